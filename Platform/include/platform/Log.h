@@ -1,0 +1,87 @@
+// The process log: every trace, error and diagnostic line of the system goes
+// through these functions. The line's text is always the formatted result;
+// callers that print text from outside (the wire, a file, a console) pass it
+// as an argument to "%s", never as the format.
+//
+// The log is thread-safe and line-oriented: each call hands one formatted
+// string to the current sink. The default sink writes debug, diagnostic and
+// system lines to standard output and errors to standard error. Tests swap the
+// sink (see LogCapture) to read back the exact texts.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#if defined(__GNUC__)
+#define DUZ_PRINTF(fmtIdx, argIdx) __attribute__((format(printf, fmtIdx, argIdx)))
+#else
+#define DUZ_PRINTF(fmtIdx, argIdx)
+#endif
+
+enum class LogChannel
+{
+    Debug,
+    Error,
+    Diagnostic,
+    System,
+};
+
+// Levels of SysPrint.
+enum LogLevelType
+{
+    llDebug = 0,
+    llInfo = 1,
+    llSystem = 2,
+    llWarning = 3,
+    llError = 4,
+};
+
+// One formatted line as it reaches a sink. `level` is the SysPrint level for
+// the System channel and -1 otherwise.
+struct LogLine
+{
+    LogChannel channel;
+    int level;
+    std::string text;
+};
+
+using LogSink = std::function<void(const LogLine&)>;
+
+// Replaces the sink; an empty sink restores the default. Returns the previous
+// sink (empty when the default was in place).
+LogSink SetLogSink(LogSink sink);
+
+void DebugPrintf(const char* fmt, ...) DUZ_PRINTF(1, 2);
+void ErrorPrintf(const char* fmt, ...) DUZ_PRINTF(1, 2);
+void DiagnosticPrintf(const char* fmt, ...) DUZ_PRINTF(1, 2);
+
+class SysPrint
+{
+public:
+    static void Print(LogLevelType level, const std::string& text);
+    static void Printf(LogLevelType level, const char* fmt, ...) DUZ_PRINTF(2, 3);
+};
+
+// Captures every line logged while it lives (from any thread) and restores
+// the previous sink on destruction. Meant for tests.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> Lines() const;
+    // Texts of the lines of one channel, in order.
+    std::vector<std::string> Texts(LogChannel channel) const;
+    // All texts of all channels, concatenated in order.
+    std::string All() const;
+    void Clear();
+
+private:
+    struct State;
+    State* m_pState;
+    LogSink m_previous;
+};

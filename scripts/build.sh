@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour of the tree.
+#   scripts/build.sh release   -> build/release  (optimised: the program, benchmarks)
+#   scripts/build.sh asan      -> build/asan     (tests under ASan and UBSan)
+#   scripts/build.sh fuzz      -> build/fuzz     (libFuzzer targets, clang)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+flavour=${1:-release}
+jobs=$(nproc)
+case "$flavour" in
+  release) args=(-DCMAKE_BUILD_TYPE=Release -DZRM_TESTS=OFF) ;;
+  asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DZRM_SANITIZE=ON -DZRM_BENCH=OFF) ;;
+  fuzz)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRM_FUZZ=ON -DZRM_TESTS=OFF
+                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
+esac
+
+cmake -S . -B "build/$flavour" -G Ninja "${args[@]}" >/dev/null
+cmake --build "build/$flavour" -j "$jobs"
