@@ -3,6 +3,7 @@
 // lock, instead of a hang or undefined behaviour.
 #pragma once
 
+#include <initializer_list>
 #include <pthread.h>
 #include <string>
 
@@ -31,6 +32,10 @@ public:
     const std::string& GetName() const { return m_name; }
 
 protected:
+    // eERR_OK for err 0; otherwise reports the error by name (the catch-all
+    // for errors outside `named`) and gives eERR_FAILED.
+    eSysErrors Report(const char* operation, int err, std::initializer_list<int> named) const;
+
     pthread_mutex_t m_mutex;
     std::string m_name;
     bool m_verbose = false;

@@ -11,15 +11,10 @@
 #include <cstddef>
 
 #include "base/SysErrors.h"
+#include "cmd/FrameInterfaceDecls.h"
 #include "platform/Types.h"
 
 class Command;
-class FrameCmdIF;
-class FrameSetIF;
-class FrameGetIF;
-class FrameXMLIF;
-class FrameSetStatusIF;
-class FrameGetStatusIF;
 
 // The command numbers. 0..91 are frame commands, 92..149 frame debug
 // commands, 5000..5008 controller commands; the *_START and *_END names mark

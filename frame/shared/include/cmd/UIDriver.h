@@ -15,7 +15,8 @@ class UIDriverBase
 public:
     virtual ~UIDriverBase() = default;
     // Reads what has arrived, at most size bytes; *count is the number read
-    // (0 when nothing waits).
+    // (0 when nothing waits). A driver may write a NUL after the bytes read,
+    // so callers give it one byte less than their buffer holds.
     virtual eSysErrors RxData(char* buffer, UINT32 size, INT32* count) = 0;
     // Sends the bytes as given.
     virtual eSysErrors TxData(const void* data, UINT32 size) = 0;

@@ -14,16 +14,10 @@
 #include <string>
 
 #include "base/SysErrors.h"
+#include "cmd/FrameInterfaceDecls.h"
 #include "cmd/UIDriver.h"
 #include "platform/Types.h"
 #include "xml/FrameDataStorage.h"
-
-class FrameCmdIF;
-class FrameSetIF;
-class FrameGetIF;
-class FrameXMLIF;
-class FrameSetStatusIF;
-class FrameGetStatusIF;
 
 typedef enum tag_eUserInterfaceType
 {

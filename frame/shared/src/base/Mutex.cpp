@@ -74,29 +74,27 @@ eSysErrors Mutex::CreateMutexInternal()
 
 eSysErrors Mutex::Lock()
 {
-    int err = pthread_mutex_lock(&m_mutex);
-    if (err == 0)
-        return eERR_OK;
-    ErrorPrintf("[%s] pthread_mutex_lock failed(%s)\n", m_name.c_str(), ErrorName(err, {EINVAL, EAGAIN, EDEADLK}));
-    return eERR_FAILED;
+    return Report("pthread_mutex_lock", pthread_mutex_lock(&m_mutex), {EINVAL, EAGAIN, EDEADLK});
 }
 
 eSysErrors Mutex::UnLock()
 {
-    int err = pthread_mutex_unlock(&m_mutex);
-    if (err == 0)
-        return eERR_OK;
-    ErrorPrintf("[%s] pthread_mutex_unlock failed(%s)\n", m_name.c_str(), ErrorName(err, {EPERM, EINVAL, EAGAIN}));
-    return eERR_FAILED;
+    return Report("pthread_mutex_unlock", pthread_mutex_unlock(&m_mutex), {EPERM, EINVAL, EAGAIN});
 }
 
 eSysErrors Mutex::TryLock()
 {
     int err = pthread_mutex_trylock(&m_mutex);
+    if (err == EBUSY)
+        return eERR_FAILED; // held elsewhere: an answer, not a fault
+    return Report("pthread_mutex_trylock", err, {EINVAL, EAGAIN});
+}
+
+eSysErrors Mutex::Report(const char* operation, int err, std::initializer_list<int> named) const
+{
     if (err == 0)
         return eERR_OK;
-    if (err != EBUSY)
-        ErrorPrintf("[%s] pthread_mutex_trylock failed(%s)\n", m_name.c_str(), ErrorName(err, {EINVAL, EAGAIN}));
+    ErrorPrintf("[%s] %s failed(%s)\n", m_name.c_str(), operation, ErrorName(err, named));
     return eERR_FAILED;
 }
 

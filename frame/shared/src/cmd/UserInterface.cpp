@@ -148,12 +148,17 @@ eSysErrors UserInterface::WaitForChar(char* cRxChar, UINT32 uiTimeDelayMS, UINT3
     for (UINT64 tries = 1;; ++tries)
     {
         TimeDelay_ms(delay);
+        // Room for the NUL that a socket driver may write after the byte.
+        char byte[2] = {};
         INT32 count = 0;
-        eSysErrors r = RxData(cRxChar, 1, &count);
+        eSysErrors r = RxData(byte, 1, &count);
         if (r < eERR_OK)
             return r;
         if (count > 0)
+        {
+            *cRxChar = byte[0];
             return eERR_OK;
+        }
         if (uiLoopTimeout != 0 && tries >= static_cast<UINT64>(uiLoopTimeout) + 1)
             return eERR_TIMEOUT;
     }

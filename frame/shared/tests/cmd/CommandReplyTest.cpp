@@ -86,6 +86,10 @@ TEST(CommandReply, ResultsOfTheSendOperations)
     EXPECT_EQ(alone.SendString("x"), eERR_FAILED);
     Command empty(0, 0, nullptr, nullptr, nullptr);
     EXPECT_STREQ(empty.GetCommandStr(), "");
+
+    testing::internal::CaptureStdout();
+    Command::PrintArgs(1, argv);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " argv[0](RECT)\n");
 }
 
 TEST(CommandReply, LongDataIsSentWhole)

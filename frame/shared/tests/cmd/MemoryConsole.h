@@ -27,6 +27,7 @@ public:
             buffer[(*count)++] = input.front();
             input.pop_front();
         }
+        buffer[*count] = '\0'; // as a socket driver does: callers leave room for it
         return eERR_OK;
     }
     eSysErrors TxData(const void* data, UINT32 size) override

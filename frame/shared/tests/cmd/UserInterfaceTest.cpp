@@ -105,7 +105,7 @@ TEST(UserInterface, SendingAndReceiving)
     EXPECT_STREQ(buf, "hel");
     EXPECT_EQ(c.ui->RxString(buf, 1, &n), eERR_BUFFER_OVERFLOW);
     EXPECT_EQ(n, 0);
-    EXPECT_EQ(c.ui->RxData(buf, sizeof buf, &n), eERR_OK);
+    EXPECT_EQ(c.ui->RxData(buf, sizeof buf - 1, &n), eERR_OK);
     EXPECT_EQ(std::string(buf, n), "lo");
 
     UserInterface bare(INTERFACE_UNKNOWN, 0, 0, 0, nullptr, nullptr);
