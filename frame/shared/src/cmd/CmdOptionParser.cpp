@@ -93,10 +93,10 @@ int CmdOptionParser::NextShort()
         ++m_index;
         m_nextchar = nullptr;
     }
-    const char* spec = c == ':' ? nullptr : std::strchr(m_shortopts, c);
-    if (!spec)
+    const char* entry = c == ':' ? nullptr : std::strchr(m_shortopts, c);
+    if (!entry)
         return kError;
-    if (spec[1] != ':')
+    if (entry[1] != ':')
         return static_cast<unsigned char>(c);
     if (!lastInWord)
     {
