@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -187,89 +188,113 @@ struct XMLDataPugi::Occurrences
     UINT32 uiNoValueCount = 0;
 };
 
-// Per-element lookup tables for elements with many children, so that reading
-// every value of a large section (each read looks at all occurrences of its
-// name) stays linear. Kept up to date on appends under an indexed element and
-// dropped on every other structural change.
+// Lookups among the children of the cursor without walking the DOM on every
+// read. The children of the section in use are kept as a flat list (one walk
+// when the cursor arrives, then cheap scans); an element with many children
+// gets a table by name and instance instead, kept for as long as the document
+// keeps its shape, so that reading every value of a large section, or
+// selecting every section of a large message, stays linear. Only names, order
+// and instances are kept; whether an element has text is looked up when read.
+// Appends made through the store update both; every other structural change
+// drops them.
 class XMLDataPugi::ChildIndex
 {
 public:
+    struct Child
+    {
+        std::string_view name;
+        pugi::xml_node node;
+        bool bHasNum;
+        INT32 iNum;
+    };
     struct NameEntry
     {
-        pugi::xml_node first;
-        Occurrences occurrences;
+        std::vector<pugi::xml_node> all;                    // in document order
         std::unordered_map<INT32, pugi::xml_node> sections; // first element of each instance
     };
     using Names = std::unordered_map<std::string_view, NameEntry>;
 
-    // The table of the element, or nullptr when a plain walk is as cheap.
-    const Names* For(pugi::xml_node parent)
+    // Exactly one of the two is set.
+    struct View
     {
-        auto it = m_entries.find(parent.internal_object());
-        if (it == m_entries.end())
+        const Names* names;
+        const std::vector<Child>* children;
+    };
+
+    View For(pugi::xml_node parent)
+    {
+        pugi::xml_node_struct* key = parent.internal_object();
+        if (key == m_pSmall)
+            return {nullptr, &m_children};
+        auto it = m_large.find(key);
+        if (it != m_large.end())
+            return {&it->second, nullptr};
+        m_children.clear();
+        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
         {
-            size_t count = 0;
-            for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-                ++count;
-            it = m_entries.emplace(parent.internal_object(), Entry{count, false, {}}).first;
-            if (count > kMinChildren)
-                Build(parent, it->second);
+            if (child.type() == pugi::node_element)
+                m_children.push_back(Describe(child));
         }
-        return it->second.indexed ? &it->second.names : nullptr;
+        m_pSmall = key;
+        if (Names* names = PromoteIfLarge())
+            return {names, nullptr};
+        return {nullptr, &m_children};
     }
 
     void Appended(pugi::xml_node parent, pugi::xml_node child)
     {
-        auto it = m_entries.find(parent.internal_object());
-        if (it == m_entries.end())
+        pugi::xml_node_struct* key = parent.internal_object();
+        if (key == m_pSmall)
+        {
+            m_children.push_back(Describe(child));
+            PromoteIfLarge();
             return;
-        Entry& entry = it->second;
-        ++entry.count;
-        if (entry.indexed)
-            Add(entry.names, child);
-        else if (entry.count > kMinChildren)
-            Build(parent, entry);
+        }
+        auto it = m_large.find(key);
+        if (it != m_large.end())
+            Add(it->second, Describe(child));
     }
 
-    void Forget(pugi::xml_node parent) { m_entries.erase(parent.internal_object()); }
-    void Clear() { m_entries.clear(); }
+    void Clear()
+    {
+        m_pSmall = nullptr;
+        m_large.clear();
+    }
 
 private:
-    static constexpr size_t kMinChildren = 16;
+    static constexpr size_t kLargeChildren = 16;
 
-    struct Entry
+    static Child Describe(pugi::xml_node node)
     {
-        size_t count;
-        bool indexed;
-        Names names;
-    };
-
-    static void Add(Names& names, pugi::xml_node child)
-    {
-        if (child.type() != pugi::node_element)
-            return;
-        NameEntry& e = names[std::string_view(child.name())];
-        if (!e.first)
-            e.first = child;
-        if (child.first_child())
-            e.occurrences.lastWithChild = child;
-        else
-            ++e.occurrences.uiNoValueCount;
-        e.occurrences.lastAny = child;
-        INT32 iNum = 0;
-        if (ReadInstance(child, &iNum))
-            e.sections.emplace(iNum, child);
+        Child c{std::string_view(node.name()), node, false, 0};
+        c.bHasNum = ReadInstance(node, &c.iNum);
+        return c;
     }
 
-    static void Build(pugi::xml_node parent, Entry& entry)
+    static void Add(Names& names, const Child& c)
     {
-        entry.names.clear();
-        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-            Add(entry.names, child);
-        entry.indexed = true;
+        NameEntry& e = names[c.name];
+        e.all.push_back(c.node);
+        if (c.bHasNum)
+            e.sections.emplace(c.iNum, c.node);
     }
 
-    std::unordered_map<pugi::xml_node_struct*, Entry> m_entries;
+    // Moves the flat list of the small element into a table once it grows.
+    Names* PromoteIfLarge()
+    {
+        if (m_children.size() <= kLargeChildren)
+            return nullptr;
+        Names& names = m_large[m_pSmall];
+        for (const Child& c : m_children)
+            Add(names, c);
+        m_pSmall = nullptr;
+        m_children.clear();
+        return &names;
+    }
+
+    pugi::xml_node_struct* m_pSmall = nullptr; // whose children m_children lists
+    std::vector<Child> m_children;
+    std::unordered_map<pugi::xml_node_struct*, Names> m_large;
 };
 
 XMLDataPugi::XMLDataPugi(const char* pInStream, eSysErrors* pError) : szDataString{}, m_pIndex(new ChildIndex)
@@ -312,49 +337,67 @@ const char* XMLDataPugi::GetTag(eDataLabel eLabel)
 
 pugi::xml_node XMLDataPugi::FindFirstChild(const char* szName)
 {
-    if (const ChildIndex::Names* names = m_pIndex->For(CurrentNode))
+    const std::string_view name(szName);
+    ChildIndex::View view = m_pIndex->For(CurrentNode);
+    if (view.names)
     {
-        auto it = names->find(szName);
-        return it == names->end() ? pugi::xml_node() : it->second.first;
+        auto it = view.names->find(name);
+        return it == view.names->end() ? pugi::xml_node() : it->second.all.front();
     }
-    return CurrentNode.child(szName);
+    for (const ChildIndex::Child& c : *view.children)
+    {
+        if (c.name == name)
+            return c.node;
+    }
+    return pugi::xml_node();
 }
 
 pugi::xml_node XMLDataPugi::FindSection(const char* szName, INT32 iInstance)
 {
-    if (const ChildIndex::Names* names = m_pIndex->For(CurrentNode))
+    const std::string_view name(szName);
+    ChildIndex::View view = m_pIndex->For(CurrentNode);
+    if (view.names)
     {
-        auto it = names->find(szName);
-        if (it == names->end())
+        auto it = view.names->find(name);
+        if (it == view.names->end())
             return pugi::xml_node();
         auto sec = it->second.sections.find(iInstance);
         return sec == it->second.sections.end() ? pugi::xml_node() : sec->second;
     }
-    for (pugi::xml_node child = CurrentNode.first_child(); child; child = child.next_sibling())
+    for (const ChildIndex::Child& c : *view.children)
     {
-        if (IsSection(child, szName, iInstance))
-            return child;
+        if (c.bHasNum && c.iNum == iInstance && c.name == name)
+            return c.node;
     }
     return pugi::xml_node();
 }
 
 XMLDataPugi::Occurrences XMLDataPugi::FindOccurrences(const char* szName)
 {
-    if (const ChildIndex::Names* names = m_pIndex->For(CurrentNode))
-    {
-        auto it = names->find(szName);
-        return it == names->end() ? Occurrences() : it->second.occurrences;
-    }
+    const std::string_view name(szName);
+    ChildIndex::View view = m_pIndex->For(CurrentNode);
     Occurrences occ;
-    for (pugi::xml_node child = CurrentNode.first_child(); child; child = child.next_sibling())
-    {
-        if (child.type() != pugi::node_element || std::strcmp(child.name(), szName) != 0)
-            continue;
-        if (child.first_child())
-            occ.lastWithChild = child;
+    auto count = [&occ](pugi::xml_node node) {
+        if (node.first_child())
+            occ.lastWithChild = node;
         else
             ++occ.uiNoValueCount;
-        occ.lastAny = child;
+        occ.lastAny = node;
+    };
+    if (view.names)
+    {
+        auto it = view.names->find(name);
+        if (it != view.names->end())
+        {
+            for (pugi::xml_node node : it->second.all)
+                count(node);
+        }
+        return occ;
+    }
+    for (const ChildIndex::Child& c : *view.children)
+    {
+        if (c.name == name)
+            count(c.node);
     }
     return occ;
 }
@@ -455,16 +498,9 @@ eSysErrors XMLDataPugi::AddValue(eDataLabel eLabel, const char* szValue, bool bU
         if (!bUpdate)
             return eERR_ENTRY_ALREADY_EXISTS;
         if (pugi::xml_node text = value.first_child())
-        {
             text.set_value(szValue);
-        }
-        else
-        {
-            // Only a parsed document holds a value element without text; the
-            // update gives it one, so the value is not silently lost.
+        else // only a parsed document holds a value without text; give it one
             value.append_child(pugi::node_pcdata).set_value(szValue);
-            m_pIndex->Forget(CurrentNode);
-        }
         return eERR_OK;
     }
     return AppendValue(szName, szValue);
