@@ -125,47 +125,87 @@ public:
     eSysErrors SetAuxMixerType(eDataLabel eLabel, eAuxMixerType eValue) override;
     eSysErrors SetWidescreenType(eDataLabel eLabel, eWidescreenType eValue) override;
     eSysErrors SetUOScreen(eDataLabel eLabel, eUOScreen eValue) override;
-    eSysErrors GetKeyType(eDataLabel eLabel, KeyType* pValue, bool bCheckRange, KeyType Min, KeyType Max, KeyType Default) override;
-    eSysErrors GetWipeEdgeType(eDataLabel eLabel, WipeEdgeType* pValue, bool bCheckRange, WipeEdgeType Min, WipeEdgeType Max, WipeEdgeType Default) override;
-    eSysErrors GetTransType(eDataLabel eLabel, TransType* pValue, bool bCheckRange, TransType Min, TransType Max, TransType Default) override;
-    eSysErrors GetWipeType(eDataLabel eLabel, WipeType* pValue, bool bCheckRange, WipeType Min, WipeType Max, WipeType Default) override;
-    eSysErrors GetKeySourceMode(eDataLabel eLabel, KeySourceMode* pValue, bool bCheckRange, KeySourceMode Min, KeySourceMode Max, KeySourceMode Default) override;
-    eSysErrors GetXPTInput(eDataLabel eLabel, XPTInput* pValue, bool bCheckRange, XPTInput Min, XPTInput Max, XPTInput Default) override;
-    eSysErrors GetXPTOutput(eDataLabel eLabel, XPTOutput* pValue, bool bCheckRange, XPTOutput Min, XPTOutput Max, XPTOutput Default) override;
-    eSysErrors GetKeyFillType(eDataLabel eLabel, KeyFillType* pValue, bool bCheckRange, KeyFillType Min, KeyFillType Max, KeyFillType Default) override;
-    eSysErrors GetTransCurve(eDataLabel eLabel, TransCurve* pValue, bool bCheckRange, TransCurve Min, TransCurve Max, TransCurve Default) override;
-    eSysErrors GetColorSpace(eDataLabel eLabel, ColorSpace* pValue, bool bCheckRange, ColorSpace Min, ColorSpace Max, ColorSpace Default) override;
-    eSysErrors GetKeyEdgeType(eDataLabel eLabel, KeyEdgeType* pValue, bool bCheckRange, KeyEdgeType Min, KeyEdgeType Max, KeyEdgeType Default) override;
-    eSysErrors GetSrcType(eDataLabel eLabel, SrcType* pValue, bool bCheckRange, SrcType Min, SrcType Max, SrcType Default) override;
-    eSysErrors GetMatteColorSrc(eDataLabel eLabel, MatteColorSrc* pValue, bool bCheckRange, MatteColorSrc Min, MatteColorSrc Max, MatteColorSrc Default) override;
-    eSysErrors GetSampleMode(eDataLabel eLabel, eSampleMode* pValue, bool bCheckRange, eSampleMode Min, eSampleMode Max, eSampleMode Default) override;
-    eSysErrors GetDecoderType(eDataLabel eLabel, eDecoderType* pValue, bool bCheckRange, eDecoderType Min, eDecoderType Max, eDecoderType Default) override;
-    eSysErrors GetTestPattern(eDataLabel eLabel, eTestPattern* pValue, bool bCheckRange, eTestPattern Min, eTestPattern Max, eTestPattern Default) override;
-    eSysErrors GetFrameFormat(eDataLabel eLabel, eFrameFormat* pValue, bool bCheckRange, eFrameFormat Min, eFrameFormat Max, eFrameFormat Default) override;
-    eSysErrors GetMVFormat(eDataLabel eLabel, eMVFormat* pValue, bool bCheckRange, eMVFormat Min, eMVFormat Max, eMVFormat Default) override;
-    eSysErrors GetVidRefOutType(eDataLabel eLabel, VidRefOutType* pValue, bool bCheckRange, VidRefOutType Min, VidRefOutType Max, VidRefOutType Default) override;
+    eSysErrors GetKeyType(eDataLabel eLabel, KeyType* pValue, bool bCheckRange, KeyType Min, KeyType Max,
+                          KeyType Default) override;
+    eSysErrors GetWipeEdgeType(eDataLabel eLabel, WipeEdgeType* pValue, bool bCheckRange, WipeEdgeType Min,
+                               WipeEdgeType Max, WipeEdgeType Default) override;
+    eSysErrors GetTransType(eDataLabel eLabel, TransType* pValue, bool bCheckRange, TransType Min, TransType Max,
+                            TransType Default) override;
+    eSysErrors GetWipeType(eDataLabel eLabel, WipeType* pValue, bool bCheckRange, WipeType Min, WipeType Max,
+                           WipeType Default) override;
+    eSysErrors GetKeySourceMode(eDataLabel eLabel, KeySourceMode* pValue, bool bCheckRange, KeySourceMode Min,
+                                KeySourceMode Max, KeySourceMode Default) override;
+    eSysErrors GetXPTInput(eDataLabel eLabel, XPTInput* pValue, bool bCheckRange, XPTInput Min, XPTInput Max,
+                           XPTInput Default) override;
+    eSysErrors GetXPTOutput(eDataLabel eLabel, XPTOutput* pValue, bool bCheckRange, XPTOutput Min, XPTOutput Max,
+                            XPTOutput Default) override;
+    eSysErrors GetKeyFillType(eDataLabel eLabel, KeyFillType* pValue, bool bCheckRange, KeyFillType Min,
+                              KeyFillType Max, KeyFillType Default) override;
+    eSysErrors GetTransCurve(eDataLabel eLabel, TransCurve* pValue, bool bCheckRange, TransCurve Min, TransCurve Max,
+                             TransCurve Default) override;
+    eSysErrors GetColorSpace(eDataLabel eLabel, ColorSpace* pValue, bool bCheckRange, ColorSpace Min, ColorSpace Max,
+                             ColorSpace Default) override;
+    eSysErrors GetKeyEdgeType(eDataLabel eLabel, KeyEdgeType* pValue, bool bCheckRange, KeyEdgeType Min,
+                              KeyEdgeType Max, KeyEdgeType Default) override;
+    eSysErrors GetSrcType(eDataLabel eLabel, SrcType* pValue, bool bCheckRange, SrcType Min, SrcType Max,
+                          SrcType Default) override;
+    eSysErrors GetMatteColorSrc(eDataLabel eLabel, MatteColorSrc* pValue, bool bCheckRange, MatteColorSrc Min,
+                                MatteColorSrc Max, MatteColorSrc Default) override;
+    eSysErrors GetSampleMode(eDataLabel eLabel, eSampleMode* pValue, bool bCheckRange, eSampleMode Min, eSampleMode Max,
+                             eSampleMode Default) override;
+    eSysErrors GetDecoderType(eDataLabel eLabel, eDecoderType* pValue, bool bCheckRange, eDecoderType Min,
+                              eDecoderType Max, eDecoderType Default) override;
+    eSysErrors GetTestPattern(eDataLabel eLabel, eTestPattern* pValue, bool bCheckRange, eTestPattern Min,
+                              eTestPattern Max, eTestPattern Default) override;
+    eSysErrors GetFrameFormat(eDataLabel eLabel, eFrameFormat* pValue, bool bCheckRange, eFrameFormat Min,
+                              eFrameFormat Max, eFrameFormat Default) override;
+    eSysErrors GetMVFormat(eDataLabel eLabel, eMVFormat* pValue, bool bCheckRange, eMVFormat Min, eMVFormat Max,
+                           eMVFormat Default) override;
+    eSysErrors GetVidRefOutType(eDataLabel eLabel, VidRefOutType* pValue, bool bCheckRange, VidRefOutType Min,
+                                VidRefOutType Max, VidRefOutType Default) override;
     eSysErrors GetMode(eDataLabel eLabel, Mode* pValue, bool bCheckRange, Mode Min, Mode Max, Mode Default) override;
-    eSysErrors GetFrameSyncMode(eDataLabel eLabel, FrameSyncMode* pValue, bool bCheckRange, FrameSyncMode Min, FrameSyncMode Max, FrameSyncMode Default) override;
-    eSysErrors GetSyncStatus(eDataLabel eLabel, SyncStatus* pValue, bool bCheckRange, SyncStatus Min, SyncStatus Max, SyncStatus Default) override;
-    eSysErrors GetFrameState(eDataLabel eLabel, FrameState* pValue, bool bCheckRange, FrameState Min, FrameState Max, FrameState Default) override;
-    eSysErrors GetActiveConnector(eDataLabel eLabel, tag_eConnectorType* pValue, bool bCheckRange, tag_eConnectorType Min, tag_eConnectorType Max, tag_eConnectorType Default) override;
-    eSysErrors GetVideoFormatType(eDataLabel eLabel, eFormatType* pValue, bool bCheckRange, eFormatType Min, eFormatType Max, eFormatType Default) override;
-    eSysErrors GetVideoFormatEnum(eDataLabel eLabel, eVidFNumber* pValue, bool bCheckRange, eVidFNumber Min, eVidFNumber Max, eVidFNumber Default) override;
-    eSysErrors GetDeinterlacerType(eDataLabel eLabel, eDeinterlacerType* pValue, bool bCheckRange, eDeinterlacerType Min, eDeinterlacerType Max, eDeinterlacerType Default) override;
-    eSysErrors GetWipeDirection(eDataLabel eLabel, WipeDirection* pValue, bool bCheckRange, WipeDirection Min, WipeDirection Max, WipeDirection Default) override;
-    eSysErrors GetCLNOut(eDataLabel eLabel, eCLNOut* pValue, bool bCheckRange, eCLNOut Min, eCLNOut Max, eCLNOut Default) override;
-    eSysErrors GetResetType(eDataLabel eLabel, eResetType* pValue, bool bCheckRange, eResetType Min, eResetType Max, eResetType Default) override;
-    eSysErrors GetDVEFlipMode(eDataLabel eLabel, eDVEFlipMode* pValue, bool bCheckRange, eDVEFlipMode Min, eDVEFlipMode Max, eDVEFlipMode Default) override;
-    eSysErrors GetBorderType(eDataLabel eLabel, eBorderType* pValue, bool bCheckRange, eBorderType Min, eBorderType Max, eBorderType Default) override;
-    eSysErrors GetUnitType(eDataLabel eLabel, eUnitType* pValue, bool bCheckRange, eUnitType Min, eUnitType Max, eUnitType Default) override;
-    eSysErrors GetMVLayoutType(eDataLabel eLabel, eMVLayoutType* pValue, bool bCheckRange, eMVLayoutType Min, eMVLayoutType Max, eMVLayoutType Default) override;
-    eSysErrors GetSyncPolarity(eDataLabel eLabel, eSyncPolarity* pValue, bool bCheckRange, eSyncPolarity Min, eSyncPolarity Max, eSyncPolarity Default) override;
-    eSysErrors GetHD15SyncType(eDataLabel eLabel, eHD15SyncType* pValue, bool bCheckRange, eHD15SyncType Min, eHD15SyncType Max, eHD15SyncType Default) override;
-    eSysErrors GetHD15SOGType(eDataLabel eLabel, eSOGType* pValue, bool bCheckRange, eSOGType Min, eSOGType Max, eSOGType Default) override;
-    eSysErrors GetMEOrderType(eDataLabel eLabel, eMEOrderType* pValue, bool bCheckRange, eMEOrderType Min, eMEOrderType Max, eMEOrderType Default) override;
-    eSysErrors GetAuxMixerType(eDataLabel eLabel, eAuxMixerType* pValue, bool bCheckRange, eAuxMixerType Min, eAuxMixerType Max, eAuxMixerType Default) override;
-    eSysErrors GetWidescreenType(eDataLabel eLabel, eWidescreenType* pValue, bool bCheckRange, eWidescreenType Min, eWidescreenType Max, eWidescreenType Default) override;
-    eSysErrors GetUOScreen(eDataLabel eLabel, eUOScreen* pValue, bool bCheckRange, eUOScreen Min, eUOScreen Max, eUOScreen Default) override;
+    eSysErrors GetFrameSyncMode(eDataLabel eLabel, FrameSyncMode* pValue, bool bCheckRange, FrameSyncMode Min,
+                                FrameSyncMode Max, FrameSyncMode Default) override;
+    eSysErrors GetSyncStatus(eDataLabel eLabel, SyncStatus* pValue, bool bCheckRange, SyncStatus Min, SyncStatus Max,
+                             SyncStatus Default) override;
+    eSysErrors GetFrameState(eDataLabel eLabel, FrameState* pValue, bool bCheckRange, FrameState Min, FrameState Max,
+                             FrameState Default) override;
+    eSysErrors GetActiveConnector(eDataLabel eLabel, tag_eConnectorType* pValue, bool bCheckRange,
+                                  tag_eConnectorType Min, tag_eConnectorType Max, tag_eConnectorType Default) override;
+    eSysErrors GetVideoFormatType(eDataLabel eLabel, eFormatType* pValue, bool bCheckRange, eFormatType Min,
+                                  eFormatType Max, eFormatType Default) override;
+    eSysErrors GetVideoFormatEnum(eDataLabel eLabel, eVidFNumber* pValue, bool bCheckRange, eVidFNumber Min,
+                                  eVidFNumber Max, eVidFNumber Default) override;
+    eSysErrors GetDeinterlacerType(eDataLabel eLabel, eDeinterlacerType* pValue, bool bCheckRange,
+                                   eDeinterlacerType Min, eDeinterlacerType Max, eDeinterlacerType Default) override;
+    eSysErrors GetWipeDirection(eDataLabel eLabel, WipeDirection* pValue, bool bCheckRange, WipeDirection Min,
+                                WipeDirection Max, WipeDirection Default) override;
+    eSysErrors GetCLNOut(eDataLabel eLabel, eCLNOut* pValue, bool bCheckRange, eCLNOut Min, eCLNOut Max,
+                         eCLNOut Default) override;
+    eSysErrors GetResetType(eDataLabel eLabel, eResetType* pValue, bool bCheckRange, eResetType Min, eResetType Max,
+                            eResetType Default) override;
+    eSysErrors GetDVEFlipMode(eDataLabel eLabel, eDVEFlipMode* pValue, bool bCheckRange, eDVEFlipMode Min,
+                              eDVEFlipMode Max, eDVEFlipMode Default) override;
+    eSysErrors GetBorderType(eDataLabel eLabel, eBorderType* pValue, bool bCheckRange, eBorderType Min, eBorderType Max,
+                             eBorderType Default) override;
+    eSysErrors GetUnitType(eDataLabel eLabel, eUnitType* pValue, bool bCheckRange, eUnitType Min, eUnitType Max,
+                           eUnitType Default) override;
+    eSysErrors GetMVLayoutType(eDataLabel eLabel, eMVLayoutType* pValue, bool bCheckRange, eMVLayoutType Min,
+                               eMVLayoutType Max, eMVLayoutType Default) override;
+    eSysErrors GetSyncPolarity(eDataLabel eLabel, eSyncPolarity* pValue, bool bCheckRange, eSyncPolarity Min,
+                               eSyncPolarity Max, eSyncPolarity Default) override;
+    eSysErrors GetHD15SyncType(eDataLabel eLabel, eHD15SyncType* pValue, bool bCheckRange, eHD15SyncType Min,
+                               eHD15SyncType Max, eHD15SyncType Default) override;
+    eSysErrors GetHD15SOGType(eDataLabel eLabel, eSOGType* pValue, bool bCheckRange, eSOGType Min, eSOGType Max,
+                              eSOGType Default) override;
+    eSysErrors GetMEOrderType(eDataLabel eLabel, eMEOrderType* pValue, bool bCheckRange, eMEOrderType Min,
+                              eMEOrderType Max, eMEOrderType Default) override;
+    eSysErrors GetAuxMixerType(eDataLabel eLabel, eAuxMixerType* pValue, bool bCheckRange, eAuxMixerType Min,
+                               eAuxMixerType Max, eAuxMixerType Default) override;
+    eSysErrors GetWidescreenType(eDataLabel eLabel, eWidescreenType* pValue, bool bCheckRange, eWidescreenType Min,
+                                 eWidescreenType Max, eWidescreenType Default) override;
+    eSysErrors GetUOScreen(eDataLabel eLabel, eUOScreen* pValue, bool bCheckRange, eUOScreen Min, eUOScreen Max,
+                           eUOScreen Default) override;
 
 private:
     // The range-checked INT32 read behind every enumeration getter.

@@ -101,8 +101,8 @@ eSysErrors FrameXMLData::AddINT32(eDataLabel eLabel, INT32 uiValue, bool bUpdate
     return m_XMLData.AddINT32(eLabel, uiValue, bUpdate);
 }
 
-eSysErrors FrameXMLData::AddFloat(eDataLabel eLabel, float fValue, UINT8 uiFullPrecision,
-                                  UINT8 uiRemainderPrecision, bool bUpdate)
+eSysErrors FrameXMLData::AddFloat(eDataLabel eLabel, float fValue, UINT8 uiFullPrecision, UINT8 uiRemainderPrecision,
+                                  bool bUpdate)
 {
     return m_XMLData.AddFloat(eLabel, fValue, uiFullPrecision, uiRemainderPrecision, bUpdate);
 }
@@ -133,8 +133,7 @@ eSysErrors FrameXMLData::GetUINT8(eDataLabel eLabel, UINT8* pValue, bool bCheckR
     return m_XMLData.GetUINT8(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetINT8(eDataLabel eLabel, INT8* pValue, bool bCheckRange, INT8 Min, INT8 Max,
-                                 INT8 Default)
+eSysErrors FrameXMLData::GetINT8(eDataLabel eLabel, INT8* pValue, bool bCheckRange, INT8 Min, INT8 Max, INT8 Default)
 {
     return m_XMLData.GetINT8(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
@@ -157,8 +156,8 @@ eSysErrors FrameXMLData::GetUINT32(eDataLabel eLabel, UINT32* pValue, bool bChec
     return m_XMLData.GetUINT32(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetUINT32HEX(eDataLabel eLabel, UINT32* pValue, bool bCheckRange, UINT32 Min,
-                                      UINT32 Max, UINT32 Default)
+eSysErrors FrameXMLData::GetUINT32HEX(eDataLabel eLabel, UINT32* pValue, bool bCheckRange, UINT32 Min, UINT32 Max,
+                                      UINT32 Default)
 {
     return m_XMLData.GetUINT32HEX(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
@@ -551,14 +550,14 @@ eSysErrors FrameXMLData::GetKeyType(eDataLabel eLabel, KeyType* pValue, bool bCh
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetWipeEdgeType(eDataLabel eLabel, WipeEdgeType* pValue, bool bCheckRange, WipeEdgeType Min, WipeEdgeType Max,
-                                         WipeEdgeType Default)
+eSysErrors FrameXMLData::GetWipeEdgeType(eDataLabel eLabel, WipeEdgeType* pValue, bool bCheckRange, WipeEdgeType Min,
+                                         WipeEdgeType Max, WipeEdgeType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetTransType(eDataLabel eLabel, TransType* pValue, bool bCheckRange, TransType Min, TransType Max,
-                                      TransType Default)
+eSysErrors FrameXMLData::GetTransType(eDataLabel eLabel, TransType* pValue, bool bCheckRange, TransType Min,
+                                      TransType Max, TransType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
@@ -569,8 +568,8 @@ eSysErrors FrameXMLData::GetWipeType(eDataLabel eLabel, WipeType* pValue, bool b
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetKeySourceMode(eDataLabel eLabel, KeySourceMode* pValue, bool bCheckRange, KeySourceMode Min, KeySourceMode Max,
-                                          KeySourceMode Default)
+eSysErrors FrameXMLData::GetKeySourceMode(eDataLabel eLabel, KeySourceMode* pValue, bool bCheckRange, KeySourceMode Min,
+                                          KeySourceMode Max, KeySourceMode Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
@@ -581,32 +580,32 @@ eSysErrors FrameXMLData::GetXPTInput(eDataLabel eLabel, XPTInput* pValue, bool b
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetXPTOutput(eDataLabel eLabel, XPTOutput* pValue, bool bCheckRange, XPTOutput Min, XPTOutput Max,
-                                      XPTOutput Default)
+eSysErrors FrameXMLData::GetXPTOutput(eDataLabel eLabel, XPTOutput* pValue, bool bCheckRange, XPTOutput Min,
+                                      XPTOutput Max, XPTOutput Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetKeyFillType(eDataLabel eLabel, KeyFillType* pValue, bool bCheckRange, KeyFillType Min, KeyFillType Max,
-                                        KeyFillType Default)
+eSysErrors FrameXMLData::GetKeyFillType(eDataLabel eLabel, KeyFillType* pValue, bool bCheckRange, KeyFillType Min,
+                                        KeyFillType Max, KeyFillType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetTransCurve(eDataLabel eLabel, TransCurve* pValue, bool bCheckRange, TransCurve Min, TransCurve Max,
-                                       TransCurve Default)
+eSysErrors FrameXMLData::GetTransCurve(eDataLabel eLabel, TransCurve* pValue, bool bCheckRange, TransCurve Min,
+                                       TransCurve Max, TransCurve Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetColorSpace(eDataLabel eLabel, ColorSpace* pValue, bool bCheckRange, ColorSpace Min, ColorSpace Max,
-                                       ColorSpace Default)
+eSysErrors FrameXMLData::GetColorSpace(eDataLabel eLabel, ColorSpace* pValue, bool bCheckRange, ColorSpace Min,
+                                       ColorSpace Max, ColorSpace Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetKeyEdgeType(eDataLabel eLabel, KeyEdgeType* pValue, bool bCheckRange, KeyEdgeType Min, KeyEdgeType Max,
-                                        KeyEdgeType Default)
+eSysErrors FrameXMLData::GetKeyEdgeType(eDataLabel eLabel, KeyEdgeType* pValue, bool bCheckRange, KeyEdgeType Min,
+                                        KeyEdgeType Max, KeyEdgeType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
@@ -617,98 +616,97 @@ eSysErrors FrameXMLData::GetSrcType(eDataLabel eLabel, SrcType* pValue, bool bCh
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetMatteColorSrc(eDataLabel eLabel, MatteColorSrc* pValue, bool bCheckRange, MatteColorSrc Min, MatteColorSrc Max,
-                                          MatteColorSrc Default)
+eSysErrors FrameXMLData::GetMatteColorSrc(eDataLabel eLabel, MatteColorSrc* pValue, bool bCheckRange, MatteColorSrc Min,
+                                          MatteColorSrc Max, MatteColorSrc Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetSampleMode(eDataLabel eLabel, eSampleMode* pValue, bool bCheckRange, eSampleMode Min, eSampleMode Max,
-                                       eSampleMode Default)
+eSysErrors FrameXMLData::GetSampleMode(eDataLabel eLabel, eSampleMode* pValue, bool bCheckRange, eSampleMode Min,
+                                       eSampleMode Max, eSampleMode Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetDecoderType(eDataLabel eLabel, eDecoderType* pValue, bool bCheckRange, eDecoderType Min, eDecoderType Max,
-                                        eDecoderType Default)
+eSysErrors FrameXMLData::GetDecoderType(eDataLabel eLabel, eDecoderType* pValue, bool bCheckRange, eDecoderType Min,
+                                        eDecoderType Max, eDecoderType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetTestPattern(eDataLabel eLabel, eTestPattern* pValue, bool bCheckRange, eTestPattern Min, eTestPattern Max,
-                                        eTestPattern Default)
+eSysErrors FrameXMLData::GetTestPattern(eDataLabel eLabel, eTestPattern* pValue, bool bCheckRange, eTestPattern Min,
+                                        eTestPattern Max, eTestPattern Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetFrameFormat(eDataLabel eLabel, eFrameFormat* pValue, bool bCheckRange, eFrameFormat Min, eFrameFormat Max,
-                                        eFrameFormat Default)
+eSysErrors FrameXMLData::GetFrameFormat(eDataLabel eLabel, eFrameFormat* pValue, bool bCheckRange, eFrameFormat Min,
+                                        eFrameFormat Max, eFrameFormat Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetMVFormat(eDataLabel eLabel, eMVFormat* pValue, bool bCheckRange, eMVFormat Min, eMVFormat Max,
-                                     eMVFormat Default)
+eSysErrors FrameXMLData::GetMVFormat(eDataLabel eLabel, eMVFormat* pValue, bool bCheckRange, eMVFormat Min,
+                                     eMVFormat Max, eMVFormat Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetVidRefOutType(eDataLabel eLabel, VidRefOutType* pValue, bool bCheckRange, VidRefOutType Min, VidRefOutType Max,
-                                          VidRefOutType Default)
+eSysErrors FrameXMLData::GetVidRefOutType(eDataLabel eLabel, VidRefOutType* pValue, bool bCheckRange, VidRefOutType Min,
+                                          VidRefOutType Max, VidRefOutType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetMode(eDataLabel eLabel, Mode* pValue, bool bCheckRange, Mode Min, Mode Max,
-                                 Mode Default)
+eSysErrors FrameXMLData::GetMode(eDataLabel eLabel, Mode* pValue, bool bCheckRange, Mode Min, Mode Max, Mode Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetFrameSyncMode(eDataLabel eLabel, FrameSyncMode* pValue, bool bCheckRange, FrameSyncMode Min, FrameSyncMode Max,
-                                          FrameSyncMode Default)
+eSysErrors FrameXMLData::GetFrameSyncMode(eDataLabel eLabel, FrameSyncMode* pValue, bool bCheckRange, FrameSyncMode Min,
+                                          FrameSyncMode Max, FrameSyncMode Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetSyncStatus(eDataLabel eLabel, SyncStatus* pValue, bool bCheckRange, SyncStatus Min, SyncStatus Max,
-                                       SyncStatus Default)
+eSysErrors FrameXMLData::GetSyncStatus(eDataLabel eLabel, SyncStatus* pValue, bool bCheckRange, SyncStatus Min,
+                                       SyncStatus Max, SyncStatus Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetFrameState(eDataLabel eLabel, FrameState* pValue, bool bCheckRange, FrameState Min, FrameState Max,
-                                       FrameState Default)
+eSysErrors FrameXMLData::GetFrameState(eDataLabel eLabel, FrameState* pValue, bool bCheckRange, FrameState Min,
+                                       FrameState Max, FrameState Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetActiveConnector(eDataLabel eLabel, tag_eConnectorType* pValue, bool bCheckRange, tag_eConnectorType Min, tag_eConnectorType Max,
-                                            tag_eConnectorType Default)
+eSysErrors FrameXMLData::GetActiveConnector(eDataLabel eLabel, tag_eConnectorType* pValue, bool bCheckRange,
+                                            tag_eConnectorType Min, tag_eConnectorType Max, tag_eConnectorType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetVideoFormatType(eDataLabel eLabel, eFormatType* pValue, bool bCheckRange, eFormatType Min, eFormatType Max,
-                                            eFormatType Default)
+eSysErrors FrameXMLData::GetVideoFormatType(eDataLabel eLabel, eFormatType* pValue, bool bCheckRange, eFormatType Min,
+                                            eFormatType Max, eFormatType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetVideoFormatEnum(eDataLabel eLabel, eVidFNumber* pValue, bool bCheckRange, eVidFNumber Min, eVidFNumber Max,
-                                            eVidFNumber Default)
+eSysErrors FrameXMLData::GetVideoFormatEnum(eDataLabel eLabel, eVidFNumber* pValue, bool bCheckRange, eVidFNumber Min,
+                                            eVidFNumber Max, eVidFNumber Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetDeinterlacerType(eDataLabel eLabel, eDeinterlacerType* pValue, bool bCheckRange, eDeinterlacerType Min, eDeinterlacerType Max,
-                                             eDeinterlacerType Default)
+eSysErrors FrameXMLData::GetDeinterlacerType(eDataLabel eLabel, eDeinterlacerType* pValue, bool bCheckRange,
+                                             eDeinterlacerType Min, eDeinterlacerType Max, eDeinterlacerType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetWipeDirection(eDataLabel eLabel, WipeDirection* pValue, bool bCheckRange, WipeDirection Min, WipeDirection Max,
-                                          WipeDirection Default)
+eSysErrors FrameXMLData::GetWipeDirection(eDataLabel eLabel, WipeDirection* pValue, bool bCheckRange, WipeDirection Min,
+                                          WipeDirection Max, WipeDirection Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
@@ -719,74 +717,74 @@ eSysErrors FrameXMLData::GetCLNOut(eDataLabel eLabel, eCLNOut* pValue, bool bChe
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetResetType(eDataLabel eLabel, eResetType* pValue, bool bCheckRange, eResetType Min, eResetType Max,
-                                      eResetType Default)
+eSysErrors FrameXMLData::GetResetType(eDataLabel eLabel, eResetType* pValue, bool bCheckRange, eResetType Min,
+                                      eResetType Max, eResetType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetDVEFlipMode(eDataLabel eLabel, eDVEFlipMode* pValue, bool bCheckRange, eDVEFlipMode Min, eDVEFlipMode Max,
-                                        eDVEFlipMode Default)
+eSysErrors FrameXMLData::GetDVEFlipMode(eDataLabel eLabel, eDVEFlipMode* pValue, bool bCheckRange, eDVEFlipMode Min,
+                                        eDVEFlipMode Max, eDVEFlipMode Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetBorderType(eDataLabel eLabel, eBorderType* pValue, bool bCheckRange, eBorderType Min, eBorderType Max,
-                                       eBorderType Default)
+eSysErrors FrameXMLData::GetBorderType(eDataLabel eLabel, eBorderType* pValue, bool bCheckRange, eBorderType Min,
+                                       eBorderType Max, eBorderType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetUnitType(eDataLabel eLabel, eUnitType* pValue, bool bCheckRange, eUnitType Min, eUnitType Max,
-                                     eUnitType Default)
+eSysErrors FrameXMLData::GetUnitType(eDataLabel eLabel, eUnitType* pValue, bool bCheckRange, eUnitType Min,
+                                     eUnitType Max, eUnitType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetMVLayoutType(eDataLabel eLabel, eMVLayoutType* pValue, bool bCheckRange, eMVLayoutType Min, eMVLayoutType Max,
-                                         eMVLayoutType Default)
+eSysErrors FrameXMLData::GetMVLayoutType(eDataLabel eLabel, eMVLayoutType* pValue, bool bCheckRange, eMVLayoutType Min,
+                                         eMVLayoutType Max, eMVLayoutType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetSyncPolarity(eDataLabel eLabel, eSyncPolarity* pValue, bool bCheckRange, eSyncPolarity Min, eSyncPolarity Max,
-                                         eSyncPolarity Default)
+eSysErrors FrameXMLData::GetSyncPolarity(eDataLabel eLabel, eSyncPolarity* pValue, bool bCheckRange, eSyncPolarity Min,
+                                         eSyncPolarity Max, eSyncPolarity Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetHD15SyncType(eDataLabel eLabel, eHD15SyncType* pValue, bool bCheckRange, eHD15SyncType Min, eHD15SyncType Max,
-                                         eHD15SyncType Default)
+eSysErrors FrameXMLData::GetHD15SyncType(eDataLabel eLabel, eHD15SyncType* pValue, bool bCheckRange, eHD15SyncType Min,
+                                         eHD15SyncType Max, eHD15SyncType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetHD15SOGType(eDataLabel eLabel, eSOGType* pValue, bool bCheckRange, eSOGType Min, eSOGType Max,
-                                        eSOGType Default)
+eSysErrors FrameXMLData::GetHD15SOGType(eDataLabel eLabel, eSOGType* pValue, bool bCheckRange, eSOGType Min,
+                                        eSOGType Max, eSOGType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetMEOrderType(eDataLabel eLabel, eMEOrderType* pValue, bool bCheckRange, eMEOrderType Min, eMEOrderType Max,
-                                        eMEOrderType Default)
+eSysErrors FrameXMLData::GetMEOrderType(eDataLabel eLabel, eMEOrderType* pValue, bool bCheckRange, eMEOrderType Min,
+                                        eMEOrderType Max, eMEOrderType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetAuxMixerType(eDataLabel eLabel, eAuxMixerType* pValue, bool bCheckRange, eAuxMixerType Min, eAuxMixerType Max,
-                                         eAuxMixerType Default)
+eSysErrors FrameXMLData::GetAuxMixerType(eDataLabel eLabel, eAuxMixerType* pValue, bool bCheckRange, eAuxMixerType Min,
+                                         eAuxMixerType Max, eAuxMixerType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetWidescreenType(eDataLabel eLabel, eWidescreenType* pValue, bool bCheckRange, eWidescreenType Min, eWidescreenType Max,
-                                           eWidescreenType Default)
+eSysErrors FrameXMLData::GetWidescreenType(eDataLabel eLabel, eWidescreenType* pValue, bool bCheckRange,
+                                           eWidescreenType Min, eWidescreenType Max, eWidescreenType Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }
 
-eSysErrors FrameXMLData::GetUOScreen(eDataLabel eLabel, eUOScreen* pValue, bool bCheckRange, eUOScreen Min, eUOScreen Max,
-                                     eUOScreen Default)
+eSysErrors FrameXMLData::GetUOScreen(eDataLabel eLabel, eUOScreen* pValue, bool bCheckRange, eUOScreen Min,
+                                     eUOScreen Max, eUOScreen Default)
 {
     return GetEnumChecked(eLabel, pValue, bCheckRange, Min, Max, Default);
 }

@@ -17,6 +17,21 @@ std::string Xml(XMLDataPugi& store, bool bFullTree = true, bool indent = false)
     return s;
 }
 
+using Result = std::pair<eSysErrors, std::string>;
+
+// One typed read of eTestString into a variable that starts as 77; the code
+// and the variable's value afterwards.
+template <typename T>
+std::function<Result(XMLDataPugi&)> Reader(eSysErrors (XMLDataPugi::*read)(eDataLabel, T*, bool, T, T, T), bool check,
+                                           T lo, T hi, T def)
+{
+    return [=](XMLDataPugi& s) {
+        T v = 77;
+        eSysErrors e = (s.*read)(eTestString, &v, check, lo, hi, def);
+        return Result{e, std::to_string(v)};
+    };
+}
+
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::string all;
@@ -61,12 +76,10 @@ TEST(XMLDataPugi, CursorCodes)
          eERR_SECTIONNAME_MISMATCH, "UnSelectSection Frame mismatch SelectSection Frame.\n\r"},
         {"reuse existing rect 2", [&] { return store.CreateAndSelectSection(eRectTag, 2, true); }, eERR_OK, ""},
         {"add HPos 5", [&] { return store.AddINT32(eHPos, 5, false); }, eERR_OK, ""},
-        {"add HPos 7 without update", [&] { return store.AddINT32(eHPos, 7, false); }, eERR_ENTRY_ALREADY_EXISTS,
-         ""},
+        {"add HPos 7 without update", [&] { return store.AddINT32(eHPos, 7, false); }, eERR_ENTRY_ALREADY_EXISTS, ""},
         {"unselect rect 2 by name", [&] { return store.UnSelectSection("Rect", 2); }, eERR_OK, ""},
         {"unselect frame", [&] { return store.UnSelectSection(eFrameSettings, 0); }, eERR_OK, ""},
-        {"unselect past the root", [&] { return store.UnSelectSection(eFrameSettings, 0); }, eERR_OUT_OF_RANGE,
-         ""},
+        {"unselect past the root", [&] { return store.UnSelectSection(eFrameSettings, 0); }, eERR_OUT_OF_RANGE, ""},
     };
     for (const Step& s : steps)
     {
@@ -106,8 +119,7 @@ TEST(XMLDataPugi, FlagSectionsInstancesAndDeletion)
     EXPECT_EQ(Xml(store), "<Frame Num=\"0\">\n<Rect />\n<Rect Num=\"-1\" />\n<CmdType>2</CmdType>\n</Frame>\n");
 
     // Parsed: the element without "Num" is skipped and cannot be unselected.
-    XMLDataPugi parsed("<Frame Num=\"0\"><Rect><HPos>1</HPos></Rect><Rect Num=\"0\"><HPos>2</HPos></Rect></Frame>",
-                       &e);
+    XMLDataPugi parsed("<Frame Num=\"0\"><Rect><HPos>1</HPos></Rect><Rect Num=\"0\"><HPos>2</HPos></Rect></Frame>", &e);
     ASSERT_EQ(e, eERR_OK);
     ASSERT_EQ(parsed.SelectSection(eFrameSettings, 0), eERR_OK);
     ASSERT_EQ(parsed.SelectSection(eRectTag, 0), eERR_OK);
@@ -133,8 +145,7 @@ TEST(XMLDataPugi, WriteFormats)
         {"INT8", [](XMLDataPugi& s) { return s.AddINT8(eTestINT8, -1, false); }, "<TestINT8>-1</TestINT8>\n"},
         {"UINT16", [](XMLDataPugi& s) { return s.AddUINT16(eTestUINT16, 65535, false); },
          "<TestUINT16>65535</TestUINT16>\n"},
-        {"INT16", [](XMLDataPugi& s) { return s.AddINT16(eTestINT16, -300, false); },
-         "<TestINT16>-300</TestINT16>\n"},
+        {"INT16", [](XMLDataPugi& s) { return s.AddINT16(eTestINT16, -300, false); }, "<TestINT16>-300</TestINT16>\n"},
         {"UINT32", [](XMLDataPugi& s) { return s.AddUINT32(eTestUINT32, 4000000000u, false); },
          "<TestUINT32>4000000000</TestUINT32>\n"},
         {"INT32", [](XMLDataPugi& s) { return s.AddINT32(eTestINT32, -5, false); }, "<TestINT32>-5</TestINT32>\n"},
@@ -148,13 +159,11 @@ TEST(XMLDataPugi, WriteFormats)
          "<TestFloat>50.000000</TestFloat>\n"},
         {"double", [](XMLDataPugi& s) { return s.AddDouble(eTestDouble, -0.25, false); },
          "<TestDouble>-0.250000</TestDouble>\n"},
-        {"double longer than the scratch buffer",
-         [](XMLDataPugi& s) { return s.AddDouble(eTestDouble, 1e300, false); },
+        {"double longer than the scratch buffer", [](XMLDataPugi& s) { return s.AddDouble(eTestDouble, 1e300, false); },
          "<TestDouble>" + huge + "</TestDouble>\n"},
         {"string skips leading blanks", [](XMLDataPugi& s) { return s.AddString(eTestString, "  a b ", false); },
          "<TestString>a b </TestString>\n"},
-        {"string of blanks writes nothing", [](XMLDataPugi& s) { return s.AddString(eTestString, "   ", false); },
-         ""},
+        {"string of blanks writes nothing", [](XMLDataPugi& s) { return s.AddString(eTestString, "   ", false); }, ""},
         {"empty string writes nothing", [](XMLDataPugi& s) { return s.AddString(eTestString, "", false); }, ""},
         {"blanks kept when only blanks",
          [](XMLDataPugi& s) { return s.AddStringAllowSpaces(eTestString, "   ", false); },
@@ -196,7 +205,6 @@ TEST(XMLDataPugi, WriteFormats)
 // text (overlong digits included) reads without undefined behaviour.
 TEST(XMLDataPugi, RangeCheckedReads)
 {
-    using Result = std::pair<eSysErrors, std::string>;
     struct Row
     {
         const char* text; // nullptr: the value is absent
@@ -207,67 +215,29 @@ TEST(XMLDataPugi, RangeCheckedReads)
         const char* debug;
     };
     auto i16 = [](bool check, INT16 lo, INT16 hi, INT16 def) {
-        return [=](XMLDataPugi& s) {
-            INT16 v = 77;
-            eSysErrors e = s.GetINT16(eTestString, &v, check, lo, hi, def);
-            return Result{e, std::to_string(v)};
-        };
+        return Reader(&XMLDataPugi::GetINT16, check, lo, hi, def);
     };
     auto i32 = [](bool check, INT32 lo, INT32 hi, INT32 def) {
-        return [=](XMLDataPugi& s) {
-            INT32 v = 77;
-            eSysErrors e = s.GetINT32(eTestString, &v, check, lo, hi, def);
-            return Result{e, std::to_string(v)};
-        };
+        return Reader(&XMLDataPugi::GetINT32, check, lo, hi, def);
     };
     auto u8 = [](bool check, UINT8 lo, UINT8 hi, UINT8 def) {
-        return [=](XMLDataPugi& s) {
-            UINT8 v = 77;
-            eSysErrors e = s.GetUINT8(eTestString, &v, check, lo, hi, def);
-            return Result{e, std::to_string(v)};
-        };
+        return Reader(&XMLDataPugi::GetUINT8, check, lo, hi, def);
     };
-    auto i8 = [](bool check, INT8 lo, INT8 hi, INT8 def) {
-        return [=](XMLDataPugi& s) {
-            INT8 v = 77;
-            eSysErrors e = s.GetINT8(eTestString, &v, check, lo, hi, def);
-            return Result{e, std::to_string(v)};
-        };
-    };
+    auto i8 = [](bool check, INT8 lo, INT8 hi, INT8 def) { return Reader(&XMLDataPugi::GetINT8, check, lo, hi, def); };
     auto u16 = [](bool check, UINT16 lo, UINT16 hi, UINT16 def) {
-        return [=](XMLDataPugi& s) {
-            UINT16 v = 77;
-            eSysErrors e = s.GetUINT16(eTestString, &v, check, lo, hi, def);
-            return Result{e, std::to_string(v)};
-        };
+        return Reader(&XMLDataPugi::GetUINT16, check, lo, hi, def);
     };
     auto u32 = [](bool check, UINT32 lo, UINT32 hi, UINT32 def) {
-        return [=](XMLDataPugi& s) {
-            UINT32 v = 77;
-            eSysErrors e = s.GetUINT32(eTestString, &v, check, lo, hi, def);
-            return Result{e, std::to_string(v)};
-        };
+        return Reader(&XMLDataPugi::GetUINT32, check, lo, hi, def);
     };
     auto hex = [](bool check, UINT32 lo, UINT32 hi, UINT32 def) {
-        return [=](XMLDataPugi& s) {
-            UINT32 v = 77;
-            eSysErrors e = s.GetUINT32HEX(eTestString, &v, check, lo, hi, def);
-            return Result{e, std::to_string(v)};
-        };
+        return Reader(&XMLDataPugi::GetUINT32HEX, check, lo, hi, def);
     };
     auto flt = [](bool check, float lo, float hi, float def) {
-        return [=](XMLDataPugi& s) {
-            float v = 77;
-            eSysErrors e = s.GetFloat(eTestString, &v, check, lo, hi, def);
-            return Result{e, std::to_string(v)};
-        };
+        return Reader(&XMLDataPugi::GetFloat, check, lo, hi, def);
     };
     auto dbl = [](bool check, double lo, double hi, double def) {
-        return [=](XMLDataPugi& s) {
-            double v = 77;
-            eSysErrors e = s.GetDouble(eTestString, &v, check, lo, hi, def);
-            return Result{e, std::to_string(v)};
-        };
+        return Reader(&XMLDataPugi::GetDouble, check, lo, hi, def);
     };
     const char* overlong = "99999999999999999999999";
     const std::vector<Row> rows = {
@@ -288,8 +258,7 @@ TEST(XMLDataPugi, RangeCheckedReads)
         {overlong, u8(false, 0, 0, 0), eERR_OK, "255", "", ""},
         {"-129", i8(false, 0, 0, 0), eERR_OK, "127", "", ""},
         {"-5", i8(true, -5, 5, 0), eERR_OK, "-5", "", ""},
-        {"70000", u16(true, 0, 1000, 9), eERR_OK, "9", "Error! GetUINT16. Value 70000 out of range 4464. Set to 9",
-         ""},
+        {"70000", u16(true, 0, 1000, 9), eERR_OK, "9", "Error! GetUINT16. Value 70000 out of range 4464. Set to 9", ""},
         {"4294967295", u32(false, 0, 0, 0), eERR_OK, "4294967295", "", ""},
         {overlong, u32(false, 0, 0, 0), eERR_OK, "4294967295", "", ""},
         {"4000000000", u32(true, 0, 100, 1), eERR_OK, "1",
@@ -370,6 +339,15 @@ TEST(XMLDataPugi, LastOccurrenceRules)
         EXPECT_STREQ(s, r.allowSpaces) << r.rect;
         EXPECT_EQ(log.All(), "") << r.rect;
     }
+
+    // An update of a value that was parsed without text gives it the text.
+    eSysErrors e = eERR_FAILED;
+    XMLDataPugi store("<Frame Num=\"0\"><HPos/></Frame>", &e);
+    ASSERT_EQ(store.SelectSection(eFrameSettings, 0), eERR_OK);
+    EXPECT_EQ(store.AddINT32(eHPos, 3, false), eERR_ENTRY_ALREADY_EXISTS);
+    EXPECT_EQ(store.AddINT32(eHPos, 3, true), eERR_OK);
+    EXPECT_STREQ(store.GetString(eHPos, &e), "3");
+    EXPECT_EQ(Xml(store), "<Frame Num=\"0\">\n<HPos>3</HPos>\n</Frame>\n");
 }
 
 TEST(XMLDataPugi, SameElementNameInDifferentSections)
@@ -529,9 +507,9 @@ TEST(XMLDataPugi, LargeSectionsReadLikeSmallOnes)
         EXPECT_EQ(store.SelectSection(eRectTag, 0), eERR_NOT_FOUND) << what;
 
         // Changes while the section is in use.
-        EXPECT_EQ(store.AddINT32(eHPos, 8, true), eERR_OK);      // first occurrence
+        EXPECT_EQ(store.AddINT32(eHPos, 8, true), eERR_OK); // first occurrence
         EXPECT_EQ(store.GetINT32(eHPos, &v, false, 0, 0, 0), eERR_OK);
-        EXPECT_EQ(v, 2) << what;                                  // still the last one
+        EXPECT_EQ(v, 2) << what; // still the last one
         EXPECT_EQ(store.AddSectionAndValue("HPos", "3"), eERR_OK);
         EXPECT_EQ(store.GetINT32(eHPos, &v, false, 0, 0, 0), eERR_OK);
         EXPECT_EQ(v, 3) << what;
