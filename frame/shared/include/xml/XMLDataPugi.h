@@ -85,7 +85,9 @@ public:
     static const char* GetTag(eDataLabel eLabel);
 
 private:
-    // Lookups under the cursor; large sections are served from ChildIndex.
+    void Constructed(bool bParsed, eSysErrors* pError);
+
+    // Lookups among the cursor's children, served from ChildIndex.
     struct Occurrences;
     class ChildIndex;
     pugi::xml_node FindFirstChild(const char* szName);

@@ -299,29 +299,24 @@ private:
 
 XMLDataPugi::XMLDataPugi(const char* pInStream, eSysErrors* pError) : szDataString{}, m_pIndex(new ChildIndex)
 {
-    if (pError)
-        *pError = eERR_OK;
-    if (pInStream && !XmlDoc.load_string(pInStream, kParseOptions))
-    {
-        XmlDoc.reset();
-        ErrorPrintf(kConstructionFailed);
-        if (pError)
-            *pError = eERR_CLASS_INSTANTIATE_FAILED;
-    }
-    CurrentNode = XmlDoc;
+    Constructed(pInStream == nullptr || XmlDoc.load_string(pInStream, kParseOptions), pError);
 }
 
 XMLDataPugi::XMLDataPugi(const std::string& stFileName, eSysErrors* pError)
     : szDataString{}, m_pIndex(new ChildIndex)
 {
+    Constructed(LoadRegularFile(XmlDoc, stFileName.c_str()), pError);
+}
+
+// A document that did not parse is left empty and usable.
+void XMLDataPugi::Constructed(bool bParsed, eSysErrors* pError)
+{
     if (pError)
-        *pError = eERR_OK;
-    if (!LoadRegularFile(XmlDoc, stFileName.c_str()))
+        *pError = bParsed ? eERR_OK : eERR_CLASS_INSTANTIATE_FAILED;
+    if (!bParsed)
     {
         XmlDoc.reset();
-        ErrorPrintf(kConstructionFailed);
-        if (pError)
-            *pError = eERR_CLASS_INSTANTIATE_FAILED;
+        ErrorPrintf("%s", kConstructionFailed);
     }
     CurrentNode = XmlDoc;
 }
