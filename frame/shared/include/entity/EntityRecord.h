@@ -161,7 +161,7 @@ protected:
     {
         TraceSetter(setterName, v);
         isSet = true;
-        value = static_cast<T>(v);
+        value = detail::Convert<T>(v);
         return eERR_OK;
     }
     // The same without a trace, for setters that print their own.
@@ -169,7 +169,7 @@ protected:
     eSysErrors StoreField(T& value, bool& isSet, const U& v)
     {
         isSet = true;
-        value = static_cast<T>(v);
+        value = detail::Convert<T>(v);
         return eERR_OK;
     }
 

@@ -199,7 +199,7 @@ To Convert(const From& v)
         return v;
     else if constexpr (std::is_same_v<To, bool>)
         return v != From{};
-    else if constexpr (kIsString<To>)
+    else if constexpr (kIsString<To> && std::is_pointer_v<std::decay_t<From>>)
         return To(v ? v : "");
     else
         return static_cast<To>(v);

@@ -192,7 +192,7 @@ public:
     virtual ~TestSetStatusIF() = default;
     virtual TestChildSetStatusIF* GetChildSetStatusIF(unsigned char n) = 0;
     virtual TestChildSetStatusIF* GetSavedChildSetStatusIF() = 0;
-    virtual eSysErrors SetState(UINT8 state) = 0;
+    virtual eSysErrors SetName(const char* name) = 0;
 };
 
 class TestGetStatusIF
@@ -201,7 +201,7 @@ public:
     virtual ~TestGetStatusIF() = default;
     virtual TestChildGetStatusIF* GetChildGetStatusIF(unsigned char n) = 0;
     virtual TestChildGetStatusIF* GetSavedChildGetStatusIF() = 0;
-    virtual UINT8 GetState() = 0;
+    virtual const char* GetName() = 0;
 };
 
 class TestCmdIF : public ConfigFileCmdIF
@@ -335,14 +335,14 @@ public:
     TestChildGetStatusIF* GetChildGetStatusIF(unsigned char n) override { return &m_ChildStatus[n]; }
     TestChildGetStatusIF* GetSavedChildGetStatusIF() override { return &m_SavedChildStatus; }
 
-    eSysErrors SetState(UINT8 state) override { return StoreField(m_State, m_StateIsSet, state, "TestStatus::SetState"); }
-    UINT8 GetState() override { return m_State; }
+    eSysErrors SetName(const char* name) override { return StoreField(m_Name, m_NameIsSet, name, "TestStatus::SetName"); }
+    const char* GetName() override { return m_Name.c_str(); }
 
     static auto Fields()
     {
         using S = TestStatus;
-        return std::tuple{entity::Field(eTestUINT8, &S::m_State, &S::m_StateIsSet, &TestSetStatusIF::SetState,
-                                        &TestGetStatusIF::GetState, entity::NoDefault, entity::Unchecked)};
+        return std::tuple{entity::Field(eTestString, &S::m_Name, &S::m_NameIsSet, &TestSetStatusIF::SetName,
+                                        &TestGetStatusIF::GetName, entity::NoDefault, entity::Unchecked)};
     }
     static auto Children()
     {
@@ -359,8 +359,8 @@ public:
     eDataLabel m_label = eTestSection;
     TestChildStatus m_ChildStatus[2] = {TestChildStatus(0), TestChildStatus(1)};
     TestChildStatus m_SavedChildStatus{9};
-    UINT8 m_State = 0;
-    bool m_StateIsSet = false;
+    std::string m_Name;
+    bool m_NameIsSet = false;
 };
 
 class TestHandler : public entity::EntityHandler<TestHandler, TestSettings, TestStatus, TestCmdIF>

@@ -103,10 +103,10 @@ public:
 
     TestChildSetStatusIF* GetChildSetStatusIF(unsigned char n) override { return &children[n]; }
     TestChildSetStatusIF* GetSavedChildSetStatusIF() override { return &saved; }
-    eSysErrors SetState(UINT8 v) override { return Note("SetState", Num(v), status.SetState(v)); }
+    eSysErrors SetName(const char* v) override { return Note("SetName", v, status.SetName(v)); }
     TestChildGetStatusIF* GetChildGetStatusIF(unsigned char n) override { return &children[n]; }
     TestChildGetStatusIF* GetSavedChildGetStatusIF() override { return &saved; }
-    UINT8 GetState() override { return status.GetState(); }
+    const char* GetName() override { return status.GetName(); }
 
     eSysErrors Save() override { return log.Record("Save", ""); }
     eSysErrors Recall() override { return log.Record("Recall", ""); }
