@@ -134,11 +134,11 @@ eSysErrors CmdParser::ProcessXMLData(UserInterface* pUserIntr, char* szRxBytes, 
     for (;;)
     {
         // The document ends one character after "</Frame>" (normally the line
-        // feed of "\r\n"), or right after it when nothing follows yet.
+        // feed of "\r\n"), or right after it when nothing follows yet or when
+        // the next element begins there: a '<' belongs to the next document.
         const size_t count = static_cast<size_t>(iCmdLineBufCount);
         size_t docEnd = endTag + kFrameEnd.size();
-        const bool bByteFollows = docEnd < count;
-        if (bByteFollows)
+        if (docEnd < count && sCmdLineBuf[docEnd] != '<')
             ++docEnd;
         char* const buf = sCmdLineBuf.get();
         const bool bRealByteAtEnd = docEnd < count;

@@ -374,21 +374,25 @@ public:
     {
         return std::tuple_cat(entity::ConfigFileActions(), std::tuple{entity::Action(eTestUINT64, &TestCmdIF::Cut)});
     }
-    static auto Children()
+    static auto ChildRow()
     {
         using H = TestHandler;
-        return std::tuple{
-            entity::HandlerChild(&H::m_ChildHandler, &TestXMLIF::GetChildXMLIF, &TestSetIF::GetChildSetIF,
-                                 &TestGetIF::GetChildGetIF, &TestSetStatusIF::GetChildSetStatusIF,
-                                 &TestGetStatusIF::GetChildGetStatusIF, &TestCmdIF::GetChildCmdIF, "CHILD"),
-            // The saved copy takes no commands.
-            entity::HandlerChild(&H::m_pSavedChildHandler, &TestXMLIF::GetSavedChildXMLIF,
-                                 &TestSetIF::GetSavedChildSetIF, &TestGetIF::GetSavedChildGetIF,
-                                 &TestSetStatusIF::GetSavedChildSetStatusIF,
-                                 &TestGetStatusIF::GetSavedChildGetStatusIF, nullptr, "SVD"),
-        };
+        return entity::HandlerChild(&H::m_ChildHandler, &TestXMLIF::GetChildXMLIF, &TestSetIF::GetChildSetIF,
+                                    &TestGetIF::GetChildGetIF, &TestSetStatusIF::GetChildSetStatusIF,
+                                    &TestGetStatusIF::GetChildGetStatusIF, &TestCmdIF::GetChildCmdIF, "CHILD");
     }
+    // The saved copy takes no commands.
+    static auto SavedChildRow()
+    {
+        using H = TestHandler;
+        return entity::HandlerChild(&H::m_pSavedChildHandler, &TestXMLIF::GetSavedChildXMLIF,
+                                    &TestSetIF::GetSavedChildSetIF, &TestGetIF::GetSavedChildGetIF,
+                                    &TestSetStatusIF::GetSavedChildSetStatusIF,
+                                    &TestGetStatusIF::GetSavedChildGetStatusIF, nullptr, "SVD");
+    }
+    static auto Children() { return std::tuple{ChildRow(), SavedChildRow()}; }
 
+    // TEST (94) is its own; TP (112) goes to the child chosen by "child" 0..1.
     eSysErrors ProcessCmd(Command* pCmd, TestCmdIF* pCmdIF, TestSetIF* pIF, TestGetIF* pGIF, TestXMLIF* pXMLIF,
                           TestSetStatusIF* pSIF, TestGetStatusIF* pGSIF, TestXMLIF* pSXMLIF);
     eSysErrors HandleTEST(Command* pCmd, TestCmdIF* pCmdIF, TestSetIF* pIF, TestGetIF* pGIF, TestXMLIF* pXMLIF,
