@@ -5,6 +5,7 @@
 // consoles) a unit is one command line, given to the command manager.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "base/SysErrors.h"
@@ -71,4 +72,8 @@ private:
     int iCmdLineBufCount = 0;
     int iBufTotalSize = 0;
     std::unique_ptr<char[]> sCmdBufSave;
+    // XML mode: no "<Frame " begins before m_uStartScan, and no "</Frame>"
+    // before m_uEndScan, in the bytes searched so far.
+    size_t m_uStartScan = 0;
+    size_t m_uEndScan = 0;
 };

@@ -1,5 +1,6 @@
 #include "comm/CmdParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -53,6 +54,7 @@ eSysErrors CmdParser::ResizeBuff(int iNewBuffLen)
 void CmdParser::ClearBuffer()
 {
     iCmdLineBufCount = 0;
+    m_uStartScan = m_uEndScan = 0;
     if (sCmdLineBuf)
         sCmdLineBuf[0] = '\0';
 }
@@ -120,10 +122,24 @@ eSysErrors CmdParser::ProcessXMLData(UserInterface* pUserIntr, char* szRxBytes, 
     auto find = [this](std::string_view what, size_t from) {
         return std::string_view(sCmdLineBuf.get(), static_cast<size_t>(iCmdLineBufCount)).find(what, from);
     };
-    size_t start = find(kFrameStart, 0);
-    size_t endTag = start == std::string_view::npos ? start : find(kFrameEnd, start + kFrameStart.size());
+    // While a document arrives piece by piece only bytes were appended since
+    // the last search: it resumes where that one stopped (less the length of
+    // a tag that may span the old end), so a long document split into many
+    // pieces is scanned about once, not once per piece.
+    const size_t held = static_cast<size_t>(iCmdLineBufCount);
+    size_t start = find(kFrameStart, m_uStartScan);
+    if (start == std::string_view::npos)
+    {
+        m_uStartScan = held >= kFrameStart.size() ? held - (kFrameStart.size() - 1) : 0;
+        m_bInProcessXML = false;
+        return eERR_OK;
+    }
+    m_uStartScan = start;
+    size_t endTag = find(kFrameEnd, std::max(start + kFrameStart.size(), m_uEndScan));
     if (endTag == std::string_view::npos)
     {
+        m_uEndScan = std::max(start + kFrameStart.size(),
+                              held >= kFrameEnd.size() ? held - (kFrameEnd.size() - 1) : size_t{0});
         m_bInProcessXML = false;
         return eERR_OK;
     }
@@ -137,6 +153,7 @@ eSysErrors CmdParser::ProcessXMLData(UserInterface* pUserIntr, char* szRxBytes, 
         // feed of "\r\n"), or right after it when nothing follows yet or when
         // the next element begins there: a '<' belongs to the next document.
         const size_t count = static_cast<size_t>(iCmdLineBufCount);
+        m_uStartScan = m_uEndScan = 0; // the content is about to change
         size_t docEnd = endTag + kFrameEnd.size();
         if (docEnd < count && sCmdLineBuf[docEnd] != '<')
             ++docEnd;

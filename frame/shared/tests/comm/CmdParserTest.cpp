@@ -104,6 +104,22 @@ TEST(CmdParser, TwoAndAHalfDocumentsSplitAtEveryByte)
     }
 }
 
+TEST(CmdParser, ByteByByte)
+{
+    // Also junk without "<Frame " first, and tags that span many pieces.
+    const std::string stream = "<Fram junk </Frame> " + Doc(1) + "\r\n" + Doc(2) + "\r\n" + Doc(3).substr(0, 20);
+    RecordingFrameHandler handler;
+    eSysErrors status = eERR_FAILED;
+    CmdParser parser(4096, true, &status);
+    for (char c : stream)
+        Feed(parser, std::string(1, c));
+    EXPECT_EQ(handler.docs, (std::vector<std::string>{Seen(1), Seen(2)}));
+    // Each document was complete before its "\r\n" came: both bytes stay.
+    EXPECT_EQ(parser.GetByteCountInBuffer(), 22);
+    Feed(parser, Doc(3).substr(20));
+    EXPECT_EQ(handler.docs.size(), 3u);
+}
+
 TEST(CmdParser, DocumentHandOnDetails)
 {
     RecordingFrameHandler handler;
