@@ -122,14 +122,7 @@ public:
     void DebugMode(UINT16 level, const std::string& label, bool showtime)
     {
         Debug::DebugMode(level, label, showtime);
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            detail::ForEachElement(Self().*row.member, [&](auto& h, std::size_t i) {
-                std::string childLabel = label + row.debugSuffix;
-                if constexpr (std::is_array_v<std::remove_reference_t<decltype(Self().*row.member)>>)
-                    childLabel += std::to_string(i);
-                detail::Deref(h).DebugMode(level, childLabel, showtime);
-            });
-        });
+        detail::ChildrenDebugMode(ChildrenOf(), Self(), level, label, showtime);
     }
 
 protected:
@@ -153,32 +146,17 @@ protected:
             pXMLIF->ToXML(pfdsResp, eLocal, false);
     }
 
-    static auto SettingsFields()
-    {
-        if constexpr (requires { SettingsT::Fields(); })
-            return SettingsT::Fields();
-        else
-            return std::tuple<>{};
-    }
-    static auto StatusFields()
-    {
-        if constexpr (requires { StatusT::Fields(); })
-            return StatusT::Fields();
-        else
-            return std::tuple<>{};
-    }
+    static auto SettingsFields() { return detail::FieldsOf<SettingsT>(); }
+    static auto StatusFields() { return detail::FieldsOf<StatusT>(); }
 
     eSysErrors ChildrenXMLSettings(FrameDataStorage& fds, SetIFType* pIF, SetStatusIFType* pStatusIF)
     {
         Result r;
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            if constexpr (std::is_null_pointer_v<decltype(row.setIF)> && std::is_null_pointer_v<decltype(row.setStatusIF)>)
-                return;
-            else
-                detail::ForEachElement(Self().*row.member, [&](auto& h, std::size_t i) {
-                    r += detail::Deref(h).ProcessXMLSettings(fds, detail::ChildOf(pIF, row.setIF, i),
-                                                             detail::ChildOf(pStatusIF, row.setStatusIF, i));
-                });
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
+            if constexpr (!std::is_null_pointer_v<decltype(row.setIF)> ||
+                          !std::is_null_pointer_v<decltype(row.setStatusIF)>)
+                r += child.ProcessXMLSettings(fds, detail::ChildOf(pIF, row.setIF, i),
+                                              detail::ChildOf(pStatusIF, row.setStatusIF, i));
         });
         return r;
     }
@@ -187,14 +165,10 @@ protected:
                                 XMLIFType* pStatusXMLIF, eXMLQueryType eChild)
     {
         Result r;
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            if constexpr (std::is_null_pointer_v<decltype(row.xmlIF)>)
-                return;
-            else
-                detail::ForEachElement(Self().*row.member, [&](auto& h, std::size_t i) {
-                    r += detail::Deref(h).ProcessXMLQuery(fds, pfdsResp, detail::ChildOf(pXMLIF, row.xmlIF, i),
-                                                          detail::ChildOf(pStatusXMLIF, row.xmlIF, i), eChild);
-                });
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
+            if constexpr (!std::is_null_pointer_v<decltype(row.xmlIF)>)
+                r += child.ProcessXMLQuery(fds, pfdsResp, detail::ChildOf(pXMLIF, row.xmlIF, i),
+                                           detail::ChildOf(pStatusXMLIF, row.xmlIF, i), eChild);
         });
         return r;
     }
@@ -202,13 +176,9 @@ protected:
     eSysErrors ChildrenXMLCommand(FrameDataStorage& fds, CmdIFType* pIF)
     {
         Result r;
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            if constexpr (std::is_null_pointer_v<decltype(row.cmdIF)>)
-                return;
-            else
-                detail::ForEachElement(Self().*row.member, [&](auto& h, std::size_t i) {
-                    r += detail::Deref(h).ProcessXMLCommand(fds, detail::CallGetter(pIF, row.cmdIF, i));
-                });
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
+            if constexpr (!std::is_null_pointer_v<decltype(row.cmdIF)>)
+                r += child.ProcessXMLCommand(fds, detail::CallGetter(pIF, row.cmdIF, i));
         });
         return r;
     }
@@ -216,7 +186,7 @@ protected:
     eSysErrors RunActions(FrameDataStorage& fds, CmdIFType* pIF)
     {
         Result r;
-        detail::ForEachRow(ActionsOf(), [&](const auto& row) {
+        ForEachRow(ActionsOf(), [&](const auto& row) {
             if (fds.Exist(row.label))
                 r += (pIF->*row.action)();
         });
@@ -248,20 +218,8 @@ protected:
             detail::CallGetter(pSXMLIF, row.xmlIF, index));
     }
 
-    eDataLabel SectionLabel() const
-    {
-        if constexpr (requires { D::kLabel; })
-            return D::kLabel;
-        else
-            return Self().m_label;
-    }
-    UINT32 SectionNum() const
-    {
-        if constexpr (requires(const D& d) { d.m_num; })
-            return Self().m_num;
-        else
-            return 0;
-    }
+    eDataLabel SectionLabel() const { return detail::SectionLabelOf(Self()); }
+    UINT32 SectionNum() const { return detail::SectionNumOf(Self()); }
 
     void Trace(const char* op) const
     {
@@ -275,20 +233,8 @@ private:
     D& Self() { return static_cast<D&>(*this); }
     const D& Self() const { return static_cast<const D&>(*this); }
 
-    static auto ChildrenOf()
-    {
-        if constexpr (requires { D::Children(); })
-            return D::Children();
-        else
-            return std::tuple<>{};
-    }
-    static auto ActionsOf()
-    {
-        if constexpr (requires { D::Actions(); })
-            return D::Actions();
-        else
-            return std::tuple<>{};
-    }
+    static auto ChildrenOf() { return detail::ChildrenOf<D>(); }
+    static auto ActionsOf() { return detail::ActionsOf<D>(); }
 };
 
 } // namespace entity

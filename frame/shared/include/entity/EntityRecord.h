@@ -49,14 +49,12 @@ public:
             return eERR_NO_IMPLEMENTOR;
         StartChunkOf(pIF);
         Result r;
-        detail::ForEachRow(FieldsOf(), [&](const auto& row) {
+        ForEachRow(FieldsOf(), [&](const auto& row) {
             if (Self().*row.isSet)
                 r += detail::CallSetter(pIF, row.setter, Self().*row.value);
         });
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            detail::ForEachElement(Self().*row.member, [&](auto& child, std::size_t i) {
-                r += child.CallIF(detail::CallGetter(pIF, row.setIF, i));
-            });
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
+            r += child.CallIF(detail::CallGetter(pIF, row.setIF, i));
         });
         EndChunkOf(pIF);
         return r;
@@ -70,14 +68,12 @@ public:
             return eERR_NO_IMPLEMENTOR;
         StartChunkOf(pIF);
         Result r;
-        detail::ForEachRow(FieldsOf(), [&](const auto& row) {
+        ForEachRow(FieldsOf(), [&](const auto& row) {
             if (Self().*row.isSet && !detail::SameValue(Self().*row.value, (pGIF->*row.getter)()))
                 r += detail::CallSetter(pIF, row.setter, Self().*row.value);
         });
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            detail::ForEachElement(Self().*row.member, [&](auto& child, std::size_t i) {
-                r += child.DiffAndCallIF(detail::CallGetter(pIF, row.setIF, i), detail::CallGetter(pGIF, row.getIF, i));
-            });
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
+            r += child.DiffAndCallIF(detail::CallGetter(pIF, row.setIF, i), detail::CallGetter(pGIF, row.getIF, i));
         });
         EndChunkOf(pIF);
         return r;
@@ -104,11 +100,9 @@ public:
     bool AnythingSet() const
     {
         bool any = false;
-        detail::ForEachRow(FieldsOf(), [&](const auto& row) { any = any || Self().*row.isSet; });
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            detail::ForEachElement(Self().*row.member, [&](const auto& child, std::size_t) {
-                any = any || child.AnythingSet();
-            });
+        ForEachRow(FieldsOf(), [&](const auto& row) { any = any || Self().*row.isSet; });
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto&, const auto& child, std::size_t) {
+            any = any || child.AnythingSet();
         });
         return any;
     }
@@ -120,15 +114,11 @@ public:
     bool AnythingSet(int group) const
     {
         bool any = false;
-        detail::ForEachRow(FieldsOf(), [&](const auto& row) {
+        ForEachRow(FieldsOf(), [&](const auto& row) {
             any = any || (row.group == group && Self().*row.isSet);
         });
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            if (row.group != group)
-                return;
-            detail::ForEachElement(Self().*row.member, [&](const auto& child, std::size_t) {
-                any = any || child.AnythingSet();
-            });
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, const auto& child, std::size_t) {
+            any = any || (row.group == group && child.AnythingSet());
         });
         return any;
     }
@@ -138,14 +128,7 @@ public:
     void DebugMode(UINT16 level, const std::string& label, bool showtime)
     {
         Debug::DebugMode(level, label, showtime);
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            detail::ForEachElement(Self().*row.member, [&](auto& child, std::size_t i) {
-                std::string childLabel = label + row.debugSuffix;
-                if constexpr (std::is_array_v<std::remove_reference_t<decltype(Self().*row.member)>>)
-                    childLabel += std::to_string(i);
-                child.DebugMode(level, childLabel, showtime);
-            });
-        });
+        detail::ChildrenDebugMode(ChildrenOf(), Self(), level, label, showtime);
     }
 
 protected:
@@ -178,7 +161,7 @@ protected:
     void ApplyDefaults()
     {
         SetIFT* pSelf = &Self();
-        detail::ForEachRow(FieldsOf(), [&](const auto& row) {
+        ForEachRow(FieldsOf(), [&](const auto& row) {
             using T = typename std::decay_t<decltype(row)>::Value;
             if (row.hasDefault)
                 detail::CallSetter(pSelf, row.setter, detail::Convert<T>(row.def));
@@ -199,46 +182,21 @@ protected:
     eSysErrors ChildrenToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
     {
         Result r;
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            detail::ForEachElement(Self().*row.member,
-                                   [&](auto& child, std::size_t) { r += child.ToXML(fds, eType, bRecurse); });
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto&, auto& child, std::size_t) {
+            r += child.ToXML(fds, eType, bRecurse);
         });
         return r;
     }
 
-    eDataLabel SectionLabel() const
-    {
-        if constexpr (requires { D::kLabel; })
-            return D::kLabel;
-        else
-            return Self().m_label;
-    }
-    UINT32 SectionNum() const
-    {
-        if constexpr (requires(const D& d) { d.m_num; })
-            return Self().m_num;
-        else
-            return 0;
-    }
+    eDataLabel SectionLabel() const { return detail::SectionLabelOf(Self()); }
+    UINT32 SectionNum() const { return detail::SectionNumOf(Self()); }
 
 private:
     D& Self() { return static_cast<D&>(*this); }
     const D& Self() const { return static_cast<const D&>(*this); }
 
-    static auto FieldsOf()
-    {
-        if constexpr (requires { D::Fields(); })
-            return D::Fields();
-        else
-            return std::tuple<>{};
-    }
-    static auto ChildrenOf()
-    {
-        if constexpr (requires { D::Children(); })
-            return D::Children();
-        else
-            return std::tuple<>{};
-    }
+    static auto FieldsOf() { return detail::FieldsOf<D>(); }
+    static auto ChildrenOf() { return detail::ChildrenOf<D>(); }
 
     static void StartChunkOf(SetIFT* pIF)
     {
@@ -253,21 +211,19 @@ private:
 
     void MarkAll(bool bSet)
     {
-        detail::ForEachRow(FieldsOf(), [&](const auto& row) { Self().*row.isSet = bSet; });
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            detail::ForEachElement(Self().*row.member, [&](auto& child, std::size_t) { MarkChild(child, bSet); });
-        });
+        ForEachRow(FieldsOf(), [&](const auto& row) { Self().*row.isSet = bSet; });
+        detail::ForEachChild(ChildrenOf(), Self(),
+                             [&](const auto&, auto& child, std::size_t) { MarkChild(child, bSet); });
     }
     void MarkGroup(int group, bool bSet)
     {
-        detail::ForEachRow(FieldsOf(), [&](const auto& row) {
+        ForEachRow(FieldsOf(), [&](const auto& row) {
             if (row.group == group)
                 Self().*row.isSet = bSet;
         });
-        detail::ForEachRow(ChildrenOf(), [&](const auto& row) {
-            if (row.group != group)
-                return;
-            detail::ForEachElement(Self().*row.member, [&](auto& child, std::size_t) { MarkChild(child, bSet); });
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t) {
+            if (row.group == group)
+                MarkChild(child, bSet);
         });
     }
     template <class C>

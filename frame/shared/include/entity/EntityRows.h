@@ -297,10 +297,83 @@ auto& Deref(T& x)
         return x;
 }
 
+} // namespace detail
+
+// Calls fn with each row of a tuple of rows, in order.
 template <class Tuple, class Fn>
 void ForEachRow(const Tuple& rows, Fn&& fn)
 {
     std::apply([&](const auto&... row) { (fn(row), ...); }, rows);
+}
+
+namespace detail
+{
+// The rows a class gives through its static Fields(), Children() or
+// Actions(), or none.
+template <class D>
+auto FieldsOf()
+{
+    if constexpr (requires { D::Fields(); })
+        return D::Fields();
+    else
+        return std::tuple<>{};
+}
+template <class D>
+auto ChildrenOf()
+{
+    if constexpr (requires { D::Children(); })
+        return D::Children();
+    else
+        return std::tuple<>{};
+}
+template <class D>
+auto ActionsOf()
+{
+    if constexpr (requires { D::Actions(); })
+        return D::Actions();
+    else
+        return std::tuple<>{};
+}
+
+// The section of a record or handler: kLabel or m_label, and m_num or 0.
+template <class D>
+eDataLabel SectionLabelOf(const D& d)
+{
+    if constexpr (requires { D::kLabel; })
+        return D::kLabel;
+    else
+        return d.m_label;
+}
+template <class D>
+UINT32 SectionNumOf(const D& d)
+{
+    if constexpr (requires { d.m_num; })
+        return d.m_num;
+    else
+        return 0;
+}
+
+// Calls fn(row, child, index) for every child of d that its child rows name
+// (each element of an array, the object behind a pointer).
+template <class Rows, class D, class Fn>
+void ForEachChild(const Rows& rows, D& d, Fn&& fn)
+{
+    ForEachRow(rows, [&](const auto& row) {
+        ForEachElement(d.*row.member, [&](auto& child, std::size_t i) { fn(row, Deref(child), i); });
+    });
+}
+
+// Each child gets the level and time stamps, and the label extended by its
+// row's short name (and its index, in an array).
+template <class Rows, class D>
+void ChildrenDebugMode(const Rows& rows, D& d, UINT16 level, const std::string& label, bool showtime)
+{
+    ForEachChild(rows, d, [&](const auto& row, auto& child, std::size_t i) {
+        std::string childLabel = label + row.debugSuffix;
+        if constexpr (std::is_array_v<std::remove_reference_t<decltype(d.*row.member)>>)
+            childLabel += std::to_string(i);
+        child.DebugMode(level, childLabel, showtime);
+    });
 }
 } // namespace detail
 
@@ -409,7 +482,7 @@ template <class Rows, class IF>
 eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF)
 {
     Result r;
-    detail::ForEachRow(rows, [&](const auto& row) { r += ReadField(fds, row, pIF).set; });
+    ForEachRow(rows, [&](const auto& row) { r += ReadField(fds, row, pIF).set; });
     return r;
 }
 
@@ -422,7 +495,7 @@ eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF, std::ini
     for (eDataLabel label : order)
     {
         bool found = false;
-        detail::ForEachRow(rows, [&](const auto& row) {
+        ForEachRow(rows, [&](const auto& row) {
             if (!found && row.label == label)
             {
                 found = true;
@@ -449,7 +522,7 @@ template <class Rows, class Rec>
 eSysErrors WriteFields(FrameDataStorage& fds, const Rows& rows, const Rec& rec)
 {
     Result r;
-    detail::ForEachRow(rows, [&](const auto& row) { r += WriteField(fds, row, rec); });
+    ForEachRow(rows, [&](const auto& row) { r += WriteField(fds, row, rec); });
     return r;
 }
 

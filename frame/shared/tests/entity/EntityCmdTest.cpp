@@ -10,6 +10,7 @@
 #include "cmd/MemoryConsole.h"
 #include "entity/TestEntity.h"
 #include "entity/TestRecorder.h"
+#include "entity/TestTexts.h"
 
 namespace
 {
@@ -31,21 +32,6 @@ struct Line
     int argc = 0;
     std::unique_ptr<Command> cmd;
 };
-
-const char* const kOwnSettings = "  <TestUINT8>5</TestUINT8>\n"
-                                 "  <TestINT8>-1</TestINT8>\n"
-                                 "  <TestINT16>-300</TestINT16>\n"
-                                 "  <TestUINT32>4000000000</TestUINT32>\n"
-                                 "  <TestINT32>1</TestINT32>\n"
-                                 "  <TestFloat>50.00</TestFloat>\n"
-                                 "  <TestDouble>0.500000</TestDouble>\n"
-                                 "  <TestUINT16>0</TestUINT16>\n";
-
-std::string ChildSettings(int num, const char* extra = "")
-{
-    return "  <TestSection2 Num=\"" + std::to_string(num) + "\">\n" + extra +
-           "    <TestUINT16>7</TestUINT16>\n    <TestString>abc</TestString>\n  </TestSection2>\n";
-}
 
 TEST(HandleXMLQuery, AnswersTheQueryOptionsByteForByte)
 {

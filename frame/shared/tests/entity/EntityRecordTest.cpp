@@ -254,6 +254,7 @@ TEST(EntityRecord, DebugModeReachesChildrenAndCopiesCarryEverything)
     EXPECT_EQ(handler.m_pSavedChildHandler->GetDebugLevel(), 100);
 
     rec.m_SignedIsSet = false;
+    LogCapture quiet;
     rec.m_Child[1].SetText("copied");
     TestSettings copy(0, eTestSection2);
     copy = rec;

@@ -9,6 +9,8 @@
 
 #include "entity/TestEntity.h"
 #include "entity/TestRecorder.h"
+#include "entity/TestTexts.h"
+#include "platform/Log.h"
 #include "xml/FrameXMLData.h"
 
 namespace
@@ -37,32 +39,11 @@ bool CursorOnFrame(FrameXMLData& doc)
     return doc.UnSelectSection(eFrameSettings, 0) == eERR_OK;
 }
 
-const char* const kChildren = "  <TestSection2 Num=\"0\">\n"
-                              "    <TestUINT16>7</TestUINT16>\n"
-                              "    <TestString>abc</TestString>\n"
-                              "  </TestSection2>\n"
-                              "  <TestSection2 Num=\"1\">\n"
-                              "    <TestUINT16>7</TestUINT16>\n"
-                              "    <TestString>abc</TestString>\n"
-                              "  </TestSection2>\n"
-                              "  <TestSection2 Num=\"9\">\n"
-                              "    <TestUINT16>7</TestUINT16>\n"
-                              "    <TestString>abc</TestString>\n"
-                              "  </TestSection2>\n";
-
-const char* const kOwnSettings = "  <TestUINT8>5</TestUINT8>\n"
-                                 "  <TestINT8>-1</TestINT8>\n"
-                                 "  <TestINT16>-300</TestINT16>\n"
-                                 "  <TestUINT32>4000000000</TestUINT32>\n"
-                                 "  <TestINT32>1</TestINT32>\n"
-                                 "  <TestFloat>50.00</TestFloat>\n"
-                                 "  <TestDouble>0.500000</TestDouble>\n"
-                                 "  <TestUINT16>0</TestUINT16>\n";
-
 TEST(EntityXML, SettingsToXMLByQueryTypeAndRecursion)
 {
     const std::string own = std::string("<TestSection Num=\"1\">\n") + kOwnSettings + "</TestSection>\n";
-    const std::string all = std::string("<TestSection Num=\"1\">\n") + kOwnSettings + kChildren + "</TestSection>\n";
+    const std::string all =
+        std::string("<TestSection Num=\"1\">\n") + kOwnSettings + AllChildSettings() + "</TestSection>\n";
     struct Case
     {
         eXMLQueryType type;
@@ -190,12 +171,30 @@ TEST(EntityXML, ProcessXMLSettingsReadsWithRangesAndCallsSetters)
         Recorder impl;
         impl.log.results = c.results;
         TestHandler handler(1, eTestSection);
+        LogCapture log; // the store reports each replaced value
         EXPECT_EQ(handler.ProcessXMLSettings(*doc, c.settings ? &impl : nullptr, c.status ? &impl : nullptr),
                   c.expected)
             << c.what;
         EXPECT_EQ(impl.log.calls, c.calls) << c.what;
         EXPECT_TRUE(CursorOnFrame(*doc)) << c.what;
     }
+}
+
+TEST(EntityXML, ProcessXMLSettingsOfAChildInItsOwnOrder)
+{
+    auto doc = Doc("<Frame Num=\"0\"><TestSection Num=\"1\">"
+                   "<TestSection2 Num=\"0\"><TestUINT16>2000</TestUINT16><TestString>t</TestString></TestSection2>"
+                   "<TestSection2 Num=\"9\"><TestUINT16>5</TestUINT16></TestSection2></TestSection></Frame>");
+    ASSERT_EQ(doc->SelectSection(eFrameSettings, 0), eERR_OK);
+    Recorder impl;
+    TestHandler handler(1, eTestSection);
+    LogCapture log;
+    EXPECT_EQ(handler.ProcessXMLSettings(*doc, &impl, nullptr), eERR_OK);
+    // 2000 is outside 0..1000: the row's read default 1 is applied.
+    EXPECT_EQ(impl.log.calls, (Calls{"child0.SetText(t)", "child0.SetUINT16(1)", "saved.SetUINT16(5)"}));
+    EXPECT_EQ(log.Texts(LogChannel::Error),
+              (std::vector<std::string>{"Error! GetUINT16. Value 2000 out of range 2000. Set to 1"}));
+    EXPECT_TRUE(CursorOnFrame(*doc));
 }
 
 TEST(EntityXML, ProcessXMLSettingsAbsentSectionOrNoInterface)
@@ -255,7 +254,7 @@ TEST(EntityXML, ProcessXMLQueryAnswersWhatTheRequestAsks)
         {"settings, recursive",
          "<TestSection Num=\"1\"><Query>2</Query><Recursive>1</Recursive></TestSection>",
          XML_QUERY_NONE,
-         indent("<TestSection Num=\"1\">\n" + ownSettings + kChildren + "</TestSection>\n")},
+         indent("<TestSection Num=\"1\">\n" + ownSettings + AllChildSettings() + "</TestSection>\n")},
         {"status, recursive",
          "<TestSection Num=\"1\"><Query>1</Query><Recursive>1</Recursive></TestSection>",
          XML_QUERY_NONE,

@@ -132,6 +132,23 @@ public:
 
     static auto Actions() { return std::tuple{entity::Action(eTestINT64, &TestChildCmdIF::Pulse)}; }
 
+    // A deviation written in the family's own file: the text is applied
+    // before the number, against the order of the rows.
+    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, TestChildSetIF* pIF, TestChildSetStatusIF* pStatusIF)
+    {
+        if (!pIF && !pStatusIF)
+            return eERR_NO_IMPLEMENTOR;
+        entity::SelectedSection section(fds, kLabel, m_num);
+        if (!section)
+            return eERR_OK;
+        entity::Result r;
+        if (pIF)
+            r += entity::ReadFields(fds, TestChildSettings::Fields(), pIF, {eTestString, eTestUINT16});
+        if (pStatusIF)
+            r += entity::ReadFields(fds, TestChildStatus::Fields(), pStatusIF);
+        return r;
+    }
+
     eSysErrors ProcessCmd(Command* pCmd, TestChildCmdIF* pCmdIF, TestChildSetIF* pIF, TestChildGetIF* pGIF,
                           TestChildXMLIF* pXMLIF, TestChildSetStatusIF* pSIF, TestChildGetStatusIF* pGSIF,
                           TestChildXMLIF* pSXMLIF);
