@@ -246,6 +246,14 @@ TEST(CmdParser, ConstructionAndResize)
     char bytes[] = "abc";
     EXPECT_EQ(parser.ProcessRxBytes(nullptr, bytes, -3, nullptr), eERR_OK);
     EXPECT_EQ(parser.GetByteCountInBuffer(), 0);
+    // The mode routines called directly, past the admission, still stop at
+    // size - 2 bytes.
+    std::string tooMuch(200, 'q');
+    EXPECT_EQ(parser.ProcessXMLData(nullptr, tooMuch.data(), 200, nullptr), eERR_OK);
+    EXPECT_EQ(parser.GetByteCountInBuffer(), 48);
+    parser.ClearBuffer();
+    EXPECT_EQ(parser.ProcessDebugCmds(nullptr, tooMuch.data(), 200, nullptr), eERR_OK);
+    EXPECT_EQ(parser.GetByteCountInBuffer(), 48);
 }
 
 TEST(CmdParser, ReentryWhileProcessingOnlyBuffers)
