@@ -131,7 +131,7 @@ protected:
     EntityHandler& operator=(const EntityHandler&) = default;
     ~EntityHandler() override = default;
 
-    // The steps of the operations above, for families whose Part changes
+    // The steps of the operations above, for families that change
     // their order or their rules.
 
     // Writes this entity's own answer for one query type (status, settings,

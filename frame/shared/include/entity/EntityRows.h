@@ -405,7 +405,7 @@ struct FieldRow
     bool keepSpaces;
 };
 
-// One value of a record, in the order of a spec table row:
+// One value of a record, its columns in the order of an entity table:
 //   element label, value member, is-set member, setter, getter,
 //   default (or NoDefault), XML read (Unchecked or Range(min, max, default)),
 //   then any of WireAs<W>{}, WriteAs<W>{}, Precision{w, d}, Group{n},
