@@ -1,0 +1,51 @@
+// What the frame's bucket containers (the colour-bucket table, the
+// source-bucket table and the container of both) share beyond the entity
+// pattern.
+#pragma once
+
+#include <cstddef>
+
+#include "entity/Entity.h"
+
+namespace buckets
+{
+
+// An index from outside (a child getter's argument may come from a message
+// or a console): outside the table it gives entry 0.
+inline std::size_t EntryIndex(UINT8 index, std::size_t count)
+{
+    return index < count ? index : 0;
+}
+
+// A record without values of its own whose element holds only its children:
+// ToXML writes them only when recursion is asked and the query type is one
+// that its side answers (settings or all; status or all).
+template <class D, entity::Side kSide, class XMLIFT, class SetIFT, class GetIFT>
+class ContainerRecord : public entity::EntityRecord<D, kSide, XMLIFT, SetIFT, GetIFT>
+{
+    using Base = entity::EntityRecord<D, kSide, XMLIFT, SetIFT, GetIFT>;
+
+public:
+    eSysErrors ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse) override
+    {
+        entity::OpenSection section(fds, this->SectionLabel(), this->SectionNum());
+        if (!section)
+            return section.Error();
+        if (!bRecurse || !Base::AnswersQuery(eType))
+            return eERR_OK;
+        return this->ChildrenToXML(fds, eType, bRecurse);
+    }
+
+protected:
+    ContainerRecord() = default;
+    ContainerRecord(const ContainerRecord&) = default;
+    ContainerRecord& operator=(const ContainerRecord&) = default;
+    ~ContainerRecord() override = default;
+};
+
+template <class D, class XMLIFT, class SetIFT, class GetIFT>
+using ContainerSettings = ContainerRecord<D, entity::Side::Settings, XMLIFT, SetIFT, GetIFT>;
+template <class D, class XMLIFT, class SetStatusIFT, class GetStatusIFT>
+using ContainerStatus = ContainerRecord<D, entity::Side::Status, XMLIFT, SetStatusIFT, GetStatusIFT>;
+
+} // namespace buckets

@@ -1,0 +1,65 @@
+#include "source/ColorBuckets.h"
+
+#include "platform/ColorConvert.h"
+
+ColorBucketsSettings::ColorBucketsSettings()
+{
+    UINT16 cr = kGreyRGB, y = kGreyRGB, cb = kGreyRGB;
+    RGB2CrYCb_16bit(&cr, &y, &cb);
+    for (std::size_t i = 0; i < kNumColorBuckets; ++i)
+    {
+        ColorSettings& entry = m_vColorSettings[i];
+        entry = ColorSettings(static_cast<UINT8>(i), eColorTag, eColorType_Local);
+        if (i >= 4)
+        {
+            entry.SetY(y);
+            entry.SetCr(cr);
+            entry.SetCb(cb);
+        }
+    }
+}
+
+ColorBucketsStatus::ColorBucketsStatus()
+{
+    for (std::size_t i = 0; i < kNumColorBuckets; ++i)
+        m_vColorStatus[i] = ColorStatus(static_cast<UINT8>(i), eColorTag);
+}
+
+ColorBucketsHandler::ColorBucketsHandler()
+{
+    for (std::size_t i = 0; i < kNumColorBuckets; ++i)
+        m_vColorHandler[i] = ColorHandler(static_cast<UINT8>(i), eColorTag);
+}
+
+eSysErrors ColorBucketsHandler::ProcessCmd(Command* pCmd, ColorBucketsCmdIF* pCmdIF, ColorBucketsSetIF* pIF,
+                                           ColorBucketsGetIF* pGIF, ColorBucketsXMLIF* pXMLIF,
+                                           ColorBucketsSetStatusIF* pSIF, ColorBucketsGetStatusIF* pGSIF,
+                                           ColorBucketsXMLIF* pSXMLIF)
+{
+    if (!entity::AllGiven(pCmd, pCmdIF, pIF, pGIF, pXMLIF, pSIF, pGSIF, pSXMLIF))
+        return eERR_NO_IMPLEMENTOR;
+    if (pCmd->GetCommand() == eCMD_FRAME_CBUCKETS)
+        return HandleCBUCKETS(pCmd, pCmdIF, pIF, pGIF, pXMLIF, pSIF, pGSIF, pSXMLIF);
+    pCmd->SendGenericResponse(eERR_CMD_NOT_FOUND);
+    return eERR_CMD_NOT_FOUND;
+}
+
+eSysErrors ColorBucketsHandler::HandleCBUCKETS(Command* pCmd, ColorBucketsCmdIF* pCmdIF, ColorBucketsSetIF* pIF,
+                                               ColorBucketsGetIF* pGIF, ColorBucketsXMLIF* pXMLIF,
+                                               ColorBucketsSetStatusIF* pSIF, ColorBucketsGetStatusIF* pGSIF,
+                                               ColorBucketsXMLIF* pSXMLIF)
+{
+    if (!entity::AllGiven(pCmd, pCmdIF, pIF, pGIF, pXMLIF, pSIF, pGSIF, pSXMLIF))
+        return eERR_NO_IMPLEMENTOR;
+    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
+    {
+        pCmd->SendGenericResponse(eERR_OK);
+        return eERR_OK;
+    }
+    int bucket = 0;
+    if (pCmd->GetInt("bucket", bucket, 0, static_cast<int>(kNumColorBuckets) - 1))
+        return RouteCmd(EntryRow(), pCmd, pCmdIF, pIF, pGIF, pXMLIF, pSIF, pGSIF, pSXMLIF,
+                        static_cast<std::size_t>(bucket));
+    pCmd->SendGenericResponse(eERR_CMD_PARAM_ERROR);
+    return eERR_CMD_PARAM_ERROR;
+}
