@@ -25,6 +25,13 @@ inline std::string Xml(FrameXMLData& doc)
     return s;
 }
 
+// The four numbers of a window as "hpos,vpos hsizexvsize".
+inline std::string Window(RectGetIF& r)
+{
+    return std::to_string(r.GetHPos()) + "," + std::to_string(r.GetVPos()) + " " + std::to_string(r.GetHSize()) +
+           "x" + std::to_string(r.GetVSize());
+}
+
 // An empty document with the cursor at its root.
 struct EmptyDoc
 {

@@ -27,13 +27,6 @@ const std::string kZeroWindows =
     "<UncroppedOWIN Num=\"0\">\n<HPos>0</HPos>\n<Vpos>0</Vpos>\n<HSize>0</HSize>\n<VSize>0</VSize>\n</UncroppedOWIN>\n"
     "<PipMask Num=\"0\">\n<MaskLeft>0.000000</MaskLeft>\n<MaskRight>0.000000</MaskRight>\n"
     "<MaskTop>0.000000</MaskTop>\n<MaskBottom>0.000000</MaskBottom>\n</PipMask>\n";
-
-// The four numbers of a window as "h,v wxh".
-std::string Window(RectSettings& r)
-{
-    return std::to_string(r.GetHPos()) + "," + std::to_string(r.GetVPos()) + " " + std::to_string(r.GetHSize()) +
-           "x" + std::to_string(r.GetVSize());
-}
 } // namespace
 
 TEST(PIP, NewWindowHasZeroChildrenAndNoAspectRatio)
@@ -236,9 +229,9 @@ TEST(PIP, ConsoleChoosesTheWindow)
         {eCMD_UICARD_PIP, "PIP --hpos 10", eERR_CMD_PARAM_ERROR, "PIP -e -8999", "1,2 3x4", "1,2 3x4"},
         {eCMD_UICARD_PIP, "PIP --both --hpos 40000", eERR_CMD_PARAM_ERROR, "PIP -e -8999", "1,2 3x4", "1,2 3x4"},
         {eCMD_UICARD_PIP, "PIP --owin --qsettings", eERR_OK,
-         "PIP -e +0000<PIP Num=\"0\">\n  <IWIN Num=\"0\">\n    <HPos>1</HPos>\n    <Vpos>2</Vpos>\n    <HSize>3</HSize>\n"
-         "    <VSize>4</VSize>\n  </IWIN>\n  <OWIN Num=\"0\">\n    <HPos>1</HPos>\n    <Vpos>2</Vpos>\n"
-         "    <HSize>3</HSize>\n    <VSize>4</VSize>\n  </OWIN>\n</PIP>\n",
+         "PIP -e +0000<PIP Num=\"0\">\n  <IWIN Num=\"0\">\n    <HPos>1</HPos>\n    <Vpos>2</Vpos>\n"
+         "    <HSize>3</HSize>\n    <VSize>4</VSize>\n  </IWIN>\n  <OWIN Num=\"0\">\n    <HPos>1</HPos>\n"
+         "    <Vpos>2</Vpos>\n    <HSize>3</HSize>\n    <VSize>4</VSize>\n  </OWIN>\n</PIP>\n",
          "1,2 3x4", "1,2 3x4"},
         {eCMD_FRAME_RECT, "RECT --iwin --hpos 10", eERR_CMD_NOT_FOUND, "", "1,2 3x4", "1,2 3x4"},
     };
