@@ -18,7 +18,8 @@ public:
 
     void DebugMode(UINT16 level, const std::string& label, bool showtime);
 
-    // Prints when level <= m_level; the text is cut to 255 characters.
+    // Prints when level <= m_level and m_level is not 0; the text is cut to
+    // 255 characters.
     void DebugPrint(UINT16 level, const char* fmt, ...) const DUZ_PRINTF(3, 4);
     // Level 1: silent when m_level is 0.
     void DebugPrint(const char* fmt, ...) const DUZ_PRINTF(2, 3);

@@ -50,7 +50,8 @@ void Debug::Emit(Sink sink, const char* text) const
 
 void Debug::DebugPrint(UINT16 level, const char* fmt, ...) const
 {
-    if (level > m_level)
+    // Level 0 silences the object, also for messages of level 0.
+    if (m_level == 0 || level > m_level)
         return;
     char buf[256];
     va_list ap;

@@ -66,6 +66,8 @@ TEST(DataLabels, SharedElementStringsAreTheOnlyDuplicates)
     {
         std::string s = asDataStorageTags[i];
         if (!seen.insert(s).second)
+        {
             EXPECT_TRUE(shared.count(s)) << "unexpected duplicate " << s << " at " << i;
+        }
     }
 }

@@ -1,0 +1,110 @@
+// The store as an XML document in memory (pugixml DOM), with the cursor on one
+// element. A section is an element named by its label carrying the attribute
+// "Num" (the instance, "%d"); a value is an element whose only child is its
+// text.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "xml/DataStorage.h"
+
+class XMLDataPugi : public DataStorage
+{
+public:
+    // A null text gives an empty document; otherwise the text is parsed. On a
+    // parse failure the document is left empty (and usable) and *pError is
+    // eERR_CLASS_INSTANTIATE_FAILED. The cursor starts at the document node.
+    XMLDataPugi(const char* pInStream, eSysErrors* pError);
+    // The same for the content of a file.
+    XMLDataPugi(const std::string& stFileName, eSysErrors* pError);
+    ~XMLDataPugi() override;
+
+    XMLDataPugi(const XMLDataPugi&) = delete;
+    XMLDataPugi& operator=(const XMLDataPugi&) = delete;
+
+    eSysErrors CreateAndSelectSection(eDataLabel eLabel, UINT32 uiClassInstance, bool bUseExisting) override;
+    eSysErrors CreateNewSection(const char* szName, UINT32 uiClassInstance, bool bUseClassInstance) override;
+    eSysErrors SelectSection(eDataLabel eLabel, UINT32 uiClassInstance) override;
+    eSysErrors UnSelectSection(eDataLabel eLabel, UINT32 uiClassInstance) override;
+    eSysErrors UnSelectSection(const char* szName, UINT32 uiClassInstance) override;
+    eSysErrors DeleteCurrentSection() override;
+
+    eSysErrors AddUINT8(eDataLabel eLabel, UINT8 uiValue, bool bUpdate) override;
+    eSysErrors AddINT8(eDataLabel eLabel, INT8 uiValue, bool bUpdate) override;
+    eSysErrors AddUINT16(eDataLabel eLabel, UINT16 uiValue, bool bUpdate) override;
+    eSysErrors AddINT16(eDataLabel eLabel, INT16 uiValue, bool bUpdate) override;
+    eSysErrors AddUINT32(eDataLabel eLabel, UINT32 uiValue, bool bUpdate) override;
+    eSysErrors AddINT32(eDataLabel eLabel, INT32 uiValue, bool bUpdate) override;
+    eSysErrors AddFloat(eDataLabel eLabel, float fValue, UINT8 uiFullPrecision, UINT8 uiRemainderPrecision,
+                        bool bUpdate) override;
+    eSysErrors AddDouble(eDataLabel eLabel, double dValue, bool bUpdate) override;
+    eSysErrors AddString(eDataLabel eLabel, const char* szValue, bool bUpdate) override;
+    eSysErrors AddStringAllowSpaces(eDataLabel eLabel, const char* szValue, bool bUpdate) override;
+    eSysErrors AddSectionAndValue(const char* szTag, const char* szValue) override;
+
+    eSysErrors GetUINT8(eDataLabel eLabel, UINT8* pValue, bool bCheckRange, UINT8 Min, UINT8 Max,
+                        UINT8 Default) override;
+    eSysErrors GetINT8(eDataLabel eLabel, INT8* pValue, bool bCheckRange, INT8 Min, INT8 Max, INT8 Default) override;
+    eSysErrors GetUINT16(eDataLabel eLabel, UINT16* pValue, bool bCheckRange, UINT16 Min, UINT16 Max,
+                         UINT16 Default) override;
+    eSysErrors GetINT16(eDataLabel eLabel, INT16* pValue, bool bCheckRange, INT16 Min, INT16 Max,
+                        INT16 Default) override;
+    eSysErrors GetUINT32(eDataLabel eLabel, UINT32* pValue, bool bCheckRange, UINT32 Min, UINT32 Max,
+                         UINT32 Default) override;
+    eSysErrors GetUINT32HEX(eDataLabel eLabel, UINT32* pValue, bool bCheckRange, UINT32 Min, UINT32 Max,
+                            UINT32 Default) override;
+    eSysErrors GetINT32(eDataLabel eLabel, INT32* pValue, bool bCheckRange, INT32 Min, INT32 Max,
+                        INT32 Default) override;
+    eSysErrors GetFloat(eDataLabel eLabel, float* pValue, bool bCheckRange, float Min, float Max,
+                        float Default) override;
+    eSysErrors GetDouble(eDataLabel eLabel, double* pValue, bool bCheckRange, double Min, double Max,
+                         double Default) override;
+    const char* GetString(eDataLabel eLabel, eSysErrors* pError) override;
+    const char* GetStringAllowSpaces(eDataLabel eLabel, eSysErrors* pError) override;
+
+    bool Exist(eDataLabel eLabel) override;
+    bool IsCurrentSectionEmpty() override;
+    eSysErrors Print() override;
+    eSysErrors GetXMLString(std::string& str, bool bFullTree, bool indent) override;
+    eSysErrors LoadFile(const char* szName) override;
+    eSysErrors SaveFile(const char* szName) override;
+
+    // The common step of every typed write: replaces the text of the first
+    // element of the label under the cursor (bUpdate) or appends a new one.
+    eSysErrors AddValue(eDataLabel eLabel, const char* szValue, bool bUpdate);
+    // The common step of every typed read: the text of the label's last
+    // occurrence that has a child, or nullptr. Each occurrence without a child
+    // is reported.
+    const char* GetValue(eDataLabel eLabel);
+    // As GetValue, but an occurrence without a child counts as " ".
+    const char* GetValueAllowSpaces(eDataLabel eLabel);
+
+    static const char* GetTag(eDataLabel eLabel);
+
+private:
+    void Constructed(bool bParsed, eSysErrors* pError);
+
+    // Lookups among the cursor's children, served from ChildIndex.
+    struct Occurrences;
+    class ChildIndex;
+    pugi::xml_node FindFirstChild(const char* szName);
+    pugi::xml_node FindSection(const char* szName, INT32 iInstance);
+    Occurrences FindOccurrences(const char* szName);
+    eSysErrors AppendValue(const char* szName, const char* szValue);
+    eSysErrors FormatAndAdd(eDataLabel eLabel, bool bUpdate, const char* fmt, ...);
+
+    template <typename T>
+    eSysErrors GetInteger(const char* szOpName, eDataLabel eLabel, T* pValue, bool bCheckRange, T Min, T Max,
+                          T Default, int iBase, bool bUnsigned);
+    template <typename T>
+    eSysErrors GetFloating(const char* szOpName, eDataLabel eLabel, T* pValue, bool bCheckRange, T Min, T Max,
+                           T Default, bool bReportAsError);
+
+    pugi::xml_document XmlDoc;
+    pugi::xml_node CurrentNode;
+    char szDataString[70];
+    std::unique_ptr<ChildIndex> m_pIndex;
+};

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "cmd/CmdMgr.h"
+#include "cmd/FakeCmdTable.h"
+#include "cmd/MemoryConsole.h"
+
+namespace
+{
+const std::vector<tag_sCmdLUT> kRows = {
+    {"RECT", "Rectangle", eCMD_FRAME_RECT, true},     {"SRC", "Source", eCMD_FRAME_SRC, true},
+    {"NAME", "Echo a name", 5002, false},             {"WARN", "Positive result", 5003, false},
+    {"TWICE", "Answers twice", 5004, false},          {"WORDS", "Counts words", 5005, false},
+    {"SIXTEENCHARSNAME", "Longest name", 5006, false},
+};
+
+eSysErrors Handle(Command* cmd)
+{
+    switch (cmd->GetCommand())
+    {
+    case eCMD_FRAME_RECT: {
+        int hpos = 0;
+        if (!cmd->GetInt("hpos", hpos, -32767, 32767))
+            return eERR_CMD_PARAM_ERROR;
+        cmd->SendGenericResponse(eERR_OK);
+        return eERR_OK;
+    }
+    case eCMD_FRAME_SRC:
+        if (!cmd->IsQuery())
+            return eERR_CMD_NOT_FOUND;
+        cmd->SendString("SRC -t 1\n");
+        cmd->SendErrorCode(eERR_OK);
+        return eERR_OK;
+    case 5002: {
+        std::string name;
+        if (!cmd->GetOptionString('n', name))
+            return eERR_CMD_PARAM_ERROR;
+        cmd->SendString("[" + name + "]\n");
+        return eERR_OK;
+    }
+    case 5003:
+        return eERR_VALUE_ALREADY_SET;
+    case 5004:
+        cmd->SendGenericResponse(eERR_CMD_LOCKED);
+        cmd->SendGenericResponse(eERR_OK);
+        return eERR_FAILED;
+    case 5005:
+        cmd->SendString(std::to_string(cmd->GetArgc()) + " " + cmd->GetArgv()[cmd->GetArgc() - 1] + "\n");
+        return eERR_OK;
+    default:
+        return eERR_CMD_NOT_FOUND;
+    }
+}
+
+struct Fixture
+{
+    Fixture() : table(kRows)
+    {
+        table.handler = &Handle;
+        mgr.RegisterLUT(&table, eCMD_FRAME_START, eCMD_FRAME_END);
+        mgr.RegisterLUT(&table, eCMD_CONTROLLER_START, eCMD_CTRL_DEBUG_END);
+    }
+    std::string Run(const std::string& line, eSysErrors* result = nullptr)
+    {
+        eSysErrors r = mgr.ProcessSingleCmd(console.ui.get(), line.data(), static_cast<INT32>(line.size()));
+        if (result)
+            *result = r;
+        return console.Take();
+    }
+    CmdMgr mgr;
+    FakeCmdTable table;
+    MemoryConsole console;
+};
+} // namespace
+
+TEST(CmdMgr, EveryLineGetsExactlyOneStatusLine)
+{
+    const std::string twenty = "words a b c d e f g h i j k l m n o p q r s";
+    struct Row
+    {
+        std::string line;
+        std::string reply;
+        eSysErrors result;
+        INT32 reached; // -1: no table was called
+    };
+    const Row rows[] = {
+        {"rect --hpos 100", "RECT -e +0000", eERR_OK, 75},
+        {"75 --hpos 100", "75 -e +0000", eERR_OK, 75},
+        {"ReCt --hp -5", "RECT -e +0000", eERR_OK, 75},
+        {"RECT --hpos 40000", "RECT -e -8999", eERR_OK, 75},
+        {"RECT", "RECT -e -8999", eERR_OK, 75},
+        {"FOO", "FOO-e -9000", eERR_FAILED, -1},
+        {"foo --hpos 1", "FOO-e -9000", eERR_FAILED, -1},
+        {"RECTANGLE", "RECTANGLE-e -9000", eERR_FAILED, -1},
+        {"sixteencharsname", "SIXTEENCHARSNAME -e -9000", eERR_OK, 5006},
+        {"SIXTEENCHARSNAMEX", "SIXTEENCHARSNAMEX-e -9000", eERR_FAILED, -1},
+        {"", "-e +0000", eERR_OK, -1},
+        {" \t ", "-e +0000", eERR_OK, -1},
+        {"4711", "4711 -e -9000", eERR_OK, -1},
+        {"-5", "-5 -e -9000", eERR_OK, -1},
+        {"99999999999999999999", "99999999999999999999 -e -9000", eERR_OK, -1},
+        {"src -?", "SRC -e +0000SRC -t 1\n -e 0\n", eERR_OK, 72},
+        {"SRC --?", "SRC -e +0000SRC -t 1\n -e 0\n", eERR_OK, 72},
+        {"SRC", "SRC -e -9000", eERR_OK, 72},
+        {"72 -?", "72 -e +0000SRC -t 1\n -e 0\n", eERR_OK, 72},
+        {"NAME -n \"two  words\" x", "NAME -e +0000[two  words]\n", eERR_OK, 5002},
+        {"WARN", "WARN -e +0001", eERR_OK, 5003},
+        {"twice", "TWICE -e -8998", eERR_OK, 5004},
+        {twenty, "WORDS -e +000015 n\n", eERR_OK, 5005},
+        {"0000000000000000000000000075 --hpos 1", "0000000000000000000000000075 -e +0000", eERR_OK, 75},
+        {"00000000000000000000000000075 --hpos 1", "00000000000000000000000000075 -e +0000", eERR_OK, 75},
+        {"000000000000000000000000000075 --hpos 1", "-e +0000", eERR_OK, 75},
+        {std::string(40, 'z'), std::string(40, 'Z') + "-e -9000", eERR_FAILED, -1},
+    };
+    for (const Row& r : rows)
+    {
+        Fixture f;
+        eSysErrors result = eERR_CMD_LOCKED;
+        SCOPED_TRACE(r.line);
+        EXPECT_EQ(f.Run(r.line, &result), r.reply);
+        EXPECT_EQ(result, r.result);
+        if (r.reached < 0)
+        {
+            EXPECT_TRUE(f.table.calls.empty());
+        }
+        else
+        {
+            ASSERT_EQ(f.table.calls.size(), 1u);
+            EXPECT_EQ(f.table.calls[0].number, r.reached);
+        }
+    }
+}
+
+TEST(CmdMgr, LineIsReadOnlyUpToItsLengthAndFirstNul)
+{
+    Fixture f;
+    const char bytes[] = {'R', 'E', 'C', 'T', ' ', '-', '-', 'h', 'p', 'o', 's', ' ', '1', '\0', 'X', 'Y'};
+    EXPECT_EQ(f.mgr.ProcessSingleCmd(f.console.ui.get(), bytes, sizeof bytes), eERR_OK);
+    EXPECT_EQ(f.console.Take(), "RECT -e +0000");
+    // Only the first four bytes count: "RECT" without options.
+    EXPECT_EQ(f.mgr.ProcessSingleCmd(f.console.ui.get(), bytes, 4), eERR_OK);
+    EXPECT_EQ(f.console.Take(), "RECT -e -8999");
+    EXPECT_EQ(f.mgr.ProcessSingleCmd(f.console.ui.get(), nullptr, 10), eERR_OK);
+    EXPECT_EQ(f.console.Take(), "-e +0000");
+    EXPECT_EQ(f.mgr.ProcessSingleCmd(f.console.ui.get(), bytes, -3), eERR_OK);
+    EXPECT_EQ(f.console.Take(), "-e +0000");
+    // A connection without driver drops the reply but the line is processed.
+    EXPECT_EQ(f.mgr.ProcessSingleCmd(nullptr, bytes, 13), eERR_OK);
+    ASSERT_EQ(f.table.calls.size(), 3u);
+}
+
+TEST(CmdMgr, TablesReceiveTheQuotedArgumentsAndTheFrameInterfaces)
+{
+    Fixture f;
+    int objects[7];
+    static int* s_objects;
+    s_objects = objects;
+    FrameInterfaceAccessors acc;
+    acc.pfnCmdIF = [] { return reinterpret_cast<FrameCmdIF*>(&s_objects[0]); };
+    acc.pfnSetIF = [] { return reinterpret_cast<FrameSetIF*>(&s_objects[1]); };
+    acc.pfnGetIF = [] { return reinterpret_cast<FrameGetIF*>(&s_objects[2]); };
+    acc.pfnXMLIF = [] { return reinterpret_cast<FrameXMLIF*>(&s_objects[3]); };
+    acc.pfnSetStatusIF = [] { return reinterpret_cast<FrameSetStatusIF*>(&s_objects[4]); };
+    acc.pfnGetStatusIF = [] { return reinterpret_cast<FrameGetStatusIF*>(&s_objects[5]); };
+    acc.pfnXMLStatusIF = [] { return reinterpret_cast<FrameXMLIF*>(&s_objects[6]); };
+    UserInterface::SetFrameAccessors(acc);
+    f.Run("name -n \"a b\" \"\" \"tail");
+    UserInterface::SetFrameAccessors(FrameInterfaceAccessors{});
+    f.Run("WARN");
+    ASSERT_EQ(f.table.calls.size(), 2u);
+    const FakeCmdTable::Call& c = f.table.calls[0];
+    EXPECT_EQ(c.args, (std::vector<std::string>{"NAME", "-n", "a b", "", "tail"}));
+    EXPECT_EQ(static_cast<void*>(c.cmdIF), &objects[0]);
+    EXPECT_EQ(static_cast<void*>(c.setIF), &objects[1]);
+    EXPECT_EQ(static_cast<void*>(c.getIF), &objects[2]);
+    EXPECT_EQ(static_cast<void*>(c.xmlIF), &objects[3]);
+    EXPECT_EQ(static_cast<void*>(c.setStatusIF), &objects[4]);
+    EXPECT_EQ(static_cast<void*>(c.getStatusIF), &objects[5]);
+    EXPECT_EQ(static_cast<void*>(c.statusXMLIF), &objects[6]);
+    const FakeCmdTable::Call& d = f.table.calls[1];
+    EXPECT_EQ(d.cmdIF, nullptr);
+    EXPECT_EQ(d.setIF, nullptr);
+    EXPECT_EQ(d.statusXMLIF, nullptr);
+}
+
+TEST(CmdMgr, FifteenRegistrationsAndTheFirstRangeWins)
+{
+    CmdMgr mgr;
+    FakeCmdTable first({{"RECT", "", 75, true}});
+    FakeCmdTable second({{"RECT", "", 75, true}, {"SRC", "", 72, true}});
+    first.handler = [](Command*) { return eERR_OK; };
+    second.handler = [](Command*) { return eERR_NOT_FOUND; };
+    EXPECT_EQ(mgr.RegisterLUT(&first, 70, 75), eERR_OK);
+    for (int i = 1; i < CmdMgr::kMaxLUTs; ++i)
+        EXPECT_EQ(mgr.RegisterLUT(&second, 0, 91), eERR_OK);
+    EXPECT_EQ(mgr.RegisterLUT(&second, 100, 100), eERR_BUFFER_OVERFLOW);
+    EXPECT_EQ(mgr.GetLUTCount(), 15);
+
+    MemoryConsole console;
+    struct Row
+    {
+        const char* line;
+        const char* reply;
+    };
+    const Row rows[] = {{"RECT", "RECT -e +0000"}, {"SRC", "SRC -e +0000"}, {"76", "76 -e -9993"},
+                        {"100", "100 -e -9000"}};
+    for (const Row& r : rows)
+    {
+        mgr.ProcessSingleCmd(console.ui.get(), r.line, static_cast<INT32>(strlen(r.line)));
+        EXPECT_EQ(console.Take(), r.reply) << r.line;
+    }
+    // SRC (72) lies in the first table's range: the first table answers it
+    // although the name was found in the second.
+    EXPECT_EQ(first.calls.size(), 2u);
+
+    EXPECT_EQ(mgr.UnregisterLUT(&first), eERR_OK);
+    EXPECT_EQ(mgr.UnregisterLUT(&first), eERR_NOT_FOUND);
+    EXPECT_EQ(mgr.GetLUTCount(), 14);
+    mgr.ProcessSingleCmd(console.ui.get(), "RECT", 4);
+    EXPECT_EQ(console.Take(), "RECT -e -9993");
+    EXPECT_EQ(mgr.RegisterLUT(&first, 100, 100), eERR_OK);
+    mgr.ProcessSingleCmd(console.ui.get(), "100", 3);
+    EXPECT_EQ(console.Take(), "100 -e +0000");
+}
+
+TEST(CmdMgr, OneManagerPerProcessAlsoWhenThreadsRace)
+{
+    std::atomic<bool> go{false};
+    CmdMgr* seen[8] = {};
+    std::vector<std::thread> threads;
+    for (CmdMgr*& s : seen)
+        threads.emplace_back([&go, &s] {
+            while (!go.load())
+            {
+            }
+            s = GetCmdMgr();
+        });
+    go = true;
+    for (std::thread& t : threads)
+        t.join();
+    for (CmdMgr* s : seen)
+        EXPECT_EQ(s, GetCmdMgr());
+    EXPECT_NE(GetCmdMgr(), nullptr);
+}
+
+TEST(CmdMgr, GetArgsSplitsInPlace)
+{
+    struct Row
+    {
+        std::string line;
+        std::vector<std::string> args;
+    };
+    const Row rows[] = {
+        {"", {}},
+        {"  \t ", {}},
+        {"RECT --hpos 100", {"RECT", "--hpos", "100"}},
+        {"\ta  b\t", {"a", "b"}},
+        {"SET \"two words\" x", {"SET", "two words", "x"}},
+        {"\"unterminated arg", {"unterminated arg"}},
+        {"\"\" x", {"", "x"}},
+        {"\"ab\"cd", {"ab", "cd"}},
+        {"a\"b c\"", {"a\"b", "c\""}},
+        {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20",
+         {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"}},
+        {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 \"15 and more\" 16", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
+                                                                 "11", "12", "13", "14", "15 and more"}},
+    };
+    for (const Row& r : rows)
+    {
+        std::vector<char> text(r.line.begin(), r.line.end());
+        text.push_back('\0');
+        char* argv[kMaxCmdArgs + 1];
+        int argc = -1;
+        getArgs(text.data(), &argc, argv);
+        std::vector<std::string> got(argv, argv + argc);
+        EXPECT_EQ(got, r.args) << r.line;
+        EXPECT_EQ(argv[argc], nullptr);
+    }
+    char* argv[kMaxCmdArgs + 1];
+    int argc = -1;
+    getArgs(nullptr, &argc, argv);
+    EXPECT_EQ(argc, 0);
+    EXPECT_EQ(argv[0], nullptr);
+}
