@@ -1,0 +1,285 @@
+#include "video/VideoFormatHandler.h"
+
+#include <string>
+
+#include "cmd/CmdLUT.h"
+#include "cmd/Command.h"
+#include "platform/Log.h"
+#include "video/VideoFormatContainer.h"
+#include "xml/FrameXMLData.h"
+
+namespace
+{
+constexpr UINT32 kInstance = 0;
+constexpr int kMinFormatNumber = 1;
+constexpr int kMaxFormatNumber = 4700;
+
+// Leaves the response's "VideoFormat" section, wherever the writers left the
+// cursor: deleted when empty, else unselected. An absent section stays absent.
+void CloseResponseSection(FrameDataStorage& resp)
+{
+    const eSysErrors e = resp.SelectSection(eVideoFormat, kInstance);
+    if (e != eERR_OK && e != eERR_DATA_ALREADY_SELECTED)
+        return;
+    if (resp.IsCurrentSectionEmpty())
+        resp.DeleteCurrentSection();
+    else
+        resp.UnSelectSection(eVideoFormat, kInstance);
+}
+
+// The query step of the command: "qstatus", "qsettings", "qall" and
+// "norecurse". eERR_OK when a query option was answered (the document text
+// follows the status line), eERR_NOT_FOUND when none was given.
+eSysErrors AnswerQueryOptions(Command* pCmd, VideoFormatXMLIF* pXMLIF, VideoFormatXMLIF* pSXMLIF)
+{
+    const bool all = pCmd->OptionPresent(std::string("qall"));
+    const bool status = all || pCmd->OptionPresent(std::string("qstatus"));
+    const bool settings = all || pCmd->OptionPresent(std::string("qsettings"));
+    if (!status && !settings)
+        return eERR_NOT_FOUND;
+    eSysErrors e = eERR_OK;
+    FrameXMLData doc(static_cast<const char*>(nullptr), &e);
+    if (e < 0)
+    {
+        ErrorPrintf("HandleXMLQuery Failed to create FrameXMLData\n");
+        return eERR_FAILED;
+    }
+    const bool recurse = !pCmd->OptionPresent(std::string("norecurse"));
+    if (status && pSXMLIF)
+        pSXMLIF->ToXML(doc, XML_QUERY_STATUS, recurse);
+    if (settings && pXMLIF)
+        pXMLIF->ToXML(doc, XML_QUERY_SETTINGS, recurse);
+    std::string text;
+    doc.GetXMLString(text, true, true);
+    pCmd->SendString(text);
+    return eERR_OK;
+}
+
+// A word option given with a decimal integer within lo..hi.
+bool ReadOption(Command* pCmd, const char* name, int lo, int hi, int& value)
+{
+    return pCmd->GetInt(std::string(name), value, lo, hi);
+}
+} // namespace
+
+eSysErrors VideoFormatHandler::ProcessXMLSettings(FrameDataStorage& fds, VideoFormatSetIF* pIF,
+                                                  VideoFormatSetStatusIF* pStatusIF)
+{
+    if (!pIF && !pStatusIF)
+        return eERR_NO_IMPLEMENTOR;
+    if (fds.SelectSection(eVideoFormat, kInstance) != eERR_OK)
+        return eERR_OK;
+    DebugPrint(100, "VideoFormatHandler::ProcessXMLSettings\n");
+    if (pIF)
+    {
+        pIF->StartChunk();
+        eSysErrors err = eERR_OK;
+        if (const char* name = fds.GetString(eVideoFormatName, &err); name && err == eERR_OK)
+            pIF->FormatSetName(name);
+        UINT32 u32 = 0;
+        if (fds.GetUINT32(eVideoFormatHFreq, &u32, false, 0, 0, 0) == eERR_OK)
+            pIF->FormatSetHorFreq(u32);
+        struct U16Field
+        {
+            eDataLabel label;
+            eSysErrors (VideoFormatSetIF::*set)(UINT16);
+        };
+        const auto readU16 = [&](const U16Field& f) {
+            UINT16 v = 0;
+            if (fds.GetUINT16(f.label, &v, false, 0, 0, 0) == eERR_OK)
+                (pIF->*f.set)(v);
+        };
+        const auto readFloat = [&](eDataLabel label, eSysErrors (VideoFormatSetIF::*set)(float)) {
+            float v = 0.0f;
+            if (fds.GetFloat(label, &v, false, 0.0f, 0.0f, 0.0f) == eERR_OK)
+                (pIF->*set)(v);
+        };
+        const auto readPolarity = [&](eDataLabel label, eSysErrors (VideoFormatSetIF::*set)(INT8)) {
+            UINT8 v = 0;
+            if (fds.GetUINT8(label, &v, false, 0, 0, 0) == eERR_OK)
+                (pIF->*set)(static_cast<INT8>(v));
+        };
+        readU16({eVideoFormatHSync, &VideoFormatSetIF::FormatSetHorSyncPixels});
+        readU16({eVideoFormatHActive, &VideoFormatSetIF::FormatSetHorActivePixels});
+        readU16({eVideoFormatHFP, &VideoFormatSetIF::FormatSetHorFrPorchPixels});
+        readU16({eVideoFormatHTotal, &VideoFormatSetIF::FormatSetHorTotalPixels});
+        readFloat(eVideoFormatVFreq, &VideoFormatSetIF::FormatSetVertFreq);
+        readU16({eVideoFormatVSync, &VideoFormatSetIF::FormatSetVertSyncLines});
+        readU16({eVideoFormatVActive, &VideoFormatSetIF::FormatSetVertActiveLines});
+        readU16({eVideoFormatVFP, &VideoFormatSetIF::FormatSetVertFrPorchLines});
+        readU16({eVideoFormatVTotal, &VideoFormatSetIF::FormatSetVertTotalLines});
+        readPolarity(eVideoFormatHSyncPolarity, &VideoFormatSetIF::FormatSetHSyncPolarity);
+        readPolarity(eVideoFormatVSyncPolarity, &VideoFormatSetIF::FormatSetVSyncPolarity);
+        readFloat(eVideoFormatAspectRatio, &VideoFormatSetIF::FormatSetAspectRatio);
+        INT8 scan = 0;
+        if (fds.GetINT8(eVideoFormatInterlaced, &scan, false, 0, 0, 0) == eERR_OK)
+            pIF->FormatSetInterlaced(scan);
+        readFloat(eVideoFormatPixelClk, &VideoFormatSetIF::FormatSetPixelClock);
+        eFormatType type = FORMAT_UNDEFINED;
+        if (fds.GetVideoFormatType(eVideoFormatType, &type, true, FORMAT_UNDEFINED, FORMAT_LED, FORMAT_COMPUTER) ==
+            eERR_OK)
+            pIF->FormatSetType(type);
+        eVidFNumber number = eVidFNumber_INVALID;
+        if (fds.GetVideoFormatEnum(eVideoFormatEnum, &number, true, eVidFNumber_INVALID,
+                                   static_cast<eVidFNumber>(kMaxFormatNumber), eVidFNumber_INVALID) == eERR_OK)
+            pIF->FormatSetVidFNumber(number);
+        pIF->EndChunk();
+    }
+    fds.UnSelectSection(eVideoFormat, kInstance);
+    return eERR_OK;
+}
+
+eSysErrors VideoFormatHandler::ProcessXMLQuery(FrameDataStorage& fds, FrameDataStorage& pfdsResp,
+                                               VideoFormatXMLIF* pXMLIF, VideoFormatXMLIF* pStatusXMLIF,
+                                               eXMLQueryType eQuery)
+{
+    if (!pXMLIF && !pStatusXMLIF)
+        return eERR_NO_IMPLEMENTOR;
+    eXMLQueryType local = eQuery;
+    eXMLQueryType child = eQuery;
+    bool requestSelected = false;
+    if (eQuery == XML_QUERY_NONE)
+    {
+        if (fds.SelectSection(eVideoFormat, kInstance) != eERR_OK)
+            return eERR_OK;
+        requestSelected = true;
+        ReadQueryType(fds, XML_QUERY_NONE, &local, &child);
+    }
+    DebugPrint(100, "VideoFormatHandler::ProcessXMLQuery\n");
+    pfdsResp.CreateAndSelectSection(eVideoFormat, kInstance, true);
+    const bool status = local == XML_QUERY_STATUS || local == XML_QUERY_ALL;
+    const bool settings = local == XML_QUERY_SETTINGS || local == XML_QUERY_ALL;
+    if (status && pStatusXMLIF)
+        pStatusXMLIF->ToXML(pfdsResp, local, false);
+    if (settings && pXMLIF)
+        pXMLIF->ToXML(pfdsResp, local, false);
+    CloseResponseSection(pfdsResp);
+    if (requestSelected)
+        fds.UnSelectSection(eVideoFormat, kInstance);
+    return eERR_OK;
+}
+
+eSysErrors VideoFormatHandler::ProcessXMLCommand(FrameDataStorage& fds, VideoFormatCmdIF* pIF)
+{
+    DebugPrint(100, "VideoFormatHandler::ProcessXMLCommand\n");
+    if (!pIF)
+        return eERR_NO_IMPLEMENTOR;
+    if (fds.SelectSection(eVideoFormat, kInstance) != eERR_OK)
+        return eERR_OK;
+    if (fds.Exist(eResetTag))
+        pIF->SetDefaultsWithSameVFS();
+    fds.UnSelectSection(eVideoFormat, kInstance);
+    return eERR_OK;
+}
+
+eSysErrors VideoFormatHandler::ProcessCmd(Command* pCmd, VideoFormatCmdIF* pCmdIF, VideoFormatSetIF* pSIF,
+                                          VideoFormatGetIF* pGIF, VideoFormatXMLIF* pXMLIF,
+                                          VideoFormatSetStatusIF* pSSIF, VideoFormatGetStatusIF* pGSIF,
+                                          VideoFormatXMLIF* pSXMLIF)
+{
+    if (!pCmd || !pCmdIF || !pSIF || !pGIF || !pXMLIF || !pSSIF || !pGSIF || !pSXMLIF)
+        return eERR_NO_IMPLEMENTOR;
+    DebugPrint(100, "VideoFormatHandler::ProcessCmd %s\n", pCmd->GetCommandStr());
+    if (pCmd->GetCommand() == eCMD_FRAME_VFS)
+        return HandleVFS(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
+    pCmd->SendGenericResponse(eERR_CMD_NOT_FOUND);
+    return eERR_CMD_NOT_FOUND;
+}
+
+eSysErrors VideoFormatHandler::HandleVFS(Command* pCmd, VideoFormatCmdIF* pCmdIF, VideoFormatSetIF* pSIF,
+                                         VideoFormatGetIF* pGIF, VideoFormatXMLIF* pXMLIF, VideoFormatSetStatusIF*,
+                                         VideoFormatGetStatusIF*, VideoFormatXMLIF* pSXMLIF)
+{
+    if (AnswerQueryOptions(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
+    {
+        pCmd->SendGenericResponse(eERR_OK);
+        return eERR_OK;
+    }
+    eSysErrors result = eERR_CMD_PARAM_ERROR;
+    std::string text;
+    int number = 0;
+    if (pCmd->GetOptionString(std::string("new"), text))
+        result = pCmdIF->SetFormatByName(text.c_str());
+    else if (ReadOption(pCmd, "enum", kMinFormatNumber, kMaxFormatNumber, number))
+        result = pCmdIF->SetFormatByFormatNumber(static_cast<eVidFNumber>(number));
+    else if (pCmd->OptionPresent(std::string("reset")))
+        result = pCmdIF->SetDefaultsWithSameVFS();
+    else
+        result = CustomEdit(pCmd, pSIF, pGIF);
+    pCmd->SendGenericResponse(result);
+    return result;
+}
+
+eSysErrors VideoFormatHandler::CustomEdit(Command* pCmd, VideoFormatSetIF* pSIF, VideoFormatGetIF* pGIF)
+{
+    eSysErrors result = eERR_CMD_PARAM_ERROR;
+    std::string name;
+    if (pCmd->GetOptionString(std::string("name"), name))
+        result = pSIF->FormatSetName(name.c_str());
+
+    eSysErrors code = eERR_OK;
+    VideoFormatContainer copy(pGIF, &code);
+    if (code < 0)
+        return code;
+
+    // The front-porch ranges follow from the position limits of the copy and
+    // the totals and actives the timing had before this command. A front
+    // porch is never below 0: a lower bound below it is raised to 0.
+    const int hTotalBefore = pGIF->FormatGetHorTotalPixels();
+    const int hActiveBefore = pGIF->FormatGetHorActivePixels();
+    const int vTotalBefore = pGIF->FormatGetVertTotalLines();
+    const int vActiveBefore = pGIF->FormatGetVertActiveLines();
+    const auto porchRange = [](int total, int active, INT32 posMin, INT32 posMax, int& lo, int& hi) {
+        lo = total - active - posMax;
+        hi = total - active - posMin;
+        if (lo < 0)
+            lo = 0;
+    };
+
+    int v = 0;
+    UINT16 lo16 = 0, hi16 = 0;
+    INT32 posMin = 0, posMax = 0;
+    int lo = 0, hi = 0;
+
+    copy.FormatGetHorSyncPixelsMinMax(&lo16, &hi16);
+    if (ReadOption(pCmd, "hsync", lo16, hi16, v))
+        result = copy.FormatSetHorSyncPixels(static_cast<UINT16>(v));
+    copy.FormatGetHorActivePixelsMinMax(&lo16, &hi16);
+    if (ReadOption(pCmd, "hact", lo16, hi16, v))
+        result = copy.FormatSetHorActivePixels(static_cast<UINT16>(v));
+    copy.FormatGetHPosMinMax(&posMin, &posMax);
+    porchRange(hTotalBefore, hActiveBefore, posMin, posMax, lo, hi);
+    if (ReadOption(pCmd, "hfp", lo, hi, v))
+        result = copy.FormatSetHorFrPorchPixels(static_cast<UINT16>(v));
+    copy.FormatGetHorTotalPixelsMinMax(&lo16, &hi16);
+    if (ReadOption(pCmd, "htot", lo16, hi16, v))
+        result = copy.FormatSetHorTotalPixels(static_cast<UINT16>(v));
+
+    copy.FormatGetVertSyncLinesMinMax(&lo16, &hi16);
+    if (ReadOption(pCmd, "vsync", lo16, hi16, v))
+        result = copy.FormatSetVertSyncLines(static_cast<UINT16>(v));
+    copy.FormatGetVertActiveLinesMinMax(&lo16, &hi16);
+    if (ReadOption(pCmd, "vact", lo16, hi16, v))
+        result = copy.FormatSetVertActiveLines(static_cast<UINT16>(v));
+    copy.FormatGetVPosMinMax(&posMin, &posMax);
+    porchRange(vTotalBefore, vActiveBefore, posMin, posMax, lo, hi);
+    if (ReadOption(pCmd, "vfp", lo, hi, v))
+        result = copy.FormatSetVertFrPorchLines(static_cast<UINT16>(v));
+    copy.FormatGetVertTotalLinesMinMax(&lo16, &hi16);
+    if (ReadOption(pCmd, "vtot", lo16, hi16, v))
+        result = copy.FormatSetVertTotalLines(static_cast<UINT16>(v));
+
+    if (result >= 0)
+    {
+        pSIF->FormatSetHorSyncPixels(copy.FormatGetHorSyncPixels());
+        pSIF->FormatSetHorActivePixels(copy.FormatGetHorActivePixels());
+        pSIF->FormatSetHorFrPorchPixels(copy.FormatGetHorFrPorchPixels());
+        pSIF->FormatSetHorTotalPixels(copy.FormatGetHorTotalPixels());
+        pSIF->FormatSetVertSyncLines(copy.FormatGetVertSyncLines());
+        pSIF->FormatSetVertActiveLines(copy.FormatGetVertActiveLines());
+        pSIF->FormatSetVertFrPorchLines(copy.FormatGetVertFrPorchLines());
+        pSIF->FormatSetVertTotalLines(copy.FormatGetVertTotalLines());
+        pSIF->FormatSetPixelClock(copy.FormatGetPixelClock());
+    }
+    return result;
+}
