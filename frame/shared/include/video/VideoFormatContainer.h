@@ -144,6 +144,14 @@ public:
     eSysErrors PrintData() const { return m_VFSettings.PrintData(); }
 
 private:
+    struct Axis;
+    static const Axis kHorizontal;
+    static const Axis kVertical;
+    INT32 Position(const Axis& a) const;
+    eSysErrors SetSync(const Axis& a, UINT16 v, const char* fmt, eSysErrors code);
+    eSysErrors SetActive(const Axis& a, UINT16 v, const char* fmt, eSysErrors code);
+    eSysErrors SetTotal(const Axis& a, UINT16 v, const char* fmt, eSysErrors code);
+    eSysErrors SetPosition(const Axis& a, INT32 v, const char* fmt, eSysErrors code);
     bool HTotalInLimits() const;
     bool VTotalInLimits() const;
 

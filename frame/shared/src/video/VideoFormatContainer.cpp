@@ -317,119 +317,141 @@ eSysErrors VideoFormatContainer::FormatSetAdjustedForTriLevelSync(bool bAdjusted
 
 // --- validating setters -------------------------------------------------------------
 
-eSysErrors VideoFormatContainer::FormatSetHorSyncPixels(UINT16 v)
+// The fields of one direction of the raster: the horizontal and vertical
+// setters share one implementation each.
+struct VideoFormatContainer::Axis
+{
+    UINT16 (VideoFormatSettings::*total)() const;
+    UINT16 (VideoFormatSettings::*active)() const;
+    UINT16 (VideoFormatSettings::*porch)() const;
+    UINT16 (VideoFormatSettings::*sync)() const;
+    eSysErrors (VideoFormatSettings::*setTotal)(UINT16);
+    eSysErrors (VideoFormatSettings::*setActive)(UINT16);
+    eSysErrors (VideoFormatSettings::*setPorch)(UINT16);
+    eSysErrors (VideoFormatSettings::*setSync)(UINT16);
+};
+
+const VideoFormatContainer::Axis VideoFormatContainer::kHorizontal{
+    &VideoFormatSettings::FormatGetHorTotalPixels,    &VideoFormatSettings::FormatGetHorActivePixels,
+    &VideoFormatSettings::FormatGetHorFrPorchPixels,  &VideoFormatSettings::FormatGetHorSyncPixels,
+    &VideoFormatSettings::FormatSetHorTotalPixels,    &VideoFormatSettings::FormatSetHorActivePixels,
+    &VideoFormatSettings::FormatSetHorFrPorchPixels,  &VideoFormatSettings::FormatSetHorSyncPixels};
+
+const VideoFormatContainer::Axis VideoFormatContainer::kVertical{
+    &VideoFormatSettings::FormatGetVertTotalLines,   &VideoFormatSettings::FormatGetVertActiveLines,
+    &VideoFormatSettings::FormatGetVertFrPorchLines, &VideoFormatSettings::FormatGetVertSyncLines,
+    &VideoFormatSettings::FormatSetVertTotalLines,   &VideoFormatSettings::FormatSetVertActiveLines,
+    &VideoFormatSettings::FormatSetVertFrPorchLines, &VideoFormatSettings::FormatSetVertSyncLines};
+
+INT32 VideoFormatContainer::Position(const Axis& a) const
+{
+    return CalcPos((m_VFSettings.*a.total)(), (m_VFSettings.*a.active)(), (m_VFSettings.*a.porch)());
+}
+
+// fmt takes the refused value and the two bounds.
+eSysErrors VideoFormatContainer::SetSync(const Axis& a, UINT16 v, const char* fmt, eSysErrors code)
 {
     UINT16 lo, hi;
-    FormatGetHorSyncPixelsMinMax(&lo, &hi);
+    GetSyncMinMax((m_VFSettings.*a.total)(), (m_VFSettings.*a.active)(), (m_VFSettings.*a.porch)(), &lo, &hi);
     if (!Within(v, lo, hi))
     {
-        ErrorPrintf("VideoFormatContainer: %d out of range. HSYNC pixels[%d...%d]\r\n", v, lo, hi);
-        return eERR_VIDFMT_HSYNC_CALC;
+        ErrorPrintf(fmt, v, lo, hi);
+        return code;
     }
-    return m_VFSettings.FormatSetHorSyncPixels(v);
+    return (m_VFSettings.*a.setSync)(v);
+}
+
+eSysErrors VideoFormatContainer::SetActive(const Axis& a, UINT16 v, const char* fmt, eSysErrors code)
+{
+    UINT16 lo, hi;
+    GetActiveMinMax((m_VFSettings.*a.active)(), (m_VFSettings.*a.porch)(), &lo, &hi);
+    if (!Within(v, lo, hi))
+    {
+        ErrorPrintf(fmt, v, lo, hi);
+        return code;
+    }
+    const INT32 pos = Position(a);
+    (m_VFSettings.*a.setActive)(v);
+    (m_VFSettings.*a.setPorch)(Diff16((m_VFSettings.*a.total)() - pos - v));
+    return eERR_OK;
+}
+
+eSysErrors VideoFormatContainer::SetTotal(const Axis& a, UINT16 v, const char* fmt, eSysErrors code)
+{
+    UINT16 lo, hi;
+    const INT32 pos = Position(a);
+    GetTotalMinMax((m_VFSettings.*a.active)(), Diff16(pos), &lo, &hi);
+    if (!Within(v, lo, hi))
+    {
+        ErrorPrintf(fmt, v, lo, hi);
+        return code;
+    }
+    (m_VFSettings.*a.setTotal)(v);
+    (m_VFSettings.*a.setPorch)(Diff16(v - pos - (m_VFSettings.*a.active)()));
+    CalcPixelClk();
+    return eERR_OK;
+}
+
+eSysErrors VideoFormatContainer::SetPosition(const Axis& a, INT32 v, const char* fmt, eSysErrors code)
+{
+    INT32 lo, hi;
+    GetPosMinMax((m_VFSettings.*a.total)(), (m_VFSettings.*a.active)(), (m_VFSettings.*a.sync)(), &lo, &hi);
+    if (!Within(v, lo, hi))
+    {
+        ErrorPrintf(fmt, v, lo, hi);
+        return code;
+    }
+    (m_VFSettings.*a.setPorch)(Diff16((m_VFSettings.*a.porch)() + Position(a) - v));
+    return eERR_OK;
+}
+
+eSysErrors VideoFormatContainer::FormatSetHorSyncPixels(UINT16 v)
+{
+    return SetSync(kHorizontal, v, "VideoFormatContainer: %d out of range. HSYNC pixels[%d...%d]\r\n",
+                   eERR_VIDFMT_HSYNC_CALC);
 }
 
 eSysErrors VideoFormatContainer::FormatSetHorActivePixels(UINT16 v)
 {
-    UINT16 lo, hi;
-    FormatGetHorActivePixelsMinMax(&lo, &hi);
-    if (!Within(v, lo, hi))
-    {
-        ErrorPrintf("VideoFormatContainer: %d out of range. HActive pixels[%d...%d]\r\n", v, lo, hi);
-        return eERR_VIDFMT_HACTIVE_CALC;
-    }
-    const INT32 pos = FormatGetHorPositionPixels();
-    m_VFSettings.FormatSetHorActivePixels(v);
-    m_VFSettings.FormatSetHorFrPorchPixels(Diff16(FormatGetHorTotalPixels() - pos - v));
-    return eERR_OK;
+    return SetActive(kHorizontal, v, "VideoFormatContainer: %d out of range. HActive pixels[%d...%d]\r\n",
+                     eERR_VIDFMT_HACTIVE_CALC);
 }
 
 eSysErrors VideoFormatContainer::FormatSetHorTotalPixels(UINT16 v)
 {
-    UINT16 lo, hi;
-    FormatGetHorTotalPixelsMinMax(&lo, &hi);
-    if (!Within(v, lo, hi))
-    {
-        ErrorPrintf("VideoFormatContainer: %d out of range. HTOTAL pixels[%d...%d]\r\n", v, lo, hi);
-        return eERR_VIDFMT_HTOTAL_CALC;
-    }
-    const INT32 pos = FormatGetHorPositionPixels();
-    m_VFSettings.FormatSetHorTotalPixels(v);
-    m_VFSettings.FormatSetHorFrPorchPixels(Diff16(v - pos - FormatGetHorActivePixels()));
-    CalcPixelClk();
-    return eERR_OK;
+    return SetTotal(kHorizontal, v, "VideoFormatContainer: %d out of range. HTOTAL pixels[%d...%d]\r\n",
+                    eERR_VIDFMT_HTOTAL_CALC);
 }
 
 eSysErrors VideoFormatContainer::FormatSetHorPositionPixels(INT32 iHPosition)
 {
-    INT32 lo, hi;
-    FormatGetHPosMinMax(&lo, &hi);
-    if (!Within(iHPosition, lo, hi))
-    {
-        ErrorPrintf("VideoFormatContainer: %d out of range. HPOS pixels[%d...%d]\r\n", iHPosition, lo, hi);
-        return eERR_VIDFMT_HPOSITION_CALC;
-    }
-    const INT32 pos = FormatGetHorPositionPixels();
-    m_VFSettings.FormatSetHorFrPorchPixels(Diff16(FormatGetHorFrPorchPixels() + pos - iHPosition));
-    return eERR_OK;
+    return SetPosition(kHorizontal, iHPosition, "VideoFormatContainer: %d out of range. HPOS pixels[%d...%d]\r\n",
+                       eERR_VIDFMT_HPOSITION_CALC);
 }
 
 eSysErrors VideoFormatContainer::FormatSetVertSyncLines(UINT16 v)
 {
-    UINT16 lo, hi;
-    FormatGetVertSyncLinesMinMax(&lo, &hi);
-    if (!Within(v, lo, hi))
-    {
-        ErrorPrintf("VideoFormatContainer: %d out of range. VSync lines[%d...%d]\r\n", v, lo, hi);
-        return eERR_VIDFMT_VSYNC_CALC;
-    }
-    return m_VFSettings.FormatSetVertSyncLines(v);
+    return SetSync(kVertical, v, "VideoFormatContainer: %d out of range. VSync lines[%d...%d]\r\n",
+                   eERR_VIDFMT_VSYNC_CALC);
 }
 
 eSysErrors VideoFormatContainer::FormatSetVertActiveLines(UINT16 v)
 {
-    UINT16 lo, hi;
-    FormatGetVertActiveLinesMinMax(&lo, &hi);
-    if (!Within(v, lo, hi))
-    {
-        ErrorPrintf("VideoFormatContainer: %d out of range.\r\nVActive Lines[%d...%d]\r\n", v, lo, hi);
-        return eERR_VIDFMT_VACTIVE_CALC;
-    }
-    const INT32 pos = FormatGetVertPositionLines();
-    m_VFSettings.FormatSetVertActiveLines(v);
-    m_VFSettings.FormatSetVertFrPorchLines(Diff16(FormatGetVertTotalLines() - pos - v));
-    return eERR_OK;
+    return SetActive(kVertical, v, "VideoFormatContainer: %d out of range.\r\nVActive Lines[%d...%d]\r\n",
+                     eERR_VIDFMT_VACTIVE_CALC);
 }
 
 eSysErrors VideoFormatContainer::FormatSetVertTotalLines(UINT16 v)
 {
-    UINT16 lo, hi;
-    FormatGetVertTotalLinesMinMax(&lo, &hi);
-    if (!Within(v, lo, hi))
-    {
-        ErrorPrintf("VideoFormatContainer: %d out of range. VTOTAL lines[%d...%d]\r\n", v, lo, hi);
-        return eERR_VIDFMT_VTOTAL_CALC;
-    }
-    const INT32 pos = FormatGetVertPositionLines();
-    m_VFSettings.FormatSetVertTotalLines(v);
-    m_VFSettings.FormatSetVertFrPorchLines(Diff16(v - pos - FormatGetVertActiveLines()));
-    CalcPixelClk();
-    return eERR_OK;
+    return SetTotal(kVertical, v, "VideoFormatContainer: %d out of range. VTOTAL lines[%d...%d]\r\n",
+                    eERR_VIDFMT_VTOTAL_CALC);
 }
 
 eSysErrors VideoFormatContainer::FormatSetVertPositionLines(INT32 iVPosition)
 {
-    INT32 lo, hi;
-    FormatGetVPosMinMax(&lo, &hi);
-    if (!Within(iVPosition, lo, hi))
-    {
-        ErrorPrintf("VideoFormatContainer: %d out of range. Vertical Position lines[%d...%d]\r\n", iVPosition, lo,
-                    hi);
-        return eERR_VIDFMT_VPOSITION_CALC;
-    }
-    const INT32 pos = FormatGetVertPositionLines();
-    m_VFSettings.FormatSetVertFrPorchLines(Diff16(FormatGetVertFrPorchLines() + pos - iVPosition));
-    return eERR_OK;
+    return SetPosition(kVertical, iVPosition,
+                       "VideoFormatContainer: %d out of range. Vertical Position lines[%d...%d]\r\n",
+                       eERR_VIDFMT_VPOSITION_CALC);
 }
 
 eSysErrors VideoFormatContainer::FormatSetVertFreq(float v)

@@ -1,5 +1,6 @@
 #include "video/VideoFormatHandler.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cmd/CmdLUT.h"
@@ -222,52 +223,55 @@ eSysErrors VideoFormatHandler::CustomEdit(Command* pCmd, VideoFormatSetIF* pSIF,
     if (code < 0)
         return code;
 
-    // The front-porch ranges follow from the position limits of the copy and
-    // the totals and actives the timing had before this command. A front
-    // porch is never below 0: a lower bound below it is raised to 0.
-    const int hTotalBefore = pGIF->FormatGetHorTotalPixels();
-    const int hActiveBefore = pGIF->FormatGetHorActivePixels();
-    const int vTotalBefore = pGIF->FormatGetVertTotalLines();
-    const int vActiveBefore = pGIF->FormatGetVertActiveLines();
-    const auto porchRange = [](int total, int active, INT32 posMin, INT32 posMax, int& lo, int& hi) {
-        lo = total - active - posMax;
-        hi = total - active - posMin;
-        if (lo < 0)
-            lo = 0;
+    using C = VideoFormatContainer;
+    using Limits = eSysErrors (C::*)(UINT16*, UINT16*) const;
+    using Set = eSysErrors (C::*)(UINT16);
+    // The options of one direction, in the order they are taken.
+    struct AxisOptions
+    {
+        const char* sync;
+        const char* active;
+        const char* porch;
+        const char* total;
+        Limits syncLimits, activeLimits, totalLimits;
+        eSysErrors (C::*posLimits)(INT32*, INT32*) const;
+        Set setSync, setActive, setPorch, setTotal;
+        int totalBefore, activeBefore; // as the timing was before this command
     };
-
-    int v = 0;
-    UINT16 lo16 = 0, hi16 = 0;
-    INT32 posMin = 0, posMax = 0;
-    int lo = 0, hi = 0;
-
-    copy.FormatGetHorSyncPixelsMinMax(&lo16, &hi16);
-    if (ReadOption(pCmd, "hsync", lo16, hi16, v))
-        result = copy.FormatSetHorSyncPixels(static_cast<UINT16>(v));
-    copy.FormatGetHorActivePixelsMinMax(&lo16, &hi16);
-    if (ReadOption(pCmd, "hact", lo16, hi16, v))
-        result = copy.FormatSetHorActivePixels(static_cast<UINT16>(v));
-    copy.FormatGetHPosMinMax(&posMin, &posMax);
-    porchRange(hTotalBefore, hActiveBefore, posMin, posMax, lo, hi);
-    if (ReadOption(pCmd, "hfp", lo, hi, v))
-        result = copy.FormatSetHorFrPorchPixels(static_cast<UINT16>(v));
-    copy.FormatGetHorTotalPixelsMinMax(&lo16, &hi16);
-    if (ReadOption(pCmd, "htot", lo16, hi16, v))
-        result = copy.FormatSetHorTotalPixels(static_cast<UINT16>(v));
-
-    copy.FormatGetVertSyncLinesMinMax(&lo16, &hi16);
-    if (ReadOption(pCmd, "vsync", lo16, hi16, v))
-        result = copy.FormatSetVertSyncLines(static_cast<UINT16>(v));
-    copy.FormatGetVertActiveLinesMinMax(&lo16, &hi16);
-    if (ReadOption(pCmd, "vact", lo16, hi16, v))
-        result = copy.FormatSetVertActiveLines(static_cast<UINT16>(v));
-    copy.FormatGetVPosMinMax(&posMin, &posMax);
-    porchRange(vTotalBefore, vActiveBefore, posMin, posMax, lo, hi);
-    if (ReadOption(pCmd, "vfp", lo, hi, v))
-        result = copy.FormatSetVertFrPorchLines(static_cast<UINT16>(v));
-    copy.FormatGetVertTotalLinesMinMax(&lo16, &hi16);
-    if (ReadOption(pCmd, "vtot", lo16, hi16, v))
-        result = copy.FormatSetVertTotalLines(static_cast<UINT16>(v));
+    const AxisOptions axes[] = {
+        {"hsync", "hact", "hfp", "htot", &C::FormatGetHorSyncPixelsMinMax, &C::FormatGetHorActivePixelsMinMax,
+         &C::FormatGetHorTotalPixelsMinMax, &C::FormatGetHPosMinMax, &C::FormatSetHorSyncPixels,
+         &C::FormatSetHorActivePixels, &C::FormatSetHorFrPorchPixels, &C::FormatSetHorTotalPixels,
+         pGIF->FormatGetHorTotalPixels(), pGIF->FormatGetHorActivePixels()},
+        {"vsync", "vact", "vfp", "vtot", &C::FormatGetVertSyncLinesMinMax, &C::FormatGetVertActiveLinesMinMax,
+         &C::FormatGetVertTotalLinesMinMax, &C::FormatGetVPosMinMax, &C::FormatSetVertSyncLines,
+         &C::FormatSetVertActiveLines, &C::FormatSetVertFrPorchLines, &C::FormatSetVertTotalLines,
+         pGIF->FormatGetVertTotalLines(), pGIF->FormatGetVertActiveLines()},
+    };
+    const auto apply = [&](const char* option, int lo, int hi, Set set) {
+        int v = 0;
+        if (ReadOption(pCmd, option, lo, hi, v))
+            result = (copy.*set)(static_cast<UINT16>(v));
+    };
+    const auto applyLimited = [&](const char* option, Limits limits, Set set) {
+        UINT16 lo = 0, hi = 0;
+        (copy.*limits)(&lo, &hi);
+        apply(option, lo, hi, set);
+    };
+    for (const AxisOptions& a : axes)
+    {
+        applyLimited(a.sync, a.syncLimits, a.setSync);
+        applyLimited(a.active, a.activeLimits, a.setActive);
+        // The front porch's range follows from the copy's position limits and
+        // the totals before the command. A front porch is never below 0: a
+        // lower bound below it is raised to 0 (it would wrap to 65535 and
+        // down).
+        INT32 posMin = 0, posMax = 0;
+        (copy.*a.posLimits)(&posMin, &posMax);
+        apply(a.porch, std::max(0, a.totalBefore - a.activeBefore - posMax), a.totalBefore - a.activeBefore - posMin,
+              a.setPorch);
+        applyLimited(a.total, a.totalLimits, a.setTotal);
+    }
 
     if (result >= 0)
     {
