@@ -31,6 +31,13 @@
 // to 3 decimals), so a VESA mode named "@60" may run at 60.004 Hz. The line
 // frequency is pixel clock / H total, rounded to the Hz.
 //
+// Names: a raster's size, "p", "i" or "sF" for television scans, and the
+// rate ("1920x1080i @59.94", "1920x1080sF@25", "1024x768 @50"); "II" marks the
+// dual-link twin of a raster. The native formats that the touch-screen's
+// output-format list shows under names of their own carry those names
+// ("NTSC Anamorphic", "VeltoLink @59.94", "SMPTE 2K @50"), so the frame's
+// current format finds its row there.
+//
 // Subsets: kNative marks the formats the frame can run as its native format
 // (the frame formats: 480i, 576i and their anamorphic twins, 720p, 1080p,
 // 1080i and 1080sF at the television rates, the 1920x1200 link formats and
@@ -58,8 +65,8 @@ const StdVideoFormat kStdVideoFormats[] = {
     // Standard definition (SMPTE 125M / BT.656 sampling, CEA-861 blanking).
     { 100, "NTSC (480i)",          15734,  62,  720,   19,  858, 59.94f,    6,  480,  8,  525, 13.5f,       'N', 'N', 1.333333f, 'I', kSdLoRes, kNative},
     { 101, "PAL (576i)",           15625,  63,  720,   12,  864, 50.0f,     6,  576,  4,  625, 13.5f,       'N', 'N', 1.333333f, 'I', kSdLoRes, kNative},
-    { 102, "NTSC (480i) WS",       15734,  62,  720,   19,  858, 59.94f,    6,  480,  8,  525, 13.5f,       'N', 'N', 1.777778f, 'I', kSdLoRes, kNative},
-    { 103, "PAL (576i) WS",        15625,  63,  720,   12,  864, 50.0f,     6,  576,  4,  625, 13.5f,       'N', 'N', 1.777778f, 'I', kSdLoRes, kNative},
+    { 102, "NTSC Anamorphic",      15734,  62,  720,   19,  858, 59.94f,    6,  480,  8,  525, 13.5f,       'N', 'N', 1.777778f, 'I', kSdLoRes, kNative},
+    { 103, "PAL Anamorphic",       15625,  63,  720,   12,  864, 50.0f,     6,  576,  4,  625, 13.5f,       'N', 'N', 1.777778f, 'I', kSdLoRes, kNative},
     { 200, "720x480p",             31469,  62,  720,   16,  858, 59.94f,    6,  480,  9,  525, 27.0f,       'N', 'N', 1.333333f, 'P', kSdHiRes, kEDID},
     { 201, "720x575p",             31250,  64,  720,   12,  864, 50.0f,     5,  576,  5,  625, 27.0f,       'N', 'N', 1.333333f, 'P', kSdHiRes, kEDID},
     // 640x480: DMT 640x480@60 (25.175 MHz, 59.94 Hz; "@60 VESA" is the same mode by its DMT name) and CEA-861 VIC 1
@@ -208,8 +215,8 @@ const StdVideoFormat kStdVideoFormats[] = {
     {2902, "1920x1080i @60",       33750,  44, 1920,   88, 2200, 60.0f,    10, 1080,  4, 1125, 74.25f,      'P', 'P', 1.777778f, 'I', kHdLoRes, kNative},
     // 1920x1200: DMT 1920x1200@60 reduced blanking; "B": DMT/CVT 1920x1200@60 normal blanking; other rates on those
     // rasters.
-    {3000, "1920x1200p @50",       61750,  32, 1920,   48, 2080, 50.0f,     6, 1200,  3, 1235, 128.44f,     'P', 'N', 1.6f,      'P', kComputer, kNative},
-    {3001, "1920x1200p @59.94",    74026,  32, 1920,   48, 2080, 59.94f,    6, 1200,  3, 1235, 153.974026f, 'P', 'N', 1.6f,      'P', kComputer, kNative},
+    {3000, "VeltoLink @50",        61750,  32, 1920,   48, 2080, 50.0f,     6, 1200,  3, 1235, 128.44f,     'P', 'N', 1.6f,      'P', kComputer, kNative},
+    {3001, "VeltoLink @59.94",     74026,  32, 1920,   48, 2080, 59.94f,    6, 1200,  3, 1235, 153.974026f, 'P', 'N', 1.6f,      'P', kComputer, kNative},
     {3002, "1920x1200p @60",       74038,  32, 1920,   48, 2080, 59.95f,    6, 1200,  3, 1235, 154.0f,      'P', 'N', 1.6f,      'P', kComputer, kNative | kEDID},
     {3003, "1920x1200p II @60",    74038,  32, 1920,   48, 2080, 59.95f,    6, 1200,  3, 1235, 154.0f,      'P', 'N', 1.6f,      'P', kComputer, 0},
     {3004, "Apple 1200p @60",      74038,  32, 1920,   48, 2080, 59.95f,    6, 1200,  3, 1235, 154.0f,      'P', 'N', 1.6f,      'P', kComputer, 0},
@@ -226,9 +233,9 @@ const StdVideoFormat kStdVideoFormats[] = {
     {3401, "2048x1080p @24",       27000,  44, 2048,  510, 2750, 24.0f,     5, 1080,  4, 1125, 74.25f,      'P', 'P', 1.896296f, 'P', kHdHiRes, 0},
     {3402, "2048x1080p @25",       28125,  44, 2048,  400, 2640, 25.0f,     5, 1080,  4, 1125, 74.25f,      'P', 'P', 1.896296f, 'P', kHdHiRes, 0},
     {3403, "2048x1080p @48",       54000,  44, 2048,  510, 2750, 48.0f,     5, 1080,  4, 1125, 148.5f,      'P', 'P', 1.896296f, 'P', kHdHiRes, 0},
-    {3404, "2048x1080p @50",       56250,  44, 2048,  400, 2640, 50.0f,     5, 1080,  4, 1125, 148.5f,      'P', 'P', 1.896296f, 'P', kHdHiRes, kNative},
+    {3404, "SMPTE 2K @50",         56250,  44, 2048,  400, 2640, 50.0f,     5, 1080,  4, 1125, 148.5f,      'P', 'P', 1.896296f, 'P', kHdHiRes, kNative},
     {3405, "2048x1080p II @50",    56250,  44, 2048,  400, 2640, 50.0f,     5, 1080,  4, 1125, 148.5f,      'P', 'P', 1.896296f, 'P', kHdHiRes, 0},
-    {3406, "2048x1080p @59.94",    67433,  44, 2048,   44, 2200, 59.94f,    5, 1080,  4, 1125, 148.351648f, 'P', 'P', 1.896296f, 'P', kHdHiRes, kNative},
+    {3406, "SMPTE 2K @59.94",      67433,  44, 2048,   44, 2200, 59.94f,    5, 1080,  4, 1125, 148.351648f, 'P', 'P', 1.896296f, 'P', kHdHiRes, kNative},
     {3407, "2048x1080p @60",       67500,  44, 2048,   44, 2200, 60.0f,     5, 1080,  4, 1125, 148.5f,      'P', 'P', 1.896296f, 'P', kHdHiRes, kNative},
     {3408, "2048x1080p II @60",    67500,  44, 2048,   44, 2200, 60.0f,     5, 1080,  4, 1125, 148.5f,      'P', 'P', 1.896296f, 'P', kHdHiRes, 0},
     {3409, "2048x1080p @29.97",    33716,  44, 2048,   44, 2200, 29.97f,    5, 1080,  4, 1125, 74.175824f,  'P', 'P', 1.896296f, 'P', kHdHiRes, 0},

@@ -139,8 +139,8 @@ TEST(VideoFormatsStd, SubsetsAndNameLists)
         bool native;
     };
     const Native natives[] = {
-        {"NTSC (480i)", true},     {"PAL (576i) WS", true},     {"1280x720p @23.98", true}, {"1920x1080sF@30", true},
-        {"1920x1080i @60", true},  {"1920x1200p @50", true},    {"2048x1080p @59.94", true}, {"1280x720p @48", false},
+        {"NTSC (480i)", true},     {"PAL Anamorphic", true},     {"1280x720p @23.98", true}, {"1920x1080sF@30", true},
+        {"1920x1080i @60", true},  {"VeltoLink @50", true},    {"SMPTE 2K @59.94", true}, {"1280x720p @48", false},
         {"1024x768 @60", false},   {"1920x1080p II @50", false}, {"no such format", false},  {nullptr, false},
     };
     for (const Native& n : natives)

@@ -311,7 +311,7 @@ eSysErrors VideoFormatSettings::FormatSetAllData(VideoFormatGetIF* pFormat)
 {
     if (!pFormat)
         return eERR_POINTER_INVALID;
-    char name[sizeof sVidFormat.szName];
+    char name[sizeof sVidFormat.szName] = {};
     pFormat->FormatGetName(name, sizeof name);
     if (FormatSetName(name) < 0)
         ErrorPrintf("VideoFormatSettings: FormatSetAllData FormatSetName() failed\n");
@@ -594,7 +594,7 @@ eSysErrors VideoFormatSettings::DiffAndCallIF(VideoFormatSetIF* pSIF, VideoForma
     pSIF->StartChunk();
     if (bNameIsSet)
     {
-        char other[sizeof v.szName];
+        char other[sizeof v.szName] = {};
         pGIF->FormatGetName(other, sizeof other);
         if (std::strcmp(v.szName, other) != 0)
             Combine(result, pSIF->FormatSetName(v.szName));

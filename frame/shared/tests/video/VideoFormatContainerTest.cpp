@@ -402,7 +402,7 @@ TEST(VideoFormatContainer, ConstructionAndPredicates)
         const char* name;
         bool sd, interlacedOrPsF, interlaced;
     };
-    const Pred preds[] = {{"NTSC (480i)", true, true, true},         {"PAL (576i) WS", true, true, true},
+    const Pred preds[] = {{"NTSC (480i)", true, true, true},         {"PAL Anamorphic", true, true, true},
                           {"RS-170 (480i)", false, true, true},      {"1920x1080sF@25", false, true, false},
                           {"1920x1080i @50", false, true, true},     {"1280x720p @60", false, false, false}};
     for (const Pred& p : preds)

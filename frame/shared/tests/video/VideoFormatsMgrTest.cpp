@@ -77,6 +77,12 @@ TEST(VideoFormatsMgr, NamesUsedAcrossTheSystem)
         {"1920x1080i @50", eVidFNumber_1920x1080i_50},
         {"1920x1080i @59.94", eVidFNumber_1920x1080i_59_94},
         {"1920x1080i @60", eVidFNumber_1920x1080i_60},
+        {"NTSC Anamorphic", eVidFNumber_NTSC_480i_WS},
+        {"PAL Anamorphic", eVidFNumber_PAL_576i_WS},
+        {"VeltoLink @50", eVidFNumber_1920x1200p_50},
+        {"VeltoLink @59.94", eVidFNumber_1920x1200p_59_94},
+        {"SMPTE 2K @50", eVidFNumber_2048x1080p_50},
+        {"SMPTE 2K @59.94", eVidFNumber_2048x1080p_59_94},
     };
     VideoFormatsMgr* mgr = GetVideoFormatMgr();
     for (const auto& [name, number] : names)
@@ -136,7 +142,7 @@ TEST(VideoFormatsMgr, LookUpsAndMessages)
     // Name lists: the string form, and sized buffers.
     std::string list;
     EXPECT_EQ(mgr->GetStdFormatsList(&list), eERR_OK);
-    EXPECT_EQ(list.rfind("NTSC (480i),PAL (576i),NTSC (480i) WS,", 0), 0u);
+    EXPECT_EQ(list.rfind("NTSC (480i),PAL (576i),NTSC Anamorphic,", 0), 0u);
     std::string edid;
     EXPECT_EQ(mgr->GetEDIDFormatsList(&edid), eERR_OK);
     EXPECT_NE(edid.find(",1600x1200 @59.94,"), std::string::npos);
@@ -200,9 +206,9 @@ TEST(VideoFormatsMgr, FormatPredicatesOfSettings)
         bool ntscOrPal, smpte;
     };
     const Row rows[] = {
-        {"NTSC (480i)", true, true},     {"PAL (576i) WS", true, true},    {"720x575p", false, true},
+        {"NTSC (480i)", true, true},     {"PAL Anamorphic", true, true},    {"720x575p", false, true},
         {"1920x1080sF@25", false, true}, {"1280x720p @60", false, true},   {"1024x768 @59.94", false, false},
-        {"LED 800x600 @50", false, false}, {"1920x1200p @50", false, false}, {"2048x1080p @50", false, true},
+        {"LED 800x600 @50", false, false}, {"VeltoLink @50", false, false}, {"SMPTE 2K @50", false, true},
     };
     for (const Row& r : rows)
     {
