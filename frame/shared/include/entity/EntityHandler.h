@@ -1,0 +1,240 @@
+// The shared half of every entity handler: ProcessXMLSettings,
+// ProcessXMLQuery and ProcessXMLCommand as the pattern tells them, walking the
+// records' Fields() rows and the handler's Children() and Actions() rows, and
+// the pieces a family's own ProcessCmd uses. See entity/Entity.h.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+#include "base/Debug.h"
+#include "entity/EntityRows.h"
+#include "entity/Sections.h"
+#include "entity/XMLIF.h"
+
+class Command;
+
+namespace entity
+{
+
+// Every one of the given pointers is set (the first step of ProcessCmd).
+template <class... P>
+bool AllGiven(P*... p)
+{
+    return ((p != nullptr) && ...);
+}
+
+// Base of EHandler. SettingsT and StatusT are the family's records (built on
+// EntitySettings / EntityStatus); CmdIFT is ECmdIF.
+//
+// D provides:
+//   - its section: public members m_num and m_label, or a constant kLabel
+//     (instance m_num when D has one, else 0);
+//   - optionally static Children(): a std::tuple of HandlerChild(...) rows;
+//   - optionally static Actions(): a std::tuple of Action(...) rows (the XML
+//     commands of the entity);
+//   - optionally kName ("RectHandler"): then the XML operations print
+//     "<kName>::ProcessXMLSettings\n" (and so on) at level 100.
+template <class D, class SettingsT, class StatusT, class CmdIFT>
+class EntityHandler : public Debug
+{
+public:
+    using XMLIFType = typename SettingsT::XMLIFType;
+    using SetIFType = typename SettingsT::SetIFType;
+    using GetIFType = typename SettingsT::GetIFType;
+    using SetStatusIFType = typename StatusT::SetIFType;
+    using GetStatusIFType = typename StatusT::GetIFType;
+    using CmdIFType = CmdIFT;
+    static_assert(std::is_same_v<XMLIFType, typename StatusT::XMLIFType>,
+                  "settings and status share one XML interface");
+
+    // Selects the section (absent: eERR_OK, nothing done); with pIF reads the
+    // settings fields and calls the setters of those present, with pStatusIF
+    // the status fields; then each child handler with the child interfaces.
+    // Returns the combined result of the setters and children.
+    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, SetIFType* pIF, SetStatusIFType* pStatusIF)
+    {
+        if (!pIF && !pStatusIF)
+            return eERR_NO_IMPLEMENTOR;
+        SelectedSection section(fds, SectionLabel(), SectionNum());
+        if (!section)
+            return eERR_OK;
+        Trace("ProcessXMLSettings");
+        Result r;
+        if (pIF)
+            r += ReadFields(fds, SettingsFields(), pIF);
+        if (pStatusIF)
+            r += ReadFields(fds, StatusFields(), pStatusIF);
+        r += ChildrenXMLSettings(fds, pIF, pStatusIF);
+        return r;
+    }
+
+    // With XML_QUERY_NONE the section of the request says what is asked
+    // ("Query", "Recursive"); otherwise eQuery is asked of this entity and of
+    // its children. Writes the status, the settings or both (in that order)
+    // without recursion into the answer, then lets each child handler answer
+    // inside this entity's answer section. Returns the children's combined
+    // result.
+    eSysErrors ProcessXMLQuery(FrameDataStorage& fds, FrameDataStorage& pfdsResp, XMLIFType* pXMLIF,
+                               XMLIFType* pStatusXMLIF, eXMLQueryType eQuery)
+    {
+        if (!pXMLIF && !pStatusXMLIF)
+            return eERR_NO_IMPLEMENTOR;
+        std::optional<SelectedSection> request;
+        eXMLQueryType eLocal = eQuery;
+        eXMLQueryType eChild = eQuery;
+        if (eQuery == XML_QUERY_NONE)
+        {
+            request.emplace(fds, SectionLabel(), SectionNum());
+            if (!*request)
+                return eERR_OK;
+            ReadQueryType(fds, XML_QUERY_NONE, &eLocal, &eChild);
+        }
+        Trace("ProcessXMLQuery");
+        AnswerOwn(pfdsResp, pXMLIF, pStatusXMLIF, eLocal);
+        OpenSection answer(pfdsResp, SectionLabel(), SectionNum());
+        if (!answer)
+            return answer.Error();
+        return ChildrenXMLQuery(fds, pfdsResp, pXMLIF, pStatusXMLIF, eChild);
+    }
+
+    // Selects the section (absent: eERR_OK); calls the action of every
+    // Actions() row whose element is present, then each child handler with
+    // the child command interface.
+    eSysErrors ProcessXMLCommand(FrameDataStorage& fds, CmdIFType* pIF)
+    {
+        if (!pIF)
+            return eERR_NO_IMPLEMENTOR;
+        SelectedSection section(fds, SectionLabel(), SectionNum());
+        if (!section)
+            return eERR_OK;
+        Trace("ProcessXMLCommand");
+        Result r;
+        r += RunActions(fds, pIF);
+        r += ChildrenXMLCommand(fds, pIF);
+        return r;
+    }
+
+    void DebugMode(UINT16 level, const std::string& label, bool showtime)
+    {
+        Debug::DebugMode(level, label, showtime);
+        detail::ChildrenDebugMode(ChildrenOf(), Self(), level, label, showtime);
+    }
+
+protected:
+    EntityHandler() = default;
+    EntityHandler(const EntityHandler&) = default;
+    EntityHandler& operator=(const EntityHandler&) = default;
+    ~EntityHandler() override = default;
+
+    // The steps of the operations above, for families that change
+    // their order or their rules.
+
+    // Writes this entity's own answer for one query type (status, settings,
+    // or status then settings), without recursion; the writers' results are
+    // not kept.
+    static void AnswerOwn(FrameDataStorage& pfdsResp, XMLIFType* pXMLIF, XMLIFType* pStatusXMLIF,
+                          eXMLQueryType eLocal)
+    {
+        if ((eLocal == XML_QUERY_STATUS || eLocal == XML_QUERY_ALL) && pStatusXMLIF)
+            pStatusXMLIF->ToXML(pfdsResp, eLocal, false);
+        if ((eLocal == XML_QUERY_SETTINGS || eLocal == XML_QUERY_ALL) && pXMLIF)
+            pXMLIF->ToXML(pfdsResp, eLocal, false);
+    }
+
+    static auto SettingsFields() { return detail::FieldsOf<SettingsT>(); }
+    static auto StatusFields() { return detail::FieldsOf<StatusT>(); }
+
+    eSysErrors ChildrenXMLSettings(FrameDataStorage& fds, SetIFType* pIF, SetStatusIFType* pStatusIF)
+    {
+        Result r;
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
+            if constexpr (!std::is_null_pointer_v<decltype(row.setIF)> ||
+                          !std::is_null_pointer_v<decltype(row.setStatusIF)>)
+                r += child.ProcessXMLSettings(fds, detail::ChildOf(pIF, row.setIF, i),
+                                              detail::ChildOf(pStatusIF, row.setStatusIF, i));
+        });
+        return r;
+    }
+
+    eSysErrors ChildrenXMLQuery(FrameDataStorage& fds, FrameDataStorage& pfdsResp, XMLIFType* pXMLIF,
+                                XMLIFType* pStatusXMLIF, eXMLQueryType eChild)
+    {
+        Result r;
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
+            if constexpr (!std::is_null_pointer_v<decltype(row.xmlIF)>)
+                r += child.ProcessXMLQuery(fds, pfdsResp, detail::ChildOf(pXMLIF, row.xmlIF, i),
+                                           detail::ChildOf(pStatusXMLIF, row.xmlIF, i), eChild);
+        });
+        return r;
+    }
+
+    eSysErrors ChildrenXMLCommand(FrameDataStorage& fds, CmdIFType* pIF)
+    {
+        Result r;
+        detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
+            if constexpr (!std::is_null_pointer_v<decltype(row.cmdIF)>)
+                r += child.ProcessXMLCommand(fds, detail::CallGetter(pIF, row.cmdIF, i));
+        });
+        return r;
+    }
+
+    eSysErrors RunActions(FrameDataStorage& fds, CmdIFType* pIF)
+    {
+        Result r;
+        ForEachRow(ActionsOf(), [&](const auto& row) {
+            if (fds.Exist(row.label))
+                r += (pIF->*row.action)();
+        });
+        return r;
+    }
+
+    // Hands a text command to a child handler (element `index` of an array)
+    // with the child interfaces taken from the eight the handler was given;
+    // the caller has checked that they are all set.
+    template <class Row>
+    eSysErrors RouteCmd(const Row& row, Command* pCmd, CmdIFType* pCmdIF, SetIFType* pIF, GetIFType* pGIF,
+                        XMLIFType* pXMLIF, SetStatusIFType* pSIF, GetStatusIFType* pGSIF, XMLIFType* pSXMLIF,
+                        std::size_t index = 0)
+    {
+        auto& member = Self().*row.member;
+        auto& element = [&]() -> auto& {
+            if constexpr (std::is_array_v<std::remove_reference_t<decltype(member)>>)
+            {
+                assert(index < std::extent_v<std::remove_reference_t<decltype(member)>>);
+                return member[index];
+            }
+            else
+                return member;
+        }();
+        return detail::Deref(element).ProcessCmd(
+            pCmd, detail::CallGetter(pCmdIF, row.cmdIF, index), detail::CallGetter(pIF, row.setIF, index),
+            detail::CallGetter(pGIF, row.getIF, index), detail::CallGetter(pXMLIF, row.xmlIF, index),
+            detail::CallGetter(pSIF, row.setStatusIF, index), detail::CallGetter(pGSIF, row.getStatusIF, index),
+            detail::CallGetter(pSXMLIF, row.xmlIF, index));
+    }
+
+    eDataLabel SectionLabel() const { return detail::SectionLabelOf(Self()); }
+    UINT32 SectionNum() const { return detail::SectionNumOf(Self()); }
+
+    void Trace(const char* op) const
+    {
+        if constexpr (requires { D::kName; })
+            DebugPrint(100, "%s::%s\n", D::kName, op);
+        else
+            (void)op;
+    }
+
+private:
+    D& Self() { return static_cast<D&>(*this); }
+    const D& Self() const { return static_cast<const D&>(*this); }
+
+    static auto ChildrenOf() { return detail::ChildrenOf<D>(); }
+    static auto ActionsOf() { return detail::ActionsOf<D>(); }
+};
+
+} // namespace entity
