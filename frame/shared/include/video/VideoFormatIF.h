@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "base/SysErrors.h"
+#include "entity/XMLIF.h"
 #include "platform/Types.h"
 #include "video/VideoFormatDefs.h"
 #include "xml/FrameDataStorage.h"
@@ -70,11 +71,9 @@ public:
     virtual bool FormatGetAdjustedForTriLevelSync() const = 0;
 };
 
-class VideoFormatXMLIF
+// ToXML of XMLIF; a video format has no children.
+class VideoFormatXMLIF : public XMLIF
 {
-public:
-    virtual ~VideoFormatXMLIF() = default;
-    virtual eSysErrors ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse) = 0;
 };
 
 // The actions behind "Reset" and the VFS options "new", "enum" and "reset".

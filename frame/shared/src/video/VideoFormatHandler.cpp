@@ -1,60 +1,21 @@
 #include "video/VideoFormatHandler.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
+#include "entity/HandleXMLQuery.h"
+#include "entity/Sections.h"
 #include "platform/Log.h"
 #include "video/VideoFormatContainer.h"
-#include "xml/FrameXMLData.h"
 
 namespace
 {
 constexpr UINT32 kInstance = 0;
 constexpr int kMinFormatNumber = 1;
 constexpr int kMaxFormatNumber = 4700;
-
-// Leaves the response's "VideoFormat" section, wherever the writers left the
-// cursor: deleted when empty, else unselected. An absent section stays absent.
-void CloseResponseSection(FrameDataStorage& resp)
-{
-    const eSysErrors e = resp.SelectSection(eVideoFormat, kInstance);
-    if (e != eERR_OK && e != eERR_DATA_ALREADY_SELECTED)
-        return;
-    if (resp.IsCurrentSectionEmpty())
-        resp.DeleteCurrentSection();
-    else
-        resp.UnSelectSection(eVideoFormat, kInstance);
-}
-
-// The query step of the command: "qstatus", "qsettings", "qall" and
-// "norecurse". eERR_OK when a query option was answered (the document text
-// follows the status line), eERR_NOT_FOUND when none was given.
-eSysErrors AnswerQueryOptions(Command* pCmd, VideoFormatXMLIF* pXMLIF, VideoFormatXMLIF* pSXMLIF)
-{
-    const bool all = pCmd->OptionPresent(std::string("qall"));
-    const bool status = all || pCmd->OptionPresent(std::string("qstatus"));
-    const bool settings = all || pCmd->OptionPresent(std::string("qsettings"));
-    if (!status && !settings)
-        return eERR_NOT_FOUND;
-    eSysErrors e = eERR_OK;
-    FrameXMLData doc(static_cast<const char*>(nullptr), &e);
-    if (e < 0)
-    {
-        ErrorPrintf("HandleXMLQuery Failed to create FrameXMLData\n");
-        return eERR_FAILED;
-    }
-    const bool recurse = !pCmd->OptionPresent(std::string("norecurse"));
-    if (status && pSXMLIF)
-        pSXMLIF->ToXML(doc, XML_QUERY_STATUS, recurse);
-    if (settings && pXMLIF)
-        pXMLIF->ToXML(doc, XML_QUERY_SETTINGS, recurse);
-    std::string text;
-    doc.GetXMLString(text, true, true);
-    pCmd->SendString(text);
-    return eERR_OK;
-}
 
 // A word option given with a decimal integer within lo..hi.
 bool ReadOption(Command* pCmd, const char* name, int lo, int hi, int& value)
@@ -68,7 +29,8 @@ eSysErrors VideoFormatHandler::ProcessXMLSettings(FrameDataStorage& fds, VideoFo
 {
     if (!pIF && !pStatusIF)
         return eERR_NO_IMPLEMENTOR;
-    if (fds.SelectSection(eVideoFormat, kInstance) != eERR_OK)
+    entity::SelectedSection section(fds, eVideoFormat, kInstance);
+    if (!section)
         return eERR_OK;
     DebugPrint(100, "VideoFormatHandler::ProcessXMLSettings\n");
     if (pIF)
@@ -126,7 +88,6 @@ eSysErrors VideoFormatHandler::ProcessXMLSettings(FrameDataStorage& fds, VideoFo
             pIF->FormatSetVidFNumber(number);
         pIF->EndChunk();
     }
-    fds.UnSelectSection(eVideoFormat, kInstance);
     return eERR_OK;
 }
 
@@ -138,25 +99,22 @@ eSysErrors VideoFormatHandler::ProcessXMLQuery(FrameDataStorage& fds, FrameDataS
         return eERR_NO_IMPLEMENTOR;
     eXMLQueryType local = eQuery;
     eXMLQueryType child = eQuery;
-    bool requestSelected = false;
+    std::optional<entity::SelectedSection> request;
     if (eQuery == XML_QUERY_NONE)
     {
-        if (fds.SelectSection(eVideoFormat, kInstance) != eERR_OK)
+        request.emplace(fds, eVideoFormat, kInstance);
+        if (!*request)
             return eERR_OK;
-        requestSelected = true;
         ReadQueryType(fds, XML_QUERY_NONE, &local, &child);
     }
     DebugPrint(100, "VideoFormatHandler::ProcessXMLQuery\n");
-    pfdsResp.CreateAndSelectSection(eVideoFormat, kInstance, true);
-    const bool status = local == XML_QUERY_STATUS || local == XML_QUERY_ALL;
-    const bool settings = local == XML_QUERY_SETTINGS || local == XML_QUERY_ALL;
-    if (status && pStatusXMLIF)
+    // The writers open the answer's section themselves; it is closed here
+    // (deleted when nothing was written).
+    if ((local == XML_QUERY_STATUS || local == XML_QUERY_ALL) && pStatusXMLIF)
         pStatusXMLIF->ToXML(pfdsResp, local, false);
-    if (settings && pXMLIF)
+    if ((local == XML_QUERY_SETTINGS || local == XML_QUERY_ALL) && pXMLIF)
         pXMLIF->ToXML(pfdsResp, local, false);
-    CloseResponseSection(pfdsResp);
-    if (requestSelected)
-        fds.UnSelectSection(eVideoFormat, kInstance);
+    entity::OpenSection answer(pfdsResp, eVideoFormat, kInstance);
     return eERR_OK;
 }
 
@@ -165,11 +123,9 @@ eSysErrors VideoFormatHandler::ProcessXMLCommand(FrameDataStorage& fds, VideoFor
     DebugPrint(100, "VideoFormatHandler::ProcessXMLCommand\n");
     if (!pIF)
         return eERR_NO_IMPLEMENTOR;
-    if (fds.SelectSection(eVideoFormat, kInstance) != eERR_OK)
-        return eERR_OK;
-    if (fds.Exist(eResetTag))
+    entity::SelectedSection section(fds, eVideoFormat, kInstance);
+    if (section && fds.Exist(eResetTag))
         pIF->SetDefaultsWithSameVFS();
-    fds.UnSelectSection(eVideoFormat, kInstance);
     return eERR_OK;
 }
 
@@ -191,7 +147,7 @@ eSysErrors VideoFormatHandler::HandleVFS(Command* pCmd, VideoFormatCmdIF* pCmdIF
                                          VideoFormatGetIF* pGIF, VideoFormatXMLIF* pXMLIF, VideoFormatSetStatusIF*,
                                          VideoFormatGetStatusIF*, VideoFormatXMLIF* pSXMLIF)
 {
-    if (AnswerQueryOptions(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
+    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
     {
         pCmd->SendGenericResponse(eERR_OK);
         return eERR_OK;

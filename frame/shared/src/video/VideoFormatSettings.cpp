@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/NumericConvert.h"
+#include "entity/Sections.h"
 #include "platform/VideoFormatsStd.h"
 #include "video/VideoFormatsMgr.h"
 
@@ -639,9 +640,9 @@ eSysErrors VideoFormatSettings::DiffAndCallIF(VideoFormatSetIF* pSIF, VideoForma
 
 eSysErrors VideoFormatSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool)
 {
-    eSysErrors e = fds.CreateAndSelectSection(eVideoFormat, 0, true);
-    if (e < 0 && e != eERR_DUPLICATE_NESTED_ENTRY)
-        return e;
+    entity::OpenSection section(fds, eVideoFormat, 0);
+    if (!section)
+        return section.Error();
     const vidf& v = sVidFormat;
     eSysErrors result = eERR_OK;
     if (eType == XML_QUERY_SETTINGS || eType == XML_QUERY_ALL)
@@ -683,10 +684,6 @@ eSysErrors VideoFormatSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType
         if (bFormatNumberIsSet)
             Combine(result, fds.SetVideoFormatEnum(eVideoFormatEnum, v.eFormatNumber));
     }
-    if (fds.IsCurrentSectionEmpty())
-        fds.DeleteCurrentSection();
-    else
-        fds.UnSelectSection(eVideoFormat, 0);
     return result;
 }
 
@@ -705,12 +702,7 @@ eSysErrors VideoFormatStatus::DiffAndCallIF(VideoFormatSetStatusIF* pSIF, VideoF
 eSysErrors VideoFormatStatus::ToXML(FrameDataStorage& fds, eXMLQueryType, bool)
 {
     DebugPrint(100, "VideoFormatStatus::ToXML\n");
-    eSysErrors e = fds.CreateAndSelectSection(eVideoFormat, 0, true);
-    if (e < 0 && e != eERR_DUPLICATE_NESTED_ENTRY)
-        return e;
-    if (fds.IsCurrentSectionEmpty())
-        fds.DeleteCurrentSection();
-    else
-        fds.UnSelectSection(eVideoFormat, 0);
-    return eERR_OK;
+    // Opened and closed again: an empty section does not stay behind.
+    entity::OpenSection section(fds, eVideoFormat, 0);
+    return section ? eERR_OK : section.Error();
 }
