@@ -11,6 +11,8 @@
 #include "geometry/AspectRatio.h"
 #include "platform/Types.h"
 
+class VideoFormatSettings;
+
 // Display ratio of a window of uiHSize x uiVSize square pixels, snapped to a
 // standard ratio when the window is within one pixel of it. false (outputs
 // untouched) when uiVSize is 0; *p_bIsCustom is false for a standard ratio.
@@ -31,6 +33,10 @@ UINT32 CalcVSizeFromPixelAR(float DesiredAR, UINT32 uiHSize, float PixelAR);
 // PixelAR or uiVActive is 0.
 eSysErrors GetDefaultOWIN(float DesiredAR, UINT32 uiHActive, UINT32 uiVActive, float PixelAR, INT32& OWINHPos,
                           INT32& OWINVPos, UINT32& OWINHSize, UINT32& OWINVSize);
+// The same for a whole picture of format VFS shown in the active picture of
+// format OutVFS.
+eSysErrors GetDefaultOWIN(VideoFormatSettings& VFS, VideoFormatSettings& OutVFS, INT32& OWINHPos, INT32& OWINVPos,
+                          UINT32& OWINHSize, UINT32& OWINVSize);
 
 // Range of input-window sizes (one dimension) that scale to OWINSize, bounded
 // by the active size of the input. Always eERR_OK.

@@ -1,8 +1,10 @@
 #include "geometry/WindowGeometry.h"
 
-#include <cfloat>
 #include <cmath>
 #include <limits>
+
+#include "base/NumericConvert.h"
+#include "video/VideoFormatSettings.h"
 
 namespace
 {
@@ -21,37 +23,12 @@ double RoundHalfAway(double x)
     return x >= 0.0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
 }
 
-// A value computed in double that the model keeps as a float: beyond the
-// float range it becomes an infinity instead of an undefined conversion.
-float ToFloat(double x)
-{
-    if (x > static_cast<double>(FLT_MAX))
-        return std::numeric_limits<float>::infinity();
-    if (x < -static_cast<double>(FLT_MAX))
-        return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(x);
-}
-
-// TEMPORARY until the shared checked conversion is available.
-template <typename T>
-T CheckedConvert(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    if (x <= static_cast<double>(std::numeric_limits<T>::min()))
-        return std::numeric_limits<T>::min();
-    if (x >= static_cast<double>(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
-    return static_cast<T>(x);
-}
-
 // round(num / den * pixelAR * 1000); NaN when den is 0, so that the value
 // matches no ratio.
 double RatioThousandths(double num, double den, double pixelAR)
 {
-    if (den == 0.0)
-        return std::numeric_limits<double>::quiet_NaN();
-    return RoundHalfAway(num / den * pixelAR * 1000.0);
+    const double ratio = DivideOr(num, den, std::numeric_limits<double>::quiet_NaN());
+    return RoundHalfAway(ratio * pixelAR * 1000.0);
 }
 
 // ⌊q⌋ below 1, else ⌈q⌉.
@@ -75,7 +52,7 @@ bool SmartCalcAspectRatio(UINT32 uiHSize, UINT32 uiVSize, float pixelAR, unsigne
     const double v = uiVSize;
     const double par = pixelAR;
     const double exact = RatioThousandths(h, v, par);
-    unsigned int ar = CheckedConvert<unsigned int>(exact);
+    unsigned int ar = CheckedFloatToInt<unsigned int>(exact);
     bool custom = true;
 
     for (unsigned int standard : kStandardRatios)
@@ -118,7 +95,7 @@ UINT32 CalcHSizeFromPixelAR(float DesiredAR, UINT32 uiVSize, float PixelAR)
     if (PixelAR == 0.0f)
         return 0;
     const double size = RoundHalfAway(static_cast<double>(uiVSize) * DesiredAR / PixelAR);
-    return static_cast<UINT32>(CheckedConvert<INT64>(size)) & 0xFFFFu;
+    return static_cast<UINT32>(CheckedFloatToInt<INT64>(size)) & 0xFFFFu;
 }
 
 UINT32 CalcVSizeFromPixelAR(float DesiredAR, UINT32 uiHSize, float PixelAR)
@@ -126,7 +103,7 @@ UINT32 CalcVSizeFromPixelAR(float DesiredAR, UINT32 uiHSize, float PixelAR)
     if (DesiredAR == 0.0f)
         return 0;
     const double size = RoundHalfAway(static_cast<double>(uiHSize) / DesiredAR * PixelAR);
-    return static_cast<UINT32>(CheckedConvert<INT64>(size)) & 0xFFFFu;
+    return static_cast<UINT32>(CheckedFloatToInt<INT64>(size)) & 0xFFFFu;
 }
 
 eSysErrors GetDefaultOWIN(float DesiredAR, UINT32 uiHActive, UINT32 uiVActive, float PixelAR, INT32& OWINHPos,
@@ -135,7 +112,7 @@ eSysErrors GetDefaultOWIN(float DesiredAR, UINT32 uiHActive, UINT32 uiVActive, f
     if (PixelAR == 0.0f || uiVActive == 0)
         return eERR_FAILED;
 
-    const float rasterAR = ToFloat(static_cast<double>(uiHActive) / uiVActive * PixelAR);
+    const float rasterAR = NarrowToFloat(static_cast<double>(uiHActive) / uiVActive * PixelAR);
     if (rasterAR > DesiredAR)
     {
         OWINVSize = uiVActive;
@@ -156,11 +133,11 @@ eSysErrors GetDefaultOWIN(float DesiredAR, UINT32 uiHActive, UINT32 uiVActive, f
 eSysErrors GetMinMaxForOWIN(UINT32 IWINSize, UINT32* minOWINSize, UINT32* maxOWINSize)
 {
     const float q = static_cast<float>(IWINSize) / kMaxReduction;
-    *minOWINSize = CheckedConvert<UINT32>(MinSize(q));
+    *minOWINSize = CheckedFloatToInt<UINT32>(MinSize(q));
 
-    const float p = ToFloat(IWINSize * kMaxEnlargement);
+    const float p = NarrowToFloat(IWINSize * kMaxEnlargement);
     // An input window of 0 gets the range of one of 1.
-    *maxOWINSize = p == 0.0f ? 31 : CheckedConvert<UINT32>(std::floor(p));
+    *maxOWINSize = p == 0.0f ? 31 : CheckedFloatToInt<UINT32>(std::floor(p));
     if (*maxOWINSize > kMaxOWINSize)
         *maxOWINSize = kMaxOWINSize;
     return eERR_OK;
@@ -168,13 +145,21 @@ eSysErrors GetMinMaxForOWIN(UINT32 IWINSize, UINT32* minOWINSize, UINT32* maxOWI
 
 eSysErrors GetMinMaxForIWIN(UINT16 uiActive, UINT32 OWINSize, UINT32* minIWINSize, UINT32* maxIWINSize)
 {
-    const float q = ToFloat(OWINSize / kMaxEnlargement);
-    *minIWINSize = CheckedConvert<UINT32>(MinSize(q));
+    const float q = NarrowToFloat(OWINSize / kMaxEnlargement);
+    *minIWINSize = CheckedFloatToInt<UINT32>(MinSize(q));
 
     const float p = static_cast<float>(OWINSize) * kMaxReduction;
     // An output window of 0 gets the range of one of 1.
-    *maxIWINSize = p == 0.0f ? 3840 : CheckedConvert<UINT32>(std::floor(p));
+    *maxIWINSize = p == 0.0f ? 3840 : CheckedFloatToInt<UINT32>(std::floor(p));
     if (*maxIWINSize > uiActive)
         *maxIWINSize = uiActive;
     return eERR_OK;
+}
+
+eSysErrors GetDefaultOWIN(VideoFormatSettings& VFS, VideoFormatSettings& OutVFS, INT32& OWINHPos, INT32& OWINVPos,
+                          UINT32& OWINHSize, UINT32& OWINVSize)
+{
+    return GetDefaultOWIN(VFS.FormatGetAspectRatio(), OutVFS.FormatGetHorActivePixels(),
+                          OutVFS.FormatGetVertActiveLines(), OutVFS.FormatGetPixelAspectRatio(), OWINHPos, OWINVPos,
+                          OWINHSize, OWINVSize);
 }
