@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cmd/MemoryConsole.h"
+#include "platform/Log.h"
 #include "source/SourceFakes.h"
 
 namespace
@@ -129,6 +130,31 @@ TEST(SrcSettings, InitKeepsValuesAndCopiesCarryTheElement)
     EXPECT_EQ(target.SetDataLabel(eDVESrcTag), eERR_OK);
     target.SetMatteY(5);
     EXPECT_EQ(ToText(target, XML_QUERY_SETTINGS), "<DVESrc Num=\"1\">\n  <MatteY>5</MatteY>\n</DVESrc>\n");
+}
+
+TEST(SrcSettings, SetterTraces)
+{
+    SrcSettings src(7, eSrcTag);
+    src.DebugMode(1, "S", false);
+    LogCapture capture;
+    src.SetSrcBucket(74);
+    src.SetXPTInput(XPTInput_TEST_IN);
+    src.SetSrcType(SrcType_Bucket);
+    src.SetTestPattern(TestPattern_Black);
+    src.SetMatteY(1);
+    src.SetMatteCr(2);
+    src.SetMatteCb(3);
+    src.SetMatteSrc(Color_UseBucket3);
+    src.SetLocked(true);
+    EXPECT_EQ(capture.Texts(LogChannel::Debug),
+              (std::vector<std::string>{"[S]SetSrcBucket(74), Num = 7\n", "[S]SetXPTInput(71), Num = 7\n",
+                                        "[S]SrcSettings::SetSrcType(3)\n", "[S]SrcSettings::SetTestPattern(13)\n",
+                                        "[S]SrcSettings::SetMatteY(1)\n", "[S]SrcSettings::SetMatteCr(2)\n",
+                                        "[S]SrcSettings::SetMatteCb(3)\n"}));
+    // Level 0 silences them.
+    src.DebugMode(0, "S", false);
+    src.SetSrcBucket(1);
+    EXPECT_EQ(capture.Texts(LogChannel::Debug).size(), 7u);
 }
 
 TEST(SrcSettings, CallIFAndDiffAndCallIF)
