@@ -60,6 +60,9 @@ inline constexpr UncheckedRead Unchecked{};
 template <class V>
 struct Range
 {
+    // A constructor rather than an aggregate: clang 14 (the fuzz build) has
+    // no parenthesised aggregate initialisation.
+    constexpr Range(V mn, V mx, V d) : min(mn), max(mx), def(d) {}
     V min;
     V max;
     V def;
