@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "entity/Entity.h"
 
@@ -15,6 +16,19 @@ namespace buckets
 inline std::size_t EntryIndex(UINT8 index, std::size_t count)
 {
     return index < count ? index : 0;
+}
+
+// DebugMode of a table (settings, status or handler): its own debug state,
+// then every entry the same level and time stamps under the table's label
+// followed by the entry row's short name, without the entry's index.
+template <class D>
+void TableDebugMode(D& table, UINT16 level, const std::string& label, bool showtime)
+{
+    static_cast<Debug&>(table).DebugMode(level, label, showtime);
+    entity::detail::ForEachChild(entity::detail::ChildrenOf<D>(), table,
+                                 [&](const auto& row, auto& entry, std::size_t) {
+                                     entry.DebugMode(level, label + row.debugSuffix, showtime);
+                                 });
 }
 
 // A record without values of its own whose element holds only its children:

@@ -68,6 +68,11 @@ public:
     ColorSetIF* GetColorSetIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
     ColorGetIF* GetColorGetIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
 
+    void DebugMode(UINT16 level, const std::string& label, bool showtime)
+    {
+        buckets::TableDebugMode(*this, level, label, showtime);
+    }
+
     static auto Children()
     {
         using S = ColorBucketsSettings;
@@ -95,6 +100,11 @@ public:
     ColorXMLIF* GetColorXMLIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
     ColorSetStatusIF* GetColorSetStatusIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
     ColorGetStatusIF* GetColorGetStatusIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
+
+    void DebugMode(UINT16 level, const std::string& label, bool showtime)
+    {
+        buckets::TableDebugMode(*this, level, label, showtime);
+    }
 
     static auto Children()
     {
@@ -128,6 +138,11 @@ public:
                                     "CBS:");
     }
     static auto Children() { return std::tuple{EntryRow()}; }
+
+    void DebugMode(UINT16 level, const std::string& label, bool showtime)
+    {
+        buckets::TableDebugMode(*this, level, label, showtime);
+    }
 
     // CBUCKETS (69) goes to HandleCBUCKETS; any other number is answered -9000.
     eSysErrors ProcessCmd(Command* pCmd, ColorBucketsCmdIF* pCmdIF, ColorBucketsSetIF* pIF, ColorBucketsGetIF* pGIF,

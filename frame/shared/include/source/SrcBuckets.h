@@ -68,6 +68,11 @@ public:
     SrcSetIF* GetSrcSetIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
     SrcGetIF* GetSrcGetIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
 
+    void DebugMode(UINT16 level, const std::string& label, bool showtime)
+    {
+        buckets::TableDebugMode(*this, level, label, showtime);
+    }
+
     static auto Children()
     {
         using S = SrcBucketsSettings;
@@ -95,6 +100,11 @@ public:
     SrcXMLIF* GetSrcXMLIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
     SrcSetStatusIF* GetSrcSetStatusIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
     SrcGetStatusIF* GetSrcGetStatusIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
+
+    void DebugMode(UINT16 level, const std::string& label, bool showtime)
+    {
+        buckets::TableDebugMode(*this, level, label, showtime);
+    }
 
     static auto Children()
     {
@@ -126,6 +136,11 @@ public:
                                     &SrcBucketsGetStatusIF::GetSrcGetStatusIF, &SrcBucketsCmdIF::GetSrcCmdIF, "CBS:");
     }
     static auto Children() { return std::tuple{EntryRow()}; }
+
+    void DebugMode(UINT16 level, const std::string& label, bool showtime)
+    {
+        buckets::TableDebugMode(*this, level, label, showtime);
+    }
 
     // SRCBUCKETS (70) goes to HandleSRCBUCKETS; any other number is answered
     // -9000.

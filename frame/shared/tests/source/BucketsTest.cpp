@@ -131,6 +131,45 @@ TEST(SrcBuckets, DefaultsAndIndexFallback)
     EXPECT_EQ(Text(*doc), "<SrcBkt Num=\"0\">\n" + all + "</SrcBkt>\n");
 }
 
+// Every entry of a table takes the table's label followed by the entry
+// suffix alone: the entries of one table all trace under one name.
+TEST(Buckets, DebugModeLabels)
+{
+    BucketsSettings settings;
+    BucketsStatus status;
+    BucketsHandler handler;
+    settings.DebugMode(1, "F", false);
+    status.DebugMode(2, "S", true);
+    handler.DebugMode(3, "H", false);
+    struct Row
+    {
+        const Debug* object;
+        const char* label;
+        UINT16 level;
+        bool showtime;
+    };
+    const Row rows[] = {
+        {&settings, "F", 1, false},
+        {&settings.m_ColorBucketsSettings, "FCOL", 1, false},
+        {&settings.m_ColorBucketsSettings.m_vColorSettings[0], "FCOLCOL", 1, false},
+        {&settings.m_ColorBucketsSettings.m_vColorSettings[10], "FCOLCOL", 1, false},
+        {&settings.m_SrcBucketsSettings, "FSRC", 1, false},
+        {&settings.m_SrcBucketsSettings.m_vSrcSettings[74], "FSRCCOL", 1, false},
+        {&status.m_ColorBucketsStatus.m_vColorStatus[4], "SCOLCOL", 2, true},
+        {&status.m_SrcBucketsStatus.m_vSrcStatus[36], "SSRCCOL", 2, true},
+        {&handler.m_ColorBucketsHandler, "HCOL", 3, false},
+        {&handler.m_ColorBucketsHandler.m_vColorHandler[10], "HCOLCBS:", 3, false},
+        {&handler.m_SrcBucketsHandler.m_vSrcHandler[0], "HSRCCBS:", 3, false},
+        {&handler.m_SrcBucketsHandler.m_vSrcHandler[74], "HSRCCBS:", 3, false},
+    };
+    for (const Row& r : rows)
+    {
+        EXPECT_EQ(r.object->GetDebugLabel(), r.label);
+        EXPECT_EQ(r.object->GetDebugLevel(), r.level) << r.label;
+        EXPECT_EQ(r.object->GetDebugShowTime(), r.showtime) << r.label;
+    }
+}
+
 TEST(Buckets, ToXMLByQueryTypeAndChildOrder)
 {
     BucketsSettings settings;
