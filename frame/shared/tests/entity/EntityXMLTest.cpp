@@ -146,9 +146,10 @@ TEST(EntityXML, ProcessXMLSettingsReadsWithRangesAndCallsSetters)
          true,
          {},
          eERR_OK,
-         // out of range: 42 -> 3, 9 -> 0, 150 -> 25; a non-zero flag is true
-         {"SetSmall(3)", "SetSigned(-7)", "SetMode(0)", "SetGain(25)", "SetFlag(1)", "SetName(on)",
-          "child1.SetText(hi)", "child1.SetLevel(12)"}},
+         // out of range: 42 -> 3, 9 -> 0, 150 -> 25; a non-zero flag is true. The settings,
+         // the children's included, come before the status.
+         {"SetSmall(3)", "SetSigned(-7)", "SetMode(0)", "SetGain(25)", "SetFlag(1)", "child1.SetText(hi)",
+          "SetName(on)", "child1.SetLevel(12)"}},
         {"settings only",
          true,
          false,
@@ -161,8 +162,15 @@ TEST(EntityXML, ProcessXMLSettingsReadsWithRangesAndCallsSetters)
          true,
          {{"SetSigned", eERR_OUT_OF_RANGE}, {"child1.SetText", eERR_FAILED}, {"SetFlag", eERR_VALUE_ALREADY_SET}},
          eERR_FAILED,
-         {"SetSmall(3)", "SetSigned(-7)", "SetMode(0)", "SetGain(25)", "SetFlag(1)", "SetName(on)",
-          "child1.SetText(hi)", "child1.SetLevel(12)"}},
+         {"SetSmall(3)", "SetSigned(-7)", "SetMode(0)", "SetGain(25)", "SetFlag(1)", "child1.SetText(hi)",
+          "SetName(on)", "child1.SetLevel(12)"}},
+        {"a status setter's failure comes after the children's settings",
+         true,
+         true,
+         {{"child1.SetText", eERR_FAILED}, {"SetName", eERR_NOT_SUPPORTED}},
+         eERR_NOT_SUPPORTED,
+         {"SetSmall(3)", "SetSigned(-7)", "SetMode(0)", "SetGain(25)", "SetFlag(1)", "child1.SetText(hi)",
+          "SetName(on)", "child1.SetLevel(12)"}},
     };
     for (const Case& c : cases)
     {
