@@ -53,9 +53,10 @@ public:
                   "settings and status share one XML interface");
 
     // Selects the section (absent: eERR_OK, nothing done); with pIF reads the
-    // settings fields and calls the setters of those present, with pStatusIF
-    // the status fields; then each child handler with the child interfaces.
-    // Returns the combined result of the setters and children.
+    // settings fields, calls the setters of those present and then lets each
+    // child handler read its settings; with pStatusIF the same afterwards for
+    // the status fields and the children's status. Returns the combined
+    // result of the setters and children.
     eSysErrors ProcessXMLSettings(FrameDataStorage& fds, SetIFType* pIF, SetStatusIFType* pStatusIF)
     {
         if (!pIF && !pStatusIF)
@@ -66,10 +67,15 @@ public:
         Trace("ProcessXMLSettings");
         Result r;
         if (pIF)
+        {
             r += ReadFields(fds, SettingsFields(), pIF);
+            r += ChildrenXMLSettings(fds, pIF, nullptr);
+        }
         if (pStatusIF)
+        {
             r += ReadFields(fds, StatusFields(), pStatusIF);
-        r += ChildrenXMLSettings(fds, pIF, pStatusIF);
+            r += ChildrenXMLSettings(fds, nullptr, pStatusIF);
+        }
         return r;
     }
 
@@ -149,14 +155,20 @@ protected:
     static auto SettingsFields() { return detail::FieldsOf<SettingsT>(); }
     static auto StatusFields() { return detail::FieldsOf<StatusT>(); }
 
+    // Each child handler with its child interfaces of the given sides; a child
+    // whose row has no getter for any given side is not reached.
     eSysErrors ChildrenXMLSettings(FrameDataStorage& fds, SetIFType* pIF, SetStatusIFType* pStatusIF)
     {
         Result r;
         detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
-            if constexpr (!std::is_null_pointer_v<decltype(row.setIF)> ||
-                          !std::is_null_pointer_v<decltype(row.setStatusIF)>)
-                r += child.ProcessXMLSettings(fds, detail::ChildOf(pIF, row.setIF, i),
-                                              detail::ChildOf(pStatusIF, row.setStatusIF, i));
+            constexpr bool kSettings = !std::is_null_pointer_v<decltype(row.setIF)>;
+            constexpr bool kStatus = !std::is_null_pointer_v<decltype(row.setStatusIF)>;
+            if constexpr (kSettings || kStatus)
+            {
+                if ((kSettings && pIF) || (kStatus && pStatusIF))
+                    r += child.ProcessXMLSettings(fds, detail::ChildOf(pIF, row.setIF, i),
+                                                  detail::ChildOf(pStatusIF, row.setStatusIF, i));
+            }
         });
         return r;
     }

@@ -34,7 +34,9 @@ private:
 
 // A section being written: created (or reused) and selected on construction;
 // at Close() or the end of the scope it is deleted when it is empty, else
-// unselected, so an entity with nothing to write leaves no trace.
+// unselected, so an entity with nothing to write leaves no trace. A cursor
+// that already stood on the section is written into and left there: the
+// section belongs to whoever selected it, who may still be writing in it.
 class OpenSection
 {
 public:
@@ -54,6 +56,7 @@ private:
     eDataLabel m_label;
     UINT32 m_num;
     bool m_bOpen = false;
+    bool m_bSelectedHere = false;
     eSysErrors m_error = eERR_OK;
 };
 

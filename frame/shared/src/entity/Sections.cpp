@@ -23,7 +23,8 @@ OpenSection::OpenSection(FrameDataStorage& fds, eDataLabel eLabel, UINT32 uiNum)
     m_error = fds.CreateAndSelectSection(eLabel, uiNum, true);
     // -1998: the cursor already stands on it (a query answer opened it); the
     // writing goes into it.
-    m_bOpen = m_error == eERR_OK || m_error == eERR_DUPLICATE_NESTED_ENTRY;
+    m_bSelectedHere = m_error == eERR_OK;
+    m_bOpen = m_bSelectedHere || m_error == eERR_DUPLICATE_NESTED_ENTRY;
 }
 
 void OpenSection::Close()
@@ -31,6 +32,10 @@ void OpenSection::Close()
     if (!m_bOpen)
         return;
     m_bOpen = false;
+    // Unselecting (or deleting) a section someone else selected would leave
+    // that caller's cursor one level too high, or on nothing.
+    if (!m_bSelectedHere)
+        return;
     if (m_fds.IsCurrentSectionEmpty())
         m_fds.DeleteCurrentSection();
     else

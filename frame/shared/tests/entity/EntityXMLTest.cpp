@@ -3,6 +3,7 @@
 // the document texts written out.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,48 @@ TEST(EntityXML, NothingSetLeavesNoSection)
                           "</Frame>\n");
 }
 
+// A caller whose cursor already stands on the entity's section gets it back
+// there: the section is written into, never deleted or left.
+TEST(EntityXML, CursorAlreadyOnTheSectionStaysThere)
+{
+    TestStatus status(1, eTestSection);
+    status.SetName("on");
+    TestSettings empty(1, eTestSection);
+    empty.UnSetAll();
+    TestSettings one(1, eTestSection);
+    one.UnSetAll();
+    one.SetSigned(5);
+    auto request = Doc("<Frame Num=\"0\"></Frame>");
+    TestHandler handler(1, eTestSection);
+    struct Case
+    {
+        const char* what;
+        std::function<eSysErrors(FrameXMLData&)> run;
+        std::string section;
+    };
+    const Case cases[] = {
+        {"a record with nothing set", [&](FrameXMLData& d) { return empty.ToXML(d, XML_QUERY_ALL, true); },
+         "  <TestSection Num=\"1\" />\n"},
+        {"a record with a value", [&](FrameXMLData& d) { return one.ToXML(d, XML_QUERY_ALL, true); },
+         "  <TestSection Num=\"1\">\n    <TestINT8>5</TestINT8>\n  </TestSection>\n"},
+        {"a query answer",
+         [&](FrameXMLData& d) { return handler.ProcessXMLQuery(*request, d, &empty, &status, XML_QUERY_STATUS); },
+         "  <TestSection Num=\"1\">\n    <TestString>on</TestString>\n  </TestSection>\n"},
+    };
+    for (const Case& c : cases)
+    {
+        auto doc = Doc("<Frame Num=\"0\"><TestSection Num=\"1\"/></Frame>");
+        ASSERT_EQ(doc->SelectSection(eFrameSettings, 0), eERR_OK);
+        ASSERT_EQ(doc->SelectSection(eTestSection, 1), eERR_OK);
+        LogCapture log;
+        EXPECT_EQ(c.run(*doc), eERR_OK) << c.what;
+        EXPECT_EQ(doc->UnSelectSection(eTestSection, 1), eERR_OK) << c.what;
+        EXPECT_TRUE(CursorOnFrame(*doc)) << c.what;
+        EXPECT_TRUE(log.Texts(LogChannel::Error).empty()) << c.what;
+        EXPECT_EQ(Text(*doc), "<Frame Num=\"0\">\n" + c.section + "</Frame>\n") << c.what;
+    }
+}
+
 TEST(EntityXML, StatusToXMLAnswersStatusQueriesOnly)
 {
     TestStatus status(1, eTestSection);
@@ -146,9 +189,10 @@ TEST(EntityXML, ProcessXMLSettingsReadsWithRangesAndCallsSetters)
          true,
          {},
          eERR_OK,
-         // out of range: 42 -> 3, 9 -> 0, 150 -> 25; a non-zero flag is true
-         {"SetSmall(3)", "SetSigned(-7)", "SetMode(0)", "SetGain(25)", "SetFlag(1)", "SetName(on)",
-          "child1.SetText(hi)", "child1.SetLevel(12)"}},
+         // out of range: 42 -> 3, 9 -> 0, 150 -> 25; a non-zero flag is true. The settings,
+         // the children's included, come before the status.
+         {"SetSmall(3)", "SetSigned(-7)", "SetMode(0)", "SetGain(25)", "SetFlag(1)", "child1.SetText(hi)",
+          "SetName(on)", "child1.SetLevel(12)"}},
         {"settings only",
          true,
          false,
@@ -161,8 +205,15 @@ TEST(EntityXML, ProcessXMLSettingsReadsWithRangesAndCallsSetters)
          true,
          {{"SetSigned", eERR_OUT_OF_RANGE}, {"child1.SetText", eERR_FAILED}, {"SetFlag", eERR_VALUE_ALREADY_SET}},
          eERR_FAILED,
-         {"SetSmall(3)", "SetSigned(-7)", "SetMode(0)", "SetGain(25)", "SetFlag(1)", "SetName(on)",
-          "child1.SetText(hi)", "child1.SetLevel(12)"}},
+         {"SetSmall(3)", "SetSigned(-7)", "SetMode(0)", "SetGain(25)", "SetFlag(1)", "child1.SetText(hi)",
+          "SetName(on)", "child1.SetLevel(12)"}},
+        {"a status setter's failure comes after the children's settings",
+         true,
+         true,
+         {{"child1.SetText", eERR_FAILED}, {"SetName", eERR_NOT_SUPPORTED}},
+         eERR_NOT_SUPPORTED,
+         {"SetSmall(3)", "SetSigned(-7)", "SetMode(0)", "SetGain(25)", "SetFlag(1)", "child1.SetText(hi)",
+          "SetName(on)", "child1.SetLevel(12)"}},
     };
     for (const Case& c : cases)
     {
