@@ -137,7 +137,7 @@ eSysErrors VideoFormatSettings::FormatSetName(const char* szName)
     // Copy into a temporary first: the source may be this very field.
     char copy[sizeof sVidFormat.szName] = {};
     if (szName)
-        std::strncpy(copy, szName, sizeof copy - 1);
+        std::memcpy(copy, szName, strnlen(szName, sizeof copy - 1));
     std::memcpy(sVidFormat.szName, copy, sizeof copy);
     bNameIsSet = true;
     return eERR_OK;
