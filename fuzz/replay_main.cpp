@@ -21,6 +21,9 @@ int main(int argc, char** argv)
         {
             if (!entry.is_regular_file())
                 continue;
+            // Named first, so a crash's report says which input caused it.
+            std::printf("replaying %s\n", entry.path().c_str());
+            std::fflush(stdout);
             std::ifstream in(entry.path(), std::ios::binary);
             std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

@@ -256,6 +256,7 @@ TEST(VideoFormatsStd, PixelAspectRatioAndFormatPredicates)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float fmax = std::numeric_limits<float>::max();
     struct Par
     {
         UINT16 h, v;
@@ -266,6 +267,10 @@ TEST(VideoFormatsStd, PixelAspectRatioAndFormatPredicates)
         {720, 480, 4.0f / 3.0f, 8.0f / 9.0f}, {720, 576, 16.0f / 9.0f, 64.0f / 45.0f}, {1920, 1080, 16.0f / 9.0f, 1.0f},
         {0, 480, 1.333f, 0.0f},               {720, 0, 1.333f, 0.0f},                  {720, 480, 0.0f, 0.0f},
         {720, 480, -1.0f, 0.0f},              {720, 480, nan, 0.0f},                   {720, 480, inf, 0.0f},
+        // A result beyond float's range has no pixel shape; the largest
+        // representable ones are kept.
+        {1, 65535, 1e36f, 0.0f},              {1, 2, fmax, 0.0f},                      {2, 1, fmax, fmax / 2.0f},
+        {1, 65535, 1000.0f, 65535000.0f},
     };
     for (const Par& p : pars)
     {

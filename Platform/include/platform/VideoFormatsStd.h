@@ -114,8 +114,8 @@ public:
 };
 
 // Pixel aspect ratio (width / height of one pixel) of a picture of that
-// active size and picture aspect ratio. 0 when any input is 0, negative or
-// not finite.
+// active size and picture aspect ratio. Always finite: 0 when any input is 0,
+// negative or not finite, or when the ratio lies beyond float's range.
 float CalcPixelAspectRatio(UINT16 usiHActive, UINT16 usiVActive, float fAspectRatio);
 
 // True for the 525- and 625-line interlaced television rasters of 720 active

@@ -21,7 +21,8 @@ public:
     VideoFormatContainer();
     // Each of these keeps the timing it was given, valid or not, and reports
     // the validation (CheckMinMaxAll) through eRetVal; the name form reports
-    // the look-up only.
+    // the look-up only. The raw record's form keeps an aspect ratio only if
+    // FormatSetAspectRatio would accept it, else 0 (unknown).
     VideoFormatContainer(VideoFormatGetIF* pGetIF, eSysErrors* eRetVal);
     VideoFormatContainer(VideoFormatSettings sSetting, eSysErrors* eRetVal);
     VideoFormatContainer(vidf sVideo, eSysErrors* eRetVal);

@@ -34,6 +34,12 @@ bool Within(T v, T lo, T hi)
     return v >= lo && v <= hi;
 }
 
+// Written so that NaN fails too.
+bool AspectRatioAccepted(float v)
+{
+    return Within(v, VideoFormatContainer::kMinAspectRatio, VideoFormatContainer::kMaxAspectRatio);
+}
+
 // Keeps the last negative code and notes that a step failed.
 void Record(eSysErrors& result, bool& failed, eSysErrors e)
 {
@@ -78,6 +84,10 @@ VideoFormatContainer::VideoFormatContainer(vidf sVideo, eSysErrors* eRetVal)
     : m_VFSettings(sVideo, eRetVal, false)
 {
     eSysErrors e = CheckMinMaxAll();
+    // The check reports a refused aspect ratio; the record then holds the
+    // empty timing's "unknown" (0) instead, as the setter would never store it.
+    if (!AspectRatioAccepted(FormatGetAspectRatio()))
+        m_VFSettings.FormatSetAspectRatio(0.0f);
     if (eRetVal)
         *eRetVal = e;
 }
@@ -490,7 +500,7 @@ eSysErrors VideoFormatContainer::FormatSetVSyncPolarity(INT8 c)
 
 eSysErrors VideoFormatContainer::FormatSetAspectRatio(float v)
 {
-    if (!Within(v, kMinAspectRatio, kMaxAspectRatio))
+    if (!AspectRatioAccepted(v))
     {
         ErrorPrintf("VideoFormatSettings: %0.2f out of range. AspectRatio [%02f...%02f]\r\n", static_cast<double>(v),
                     static_cast<double>(kMinAspectRatio), static_cast<double>(kMaxAspectRatio));
@@ -590,8 +600,7 @@ eSysErrors VideoFormatContainer::CheckMinMaxAll()
         ErrorPrintf("VideoFormatContainer: VSyncPolarity Check Failed... %c\r\n", FormatGetVSyncPolarity());
         result = eERR_VIDFMT_VPOLARITY;
     }
-    // Written so that NaN fails too.
-    if (!Within(FormatGetAspectRatio(), kMinAspectRatio, kMaxAspectRatio))
+    if (!AspectRatioAccepted(FormatGetAspectRatio()))
     {
         ErrorPrintf("VideoFormatContainer: Aspect Ratio check Failed... %0.6f\r\n",
                     static_cast<double>(FormatGetAspectRatio()));

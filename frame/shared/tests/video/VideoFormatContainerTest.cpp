@@ -364,6 +364,49 @@ TEST(VideoFormatContainer, CheckMinMaxAll)
                                                    "VideoFormatContainer: Name  out of range (0). [1...19]\r\n"}));
 }
 
+// A raw record keeps only an aspect ratio the validating setter accepts; any
+// other is still reported, and the record holds 0 (unknown) instead, so the
+// pixel aspect ratio derived from it stays finite.
+TEST(VideoFormatContainer, RawRecordKeepsOnlyAnAcceptedAspectRatio)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row
+    {
+        float given;
+        bool accepted;
+    };
+    const Row rows[] = {{16.0f / 9.0f, true}, {0.0f, true},  {1000.0f, true}, {1000.5f, false},
+                        {-1.0f, false},       {kNaN, false}, {inf, false},    {3.1e38f, false}};
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.given);
+        vidf v = I50();
+        v.fAspectRatio = r.given;
+        LogCapture log;
+        eSysErrors e = eERR_FAILED;
+        VideoFormatContainer c(v, &e);
+        EXPECT_EQ(e, r.accepted ? eERR_OK : eERR_VIDFMT_ASPECT_RATIO);
+        if (r.accepted)
+            EXPECT_EQ(c.FormatGetAspectRatio(), r.given);
+        else
+            EXPECT_EQ(c.FormatGetAspectRatio(), 0.0f);
+        // The setter agrees with the constructor.
+        EXPECT_EQ(c.FormatSetAspectRatio(r.given) >= 0, r.accepted);
+    }
+
+    // The fuzz find: a huge ratio over a tall raster once gave an infinite
+    // pixel aspect ratio.
+    vidf tall = I50();
+    tall.usiHorActivePixels = 32617;
+    tall.usiVertActiveLines = 40092;
+    tall.fAspectRatio = 3.1e38f;
+    LogCapture quiet;
+    eSysErrors e;
+    VideoFormatContainer c(tall, &e);
+    EXPECT_EQ(c.FormatGetAspectRatio(), 0.0f);
+    EXPECT_EQ(c.FormatGetPixelAspectRatio(), 0.0f);
+}
+
 TEST(VideoFormatContainer, ConstructionAndPredicates)
 {
     LogCapture log;
