@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, tests, benchmarks and fuzzing
-# need, when any of them is missing. Idempotent; run as root.
+# Installs the Debian 12 packages that the build, tests, benchmarks and
+# fuzzing use today, when any of them is missing. Idempotent; run as root.
+# A library joins this list with the code that needs it. The package
+# manager's output is kept in a log and shown only when it fails.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache
-  libpugixml-dev qt6-base-dev libusb-1.0-0-dev libcurl4-openssl-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache          # compiler and build
+  libpugixml-dev                                    # the data model's XML
+  libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
+  clang libclang-rt-14-dev llvm                     # fuzzing; llvm-symbolizer names the frames of a crash
 )
 
 missing=()
@@ -16,10 +18,15 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+((${#missing[@]})) || exit 0
 
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "Installing: ${missing[*]}"
+log=$(mktemp "${TMPDIR:-/tmp}/deps.XXXXXX.log")
+export DEBIAN_FRONTEND=noninteractive
+if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "package installation failed (log: $log)" >&2
+  exit 1
 fi
+rm -f "$log"
+echo "Installed them (and what they depend on)"
