@@ -4,6 +4,9 @@
 // has to do anyway).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -16,6 +19,26 @@
 
 namespace
 {
+// Both sides allocate blocks of about half a megabyte per document. By
+// default glibc serves such blocks with fresh mappings and hands freed memory
+// back at once, so every iteration of either side pays page faults, and the
+// allocator's cost hides the framer's. Kept memory (both thresholds raised
+// before the first benchmark) leaves each side's own work.
+bool KeepFreedMemory()
+{
+    constexpr int kMmapThreshold = 32 * 1024 * 1024; // the most glibc accepts on 64-bit
+    constexpr int kTrimThreshold = 512 * 1024 * 1024;
+    return mallopt(M_MMAP_THRESHOLD, kMmapThreshold) == 1 && mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1;
+}
+const bool kFreedMemoryKept = KeepFreedMemory();
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 constexpr size_t kSegment = 1460;
 constexpr unsigned kParseOptions =
     pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wnorm_attribute;
@@ -132,8 +155,14 @@ void BM_CmdParserOverPugixmlBaseline_Ratio(benchmark::State& state)
     CountingHandler handler;
     eSysErrors status = eERR_OK;
     CmdParser parser(CmdParser::kFrameLinkBufferSize, true, &status);
+    if (!kFreedMemoryKept)
+    {
+        state.SkipWithError("the allocator refused to keep freed memory");
+        return;
+    }
     using Clock = std::chrono::steady_clock;
     Clock::duration whole{}, pieces{}, baseline{};
+    const long faultsBefore = MinorFaults();
     for (auto _ : state)
     {
         Clock::time_point t0 = Clock::now();
@@ -157,6 +186,7 @@ void BM_CmdParserOverPugixmlBaseline_Ratio(benchmark::State& state)
     state.counters["whole_ms"] = ms(whole);
     state.counters["pieces_ms"] = ms(pieces);
     state.counters["pugixml_ms"] = ms(baseline);
+    state.counters["page_faults"] = static_cast<double>(MinorFaults() - faultsBefore) / n;
     state.counters["whole_ratio"] = baseline.count() ? static_cast<double>(whole.count()) / baseline.count() : 0.0;
     state.counters["pieces_ratio"] = baseline.count() ? static_cast<double>(pieces.count()) / baseline.count() : 0.0;
 }
