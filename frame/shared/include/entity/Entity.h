@@ -69,6 +69,7 @@
 
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
+#include "entity/EntityFields.h"
 #include "entity/EntityHandler.h"
 #include "entity/EntityRecord.h"
 #include "entity/EntityRows.h"

@@ -51,7 +51,7 @@ public:
         Result r;
         ForEachRow(FieldsOf(), [&](const auto& row) {
             if (Self().*row.isSet)
-                r += detail::CallSetter(pIF, row.setter, Self().*row.value);
+                r += detail::CallSetter(pIF, row.setter, row.Of(Self()));
         });
         detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
             r += child.CallIF(detail::CallGetter(pIF, row.setIF, i));
@@ -69,8 +69,8 @@ public:
         StartChunkOf(pIF);
         Result r;
         ForEachRow(FieldsOf(), [&](const auto& row) {
-            if (Self().*row.isSet && !detail::SameValue(Self().*row.value, (pGIF->*row.getter)()))
-                r += detail::CallSetter(pIF, row.setter, Self().*row.value);
+            if (Self().*row.isSet && !detail::SameValue(row.Of(Self()), (pGIF->*row.getter)()))
+                r += detail::CallSetter(pIF, row.setter, row.Of(Self()));
         });
         detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
             r += child.DiffAndCallIF(detail::CallGetter(pIF, row.setIF, i), detail::CallGetter(pGIF, row.getIF, i));
@@ -115,10 +115,10 @@ public:
     {
         bool any = false;
         ForEachRow(FieldsOf(), [&](const auto& row) {
-            any = any || (row.group == group && Self().*row.isSet);
+            any = any || (row.group.Is(group) && Self().*row.isSet);
         });
         detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, const auto& child, std::size_t) {
-            any = any || (row.group == group && child.AnythingSet());
+            any = any || (row.group.Is(group) && child.AnythingSet());
         });
         return any;
     }
@@ -143,6 +143,17 @@ protected:
     eSysErrors StoreField(T& value, bool& isSet, const U& v, const char* setterName)
     {
         TraceSetter(setterName, v);
+        isSet = true;
+        value = detail::Convert<T>(v);
+        return eERR_OK;
+    }
+    // The same, the trace naming the record and the setter apart
+    // ("<record>::<setter>(<value>)\n").
+    template <class T, class U>
+    eSysErrors StoreField(T& value, bool& isSet, const U& v, const char* recordName, const char* setterName)
+    {
+        if (GetDebugLevel() >= 1)
+            TraceSetter((std::string(recordName) + "::" + setterName).c_str(), v);
         isSet = true;
         value = detail::Convert<T>(v);
         return eERR_OK;
@@ -218,11 +229,11 @@ private:
     void MarkGroup(int group, bool bSet)
     {
         ForEachRow(FieldsOf(), [&](const auto& row) {
-            if (row.group == group)
+            if (row.group.Is(group))
                 Self().*row.isSet = bSet;
         });
         detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t) {
-            if (row.group == group)
+            if (row.group.Is(group))
                 MarkChild(child, bSet);
         });
     }

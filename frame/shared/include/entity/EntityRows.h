@@ -11,7 +11,7 @@
 // See entity/Entity.h for how a family uses them.
 #pragma once
 
-#include <cassert>
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -97,6 +97,29 @@ struct Group
 {
     int id;
 };
+
+// The group a row belongs to, if any: a row given no Group{n} belongs to
+// none and is matched by no group number at all.
+struct GroupOf
+{
+    bool given = false;
+    int id = 0;
+    constexpr bool Is(int group) const { return given && id == group; }
+};
+
+// A value kept inside a nested record of the entity (a timing record, for
+// example): In(&Entity::m_record, &Record::member).
+template <class R, class Inner, class T>
+struct NestedValue
+{
+    Inner R::*outer;
+    T Inner::*inner;
+};
+template <class R, class Inner, class T>
+constexpr NestedValue<R, Inner, T> In(Inner R::*outer, T Inner::*inner)
+{
+    return {outer, inner};
+}
 // A text value that keeps its blanks (AddStringAllowSpaces /
 // GetStringAllowSpaces).
 struct KeepSpaces
@@ -277,12 +300,31 @@ auto ChildOf(IF* pIF, Getter getter, std::size_t index)
 
 // A child held by value, by pointer or by unique_ptr, alone or in an array:
 // visits each element with its index.
+template <class M>
+inline constexpr bool kIsStdArray = false;
+template <class T, std::size_t N>
+inline constexpr bool kIsStdArray<std::array<T, N>> = true;
+
+// A child member that is a table of children (a C array or a std::array).
+template <class M>
+inline constexpr bool kIsTable = std::is_array_v<M> || kIsStdArray<std::remove_cv_t<M>>;
+
+// Number of elements of a table of children.
+template <class M>
+constexpr std::size_t TableSize()
+{
+    if constexpr (std::is_array_v<M>)
+        return std::extent_v<M>;
+    else
+        return std::tuple_size_v<std::remove_cv_t<M>>;
+}
+
 template <class M, class Fn>
 void ForEachElement(M& member, Fn&& fn)
 {
-    if constexpr (std::is_array_v<M>)
+    if constexpr (kIsTable<M>)
     {
-        for (std::size_t i = 0; i < std::extent_v<M>; ++i)
+        for (std::size_t i = 0; i < TableSize<M>(); ++i)
             fn(member[i], i);
     }
     else
@@ -373,7 +415,7 @@ void ChildrenDebugMode(const Rows& rows, D& d, UINT16 level, const std::string& 
 {
     ForEachChild(rows, d, [&](const auto& row, auto& child, std::size_t i) {
         std::string childLabel = label + row.debugSuffix;
-        if constexpr (std::is_array_v<std::remove_reference_t<decltype(d.*row.member)>>)
+        if constexpr (kIsTable<std::remove_reference_t<decltype(d.*row.member)>>)
             childLabel += std::to_string(i);
         child.DebugMode(level, childLabel, showtime);
     });
@@ -383,7 +425,7 @@ void ChildrenDebugMode(const Rows& rows, D& d, UINT16 level, const std::string& 
 // ---------------------------------------------------------------------------
 // Field rows
 
-template <class R, class T, class S, class P, class G, class W, class WW>
+template <class R, class T, class S, class P, class G, class W, class WW, class Path = T R::*>
 struct FieldRow
 {
     using Record = R;
@@ -392,8 +434,24 @@ struct FieldRow
     using ReadWire = W;
     using WriteWire = WW;
 
+    // The value in a record: a member, or a member of a nested record.
+    T& Of(R& rec) const
+    {
+        if constexpr (std::is_member_object_pointer_v<Path>)
+            return rec.*value;
+        else
+            return (rec.*value.outer).*value.inner;
+    }
+    const T& Of(const R& rec) const
+    {
+        if constexpr (std::is_member_object_pointer_v<Path>)
+            return rec.*value;
+        else
+            return (rec.*value.outer).*value.inner;
+    }
+
     eDataLabel label;
-    T R::*value;
+    Path value;
     bool R::*isSet;
     eSysErrors (S::*setter)(P);
     G getter;
@@ -404,41 +462,37 @@ struct FieldRow
     detail::RangeValue<W> max;
     detail::RangeValue<W> readDefault;
     Precision precision;
-    int group;
+    GroupOf group;
     bool keepSpaces;
 };
 
-// One value of a record, its columns in the order of an entity table:
-//   element label, value member, is-set member, setter, getter,
-//   default (or NoDefault), XML read (Unchecked or Range(min, max, default)),
-//   then any of WireAs<W>{}, WriteAs<W>{}, Precision{w, d}, Group{n},
-//   KeepSpaces{}.
-template <class R, class T, class S, class P, class G, class D, class Rg, class... Opts>
-constexpr auto Field(eDataLabel label, T R::*value, bool R::*isSet, eSysErrors (S::*setter)(P), G getter, D def,
-                     Rg range, Opts... opts)
+namespace detail
 {
-    using W = typename detail::PickType<typename detail::NaturalWire<T>::type, WireAs, Opts...>::type;
-    using WW = typename detail::PickType<W, WriteAs, Opts...>::type;
+template <class R, class T, class Path, class S, class P, class G, class D, class Rg, class... Opts>
+constexpr auto MakeField(eDataLabel label, Path value, bool R::*isSet, eSysErrors (S::*setter)(P), G getter, D def,
+                         Rg range, Opts... opts)
+{
+    using W = typename PickType<typename NaturalWire<T>::type, WireAs, Opts...>::type;
+    using WW = typename PickType<W, WriteAs, Opts...>::type;
     static_assert(!std::is_void_v<W>, "a bool field needs WireAs<...>{} to say how it travels in XML");
 
-    FieldRow<R, T, S, P, G, W, WW> row{};
+    FieldRow<R, T, S, P, G, W, WW, Path> row{};
     row.label = label;
     row.value = value;
     row.isSet = isSet;
     row.setter = setter;
     row.getter = getter;
-    row.group = -1;
     if constexpr (!std::is_same_v<D, NoDefaultValue>)
     {
         row.hasDefault = true;
-        if constexpr (detail::kIsString<T>)
+        if constexpr (kIsString<T>)
             row.def = def;
         else
             row.def = static_cast<T>(def);
     }
     if constexpr (!std::is_same_v<Rg, UncheckedRead>)
     {
-        static_assert(!detail::kIsString<W>, "a text value has no range");
+        static_assert(!kIsString<W>, "a text value has no range");
         row.checkRange = true;
         row.min = static_cast<W>(range.min);
         row.max = static_cast<W>(range.max);
@@ -450,12 +504,32 @@ constexpr auto Field(eDataLabel label, T R::*value, bool R::*isSet, eSysErrors (
             if constexpr (std::is_same_v<O, Precision>)
                 row.precision = opt;
             else if constexpr (std::is_same_v<O, Group>)
-                row.group = opt.id;
+                row.group = GroupOf{true, opt.id};
             else if constexpr (std::is_same_v<O, KeepSpaces>)
                 row.keepSpaces = true;
         }(opts),
         ...);
     return row;
+}
+} // namespace detail
+
+// One value of a record, its columns in the order of an entity table:
+//   element label, value member (or In(&record, &member) for a value of a
+//   nested record), is-set member, setter, getter,
+//   default (or NoDefault), XML read (Unchecked or Range(min, max, default)),
+//   then any of WireAs<W>{}, WriteAs<W>{}, Precision{w, d}, Group{n},
+//   KeepSpaces{}.
+template <class R, class T, class S, class P, class G, class D, class Rg, class... Opts>
+constexpr auto Field(eDataLabel label, T R::*value, bool R::*isSet, eSysErrors (S::*setter)(P), G getter, D def,
+                     Rg range, Opts... opts)
+{
+    return detail::MakeField<R, T>(label, value, isSet, setter, getter, def, range, opts...);
+}
+template <class R, class Inner, class T, class S, class P, class G, class D, class Rg, class... Opts>
+constexpr auto Field(eDataLabel label, NestedValue<R, Inner, T> value, bool R::*isSet, eSysErrors (S::*setter)(P),
+                     G getter, D def, Rg range, Opts... opts)
+{
+    return detail::MakeField<R, T>(label, value, isSet, setter, getter, def, range, opts...);
 }
 
 // Outcome of reading one field and applying it.
@@ -489,10 +563,11 @@ eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF)
     return r;
 }
 
-// The same in an order of its own, given by element labels (each must name a
-// row).
-template <class Rows, class IF>
-eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF, std::initializer_list<eDataLabel> order)
+// The same in an order of its own, given by element labels. A label that
+// names no row is a fault of the family: nothing is read for it and the
+// result is eERR_NOT_FOUND.
+template <class Rows, class IF, class Order>
+eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF, const Order& order)
 {
     Result r;
     for (eDataLabel label : order)
@@ -505,9 +580,15 @@ eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF, std::ini
                 r += ReadField(fds, row, pIF).set;
             }
         });
-        assert(found && "ReadFields: a label of the order names no field");
+        if (!found)
+            r += eERR_NOT_FOUND;
     }
     return r;
+}
+template <class Rows, class IF>
+eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF, std::initializer_list<eDataLabel> order)
+{
+    return ReadFields<Rows, IF, std::initializer_list<eDataLabel>>(fds, rows, pIF, order);
 }
 
 // Writes one set field into the current section, replacing an existing value.
@@ -517,7 +598,7 @@ eSysErrors WriteField(FrameDataStorage& fds, const Row& row, const Rec& rec)
     if (!(rec.*row.isSet))
         return eERR_OK;
     using WW = typename Row::WriteWire;
-    return detail::Wire<WW>::Write(fds, row.label, detail::Convert<WW>(rec.*row.value), row.precision,
+    return detail::Wire<WW>::Write(fds, row.label, detail::Convert<WW>(row.Of(rec)), row.precision,
                                    row.keepSpaces);
 }
 
@@ -539,7 +620,7 @@ struct ChildRow
     SG setIF; // child getter of the record's set (or set-status) interface
     GG getIF; // child getter of its get (or get-status) interface
     const char* debugSuffix;
-    int group;
+    GroupOf group;
 };
 
 // A child record held by value (or a fixed array of them), with the child
@@ -548,11 +629,11 @@ struct ChildRow
 template <class R, class C, class SG, class GG, class... Opts>
 constexpr auto Child(C R::*member, SG setIF, GG getIF, const char* debugSuffix, Opts... opts)
 {
-    ChildRow<R, C, SG, GG> row{member, setIF, getIF, debugSuffix, -1};
+    ChildRow<R, C, SG, GG> row{member, setIF, getIF, debugSuffix, {}};
     (
         [&](const auto& opt) {
             if constexpr (std::is_same_v<std::decay_t<decltype(opt)>, Group>)
-                row.group = opt.id;
+                row.group = GroupOf{true, opt.id};
         }(opts),
         ...);
     return row;

@@ -1,0 +1,119 @@
+// The options of a family's text command as rows, and the one loop that
+// applies them. Included by the families' sources (it needs Command).
+//
+//   entity::ApplyOptions(*pCmd, pIF, entity::OnFailure::Continue,
+//       entity::IntOption("hpos", -32767, 32767, &RectSetIF::SetHPos),
+//       entity::IntOption('x', 0, kXPTInputCount - 1, &SrcSetIF::SetXPTInput),
+//       entity::FloatOption("left", 0.0f, 100.0f, &MaskSetIF::SetLeft));
+//
+// An option is named by a word (a long option) or a letter. Its value is read
+// as a decimal integer (IntOption) or a number (FloatOption) within min..max;
+// an option that is absent, has no value or one outside its range is skipped.
+// The setter gets the value converted to its own parameter type (an
+// enumeration, a bool as value != 0), or the row names a function of its
+// own: IntOption(word, min, max, [](IF* p, int v) { ... }).
+#pragma once
+
+#include <string>
+#include <type_traits>
+
+#include "base/SysErrors.h"
+#include "cmd/Command.h"
+
+namespace entity
+{
+
+enum class OnFailure
+{
+    Continue, // every option is tried; the reply is the last setter's result
+    Stop,     // the first failing setter ends the options
+};
+
+// What the options of one line did.
+struct OptionsApplied
+{
+    int applied = 0;              // setters called
+    eSysErrors last = eERR_OK;    // result of the last setter called
+    bool Any() const { return applied > 0; }
+};
+
+template <class Name, class Value, class Apply>
+struct OptionRow
+{
+    Name name; // const char* word or char letter
+    Value min;
+    Value max;
+    Apply apply;
+};
+
+namespace detail
+{
+template <class IF, class Apply, class V>
+eSysErrors ApplyOption(IF* pIF, const Apply& apply, V v)
+{
+    if constexpr (std::is_member_function_pointer_v<Apply>)
+    {
+        return [&]<class C, class P>(eSysErrors (C::*setter)(P)) {
+            using Arg = std::remove_cvref_t<P>;
+            if constexpr (std::is_same_v<Arg, bool>)
+                return (pIF->*setter)(v != 0);
+            else
+                return (pIF->*setter)(static_cast<Arg>(v));
+        }(apply);
+    }
+    else
+        return apply(pIF, v);
+}
+
+inline bool ReadOption(const Command& cmd, const char* word, int& v, int mn, int mx)
+{
+    return cmd.GetInt(std::string(word), v, mn, mx);
+}
+inline bool ReadOption(const Command& cmd, char letter, int& v, int mn, int mx)
+{
+    return cmd.GetInt(letter, v, mn, mx);
+}
+inline bool ReadOption(const Command& cmd, const char* word, float& v, float mn, float mx)
+{
+    return cmd.GetFloat(std::string(word), v, mn, mx);
+}
+inline bool ReadOption(const Command& cmd, char letter, float& v, float mn, float mx)
+{
+    return cmd.GetFloat(letter, v, mn, mx);
+}
+} // namespace detail
+
+template <class Name, class Apply>
+constexpr auto IntOption(Name name, int min, int max, Apply apply)
+{
+    return OptionRow<Name, int, Apply>{name, min, max, apply};
+}
+template <class Name, class Apply>
+constexpr auto FloatOption(Name name, float min, float max, Apply apply)
+{
+    return OptionRow<Name, float, Apply>{name, min, max, apply};
+}
+
+// Applies the rows' options present on the command line, in the rows' order.
+template <class IF, class... Rows>
+OptionsApplied ApplyOptions(const Command& cmd, IF* pIF, OnFailure onFailure, const Rows&... rows)
+{
+    OptionsApplied out;
+    bool stopped = false;
+    (
+        [&](const auto& row) {
+            if (stopped)
+                return;
+            using V = std::remove_cvref_t<decltype(row.min)>;
+            V v{};
+            if (!detail::ReadOption(cmd, row.name, v, row.min, row.max))
+                return;
+            out.last = detail::ApplyOption(pIF, row.apply, v);
+            ++out.applied;
+            stopped = onFailure == OnFailure::Stop && out.last < 0;
+        }(rows),
+        ...);
+    return out;
+}
+
+} // namespace entity
