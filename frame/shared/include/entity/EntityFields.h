@@ -3,8 +3,8 @@
 // A family writes one list of its values per record (settings, status) and one
 // list of its children, as macros that call their argument once per row:
 //
-//   #define RECT_SETTINGS_FIELDS(X)                                               \
-//       X(Plain, eHPos, INT32, m_HPos, SetHPos, GetHPos, 0, Unchecked)              \
+//   #define RECT_SETTINGS_FIELDS(X)   (each row ends in a backslash)
+//       X(Plain, eHPos, INT32, m_HPos, SetHPos, GetHPos, 0, Unchecked)
 //       X(Plain, eVPos, INT32, m_VPos, SetVPos, GetVPos, 0, Unchecked)
 //
 //   value row:  X(kind, element, type, member, setter, getter, default, XML read, options...)
@@ -20,8 +20,8 @@
 //               "IsSet" added;
 //     the rest  as the columns of entity::Field (EntityRows.h).
 //
-//   #define PIP_CHILDREN(C)                                                       \
-//       C(One, RectFamily, m_IWINRect, 0, eIWINRectTag, GetIWINRectXMLIF, GetIWINRectSetIF,  \
+//   #define PIP_CHILDREN(C)
+//       C(One, RectFamily, m_IWINRect, 0, eIWINRectTag, GetIWINRectXMLIF, GetIWINRectSetIF,
 //         GetIWINRectGetIF, GetIWINRectSetStatusIF, GetIWINRectGetStatusIF, GetIWINRectCmdIF, "IWIN")
 //
 //   child row:  C(kind, family, member, n, element, XML getter, set getter, get getter,

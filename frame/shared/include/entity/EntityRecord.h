@@ -137,7 +137,9 @@ protected:
     EntityRecord& operator=(const EntityRecord&) = default;
     ~EntityRecord() override = default;
 
-    // The body of a plain setter: the level-1 trace "<setterName>(<value>)\n",
+    // The body of a plain setter: the level-1 trace "<setterName>(<value>)\n"
+    // (a float in "%f", or in the width and decimals of D::kTraceFloat, a
+    // Precision, where the record has one),
     // the flag, the value, eERR_OK.
     template <class T, class U>
     eSysErrors StoreField(T& value, bool& isSet, const U& v, const char* setterName)
@@ -249,7 +251,9 @@ private:
     template <class U>
     void TraceSetter(const char* name, const U& v) const
     {
-        if constexpr (std::is_floating_point_v<U>)
+        if constexpr (std::is_floating_point_v<U> && requires { D::kTraceFloat; })
+            DebugPrint("%s(%*.*f)\n", name, D::kTraceFloat.full, D::kTraceFloat.remainder, static_cast<double>(v));
+        else if constexpr (std::is_floating_point_v<U>)
             DebugPrint("%s(%f)\n", name, static_cast<double>(v));
         else if constexpr (detail::kIsString<U>)
             DebugPrint("%s(%s)\n", name, v.c_str());
