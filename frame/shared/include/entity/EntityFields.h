@@ -48,9 +48,9 @@
 //                           the child members, their getters and static Children();
 //   in the handler          ENTITY_HANDLER_CHILDREN(CHILDREN): the child handlers and
 //                           static Children();
-//   in a test               ENTITY_RECORDING(LIST) inside an entity::Recording<Settings>:
-//                           every setter logged as "Setter(value)" and applied to a
-//                           copy whose values the getters answer.
+//   in a test               ENTITY_RECORDING_SETTINGS(LIST) inside an entity::Recording<Settings>
+//                           (or ENTITY_RECORDING_STATUS): every setter logged as
+//                           "Setter(value)" and applied to a copy whose values the getters answer.
 // Each expansion leaves the class in public access.
 #pragma once
 
@@ -241,9 +241,36 @@ public:                                                                         
 
 namespace entity
 {
-// Base of a recording fake of a settings (or status) record's set and get
-// interfaces: every setter call is logged and then applied to `values`,
-// whose getters answer; `result` is what every setter returns.
+// A value as a recorded call shows it: integers (enumerations and bools
+// included) in decimal, floating values in the shortest "%g" form, text as
+// it is.
+template <class V>
+std::string CallText(const V& v)
+{
+    if constexpr (std::is_convertible_v<V, const char*>)
+        return v ? v : "";
+    else if constexpr (std::is_floating_point_v<V>)
+    {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        return buf;
+    }
+    else
+        return std::to_string(static_cast<long long>(v));
+}
+
+// A recording fake of a record's set and get interfaces: every setter call
+// is logged as "Setter(value)" in `calls` and applied to `values`, whose
+// getters answer; every setter returns `result`.
+//
+//   class RectRecorder : public entity::Recording<RectSettings>
+//   {
+//       ENTITY_RECORDING_SETTINGS(RECT_SETTINGS_FIELDS)
+//   };
+//
+// A fake of its own gives the expansions a `values` (settings) or `status`
+// (status) record and a Note(const char* setter, const std::string& arg)
+// that logs the call and returns the setter's result.
 template <class Record>
 class Recording : public Record::SetIFType, public Record::GetIFType
 {
@@ -258,38 +285,26 @@ public:
     std::vector<std::string> calls;
 
 protected:
-    template <class V>
-    eSysErrors Note(const char* name, const V& v)
+    eSysErrors Note(const char* setter, const std::string& arg)
     {
-        calls.push_back(std::string(name) + "(" + Text(v) + ")");
+        calls.push_back(std::string(setter) + "(" + arg + ")");
         return result;
-    }
-
-private:
-    template <class V>
-    static std::string Text(const V& v)
-    {
-        if constexpr (std::is_convertible_v<V, const char*>)
-            return v ? v : "";
-        else if constexpr (std::is_floating_point_v<V>)
-        {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-            return buf;
-        }
-        else
-            return std::to_string(static_cast<long long>(v));
     }
 };
 } // namespace entity
 
-#define ENTITY_DETAIL_RECORDING(kind, label, T, m, Set, Get, ...)                                                  \
+#define ENTITY_DETAIL_RECORDING(rec, kind, label, T, m, Set, Get, ...)                                             \
     eSysErrors Set(::entity::ArgOf<T> value) override                                                             \
     {                                                                                                              \
-        values.Set(value);                                                                                         \
-        return Note(#Set, value);                                                                                  \
+        rec.Set(value);                                                                                            \
+        return Note(#Set, ::entity::CallText(value));                                                              \
     }                                                                                                              \
-    ::entity::RetOf<T> Get() override { return values.Get(); }
-#define ENTITY_RECORDING(LIST)                                                                                     \
+    ::entity::RetOf<T> Get() override { return rec.Get(); }
+#define ENTITY_DETAIL_RECORDING_VALUES(...) ENTITY_DETAIL_RECORDING(values, __VA_ARGS__)
+#define ENTITY_DETAIL_RECORDING_STATUS(...) ENTITY_DETAIL_RECORDING(status, __VA_ARGS__)
+#define ENTITY_RECORDING_SETTINGS(LIST)                                                                            \
 public:                                                                                                            \
-    LIST(ENTITY_DETAIL_RECORDING)
+    LIST(ENTITY_DETAIL_RECORDING_VALUES)
+#define ENTITY_RECORDING_STATUS(LIST)                                                                              \
+public:                                                                                                            \
+    LIST(ENTITY_DETAIL_RECORDING_STATUS)

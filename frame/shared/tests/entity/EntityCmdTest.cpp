@@ -143,4 +143,37 @@ TEST(EntityCmd, HandleAndRouting)
     EXPECT_TRUE(impl.log.calls.empty());
 }
 
+// Routing to an element of a table of children checks the index itself, in
+// every build.
+TEST(EntityCmd, RoutingPastTheEndOfATableIsRefused)
+{
+    struct RoutingHandler : TestHandler
+    {
+        using TestHandler::TestHandler;
+        using TestHandler::RouteCmd;
+    };
+    for (size_t index : {size_t{1}, size_t{2}, size_t{255}})
+    {
+        TestSettings settings(1, eTestSection);
+        TestStatus status(1, eTestSection);
+        Recorder impl;
+        RoutingHandler handler(1, eTestSection);
+        MemoryConsole console;
+        Line line("TP --pulse", eCMD_FRAME_DEBUG_TP, console.ui.get());
+        const eSysErrors e = handler.RouteCmd(TestHandler::ChildRow(), line.cmd.get(), &impl, &impl, &impl, &settings,
+                                              &impl, &impl, &status, index);
+        if (index == 1)
+        {
+            EXPECT_EQ(e, eERR_OK);
+            EXPECT_EQ(impl.log.calls, (Calls{"child1.Pulse"}));
+        }
+        else
+        {
+            EXPECT_EQ(e, eERR_OUT_OF_RANGE) << index;
+            EXPECT_TRUE(impl.log.calls.empty()) << index;
+            EXPECT_EQ(console.Take(), "") << index;
+        }
+    }
+}
+
 } // namespace
