@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,38 @@
 #include "entity/TestEntity.h"
 #include "entity/TestRecorder.h"
 #include "entity/TestTexts.h"
+#include "platform/Log.h"
+
+namespace
+{
+// While set, every nothrow allocation of this thread fails: the way a
+// document that cannot be made is reached.
+thread_local bool t_bFailNothrowNew = false;
+
+struct FailNothrowNew
+{
+    FailNothrowNew() { t_bFailNothrowNew = true; }
+    ~FailNothrowNew() { t_bFailNothrowNew = false; }
+    FailNothrowNew(const FailNothrowNew&) = delete;
+    FailNothrowNew& operator=(const FailNothrowNew&) = delete;
+};
+} // namespace
+
+// Replaces the standard nothrow allocation for this test program; it calls
+// the ordinary one, as the standard one does, unless failures are asked for.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (t_bFailNothrowNew)
+        return nullptr;
+    try
+    {
+        return ::operator new(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
 
 namespace
 {
@@ -83,6 +116,40 @@ TEST(HandleXMLQuery, AnswersTheQueryOptionsByteForByte)
     // A later reply of the same command sends nothing more.
     EXPECT_EQ(line.cmd->SendGenericResponse(eERR_FAILED), eERR_OK);
     EXPECT_EQ(console.Take(), "");
+}
+
+// The document of the answer is made only for a query: a command that only
+// sets values goes on to its own options even when no document could be made.
+TEST(HandleXMLQuery, MakesADocumentOnlyForAQuery)
+{
+    struct Case
+    {
+        const char* line;
+        eSysErrors result;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"TEST --small 5", eERR_NOT_FOUND, {}},
+        {"TEST --norecurse", eERR_NOT_FOUND, {}},
+        {"TEST", eERR_NOT_FOUND, {}},
+        {"TEST --qstatus", eERR_FAILED, {"HandleXMLQuery Failed to create FrameXMLData\n"}},
+        {"TEST --qsettings --norecurse", eERR_FAILED, {"HandleXMLQuery Failed to create FrameXMLData\n"}},
+        {"TEST --qall", eERR_FAILED, {"HandleXMLQuery Failed to create FrameXMLData\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        TestSettings settings(1, eTestSection);
+        TestStatus status(1, eTestSection);
+        MemoryConsole console;
+        Line line(c.line, eCMD_FRAME_DEBUG_TEST, console.ui.get());
+        LogCapture log;
+        {
+            FailNothrowNew fail;
+            EXPECT_EQ(HandleXMLQuery(line.cmd.get(), &settings, &status), c.result) << c.line;
+        }
+        EXPECT_EQ(log.Texts(LogChannel::Error), c.errors) << c.line;
+        EXPECT_EQ(console.Take(), "") << c.line;
+    }
 }
 
 TEST(EntityCmd, HandleAndRouting)
