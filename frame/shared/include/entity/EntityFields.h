@@ -29,6 +29,9 @@
 //     kind      One    a single child, instance n;
 //               Table  n children numbered 0..n-1, the getters taking the index
 //                      (an index past the end gives nullptr);
+//               Held   as One in the records, but the handler holds its child
+//                      handler by std::unique_ptr, made by the family when it
+//                      can be (until then the walks pass it by);
 //     family    a struct naming the child family's types: XMLIF, SetIF, GetIF,
 //               SetStatusIF, GetStatusIF, CmdIF, Settings, Status, Handler;
 //     member    the child's name in the records and the handler: the settings
@@ -57,6 +60,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -93,11 +97,22 @@ RetOf<T> Out(const T& v)
     return Access<T>::Out(v);
 }
 
-// A table of n children, element i built as T(i, label).
+// A child numbered num under label; a family with a fixed label (kLabel)
+// takes the number alone.
+template <class T>
+T MakeChild(std::size_t num, eDataLabel label)
+{
+    if constexpr (std::is_constructible_v<T, UINT8, eDataLabel>)
+        return T(static_cast<UINT8>(num), label);
+    else
+        return T(static_cast<UINT8>(num));
+}
+
+// A table of n children, element i built as MakeChild<T>(i, label).
 template <class T, std::size_t N, std::size_t... I>
 std::array<T, N> NumberedTable(eDataLabel label, std::index_sequence<I...>)
 {
-    return {T(static_cast<UINT8>(I), label)...};
+    return {MakeChild<T>(I, label)...};
 }
 template <class T, std::size_t N>
 std::array<T, N> Numbered(eDataLabel label)
@@ -164,6 +179,7 @@ public:                                                                         
 
 #define ENTITY_DETAIL_CHILD_DECL_One(IF, Get) virtual IF* Get() = 0;
 #define ENTITY_DETAIL_CHILD_DECL_Table(IF, Get) virtual IF* Get(unsigned char n) = 0;
+#define ENTITY_DETAIL_CHILD_DECL_Held(IF, Get) ENTITY_DETAIL_CHILD_DECL_One(IF, Get)
 #define ENTITY_CHILD_XML_IF(kind, F, m, n, label, X, S, G, SS, GS, C, ...)                                        \
     ENTITY_DETAIL_CHILD_DECL_##kind(F::XMLIF, X)
 #define ENTITY_CHILD_SET_IF(kind, F, m, n, label, X, S, G, SS, GS, C, ...)                                        \
@@ -180,9 +196,14 @@ public:                                                                         
 // ---------------------------------------------------------------------------
 // Children: the records and the handler
 
-#define ENTITY_DETAIL_CHILD_MEMBER_One(T, m, n, label) T m{static_cast<UINT8>(n), label};
+#define ENTITY_DETAIL_CHILD_MEMBER_One(T, m, n, label) T m = ::entity::MakeChild<T>(n, label);
 #define ENTITY_DETAIL_CHILD_MEMBER_Table(T, m, n, label) std::array<T, n> m = ::entity::Numbered<T, n>(label);
+#define ENTITY_DETAIL_CHILD_MEMBER_Held(T, m, n, label) ENTITY_DETAIL_CHILD_MEMBER_One(T, m, n, label)
+#define ENTITY_DETAIL_HANDLER_MEMBER_One(T, m, n, label) ENTITY_DETAIL_CHILD_MEMBER_One(T, m, n, label)
+#define ENTITY_DETAIL_HANDLER_MEMBER_Table(T, m, n, label) ENTITY_DETAIL_CHILD_MEMBER_Table(T, m, n, label)
+#define ENTITY_DETAIL_HANDLER_MEMBER_Held(T, m, n, label) std::unique_ptr<T> m;
 #define ENTITY_DETAIL_CHILD_GET_One(IF, Get, m) IF* Get() override { return &m; }
+#define ENTITY_DETAIL_CHILD_GET_Held(IF, Get, m) ENTITY_DETAIL_CHILD_GET_One(IF, Get, m)
 #define ENTITY_DETAIL_CHILD_GET_Table(IF, Get, m)                                                                 \
     IF* Get(unsigned char n) override { return ::entity::TableEntry<IF>(m, n); }
 
@@ -203,7 +224,7 @@ public:                                                                         
     Child(&R::m##Status, &R::SetIFType::SS, &R::GetIFType::GS, suffix __VA_OPT__(, ) __VA_ARGS__),
 
 #define ENTITY_DETAIL_HANDLER_CHILD(kind, F, m, n, label, X, S, G, SS, GS, C, ...)                                \
-    ENTITY_DETAIL_CHILD_MEMBER_##kind(F::Handler, m##Handler, n, label)
+    ENTITY_DETAIL_HANDLER_MEMBER_##kind(F::Handler, m##Handler, n, label)
 #define ENTITY_DETAIL_HANDLER_CHILD_ROW(kind, F, m, n, label, X, S, G, SS, GS, C, suffix, ...)                    \
     HandlerChild(&H::m##Handler, &H::XMLIFType::X, &H::SetIFType::S, &H::GetIFType::G,                          \
                  &H::SetStatusIFType::SS, &H::GetStatusIFType::GS, &H::CmdIFType::C, suffix),

@@ -275,6 +275,8 @@ protected:
         }();
         if (!element)
             return eERR_OUT_OF_RANGE;
+        if (!detail::IsHeld(*element))
+            return eERR_NO_IMPLEMENTOR;
         return detail::Deref(*element).ProcessCmd(
             pCmd, detail::CallGetter(pCmdIF, row.cmdIF, index), detail::CallGetter(pIF, row.setIF, index),
             detail::CallGetter(pGIF, row.getIF, index), detail::CallGetter(pXMLIF, row.xmlIF, index),

@@ -331,6 +331,18 @@ void ForEachElement(M& member, Fn&& fn)
         fn(member, std::size_t{0});
 }
 
+// A child held by pointer that is not made yet is passed by.
+template <class T>
+bool IsHeld(const T& x)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return x != nullptr;
+    else if constexpr (requires { x.get(); })
+        return x.get() != nullptr;
+    else
+        return true;
+}
+
 template <class T>
 auto& Deref(T& x)
 {
@@ -404,7 +416,10 @@ template <class Rows, class D, class Fn>
 void ForEachChild(const Rows& rows, D& d, Fn&& fn)
 {
     ForEachRow(rows, [&](const auto& row) {
-        ForEachElement(d.*row.member, [&](auto& child, std::size_t i) { fn(row, Deref(child), i); });
+        ForEachElement(d.*row.member, [&](auto& child, std::size_t i) {
+            if (IsHeld(child))
+                fn(row, Deref(child), i);
+        });
     });
 }
 
