@@ -32,8 +32,8 @@
 //               Held   as One in the records, but the handler holds its child
 //                      handler by std::unique_ptr, made by the family when it
 //                      can be (until then the walks pass it by);
-//     family    a struct naming the child family's types: XMLIF, SetIF, GetIF,
-//               SetStatusIF, GetStatusIF, CmdIF, Settings, Status, Handler;
+//     family    the child family's types, an entity::Family<...> (XMLIF, SetIF,
+//               GetIF, SetStatusIF, GetStatusIF, CmdIF, Settings, Status, Handler);
 //     member    the child's name in the records and the handler: the settings
 //               record holds member + "Settings", the status record member +
 //               "Status", the handler member + "Handler";
@@ -96,6 +96,25 @@ RetOf<T> Out(const T& v)
 {
     return Access<T>::Out(v);
 }
+
+// The types of a family, as an owner's child list names them:
+//   using RectFamily = entity::Family<RectXMLIF, RectSetIF, RectGetIF, RectSetStatusIF, RectGetStatusIF,
+//                                     RectCmdIF, RectSettings, RectStatus, RectHandler>;
+// (the records and the handler may still be only declared).
+template <class XMLIFT, class SetIFT, class GetIFT, class SetStatusIFT, class GetStatusIFT, class CmdIFT,
+          class SettingsT, class StatusT, class HandlerT>
+struct Family
+{
+    using XMLIF = XMLIFT;
+    using SetIF = SetIFT;
+    using GetIF = GetIFT;
+    using SetStatusIF = SetStatusIFT;
+    using GetStatusIF = GetStatusIFT;
+    using CmdIF = CmdIFT;
+    using Settings = SettingsT;
+    using Status = StatusT;
+    using Handler = HandlerT;
+};
 
 // A child numbered num under label; a family with a fixed label (kLabel)
 // takes the number alone.

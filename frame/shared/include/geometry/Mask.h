@@ -56,18 +56,8 @@ public:
 class MaskSettings;
 class MaskStatus;
 class MaskHandler;
-struct MaskFamily
-{
-    using XMLIF = MaskXMLIF;
-    using SetIF = MaskSetIF;
-    using GetIF = MaskGetIF;
-    using SetStatusIF = MaskSetStatusIF;
-    using GetStatusIF = MaskGetStatusIF;
-    using CmdIF = MaskCmdIF;
-    using Settings = MaskSettings;
-    using Status = MaskStatus;
-    using Handler = MaskHandler;
-};
+using MaskFamily = entity::Family<MaskXMLIF, MaskSetIF, MaskGetIF, MaskSetStatusIF, MaskGetStatusIF, MaskCmdIF,
+                                  MaskSettings, MaskStatus, MaskHandler>;
 
 class MaskSettings : public entity::EntitySettings<MaskSettings, MaskXMLIF, MaskSetIF, MaskGetIF>
 {

@@ -62,18 +62,8 @@ public:
 class RectSettings;
 class RectStatus;
 class RectHandler;
-struct RectFamily
-{
-    using XMLIF = RectXMLIF;
-    using SetIF = RectSetIF;
-    using GetIF = RectGetIF;
-    using SetStatusIF = RectSetStatusIF;
-    using GetStatusIF = RectGetStatusIF;
-    using CmdIF = RectCmdIF;
-    using Settings = RectSettings;
-    using Status = RectStatus;
-    using Handler = RectHandler;
-};
+using RectFamily = entity::Family<RectXMLIF, RectSetIF, RectGetIF, RectSetStatusIF, RectGetStatusIF, RectCmdIF,
+                                  RectSettings, RectStatus, RectHandler>;
 
 class RectSettings : public entity::EntitySettings<RectSettings, RectXMLIF, RectSetIF, RectGetIF>
 {

@@ -14,18 +14,9 @@
 namespace
 {
 
-struct TestChildFamily
-{
-    using XMLIF = TestChildXMLIF;
-    using SetIF = TestChildSetIF;
-    using GetIF = TestChildGetIF;
-    using SetStatusIF = TestChildSetStatusIF;
-    using GetStatusIF = TestChildGetStatusIF;
-    using CmdIF = TestChildCmdIF;
-    using Settings = TestChildSettings;
-    using Status = TestChildStatus;
-    using Handler = TestChildHandler;
-};
+using TestChildFamily = entity::Family<TestChildXMLIF, TestChildSetIF, TestChildGetIF, TestChildSetStatusIF,
+                                       TestChildGetStatusIF, TestChildCmdIF, TestChildSettings, TestChildStatus,
+                                       TestChildHandler>;
 
 #define CARD_FIELDS(X) X(Plain, eTestUINT8, UINT8, m_Small, SetSmall, GetSmall, 4, Unchecked)
 
