@@ -11,7 +11,8 @@
 // an option that is absent, has no value or one outside its range is skipped.
 // The setter gets the value converted to its own parameter type (an
 // enumeration, a bool as value != 0), or the row names a function of its
-// own: IntOption(word, min, max, [](IF* p, int v) { ... }).
+// own: IntOption(word, min, max, [](IF* p, int v) { ... }). An option without
+// a value is applied when present: FlagOption(word, [](IF* p) { ... }).
 #pragma once
 
 #include <string>
@@ -34,6 +35,7 @@ struct OptionsApplied
 {
     int applied = 0;              // setters called
     eSysErrors last = eERR_OK;    // result of the last setter called
+    eSysErrors failure = eERR_OK; // result of the last setter that failed, else eERR_OK
     bool Any() const { return applied > 0; }
 };
 
@@ -43,6 +45,13 @@ struct OptionRow
     Name name; // const char* word or char letter
     Value min;
     Value max;
+    Apply apply;
+};
+
+template <class Name, class Apply>
+struct FlagRow
+{
+    Name name; // const char* word or char letter
     Apply apply;
 };
 
@@ -81,6 +90,33 @@ inline bool ReadOption(const Command& cmd, char letter, float& v, float mn, floa
 {
     return cmd.GetFloat(letter, v, mn, mx);
 }
+inline bool FlagPresent(const Command& cmd, const char* word)
+{
+    return cmd.OptionPresent(std::string(word));
+}
+inline bool FlagPresent(const Command& cmd, char letter)
+{
+    return cmd.OptionPresent(letter);
+}
+
+// Applies one row's option when it is present and valid; false when it is not.
+template <class IF, class Name, class Value, class Apply>
+bool TryOption(const Command& cmd, IF* pIF, const OptionRow<Name, Value, Apply>& row, eSysErrors& e)
+{
+    Value v{};
+    if (!ReadOption(cmd, row.name, v, row.min, row.max))
+        return false;
+    e = ApplyOption(pIF, row.apply, v);
+    return true;
+}
+template <class IF, class Name, class Apply>
+bool TryOption(const Command& cmd, IF* pIF, const FlagRow<Name, Apply>& row, eSysErrors& e)
+{
+    if (!FlagPresent(cmd, row.name))
+        return false;
+    e = row.apply(pIF);
+    return true;
+}
 } // namespace detail
 
 template <class Name, class Apply>
@@ -93,6 +129,11 @@ constexpr auto FloatOption(Name name, float min, float max, Apply apply)
 {
     return OptionRow<Name, float, Apply>{name, min, max, apply};
 }
+template <class Name, class Apply>
+constexpr auto FlagOption(Name name, Apply apply)
+{
+    return FlagRow<Name, Apply>{name, apply};
+}
 
 // Applies the rows' options present on the command line, in the rows' order.
 template <class IF, class... Rows>
@@ -102,14 +143,11 @@ OptionsApplied ApplyOptions(const Command& cmd, IF* pIF, OnFailure onFailure, co
     bool stopped = false;
     (
         [&](const auto& row) {
-            if (stopped)
+            if (stopped || !detail::TryOption(cmd, pIF, row, out.last))
                 return;
-            using V = std::remove_cvref_t<decltype(row.min)>;
-            V v{};
-            if (!detail::ReadOption(cmd, row.name, v, row.min, row.max))
-                return;
-            out.last = detail::ApplyOption(pIF, row.apply, v);
             ++out.applied;
+            if (out.last < 0)
+                out.failure = out.last;
             stopped = onFailure == OnFailure::Stop && out.last < 0;
         }(rows),
         ...);

@@ -29,6 +29,7 @@
 //     kind      One    a single child, instance n;
 //               Table  n children numbered 0..n-1, the getters taking the index
 //                      (an index past the end gives nullptr);
+//               TableOrFirst  as Table, but an index past the end gives child 0;
 //               Held   as One in the records, but the handler holds its child
 //                      handler by std::unique_ptr, made by the family when it
 //                      can be (until then the walks pass it by);
@@ -145,6 +146,13 @@ IF* TableEntry(std::array<T, N>& table, unsigned char i)
 {
     return i < N ? &table[i] : nullptr;
 }
+// Element i of a table of children, or element 0 past its end.
+template <class IF, class T, std::size_t N>
+IF* TableEntryOrFirst(std::array<T, N>& table, unsigned char i)
+{
+    static_assert(N > 0, "a table of children has at least one");
+    return &table[i < N ? i : 0];
+}
 
 } // namespace entity
 
@@ -199,6 +207,7 @@ public:                                                                         
 #define ENTITY_DETAIL_CHILD_DECL_One(IF, Get) virtual IF* Get() = 0;
 #define ENTITY_DETAIL_CHILD_DECL_Table(IF, Get) virtual IF* Get(unsigned char n) = 0;
 #define ENTITY_DETAIL_CHILD_DECL_Held(IF, Get) ENTITY_DETAIL_CHILD_DECL_One(IF, Get)
+#define ENTITY_DETAIL_CHILD_DECL_TableOrFirst(IF, Get) ENTITY_DETAIL_CHILD_DECL_Table(IF, Get)
 #define ENTITY_CHILD_XML_IF(kind, F, m, n, label, X, S, G, SS, GS, C, ...)                                        \
     ENTITY_DETAIL_CHILD_DECL_##kind(F::XMLIF, X)
 #define ENTITY_CHILD_SET_IF(kind, F, m, n, label, X, S, G, SS, GS, C, ...)                                        \
@@ -221,10 +230,14 @@ public:                                                                         
 #define ENTITY_DETAIL_HANDLER_MEMBER_One(T, m, n, label) ENTITY_DETAIL_CHILD_MEMBER_One(T, m, n, label)
 #define ENTITY_DETAIL_HANDLER_MEMBER_Table(T, m, n, label) ENTITY_DETAIL_CHILD_MEMBER_Table(T, m, n, label)
 #define ENTITY_DETAIL_HANDLER_MEMBER_Held(T, m, n, label) std::unique_ptr<T> m;
+#define ENTITY_DETAIL_CHILD_MEMBER_TableOrFirst(T, m, n, label) ENTITY_DETAIL_CHILD_MEMBER_Table(T, m, n, label)
+#define ENTITY_DETAIL_HANDLER_MEMBER_TableOrFirst(T, m, n, label) ENTITY_DETAIL_CHILD_MEMBER_Table(T, m, n, label)
 #define ENTITY_DETAIL_CHILD_GET_One(IF, Get, m) IF* Get() override { return &m; }
 #define ENTITY_DETAIL_CHILD_GET_Held(IF, Get, m) ENTITY_DETAIL_CHILD_GET_One(IF, Get, m)
 #define ENTITY_DETAIL_CHILD_GET_Table(IF, Get, m)                                                                 \
     IF* Get(unsigned char n) override { return ::entity::TableEntry<IF>(m, n); }
+#define ENTITY_DETAIL_CHILD_GET_TableOrFirst(IF, Get, m)                                                          \
+    IF* Get(unsigned char n) override { return ::entity::TableEntryOrFirst<IF>(m, n); }
 
 #define ENTITY_DETAIL_SETTINGS_CHILD(kind, F, m, n, label, X, S, G, SS, GS, C, ...)                               \
     ENTITY_DETAIL_CHILD_MEMBER_##kind(F::Settings, m##Settings, n, label)                                        \
