@@ -97,8 +97,6 @@
 // (entity/CmdOptions.h, included by the family's source; the shape is in tests/entity/TestEntity.cpp).
 #pragma once
 
-#include "cmd/CmdLUT.h"
-#include "cmd/Command.h"
 #include "entity/EntityFields.h"
 #include "entity/EntityHandler.h"
 #include "entity/EntityRecord.h"

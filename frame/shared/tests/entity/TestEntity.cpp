@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "cmd/CmdLUT.h"
+#include "cmd/Command.h"
 #include "entity/CmdOptions.h"
 
 eSysErrors TestChildHandler::ProcessCmd(Command* pCmd, TestChildCmdIF* pCmdIF, TestChildSetIF* pIF,
