@@ -258,36 +258,24 @@ public:                                                                         
 #define ENTITY_DETAIL_HANDLER_CHILD(kind, F, m, n, label, X, S, G, SS, GS, C, ...)                                \
     ENTITY_DETAIL_HANDLER_MEMBER_##kind(F::Handler, m##Handler, n, label)
 #define ENTITY_DETAIL_HANDLER_CHILD_ROW(kind, F, m, n, label, X, S, G, SS, GS, C, suffix, ...)                    \
-    HandlerChild(&H::m##Handler, &H::XMLIFType::X, &H::SetIFType::S, &H::GetIFType::G,                          \
-                 &H::SetStatusIFType::SS, &H::GetStatusIFType::GS, &H::CmdIFType::C, suffix),
+    HandlerChild(&R::m##Handler, &R::XMLIFType::X, &R::SetIFType::S, &R::GetIFType::G,                          \
+                 &R::SetStatusIFType::SS, &R::GetStatusIFType::GS, &R::CmdIFType::C, suffix),
 
+#define ENTITY_DETAIL_CHILDREN(Class, CHILDREN, MEMBER, ROW)                                                       \
+public:                                                                                                            \
+    CHILDREN(MEMBER)                                                                                               \
+    static auto Children()                                                                                         \
+    {                                                                                                              \
+        using R = Class;                                                                                           \
+        using namespace ::entity;                                                                                  \
+        return std::tuple{CHILDREN(ROW)};                                                                          \
+    }
 #define ENTITY_SETTINGS_CHILDREN(Class, CHILDREN)                                                                  \
-public:                                                                                                            \
-    CHILDREN(ENTITY_DETAIL_SETTINGS_CHILD)                                                                         \
-    static auto Children()                                                                                         \
-    {                                                                                                              \
-        using R = Class;                                                                                           \
-        using namespace ::entity;                                                                                  \
-        return std::tuple{CHILDREN(ENTITY_DETAIL_SETTINGS_CHILD_ROW)};                                             \
-    }
+    ENTITY_DETAIL_CHILDREN(Class, CHILDREN, ENTITY_DETAIL_SETTINGS_CHILD, ENTITY_DETAIL_SETTINGS_CHILD_ROW)
 #define ENTITY_STATUS_CHILDREN(Class, CHILDREN)                                                                    \
-public:                                                                                                            \
-    CHILDREN(ENTITY_DETAIL_STATUS_CHILD)                                                                           \
-    static auto Children()                                                                                         \
-    {                                                                                                              \
-        using R = Class;                                                                                           \
-        using namespace ::entity;                                                                                  \
-        return std::tuple{CHILDREN(ENTITY_DETAIL_STATUS_CHILD_ROW)};                                               \
-    }
+    ENTITY_DETAIL_CHILDREN(Class, CHILDREN, ENTITY_DETAIL_STATUS_CHILD, ENTITY_DETAIL_STATUS_CHILD_ROW)
 #define ENTITY_HANDLER_CHILDREN(Class, CHILDREN)                                                                   \
-public:                                                                                                            \
-    CHILDREN(ENTITY_DETAIL_HANDLER_CHILD)                                                                          \
-    static auto Children()                                                                                         \
-    {                                                                                                              \
-        using H = Class;                                                                                           \
-        using namespace ::entity;                                                                                  \
-        return std::tuple{CHILDREN(ENTITY_DETAIL_HANDLER_CHILD_ROW)};                                              \
-    }
+    ENTITY_DETAIL_CHILDREN(Class, CHILDREN, ENTITY_DETAIL_HANDLER_CHILD, ENTITY_DETAIL_HANDLER_CHILD_ROW)
 
 // ---------------------------------------------------------------------------
 // Recording fakes for tests
