@@ -11,8 +11,11 @@
 // an option that is absent, has no value or one outside its range is skipped.
 // The setter gets the value converted to its own parameter type (an
 // enumeration, a bool as value != 0), or the row names a function of its
-// own: IntOption(word, min, max, [](IF* p, int v) { ... }). An option without
-// a value is applied when present: FlagOption(word, [](IF* p) { ... }).
+// own: IntOption(word, min, max, [](IF* p, int v) { ... }). Where the range
+// follows from the target's values as they are when the option is read
+// (after the options before it), a function gives it instead of min and max:
+// IntOption(word, [](IF* p, int& min, int& max) { ... }, &IF::Set..). An
+// option without a value is applied when present: FlagOption(word, [](IF* p) { ... }).
 #pragma once
 
 #include <string>
@@ -39,13 +42,19 @@ struct OptionsApplied
     bool Any() const { return applied > 0; }
 };
 
-template <class Name, class Value, class Apply>
+// The range of an option is min..max as given.
+struct FixedBounds
+{
+};
+
+template <class Name, class Value, class Apply, class Bounds = FixedBounds>
 struct OptionRow
 {
     Name name; // const char* word or char letter
     Value min;
     Value max;
     Apply apply;
+    Bounds bounds; // or bounds(pIF, min, max) sets the range when the option is read
 };
 
 template <class Name, class Apply>
@@ -100,11 +109,15 @@ inline bool FlagPresent(const Command& cmd, char letter)
 }
 
 // Applies one row's option when it is present and valid; false when it is not.
-template <class IF, class Name, class Value, class Apply>
-bool TryOption(const Command& cmd, IF* pIF, const OptionRow<Name, Value, Apply>& row, eSysErrors& e)
+template <class IF, class Name, class Value, class Apply, class Bounds>
+bool TryOption(const Command& cmd, IF* pIF, const OptionRow<Name, Value, Apply, Bounds>& row, eSysErrors& e)
 {
     Value v{};
-    if (!ReadOption(cmd, row.name, v, row.min, row.max))
+    Value min = row.min;
+    Value max = row.max;
+    if constexpr (!std::is_same_v<Bounds, FixedBounds>)
+        row.bounds(pIF, min, max);
+    if (!ReadOption(cmd, row.name, v, min, max))
         return false;
     e = ApplyOption(pIF, row.apply, v);
     return true;
@@ -122,12 +135,17 @@ bool TryOption(const Command& cmd, IF* pIF, const FlagRow<Name, Apply>& row, eSy
 template <class Name, class Apply>
 constexpr auto IntOption(Name name, int min, int max, Apply apply)
 {
-    return OptionRow<Name, int, Apply>{name, min, max, apply};
+    return OptionRow<Name, int, Apply>{name, min, max, apply, {}};
+}
+template <class Name, class Bounds, class Apply>
+constexpr auto IntOption(Name name, Bounds bounds, Apply apply)
+{
+    return OptionRow<Name, int, Apply, Bounds>{name, 0, 0, apply, bounds};
 }
 template <class Name, class Apply>
 constexpr auto FloatOption(Name name, float min, float max, Apply apply)
 {
-    return OptionRow<Name, float, Apply>{name, min, max, apply};
+    return OptionRow<Name, float, Apply>{name, min, max, apply, {}};
 }
 template <class Name, class Apply>
 constexpr auto FlagOption(Name name, Apply apply)

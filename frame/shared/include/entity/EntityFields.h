@@ -14,10 +14,16 @@
 //               OwnSetter  the setter is declared here and written by the family
 //                          (its own range, trace or quirk), ending in StoreField;
 //               Own        setter and getter are both the family's;
+//               Apart      setter and getter have shapes of their own (a getter
+//                          that fills the caller's buffer, say): the family
+//                          declares and writes both, in the interfaces too;
+//                          the list gives the row and the flag only;
 //     type      the member's type; a std::string member is set from and read as
-//               a const char*;
+//               a const char*; a text in a char array (char[N]) is Apart;
 //     member    the value's member; its is-set flag is the member's name with
-//               "IsSet" added;
+//               "IsSet" added; or (record, member, flag) for a value kept in
+//               a nested record of the family (record.member), with its is-set
+//               flag named: the list declares the flag, the family the record;
 //     the rest  as the columns of entity::Field (EntityRows.h).
 //
 //   #define PIP_CHILDREN(C)
@@ -46,6 +52,9 @@
 //                           CHILDREN(ENTITY_CHILD_XML_IF), CHILDREN(ENTITY_CHILD_SET_IF),
 //                           CHILDREN(ENTITY_CHILD_GET_IF), CHILDREN(ENTITY_CHILD_SET_STATUS_IF),
 //                           CHILDREN(ENTITY_CHILD_GET_STATUS_IF), CHILDREN(ENTITY_CHILD_CMD_IF);
+//                           where an interface places operations of its own between
+//                           values, the list is split and each part expanded where
+//                           its operations belong (the record expands them all);
 //   in a record             ENTITY_FIELDS(Record, LIST) (or ENTITY_FIELDS_CONST_GETTERS):
 //                           setters, getters, static Fields() and the members;
 //                           ENTITY_SETTINGS_CHILDREN(CHILDREN) / ENTITY_STATUS_CHILDREN(CHILDREN):
@@ -55,6 +64,7 @@
 //   in a test               ENTITY_RECORDING_SETTINGS(LIST) inside an entity::Recording<Settings>
 //                           (or ENTITY_RECORDING_STATUS): every setter logged as
 //                           "Setter(value)" and applied to a copy whose values the getters answer.
+// A list with Apart rows makes no recording fake.
 // Each expansion leaves the class in public access.
 #pragma once
 
@@ -157,6 +167,38 @@ IF* TableEntryOrFirst(std::array<T, N>& table, unsigned char i)
 } // namespace entity
 
 // ---------------------------------------------------------------------------
+// Values: the member column, a plain member m or (record, member, flag)
+
+#define ENTITY_DETAIL_CAT(a, b) ENTITY_DETAIL_CAT_I(a, b)
+#define ENTITY_DETAIL_CAT_I(a, b) a##b
+#define ENTITY_DETAIL_SECOND(a, b, ...) b
+#define ENTITY_DETAIL_PAREN_PROBE(...) ~, 1
+#define ENTITY_DETAIL_NESTED_I(...) ENTITY_DETAIL_SECOND(__VA_ARGS__)
+// 1 when m is (record, member, flag), else 0.
+#define ENTITY_DETAIL_NESTED(m) ENTITY_DETAIL_NESTED_I(ENTITY_DETAIL_PAREN_PROBE m, 0, ~)
+#define ENTITY_DETAIL_BY_MEMBER(what, m) ENTITY_DETAIL_CAT(what, ENTITY_DETAIL_NESTED(m))
+
+#define ENTITY_DETAIL_NESTED_VALUE(rec, m, flag) rec.m
+#define ENTITY_DETAIL_NESTED_FLAG(rec, m, flag) flag
+#define ENTITY_DETAIL_NESTED_PATH(rec, m, flag) In(&S::rec, &decltype(S::rec)::m)
+
+// The value, its is-set flag, its path in a row (inside Fields(), where S is
+// the record) and the members the list declares.
+#define ENTITY_DETAIL_VALUE(m) ENTITY_DETAIL_BY_MEMBER(ENTITY_DETAIL_VALUE_, m)(m)
+#define ENTITY_DETAIL_VALUE_0(m) m
+#define ENTITY_DETAIL_VALUE_1(m) ENTITY_DETAIL_NESTED_VALUE m
+#define ENTITY_DETAIL_FLAG(m) ENTITY_DETAIL_BY_MEMBER(ENTITY_DETAIL_FLAG_, m)(m)
+#define ENTITY_DETAIL_FLAG_0(m) m##IsSet
+#define ENTITY_DETAIL_FLAG_1(m) ENTITY_DETAIL_NESTED_FLAG m
+#define ENTITY_DETAIL_PATH(m) ENTITY_DETAIL_BY_MEMBER(ENTITY_DETAIL_PATH_, m)(m)
+#define ENTITY_DETAIL_PATH_0(m) &S::m
+#define ENTITY_DETAIL_PATH_1(m) ENTITY_DETAIL_NESTED_PATH m
+#define ENTITY_DETAIL_MEMBERS_0(T, m)                                                                             \
+    T m{};                                                                                                         \
+    bool m##IsSet = false;
+#define ENTITY_DETAIL_MEMBERS_1(T, m) bool ENTITY_DETAIL_NESTED_FLAG m = false;
+
+// ---------------------------------------------------------------------------
 // Values: the interfaces
 
 #define ENTITY_SET_IF(kind, label, T, m, Set, Get, ...) virtual eSysErrors Set(::entity::ArgOf<T> value) = 0;
@@ -168,22 +210,26 @@ IF* TableEntryOrFirst(std::array<T, N>& table, unsigned char i)
 
 #define ENTITY_DETAIL_SETTER(kind, label, T, m, Set, Get, ...) ENTITY_DETAIL_SETTER_##kind(T, m, Set)
 #define ENTITY_DETAIL_SETTER_Plain(T, m, Set)                                                                     \
-    eSysErrors Set(::entity::ArgOf<T> value) override { return StoreField(m, m##IsSet, value, kTraceName, #Set); }
+    eSysErrors Set(::entity::ArgOf<T> value) override                                                             \
+    {                                                                                                              \
+        return StoreField(ENTITY_DETAIL_VALUE(m), ENTITY_DETAIL_FLAG(m), value, kTraceName, #Set);                \
+    }
 #define ENTITY_DETAIL_SETTER_OwnSetter(T, m, Set) eSysErrors Set(::entity::ArgOf<T> value) override;
 #define ENTITY_DETAIL_SETTER_Own(T, m, Set) eSysErrors Set(::entity::ArgOf<T> value) override;
+#define ENTITY_DETAIL_SETTER_Apart(T, m, Set)
 
 #define ENTITY_DETAIL_GETTER(kind, label, T, m, Set, Get, ...) ENTITY_DETAIL_GETTER_##kind(T, m, Get, )
 #define ENTITY_DETAIL_CGETTER(kind, label, T, m, Set, Get, ...) ENTITY_DETAIL_GETTER_##kind(T, m, Get, const)
 #define ENTITY_DETAIL_GETTER_Plain(T, m, Get, Q)                                                                  \
-    ::entity::RetOf<T> Get() Q override { return ::entity::Out(m); }
+    ::entity::RetOf<T> Get() Q override { return ::entity::Out(ENTITY_DETAIL_VALUE(m)); }
 #define ENTITY_DETAIL_GETTER_OwnSetter(T, m, Get, Q) ENTITY_DETAIL_GETTER_Plain(T, m, Get, Q)
 #define ENTITY_DETAIL_GETTER_Own(T, m, Get, Q) ::entity::RetOf<T> Get() Q override;
+#define ENTITY_DETAIL_GETTER_Apart(T, m, Get, Q)
 
 #define ENTITY_DETAIL_ROW(kind, label, T, m, Set, Get, def, read, ...)                                            \
-    Field(label, &S::m, &S::m##IsSet, &S::SetIFType::Set, &S::GetIFType::Get, def, read __VA_OPT__(, ) __VA_ARGS__),
-#define ENTITY_DETAIL_MEMBER(kind, label, T, m, ...)                                                              \
-    T m{};                                                                                                         \
-    bool m##IsSet = false;
+    Field(label, ENTITY_DETAIL_PATH(m), &S::ENTITY_DETAIL_FLAG(m), &S::SetIFType::Set, &S::GetIFType::Get, def,  \
+          read __VA_OPT__(, ) __VA_ARGS__),
+#define ENTITY_DETAIL_MEMBER(kind, label, T, m, ...) ENTITY_DETAIL_BY_MEMBER(ENTITY_DETAIL_MEMBERS_, m)(T, m)
 
 #define ENTITY_DETAIL_FIELDS(Class, LIST, GETTER)                                                                  \
 public:                                                                                                            \

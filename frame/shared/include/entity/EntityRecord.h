@@ -69,7 +69,8 @@ public:
         StartChunkOf(pIF);
         Result r;
         ForEachRow(FieldsOf(), [&](const auto& row) {
-            if (Self().*row.isSet && !detail::SameValue(row.Of(Self()), (pGIF->*row.getter)()))
+            using T = typename std::decay_t<decltype(row)>::Value;
+            if (Self().*row.isSet && !detail::SameValue(row.Of(Self()), detail::Reported<T>(pGIF, row.getter)))
                 r += detail::CallSetter(pIF, row.setter, row.Of(Self()));
         });
         detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
@@ -177,7 +178,7 @@ protected:
         ForEachRow(FieldsOf(), [&](const auto& row) {
             using T = typename std::decay_t<decltype(row)>::Value;
             if (row.hasDefault)
-                detail::CallSetter(pSelf, row.setter, detail::Convert<T>(row.def));
+                detail::CallSetter(pSelf, row.setter, detail::Convert<detail::Held<T>>(row.def));
         });
     }
 

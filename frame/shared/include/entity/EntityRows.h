@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -133,6 +134,15 @@ namespace detail
 {
 template <class T>
 inline constexpr bool kIsString = std::is_same_v<T, std::string>;
+// A text kept in a fixed char array (a plain record shared with C code): read
+// and written as text, compared and copied up to its first NUL or its end.
+template <class T>
+inline constexpr bool kIsCharArray = false;
+template <std::size_t N>
+inline constexpr bool kIsCharArray<char[N]> = true;
+// The type a value is carried in between the store and the setters.
+template <class T>
+using Held = std::conditional_t<kIsCharArray<T>, std::string, T>;
 
 template <class W>
 struct Wire;
@@ -210,13 +220,18 @@ struct NaturalWire<bool>
 {
     using type = void;
 };
+template <std::size_t N>
+struct NaturalWire<char[N]>
+{
+    using type = std::string;
+};
 
 // The type range bounds are kept in (strings have none).
 template <class W>
 using RangeValue = std::conditional_t<kIsString<W>, int, W>;
 // The type a default is written in (a text default is a literal).
 template <class T>
-using DefaultValue = std::conditional_t<kIsString<T>, const char*, T>;
+using DefaultValue = std::conditional_t<kIsString<T> || kIsCharArray<T>, const char*, T>;
 
 template <class To, class From>
 To Convert(const From& v)
@@ -225,6 +240,8 @@ To Convert(const From& v)
         return v;
     else if constexpr (std::is_same_v<To, bool>)
         return v != From{};
+    else if constexpr (kIsString<To> && kIsCharArray<From>)
+        return To(v, strnlen(v, sizeof v));
     else if constexpr (kIsString<To> && std::is_pointer_v<std::decay_t<From>>)
         return To(v ? v : "");
     else
@@ -255,6 +272,8 @@ eSysErrors CallSetter(Obj* pObj, eSysErrors (S::*setter)(P), const T& v)
     using Arg = std::remove_cvref_t<P>;
     if constexpr (kIsString<T> && std::is_same_v<Arg, const char*>)
         return (pObj->*setter)(v.c_str());
+    else if constexpr (kIsCharArray<T>)
+        return (pObj->*setter)(Convert<std::string>(v).c_str()); // terminated even when the array is full
     else
         return (pObj->*setter)(static_cast<Arg>(v));
 }
@@ -262,10 +281,27 @@ eSysErrors CallSetter(Obj* pObj, eSysErrors (S::*setter)(P), const T& v)
 template <class T, class U>
 bool SameValue(const T& stored, const U& reported)
 {
-    if constexpr (kIsString<T>)
-        return stored == Convert<std::string>(reported);
+    if constexpr (kIsString<T> || kIsCharArray<T>)
+        return Convert<std::string>(stored) == Convert<std::string>(reported);
     else
         return stored == static_cast<T>(reported); // floating values compared exactly
+}
+
+// What a get interface reports for a value of type T: its getter's answer,
+// or for a text in a char array whose getter copies it into the caller's
+// buffer (Get(char* buffer, size_t size)), that text.
+template <class T, class IF, class Getter>
+auto Reported(IF* pIF, Getter getter)
+{
+    if constexpr (std::is_invocable_v<Getter, IF*>)
+        return (pIF->*getter)();
+    else
+    {
+        static_assert(kIsCharArray<T>, "a getter taking arguments must fill a text buffer");
+        char buffer[sizeof(T)] = {};
+        (pIF->*getter)(buffer, sizeof buffer);
+        return Convert<std::string>(buffer);
+    }
 }
 
 // Getter or child getter of an interface, with or without an index; a row
@@ -500,7 +536,7 @@ constexpr auto MakeField(eDataLabel label, Path value, bool R::*isSet, eSysError
     if constexpr (!std::is_same_v<D, NoDefaultValue>)
     {
         row.hasDefault = true;
-        if constexpr (kIsString<T>)
+        if constexpr (kIsString<T> || kIsCharArray<T>)
             row.def = def;
         else
             row.def = static_cast<T>(def);
@@ -534,6 +570,8 @@ constexpr auto MakeField(eDataLabel label, Path value, bool R::*isSet, eSysError
 //   default (or NoDefault), XML read (Unchecked or Range(min, max, default)),
 //   then any of WireAs<W>{}, WriteAs<W>{}, Precision{w, d}, Group{n},
 //   KeepSpaces{}.
+// A text may be kept in a char array (char[N]); its setter takes a C string
+// and its getter may copy it into the caller's buffer: Get(char*, size_t).
 template <class R, class T, class S, class P, class G, class D, class Rg, class... Opts>
 constexpr auto Field(eDataLabel label, T R::*value, bool R::*isSet, eSysErrors (S::*setter)(P), G getter, D def,
                      Rg range, Opts... opts)
@@ -565,7 +603,7 @@ FieldRead ReadField(FrameDataStorage& fds, const Row& row, IF* pIF)
                                          row.keepSpaces);
     if (e != eERR_OK)
         return {e, eERR_OK};
-    return {eERR_OK, detail::CallSetter(pIF, row.setter, detail::Convert<typename Row::Value>(w))};
+    return {eERR_OK, detail::CallSetter(pIF, row.setter, detail::Convert<detail::Held<typename Row::Value>>(w))};
 }
 
 // Reads every field of the rows in order and applies what is present; an
