@@ -2,22 +2,37 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace
 {
-std::mutex& SinkMutex()
+// The log's state. Sinks are called one at a time, in the order their lines
+// took the mutex, and SetLogSink waits for a line in delivery on another
+// thread, so that a sink replaced is no longer running once it returns.
+//
+// A thread never takes the mutex while it already delivers a line: what a
+// sink logs from inside itself (directly, or by a function it calls) is kept
+// on the thread and handed to the sink right after the line in hand, and a
+// sink may replace the sink. The running sink is held by a shared copy, so
+// replacing it from inside does not destroy it under its own call.
+struct LogState
 {
-    static std::mutex m;
-    return m;
+    std::mutex mutex;
+    std::shared_ptr<const LogSink> sink; // null: the default sink
+};
+
+LogState& State()
+{
+    static LogState state;
+    return state;
 }
 
-LogSink& CurrentSink()
-{
-    static LogSink sink;
-    return sink;
-}
+// Lines this thread logged while delivering, waiting for their turn; null
+// when the thread is not delivering.
+thread_local std::deque<LogLine>* t_pPending = nullptr;
 
 void DefaultSink(const LogLine& line)
 {
@@ -43,23 +58,49 @@ std::string FormatV(const char* fmt, va_list ap)
     return big;
 }
 
+// Called with the mutex held by this thread.
+void Deliver(const LogLine& line)
+{
+    const std::shared_ptr<const LogSink> sink = State().sink;
+    if (sink)
+        (*sink)(line);
+    else
+        DefaultSink(line);
+}
+
 void Emit(LogChannel channel, int level, std::string text)
 {
     LogLine line{channel, level, std::move(text)};
-    std::lock_guard<std::mutex> lock(SinkMutex());
-    if (CurrentSink())
-        CurrentSink()(line);
-    else
-        DefaultSink(line);
+    if (t_pPending)
+    {
+        t_pPending->push_back(std::move(line));
+        return;
+    }
+    std::lock_guard<std::mutex> lock(State().mutex);
+    std::deque<LogLine> pending;
+    struct Delivering
+    {
+        explicit Delivering(std::deque<LogLine>* p) { t_pPending = p; }
+        ~Delivering() { t_pPending = nullptr; }
+    } delivering(&pending);
+    Deliver(line);
+    while (!pending.empty())
+    {
+        const LogLine next = std::move(pending.front());
+        pending.pop_front();
+        Deliver(next);
+    }
 }
 } // namespace
 
 LogSink SetLogSink(LogSink sink)
 {
-    std::lock_guard<std::mutex> lock(SinkMutex());
-    LogSink previous = std::move(CurrentSink());
-    CurrentSink() = std::move(sink);
-    return previous;
+    std::shared_ptr<const LogSink> next = sink ? std::make_shared<const LogSink>(std::move(sink)) : nullptr;
+    std::unique_lock<std::mutex> lock(State().mutex, std::defer_lock);
+    if (!t_pPending) // from inside a sink this thread holds the mutex already
+        lock.lock();
+    std::shared_ptr<const LogSink> previous = std::exchange(State().sink, std::move(next));
+    return previous ? *previous : LogSink();
 }
 
 void DebugPrintf(const char* fmt, ...)

@@ -7,6 +7,11 @@
 // string to the current sink. The default sink writes debug, diagnostic and
 // system lines to standard output and errors to standard error. Tests swap the
 // sink (see LogCapture) to read back the exact texts.
+//
+// The sink is called for one line at a time, from the thread that logged it.
+// A sink may log and may replace the sink: a line it logs reaches the sink
+// right after the line it is handling returns, in the order logged. A sink
+// must not wait for another thread that logs.
 #pragma once
 
 #include <functional>
@@ -49,7 +54,7 @@ struct LogLine
 using LogSink = std::function<void(const LogLine&)>;
 
 // Replaces the sink; an empty sink restores the default. Returns the previous
-// sink (empty when the default was in place).
+// sink (empty when the default was in place), once no other thread is inside it.
 LogSink SetLogSink(LogSink sink);
 
 void DebugPrintf(const char* fmt, ...) DUZ_PRINTF(1, 2);

@@ -3,7 +3,7 @@
 // integers everywhere (XML, memories, menus).
 #pragma once
 
-#include "xml/ModelEnums.h"
+#include "platform/Types.h"
 
 enum ModuleType : INT32
 {

@@ -14,7 +14,9 @@
 //   "4711"        -> "4711 -e -9000" (no table holds the number)
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "base/SysErrors.h"
 #include "cmd/CmdLUT.h"
@@ -48,6 +50,10 @@ public:
     eSysErrors RegisterLUT(CmdLUTBase* pLUTMgr, INT32 iStartLUTNum, INT32 iEndLUTNum);
     // Removes every registration of the table (a table being destroyed calls
     // it); later registrations move up in order. eERR_NOT_FOUND when it had none.
+    // Returns only when no other thread is inside the table any more (a help
+    // listing may wait a minute for a key): the table may then be destroyed.
+    // No call into the table begins after the removal. A table may remove
+    // itself from inside its own call.
     eSysErrors UnregisterLUT(CmdLUTBase* pLUTMgr);
     int GetLUTCount() const;
 
@@ -69,12 +75,27 @@ public:
     eSysErrors DisplayHelp(Command* pCommand, bool bPublicOnly);
 
 private:
+    class TableCall;
+
     // A copy of the registrations, so that no lock is held while tables run.
     int Snapshot(tag_sCmdLUTList (&list)[kMaxLUTs]) const;
+    // With the lock held: whether the table is registered, and how many calls
+    // into it are in progress.
+    bool IsRegistered(const CmdLUTBase* pLUT) const;
+    int CallsInProgress(const CmdLUTBase* pLUT) const;
 
-    mutable std::mutex m_mutex; // guards the registrations
+    // A table with calls in progress (no lock is held while a table runs).
+    struct TableUse
+    {
+        const CmdLUTBase* pLUT;
+        int iCalls;
+    };
+
+    mutable std::mutex m_mutex; // guards the registrations and the uses
+    std::condition_variable m_callEnded;
     tag_sCmdLUTList sLUTList[kMaxLUTs];
     int iCmdLUTNum = 0;
+    std::vector<TableUse> m_uses;
 };
 
 // The one manager of the process, made on first use (also when several

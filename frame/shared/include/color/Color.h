@@ -6,6 +6,16 @@
 
 #include "color/ColorTypes.h"
 #include "entity/Entity.h"
+#include "entity/EntityFields.h"
+
+// Every value of a colour, once. XML values are taken as they come: the type
+// is not limited to -2..10. The type has no default of its own: the owner
+// gives it.
+#define COLOR_SETTINGS_FIELDS(X)                                                                                  \
+    X(Plain, eTypeTag, eColorType, m_Type, SetType, GetType, NoDefault, Unchecked)                               \
+    X(Plain, eYTag, UINT16, m_Y, SetY, GetY, kDefaultY, Unchecked)                                               \
+    X(Plain, eCrTag, UINT16, m_Cr, SetCr, GetCr, kNeutral, Unchecked)                                            \
+    X(Plain, eCbTag, UINT16, m_Cb, SetCb, GetCb, kNeutral, Unchecked)
 
 class ColorXMLIF : public XMLIF
 {
@@ -17,20 +27,14 @@ public:
     virtual ~ColorSetIF() = default;
     virtual void StartChunk() {}
     virtual void EndChunk() {}
-    virtual eSysErrors SetType(eColorType eType) = 0;
-    virtual eSysErrors SetY(UINT16 uiY) = 0;
-    virtual eSysErrors SetCr(UINT16 uiCr) = 0;
-    virtual eSysErrors SetCb(UINT16 uiCb) = 0;
+    COLOR_SETTINGS_FIELDS(ENTITY_SET_IF)
 };
 
 class ColorGetIF
 {
 public:
     virtual ~ColorGetIF() = default;
-    virtual eColorType GetType() = 0;
-    virtual UINT16 GetY() = 0;
-    virtual UINT16 GetCr() = 0;
-    virtual UINT16 GetCb() = 0;
+    COLOR_SETTINGS_FIELDS(ENTITY_GET_IF)
 };
 
 class ColorSetStatusIF
@@ -51,6 +55,12 @@ public:
     virtual ~ColorCmdIF() = default;
 };
 
+class ColorSettings;
+class ColorStatus;
+class ColorHandler;
+using ColorFamily = entity::Family<ColorXMLIF, ColorSetIF, ColorGetIF, ColorSetStatusIF, ColorGetStatusIF, ColorCmdIF,
+                                   ColorSettings, ColorStatus, ColorHandler>;
+
 class ColorSettings : public entity::EntitySettings<ColorSettings, ColorXMLIF, ColorSetIF, ColorGetIF>
 {
 public:
@@ -59,7 +69,7 @@ public:
 
     // Instance 0, "Color", local.
     ColorSettings() { SetDefaults(); }
-    ColorSettings(UINT8 num, eDataLabel label, eColorType defaultType)
+    ColorSettings(UINT8 num, eDataLabel label, eColorType defaultType = eColorType_Local)
         : m_num(num), m_label(label), m_defaultType(defaultType)
     {
         SetDefaults();
@@ -76,43 +86,11 @@ public:
     // calling it or not.
     eSysErrors ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse) override;
 
-    eSysErrors SetType(eColorType eType) override
-    {
-        return StoreField(m_Type, m_TypeIsSet, eType, "ColorSettings::SetType");
-    }
-    eSysErrors SetY(UINT16 uiY) override { return StoreField(m_Y, m_YIsSet, uiY, "ColorSettings::SetY"); }
-    eSysErrors SetCr(UINT16 uiCr) override { return StoreField(m_Cr, m_CrIsSet, uiCr, "ColorSettings::SetCr"); }
-    eSysErrors SetCb(UINT16 uiCb) override { return StoreField(m_Cb, m_CbIsSet, uiCb, "ColorSettings::SetCb"); }
-    eColorType GetType() override { return m_Type; }
-    UINT16 GetY() override { return m_Y; }
-    UINT16 GetCr() override { return m_Cr; }
-    UINT16 GetCb() override { return m_Cb; }
-
-    // XML values are taken as they come: the type is not limited to -2..10.
-    static auto Fields()
-    {
-        using S = ColorSettings;
-        using namespace entity;
-        return std::tuple{
-            Field(eTypeTag, &S::m_Type, &S::m_TypeIsSet, &ColorSetIF::SetType, &ColorGetIF::GetType, NoDefault,
-                  Unchecked),
-            Field(eYTag, &S::m_Y, &S::m_YIsSet, &ColorSetIF::SetY, &ColorGetIF::GetY, kDefaultY, Unchecked),
-            Field(eCrTag, &S::m_Cr, &S::m_CrIsSet, &ColorSetIF::SetCr, &ColorGetIF::GetCr, kNeutral, Unchecked),
-            Field(eCbTag, &S::m_Cb, &S::m_CbIsSet, &ColorSetIF::SetCb, &ColorGetIF::GetCb, kNeutral, Unchecked),
-        };
-    }
-
     UINT8 m_num = 0;
     eDataLabel m_label = eColorTag;
     eColorType m_defaultType = eColorType_Local; // given by SetDefaults, never written
-    eColorType m_Type = eColorType_Local;
-    bool m_TypeIsSet = false;
-    UINT16 m_Y = kDefaultY;
-    bool m_YIsSet = false;
-    UINT16 m_Cr = kNeutral;
-    bool m_CrIsSet = false;
-    UINT16 m_Cb = kNeutral;
-    bool m_CbIsSet = false;
+
+    ENTITY_FIELDS(ColorSettings, COLOR_SETTINGS_FIELDS)
 };
 
 // A colour has no status values; owners embed it all the same.
@@ -132,12 +110,11 @@ class ColorHandler : public entity::EntityHandler<ColorHandler, ColorSettings, C
 {
 public:
     static constexpr const char* kName = "ColorHandler";
-
-    ColorHandler(UINT8 num = 0, eDataLabel label = eColorTag) : m_num(num), m_label(label) {}
-
     // Reads "Type", "Y", "Cr", "Cb" between one StartChunk and one EndChunk;
     // the status interface is given nothing.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, ColorSetIF* pIF, ColorSetStatusIF* pStatusIF);
+    static constexpr bool kReadInChunk = true;
+
+    ColorHandler(UINT8 num = 0, eDataLabel label = eColorTag) : m_num(num), m_label(label) {}
 
     // COLOR and the owners' commands that carry a colour (TP, RASTERCOL,
     // CBUCKETS, MVCARD, MVPIP, MVCLOCK, MVLAYOUT) go to HandleCOLOR; any other

@@ -4,7 +4,6 @@
 // the pieces a family's own ProcessCmd uses. See entity/Entity.h.
 #pragma once
 
-#include <cassert>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -57,6 +56,15 @@ public:
     // child handler read its settings; with pStatusIF the same afterwards for
     // the status fields and the children's status. Returns the combined
     // result of the setters and children.
+    //
+    // The family's read variants are traits of D, read here:
+    //   static constexpr bool kReportAbsent = true;  an own value missing from
+    //       the section makes the result eERR_NOT_FOUND (the others are still
+    //       applied) and the setters' results are not kept;
+    //   static constexpr bool kReadInChunk = true;   the settings values are
+    //       applied between pIF->StartChunk() and pIF->EndChunk();
+    //   static constexpr eDataLabel kReadOrder[] = {...};  the settings values
+    //       are read in this order of elements rather than the rows' order.
     eSysErrors ProcessXMLSettings(FrameDataStorage& fds, SetIFType* pIF, SetStatusIFType* pStatusIF)
     {
         if (!pIF && !pStatusIF)
@@ -68,12 +76,12 @@ public:
         Result r;
         if (pIF)
         {
-            r += ReadFields(fds, SettingsFields(), pIF);
+            r += ReadOwnSettings(fds, pIF);
             r += ChildrenXMLSettings(fds, pIF, nullptr);
         }
         if (pStatusIF)
         {
-            r += ReadFields(fds, StatusFields(), pStatusIF);
+            r += ReadOwn(fds, StatusFields(), pStatusIF);
             r += ChildrenXMLSettings(fds, nullptr, pStatusIF);
         }
         return r;
@@ -153,6 +161,50 @@ protected:
     }
 
     static auto SettingsFields() { return detail::FieldsOf<SettingsT>(); }
+
+    // The own settings values of the section, as the traits say.
+    eSysErrors ReadOwnSettings(FrameDataStorage& fds, SetIFType* pIF)
+    {
+        constexpr bool kChunk = [] {
+            if constexpr (requires { D::kReadInChunk; })
+                return D::kReadInChunk;
+            else
+                return false;
+        }();
+        if constexpr (kChunk)
+            pIF->StartChunk();
+        eSysErrors e;
+        if constexpr (requires { D::kReadOrder; })
+            e = ReadFields(fds, SettingsFields(), pIF, D::kReadOrder);
+        else
+            e = ReadOwn(fds, SettingsFields(), pIF);
+        if constexpr (kChunk)
+            pIF->EndChunk();
+        return e;
+    }
+
+    // Every value of the rows present in the section, applied in row order;
+    // with kReportAbsent the result is that of the reads, else that of the
+    // setters.
+    template <class Rows, class IF>
+    static eSysErrors ReadOwn(FrameDataStorage& fds, const Rows& rows, IF* pIF)
+    {
+        if constexpr (ReportsAbsent())
+        {
+            Result r;
+            ForEachRow(rows, [&](const auto& row) { r += ReadField(fds, row, pIF).read; });
+            return r;
+        }
+        else
+            return ReadFields(fds, rows, pIF);
+    }
+    static constexpr bool ReportsAbsent()
+    {
+        if constexpr (requires { D::kReportAbsent; })
+            return D::kReportAbsent;
+        else
+            return false;
+    }
     static auto StatusFields() { return detail::FieldsOf<StatusT>(); }
 
     // Each child handler with its child interfaces of the given sides; a child
@@ -214,16 +266,18 @@ protected:
                         std::size_t index = 0)
     {
         auto& member = Self().*row.member;
-        auto& element = [&]() -> auto& {
-            if constexpr (std::is_array_v<std::remove_reference_t<decltype(member)>>)
-            {
-                assert(index < std::extent_v<std::remove_reference_t<decltype(member)>>);
-                return member[index];
-            }
+        using M = std::remove_reference_t<decltype(member)>;
+        auto* element = [&]() {
+            if constexpr (detail::kIsTable<M>)
+                return index < detail::TableSize<M>() ? &member[index] : nullptr;
             else
-                return member;
+                return index == 0 ? &member : nullptr;
         }();
-        return detail::Deref(element).ProcessCmd(
+        if (!element)
+            return eERR_OUT_OF_RANGE;
+        if (!detail::IsHeld(*element))
+            return eERR_NO_IMPLEMENTOR;
+        return detail::Deref(*element).ProcessCmd(
             pCmd, detail::CallGetter(pCmdIF, row.cmdIF, index), detail::CallGetter(pIF, row.setIF, index),
             detail::CallGetter(pGIF, row.getIF, index), detail::CallGetter(pXMLIF, row.xmlIF, index),
             detail::CallGetter(pSIF, row.setStatusIF, index), detail::CallGetter(pGSIF, row.getStatusIF, index),

@@ -51,7 +51,7 @@ public:
         Result r;
         ForEachRow(FieldsOf(), [&](const auto& row) {
             if (Self().*row.isSet)
-                r += detail::CallSetter(pIF, row.setter, Self().*row.value);
+                r += detail::CallSetter(pIF, row.setter, row.Of(Self()));
         });
         detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
             r += child.CallIF(detail::CallGetter(pIF, row.setIF, i));
@@ -69,8 +69,9 @@ public:
         StartChunkOf(pIF);
         Result r;
         ForEachRow(FieldsOf(), [&](const auto& row) {
-            if (Self().*row.isSet && !detail::SameValue(Self().*row.value, (pGIF->*row.getter)()))
-                r += detail::CallSetter(pIF, row.setter, Self().*row.value);
+            using T = typename std::decay_t<decltype(row)>::Value;
+            if (Self().*row.isSet && !detail::SameValue(row.Of(Self()), detail::Reported<T>(pGIF, row.getter)))
+                r += detail::CallSetter(pIF, row.setter, row.Of(Self()));
         });
         detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t i) {
             r += child.DiffAndCallIF(detail::CallGetter(pIF, row.setIF, i), detail::CallGetter(pGIF, row.getIF, i));
@@ -115,10 +116,10 @@ public:
     {
         bool any = false;
         ForEachRow(FieldsOf(), [&](const auto& row) {
-            any = any || (row.group == group && Self().*row.isSet);
+            any = any || (row.group.Is(group) && Self().*row.isSet);
         });
         detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, const auto& child, std::size_t) {
-            any = any || (row.group == group && child.AnythingSet());
+            any = any || (row.group.Is(group) && child.AnythingSet());
         });
         return any;
     }
@@ -137,12 +138,25 @@ protected:
     EntityRecord& operator=(const EntityRecord&) = default;
     ~EntityRecord() override = default;
 
-    // The body of a plain setter: the level-1 trace "<setterName>(<value>)\n",
+    // The body of a plain setter: the level-1 trace "<setterName>(<value>)\n"
+    // (a float in "%f", or in the width and decimals of D::kTraceFloat, a
+    // Precision, where the record has one),
     // the flag, the value, eERR_OK.
     template <class T, class U>
     eSysErrors StoreField(T& value, bool& isSet, const U& v, const char* setterName)
     {
         TraceSetter(setterName, v);
+        isSet = true;
+        value = detail::Convert<T>(v);
+        return eERR_OK;
+    }
+    // The same, the trace naming the record and the setter apart
+    // ("<record>::<setter>(<value>)\n").
+    template <class T, class U>
+    eSysErrors StoreField(T& value, bool& isSet, const U& v, const char* recordName, const char* setterName)
+    {
+        if (GetDebugLevel() >= 1)
+            TraceSetter((std::string(recordName) + "::" + setterName).c_str(), v);
         isSet = true;
         value = detail::Convert<T>(v);
         return eERR_OK;
@@ -164,7 +178,7 @@ protected:
         ForEachRow(FieldsOf(), [&](const auto& row) {
             using T = typename std::decay_t<decltype(row)>::Value;
             if (row.hasDefault)
-                detail::CallSetter(pSelf, row.setter, detail::Convert<T>(row.def));
+                detail::CallSetter(pSelf, row.setter, detail::Convert<detail::Held<T>>(row.def));
         });
     }
 
@@ -218,11 +232,11 @@ private:
     void MarkGroup(int group, bool bSet)
     {
         ForEachRow(FieldsOf(), [&](const auto& row) {
-            if (row.group == group)
+            if (row.group.Is(group))
                 Self().*row.isSet = bSet;
         });
         detail::ForEachChild(ChildrenOf(), Self(), [&](const auto& row, auto& child, std::size_t) {
-            if (row.group == group)
+            if (row.group.Is(group))
                 MarkChild(child, bSet);
         });
     }
@@ -238,7 +252,9 @@ private:
     template <class U>
     void TraceSetter(const char* name, const U& v) const
     {
-        if constexpr (std::is_floating_point_v<U>)
+        if constexpr (std::is_floating_point_v<U> && requires { D::kTraceFloat; })
+            DebugPrint("%s(%*.*f)\n", name, D::kTraceFloat.full, D::kTraceFloat.remainder, static_cast<double>(v));
+        else if constexpr (std::is_floating_point_v<U>)
             DebugPrint("%s(%f)\n", name, static_cast<double>(v));
         else if constexpr (detail::kIsString<U>)
             DebugPrint("%s(%s)\n", name, v.c_str());

@@ -11,8 +11,9 @@
 // See entity/Entity.h for how a family uses them.
 #pragma once
 
-#include <cassert>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -97,6 +98,29 @@ struct Group
 {
     int id;
 };
+
+// The group a row belongs to, if any: a row given no Group{n} belongs to
+// none and is matched by no group number at all.
+struct GroupOf
+{
+    bool given = false;
+    int id = 0;
+    constexpr bool Is(int group) const { return given && id == group; }
+};
+
+// A value kept inside a nested record of the entity (a timing record, for
+// example): In(&Entity::m_record, &Record::member).
+template <class R, class Inner, class T>
+struct NestedValue
+{
+    Inner R::*outer;
+    T Inner::*inner;
+};
+template <class R, class Inner, class T>
+constexpr NestedValue<R, Inner, T> In(Inner R::*outer, T Inner::*inner)
+{
+    return {outer, inner};
+}
 // A text value that keeps its blanks (AddStringAllowSpaces /
 // GetStringAllowSpaces).
 struct KeepSpaces
@@ -110,6 +134,15 @@ namespace detail
 {
 template <class T>
 inline constexpr bool kIsString = std::is_same_v<T, std::string>;
+// A text kept in a fixed char array (a plain record shared with C code): read
+// and written as text, compared and copied up to its first NUL or its end.
+template <class T>
+inline constexpr bool kIsCharArray = false;
+template <std::size_t N>
+inline constexpr bool kIsCharArray<char[N]> = true;
+// The type a value is carried in between the store and the setters.
+template <class T>
+using Held = std::conditional_t<kIsCharArray<T>, std::string, T>;
 
 template <class W>
 struct Wire;
@@ -187,13 +220,18 @@ struct NaturalWire<bool>
 {
     using type = void;
 };
+template <std::size_t N>
+struct NaturalWire<char[N]>
+{
+    using type = std::string;
+};
 
 // The type range bounds are kept in (strings have none).
 template <class W>
 using RangeValue = std::conditional_t<kIsString<W>, int, W>;
 // The type a default is written in (a text default is a literal).
 template <class T>
-using DefaultValue = std::conditional_t<kIsString<T>, const char*, T>;
+using DefaultValue = std::conditional_t<kIsString<T> || kIsCharArray<T>, const char*, T>;
 
 template <class To, class From>
 To Convert(const From& v)
@@ -202,6 +240,8 @@ To Convert(const From& v)
         return v;
     else if constexpr (std::is_same_v<To, bool>)
         return v != From{};
+    else if constexpr (kIsString<To> && kIsCharArray<From>)
+        return To(v, strnlen(v, sizeof v));
     else if constexpr (kIsString<To> && std::is_pointer_v<std::decay_t<From>>)
         return To(v ? v : "");
     else
@@ -232,6 +272,8 @@ eSysErrors CallSetter(Obj* pObj, eSysErrors (S::*setter)(P), const T& v)
     using Arg = std::remove_cvref_t<P>;
     if constexpr (kIsString<T> && std::is_same_v<Arg, const char*>)
         return (pObj->*setter)(v.c_str());
+    else if constexpr (kIsCharArray<T>)
+        return (pObj->*setter)(Convert<std::string>(v).c_str()); // terminated even when the array is full
     else
         return (pObj->*setter)(static_cast<Arg>(v));
 }
@@ -239,10 +281,27 @@ eSysErrors CallSetter(Obj* pObj, eSysErrors (S::*setter)(P), const T& v)
 template <class T, class U>
 bool SameValue(const T& stored, const U& reported)
 {
-    if constexpr (kIsString<T>)
-        return stored == Convert<std::string>(reported);
+    if constexpr (kIsString<T> || kIsCharArray<T>)
+        return Convert<std::string>(stored) == Convert<std::string>(reported);
     else
         return stored == static_cast<T>(reported); // floating values compared exactly
+}
+
+// What a get interface reports for a value of type T: its getter's answer,
+// or for a text in a char array whose getter copies it into the caller's
+// buffer (Get(char* buffer, size_t size)), that text.
+template <class T, class IF, class Getter>
+auto Reported(IF* pIF, Getter getter)
+{
+    if constexpr (std::is_invocable_v<Getter, IF*>)
+        return (pIF->*getter)();
+    else
+    {
+        static_assert(kIsCharArray<T>, "a getter taking arguments must fill a text buffer");
+        char buffer[sizeof(T)] = {};
+        (pIF->*getter)(buffer, sizeof buffer);
+        return Convert<std::string>(buffer);
+    }
 }
 
 // Getter or child getter of an interface, with or without an index; a row
@@ -277,16 +336,47 @@ auto ChildOf(IF* pIF, Getter getter, std::size_t index)
 
 // A child held by value, by pointer or by unique_ptr, alone or in an array:
 // visits each element with its index.
+template <class M>
+inline constexpr bool kIsStdArray = false;
+template <class T, std::size_t N>
+inline constexpr bool kIsStdArray<std::array<T, N>> = true;
+
+// A child member that is a table of children (a C array or a std::array).
+template <class M>
+inline constexpr bool kIsTable = std::is_array_v<M> || kIsStdArray<std::remove_cv_t<M>>;
+
+// Number of elements of a table of children.
+template <class M>
+constexpr std::size_t TableSize()
+{
+    if constexpr (std::is_array_v<M>)
+        return std::extent_v<M>;
+    else
+        return std::tuple_size_v<std::remove_cv_t<M>>;
+}
+
 template <class M, class Fn>
 void ForEachElement(M& member, Fn&& fn)
 {
-    if constexpr (std::is_array_v<M>)
+    if constexpr (kIsTable<M>)
     {
-        for (std::size_t i = 0; i < std::extent_v<M>; ++i)
+        for (std::size_t i = 0; i < TableSize<M>(); ++i)
             fn(member[i], i);
     }
     else
         fn(member, std::size_t{0});
+}
+
+// A child held by pointer that is not made yet is passed by.
+template <class T>
+bool IsHeld(const T& x)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return x != nullptr;
+    else if constexpr (requires { x.get(); })
+        return x.get() != nullptr;
+    else
+        return true;
 }
 
 template <class T>
@@ -362,7 +452,10 @@ template <class Rows, class D, class Fn>
 void ForEachChild(const Rows& rows, D& d, Fn&& fn)
 {
     ForEachRow(rows, [&](const auto& row) {
-        ForEachElement(d.*row.member, [&](auto& child, std::size_t i) { fn(row, Deref(child), i); });
+        ForEachElement(d.*row.member, [&](auto& child, std::size_t i) {
+            if (IsHeld(child))
+                fn(row, Deref(child), i);
+        });
     });
 }
 
@@ -373,7 +466,7 @@ void ChildrenDebugMode(const Rows& rows, D& d, UINT16 level, const std::string& 
 {
     ForEachChild(rows, d, [&](const auto& row, auto& child, std::size_t i) {
         std::string childLabel = label + row.debugSuffix;
-        if constexpr (std::is_array_v<std::remove_reference_t<decltype(d.*row.member)>>)
+        if constexpr (kIsTable<std::remove_reference_t<decltype(d.*row.member)>>)
             childLabel += std::to_string(i);
         child.DebugMode(level, childLabel, showtime);
     });
@@ -383,7 +476,7 @@ void ChildrenDebugMode(const Rows& rows, D& d, UINT16 level, const std::string& 
 // ---------------------------------------------------------------------------
 // Field rows
 
-template <class R, class T, class S, class P, class G, class W, class WW>
+template <class R, class T, class S, class P, class G, class W, class WW, class Path = T R::*>
 struct FieldRow
 {
     using Record = R;
@@ -392,8 +485,24 @@ struct FieldRow
     using ReadWire = W;
     using WriteWire = WW;
 
+    // The value in a record: a member, or a member of a nested record.
+    T& Of(R& rec) const
+    {
+        if constexpr (std::is_member_object_pointer_v<Path>)
+            return rec.*value;
+        else
+            return (rec.*value.outer).*value.inner;
+    }
+    const T& Of(const R& rec) const
+    {
+        if constexpr (std::is_member_object_pointer_v<Path>)
+            return rec.*value;
+        else
+            return (rec.*value.outer).*value.inner;
+    }
+
     eDataLabel label;
-    T R::*value;
+    Path value;
     bool R::*isSet;
     eSysErrors (S::*setter)(P);
     G getter;
@@ -404,41 +513,37 @@ struct FieldRow
     detail::RangeValue<W> max;
     detail::RangeValue<W> readDefault;
     Precision precision;
-    int group;
+    GroupOf group;
     bool keepSpaces;
 };
 
-// One value of a record, its columns in the order of an entity table:
-//   element label, value member, is-set member, setter, getter,
-//   default (or NoDefault), XML read (Unchecked or Range(min, max, default)),
-//   then any of WireAs<W>{}, WriteAs<W>{}, Precision{w, d}, Group{n},
-//   KeepSpaces{}.
-template <class R, class T, class S, class P, class G, class D, class Rg, class... Opts>
-constexpr auto Field(eDataLabel label, T R::*value, bool R::*isSet, eSysErrors (S::*setter)(P), G getter, D def,
-                     Rg range, Opts... opts)
+namespace detail
 {
-    using W = typename detail::PickType<typename detail::NaturalWire<T>::type, WireAs, Opts...>::type;
-    using WW = typename detail::PickType<W, WriteAs, Opts...>::type;
+template <class R, class T, class Path, class S, class P, class G, class D, class Rg, class... Opts>
+constexpr auto MakeField(eDataLabel label, Path value, bool R::*isSet, eSysErrors (S::*setter)(P), G getter, D def,
+                         Rg range, Opts... opts)
+{
+    using W = typename PickType<typename NaturalWire<T>::type, WireAs, Opts...>::type;
+    using WW = typename PickType<W, WriteAs, Opts...>::type;
     static_assert(!std::is_void_v<W>, "a bool field needs WireAs<...>{} to say how it travels in XML");
 
-    FieldRow<R, T, S, P, G, W, WW> row{};
+    FieldRow<R, T, S, P, G, W, WW, Path> row{};
     row.label = label;
     row.value = value;
     row.isSet = isSet;
     row.setter = setter;
     row.getter = getter;
-    row.group = -1;
     if constexpr (!std::is_same_v<D, NoDefaultValue>)
     {
         row.hasDefault = true;
-        if constexpr (detail::kIsString<T>)
+        if constexpr (kIsString<T> || kIsCharArray<T>)
             row.def = def;
         else
             row.def = static_cast<T>(def);
     }
     if constexpr (!std::is_same_v<Rg, UncheckedRead>)
     {
-        static_assert(!detail::kIsString<W>, "a text value has no range");
+        static_assert(!kIsString<W>, "a text value has no range");
         row.checkRange = true;
         row.min = static_cast<W>(range.min);
         row.max = static_cast<W>(range.max);
@@ -450,12 +555,34 @@ constexpr auto Field(eDataLabel label, T R::*value, bool R::*isSet, eSysErrors (
             if constexpr (std::is_same_v<O, Precision>)
                 row.precision = opt;
             else if constexpr (std::is_same_v<O, Group>)
-                row.group = opt.id;
+                row.group = GroupOf{true, opt.id};
             else if constexpr (std::is_same_v<O, KeepSpaces>)
                 row.keepSpaces = true;
         }(opts),
         ...);
     return row;
+}
+} // namespace detail
+
+// One value of a record, its columns in the order of an entity table:
+//   element label, value member (or In(&record, &member) for a value of a
+//   nested record), is-set member, setter, getter,
+//   default (or NoDefault), XML read (Unchecked or Range(min, max, default)),
+//   then any of WireAs<W>{}, WriteAs<W>{}, Precision{w, d}, Group{n},
+//   KeepSpaces{}.
+// A text may be kept in a char array (char[N]); its setter takes a C string
+// and its getter may copy it into the caller's buffer: Get(char*, size_t).
+template <class R, class T, class S, class P, class G, class D, class Rg, class... Opts>
+constexpr auto Field(eDataLabel label, T R::*value, bool R::*isSet, eSysErrors (S::*setter)(P), G getter, D def,
+                     Rg range, Opts... opts)
+{
+    return detail::MakeField<R, T>(label, value, isSet, setter, getter, def, range, opts...);
+}
+template <class R, class Inner, class T, class S, class P, class G, class D, class Rg, class... Opts>
+constexpr auto Field(eDataLabel label, NestedValue<R, Inner, T> value, bool R::*isSet, eSysErrors (S::*setter)(P),
+                     G getter, D def, Rg range, Opts... opts)
+{
+    return detail::MakeField<R, T>(label, value, isSet, setter, getter, def, range, opts...);
 }
 
 // Outcome of reading one field and applying it.
@@ -476,7 +603,7 @@ FieldRead ReadField(FrameDataStorage& fds, const Row& row, IF* pIF)
                                          row.keepSpaces);
     if (e != eERR_OK)
         return {e, eERR_OK};
-    return {eERR_OK, detail::CallSetter(pIF, row.setter, detail::Convert<typename Row::Value>(w))};
+    return {eERR_OK, detail::CallSetter(pIF, row.setter, detail::Convert<detail::Held<typename Row::Value>>(w))};
 }
 
 // Reads every field of the rows in order and applies what is present; an
@@ -489,10 +616,11 @@ eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF)
     return r;
 }
 
-// The same in an order of its own, given by element labels (each must name a
-// row).
-template <class Rows, class IF>
-eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF, std::initializer_list<eDataLabel> order)
+// The same in an order of its own, given by element labels. A label that
+// names no row is a fault of the family: nothing is read for it and the
+// result is eERR_NOT_FOUND.
+template <class Rows, class IF, class Order>
+eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF, const Order& order)
 {
     Result r;
     for (eDataLabel label : order)
@@ -505,9 +633,15 @@ eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF, std::ini
                 r += ReadField(fds, row, pIF).set;
             }
         });
-        assert(found && "ReadFields: a label of the order names no field");
+        if (!found)
+            r += eERR_NOT_FOUND;
     }
     return r;
+}
+template <class Rows, class IF>
+eSysErrors ReadFields(FrameDataStorage& fds, const Rows& rows, IF* pIF, std::initializer_list<eDataLabel> order)
+{
+    return ReadFields<Rows, IF, std::initializer_list<eDataLabel>>(fds, rows, pIF, order);
 }
 
 // Writes one set field into the current section, replacing an existing value.
@@ -517,7 +651,7 @@ eSysErrors WriteField(FrameDataStorage& fds, const Row& row, const Rec& rec)
     if (!(rec.*row.isSet))
         return eERR_OK;
     using WW = typename Row::WriteWire;
-    return detail::Wire<WW>::Write(fds, row.label, detail::Convert<WW>(rec.*row.value), row.precision,
+    return detail::Wire<WW>::Write(fds, row.label, detail::Convert<WW>(row.Of(rec)), row.precision,
                                    row.keepSpaces);
 }
 
@@ -539,7 +673,7 @@ struct ChildRow
     SG setIF; // child getter of the record's set (or set-status) interface
     GG getIF; // child getter of its get (or get-status) interface
     const char* debugSuffix;
-    int group;
+    GroupOf group;
 };
 
 // A child record held by value (or a fixed array of them), with the child
@@ -548,11 +682,11 @@ struct ChildRow
 template <class R, class C, class SG, class GG, class... Opts>
 constexpr auto Child(C R::*member, SG setIF, GG getIF, const char* debugSuffix, Opts... opts)
 {
-    ChildRow<R, C, SG, GG> row{member, setIF, getIF, debugSuffix, -1};
+    ChildRow<R, C, SG, GG> row{member, setIF, getIF, debugSuffix, {}};
     (
         [&](const auto& opt) {
             if constexpr (std::is_same_v<std::decay_t<decltype(opt)>, Group>)
-                row.group = opt.id;
+                row.group = GroupOf{true, opt.id};
         }(opts),
         ...);
     return row;

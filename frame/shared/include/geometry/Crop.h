@@ -12,45 +12,50 @@
 class Command;
 class VideoFormatSettings;
 
+// The crop's one child, once.
+#define CROP_CHILDREN(C)                                                                                   \
+    C(One, RectFamily, m_Rect, 0, eRectTag, GetRectXMLIF, GetRectSetIF, GetRectGetIF, GetRectSetStatusIF, \
+      GetRectGetStatusIF, GetRectCmdIF, "RECT")
+
 class CropXMLIF : public XMLIF
 {
 public:
-    virtual RectXMLIF* GetRectXMLIF() = 0;
+    CROP_CHILDREN(ENTITY_CHILD_XML_IF)
 };
 
 class CropSetIF
 {
 public:
     virtual ~CropSetIF() = default;
-    virtual RectSetIF* GetRectSetIF() = 0;
+    CROP_CHILDREN(ENTITY_CHILD_SET_IF)
 };
 
 class CropGetIF
 {
 public:
     virtual ~CropGetIF() = default;
-    virtual RectGetIF* GetRectGetIF() = 0;
+    CROP_CHILDREN(ENTITY_CHILD_GET_IF)
 };
 
 class CropSetStatusIF
 {
 public:
     virtual ~CropSetStatusIF() = default;
-    virtual RectSetStatusIF* GetRectSetStatusIF() = 0;
+    CROP_CHILDREN(ENTITY_CHILD_SET_STATUS_IF)
 };
 
 class CropGetStatusIF
 {
 public:
     virtual ~CropGetStatusIF() = default;
-    virtual RectGetStatusIF* GetRectGetStatusIF() = 0;
+    CROP_CHILDREN(ENTITY_CHILD_GET_STATUS_IF)
 };
 
 class CropCmdIF
 {
 public:
     virtual ~CropCmdIF() = default;
-    virtual RectCmdIF* GetRectCmdIF() = 0;
+    CROP_CHILDREN(ENTITY_CHILD_CMD_IF)
 };
 
 class CropSettings : public entity::EntitySettings<CropSettings, CropXMLIF, CropSetIF, CropGetIF>
@@ -68,19 +73,10 @@ public:
     // The whole active picture of the format.
     void SetDefaults(VideoFormatSettings& VFS);
 
-    RectXMLIF* GetRectXMLIF() override { return &m_RectSettings; }
-    RectSetIF* GetRectSetIF() override { return &m_RectSettings; }
-    RectGetIF* GetRectGetIF() override { return &m_RectSettings; }
-
-    static auto Children()
-    {
-        return std::tuple{entity::Child(&CropSettings::m_RectSettings, &CropSetIF::GetRectSetIF,
-                                        &CropGetIF::GetRectGetIF, "RECT")};
-    }
-
     UINT8 m_num = 0;
     eDataLabel m_label = eCropTag;
-    RectSettings m_RectSettings{0, eRectTag};
+
+    ENTITY_SETTINGS_CHILDREN(CropSettings, CROP_CHILDREN)
 };
 
 class CropStatus : public entity::EntityStatus<CropStatus, CropXMLIF, CropSetStatusIF, CropGetStatusIF>
@@ -93,34 +89,16 @@ public:
         m_label = label;
     }
 
-    RectXMLIF* GetRectXMLIF() override { return &m_RectStatus; }
-    RectSetStatusIF* GetRectSetStatusIF() override { return &m_RectStatus; }
-    RectGetStatusIF* GetRectGetStatusIF() override { return &m_RectStatus; }
-
-    static auto Children()
-    {
-        return std::tuple{entity::Child(&CropStatus::m_RectStatus, &CropSetStatusIF::GetRectSetStatusIF,
-                                        &CropGetStatusIF::GetRectGetStatusIF, "RECT")};
-    }
-
     UINT8 m_num = 0;
     eDataLabel m_label = eCropTag;
-    RectStatus m_RectStatus{0, eRectTag};
+
+    ENTITY_STATUS_CHILDREN(CropStatus, CROP_CHILDREN)
 };
 
 class CropHandler : public entity::EntityHandler<CropHandler, CropSettings, CropStatus, CropCmdIF>
 {
 public:
     CropHandler(UINT8 num = 0, eDataLabel label = eCropTag) : m_num(num), m_label(label) {}
-
-    static auto Children()
-    {
-        return std::tuple{entity::HandlerChild(&CropHandler::m_RectHandler, &CropXMLIF::GetRectXMLIF,
-                                               &CropSetIF::GetRectSetIF, &CropGetIF::GetRectGetIF,
-                                               &CropSetStatusIF::GetRectSetStatusIF,
-                                               &CropGetStatusIF::GetRectGetStatusIF, &CropCmdIF::GetRectCmdIF,
-                                               "RECT")};
-    }
 
     // The rectangle has no commands: whatever it answers, the result is
     // eERR_OK (eERR_NO_IMPLEMENTOR without an interface).
@@ -132,5 +110,6 @@ public:
 
     UINT8 m_num = 0;
     eDataLabel m_label = eCropTag;
-    RectHandler m_RectHandler{0, eRectTag};
+
+    ENTITY_HANDLER_CHILDREN(CropHandler, CROP_CHILDREN)
 };

@@ -9,6 +9,13 @@
 
 class Command;
 
+// Every edge of a mask, once.
+#define MASK_SETTINGS_FIELDS(X)                                                          \
+    X(Plain, eMaskLeftTag, float, m_MaskLeft, SetLeft, GetLeft, 0.0f, Unchecked)         \
+    X(Plain, eMaskRightTag, float, m_MaskRight, SetRight, GetRight, 0.0f, Unchecked)     \
+    X(Plain, eMaskTopTag, float, m_MaskTop, SetTop, GetTop, 0.0f, Unchecked)             \
+    X(Plain, eMaskBottomTag, float, m_MaskBottom, SetBottom, GetBottom, 0.0f, Unchecked)
+
 class MaskXMLIF : public XMLIF
 {
 };
@@ -17,20 +24,14 @@ class MaskSetIF
 {
 public:
     virtual ~MaskSetIF() = default;
-    virtual eSysErrors SetLeft(float mask) = 0;
-    virtual eSysErrors SetRight(float mask) = 0;
-    virtual eSysErrors SetTop(float mask) = 0;
-    virtual eSysErrors SetBottom(float mask) = 0;
+    MASK_SETTINGS_FIELDS(ENTITY_SET_IF)
 };
 
 class MaskGetIF
 {
 public:
     virtual ~MaskGetIF() = default;
-    virtual float GetLeft() = 0;
-    virtual float GetRight() = 0;
-    virtual float GetTop() = 0;
-    virtual float GetBottom() = 0;
+    MASK_SETTINGS_FIELDS(ENTITY_GET_IF)
 };
 
 // The mask has no status values and no commands.
@@ -52,54 +53,32 @@ public:
     virtual ~MaskCmdIF() = default;
 };
 
+class MaskSettings;
+class MaskStatus;
+class MaskHandler;
+using MaskFamily = entity::Family<MaskXMLIF, MaskSetIF, MaskGetIF, MaskSetStatusIF, MaskGetStatusIF, MaskCmdIF,
+                                  MaskSettings, MaskStatus, MaskHandler>;
+
 class MaskSettings : public entity::EntitySettings<MaskSettings, MaskXMLIF, MaskSetIF, MaskGetIF>
 {
 public:
+    // Setters trace the edge as "%5.2f".
+    static constexpr entity::Precision kTraceFloat{5, 2};
+
     // The instance is always 0, whatever num says. All four edges start at
     // 0.0 and count as set.
     MaskSettings(UINT8 num = 0, eDataLabel label = eMaskTag);
     void Init(UINT8 num, eDataLabel label);
-
-    eSysErrors SetLeft(float mask) override;
-    eSysErrors SetRight(float mask) override;
-    eSysErrors SetTop(float mask) override;
-    eSysErrors SetBottom(float mask) override;
-    float GetLeft() override { return m_MaskLeft; }
-    float GetRight() override { return m_MaskRight; }
-    float GetTop() override { return m_MaskTop; }
-    float GetBottom() override { return m_MaskBottom; }
 
     // Written in the plain "%f" form.
     eSysErrors ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse) override;
     // The four edges on standard output.
     void Print() const;
 
-    static auto Fields()
-    {
-        using S = MaskSettings;
-        using namespace entity;
-        return std::tuple{
-            Field(eMaskLeftTag, &S::m_MaskLeft, &S::m_MaskLeftIsSet, &MaskSetIF::SetLeft, &MaskGetIF::GetLeft, 0.0f,
-                  Unchecked),
-            Field(eMaskRightTag, &S::m_MaskRight, &S::m_MaskRightIsSet, &MaskSetIF::SetRight, &MaskGetIF::GetRight,
-                  0.0f, Unchecked),
-            Field(eMaskTopTag, &S::m_MaskTop, &S::m_MaskTopIsSet, &MaskSetIF::SetTop, &MaskGetIF::GetTop, 0.0f,
-                  Unchecked),
-            Field(eMaskBottomTag, &S::m_MaskBottom, &S::m_MaskBottomIsSet, &MaskSetIF::SetBottom,
-                  &MaskGetIF::GetBottom, 0.0f, Unchecked),
-        };
-    }
-
     UINT8 m_num = 0;
     eDataLabel m_label = eMaskTag;
-    float m_MaskLeft = 0.0f;
-    bool m_MaskLeftIsSet = false;
-    float m_MaskRight = 0.0f;
-    bool m_MaskRightIsSet = false;
-    float m_MaskTop = 0.0f;
-    bool m_MaskTopIsSet = false;
-    float m_MaskBottom = 0.0f;
-    bool m_MaskBottomIsSet = false;
+
+    ENTITY_FIELDS(MaskSettings, MASK_SETTINGS_FIELDS)
 };
 
 class MaskStatus : public entity::EntityStatus<MaskStatus, MaskXMLIF, MaskSetStatusIF, MaskGetStatusIF>
@@ -119,11 +98,12 @@ public:
 class MaskHandler : public entity::EntityHandler<MaskHandler, MaskSettings, MaskStatus, MaskCmdIF>
 {
 public:
-    MaskHandler(UINT8 num = 0, eDataLabel label = eMaskTag) : m_num(num), m_label(label) {}
-
     // Applies each edge present; an absent edge keeps its value and makes the
     // result eERR_NOT_FOUND.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, MaskSetIF* pIF, MaskSetStatusIF* pStatusIF);
+    static constexpr bool kReportAbsent = true;
+
+    MaskHandler(UINT8 num = 0, eDataLabel label = eMaskTag) : m_num(num), m_label(label) {}
+
     // The mask has no text command: every command is answered with
     // eERR_CMD_NOT_FOUND.
     eSysErrors ProcessCmd(Command* pCmd, MaskCmdIF* pCmdIF, MaskSetIF* pIF, MaskGetIF* pGIF, MaskXMLIF* pXMLIF,

@@ -8,10 +8,18 @@
 #pragma once
 
 #include "entity/Entity.h"
+#include "entity/EntityFields.h"
 #include "platform/Types.h"
 #include "xml/DataLabels.h"
 
 class Command;
+
+// Every value of a rectangle, once.
+#define RECT_SETTINGS_FIELDS(X)                                                 \
+    X(Plain, eHPos, INT32, m_HPos, SetHPos, GetHPos, 0, Unchecked)              \
+    X(Plain, eVPos, INT32, m_VPos, SetVPos, GetVPos, 0, Unchecked)              \
+    X(Plain, eHSize, UINT32, m_HSize, SetHSize, GetHSize, 0u, Unchecked)        \
+    X(Plain, eVSize, UINT32, m_VSize, SetVSize, GetVSize, 0u, Unchecked)
 
 class RectXMLIF : public XMLIF
 {
@@ -21,20 +29,14 @@ class RectSetIF
 {
 public:
     virtual ~RectSetIF() = default;
-    virtual eSysErrors SetHPos(INT32 pos) = 0;
-    virtual eSysErrors SetVPos(INT32 pos) = 0;
-    virtual eSysErrors SetHSize(UINT32 size) = 0;
-    virtual eSysErrors SetVSize(UINT32 size) = 0;
+    RECT_SETTINGS_FIELDS(ENTITY_SET_IF)
 };
 
 class RectGetIF
 {
 public:
     virtual ~RectGetIF() = default;
-    virtual INT32 GetHPos() = 0;
-    virtual INT32 GetVPos() = 0;
-    virtual UINT32 GetHSize() = 0;
-    virtual UINT32 GetVSize() = 0;
+    RECT_SETTINGS_FIELDS(ENTITY_GET_IF)
 };
 
 // A rectangle has no status values and no commands; these exist so that its
@@ -57,6 +59,12 @@ public:
     virtual ~RectCmdIF() = default;
 };
 
+class RectSettings;
+class RectStatus;
+class RectHandler;
+using RectFamily = entity::Family<RectXMLIF, RectSetIF, RectGetIF, RectSetStatusIF, RectGetStatusIF, RectCmdIF,
+                                  RectSettings, RectStatus, RectHandler>;
+
 class RectSettings : public entity::EntitySettings<RectSettings, RectXMLIF, RectSetIF, RectGetIF>
 {
 public:
@@ -66,41 +74,14 @@ public:
     void Init(UINT8 num, eDataLabel label);
     void SetDefaults();
 
-    eSysErrors SetHPos(INT32 pos) override;
-    eSysErrors SetVPos(INT32 pos) override;
-    eSysErrors SetHSize(UINT32 size) override;
-    eSysErrors SetVSize(UINT32 size) override;
-    INT32 GetHPos() override { return m_HPos; }
-    INT32 GetVPos() override { return m_VPos; }
-    UINT32 GetHSize() override { return m_HSize; }
-    UINT32 GetVSize() override { return m_VSize; }
-
     eSysErrors ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse) override;
     // The four values on standard output.
     void Print() const;
 
-    static auto Fields()
-    {
-        using S = RectSettings;
-        using namespace entity;
-        return std::tuple{
-            Field(eHPos, &S::m_HPos, &S::m_HPosIsSet, &RectSetIF::SetHPos, &RectGetIF::GetHPos, 0, Unchecked),
-            Field(eVPos, &S::m_VPos, &S::m_VPosIsSet, &RectSetIF::SetVPos, &RectGetIF::GetVPos, 0, Unchecked),
-            Field(eHSize, &S::m_HSize, &S::m_HSizeIsSet, &RectSetIF::SetHSize, &RectGetIF::GetHSize, 0u, Unchecked),
-            Field(eVSize, &S::m_VSize, &S::m_VSizeIsSet, &RectSetIF::SetVSize, &RectGetIF::GetVSize, 0u, Unchecked),
-        };
-    }
-
     UINT8 m_num = 0;
     eDataLabel m_label = eRectTag;
-    INT32 m_HPos = 0;
-    bool m_HPosIsSet = false;
-    INT32 m_VPos = 0;
-    bool m_VPosIsSet = false;
-    UINT32 m_HSize = 0;
-    bool m_HSizeIsSet = false;
-    UINT32 m_VSize = 0;
-    bool m_VSizeIsSet = false;
+
+    ENTITY_FIELDS(RectSettings, RECT_SETTINGS_FIELDS)
 };
 
 class RectStatus : public entity::EntityStatus<RectStatus, RectXMLIF, RectSetStatusIF, RectGetStatusIF>
@@ -120,12 +101,12 @@ public:
 class RectHandler : public entity::EntityHandler<RectHandler, RectSettings, RectStatus, RectCmdIF>
 {
 public:
-    RectHandler(UINT8 num = 0, eDataLabel label = eRectTag) : m_num(num), m_label(label) {}
-
-    // Applies each value present; a value that is absent keeps its field and
-    // makes the result eERR_NOT_FOUND (the others are still applied). The
+    // Each value present is applied; a value that is absent keeps its field
+    // and makes the result eERR_NOT_FOUND (the others are still applied). The
     // setters' results are not kept.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, RectSetIF* pIF, RectSetStatusIF* pStatusIF);
+    static constexpr bool kReportAbsent = true;
+
+    RectHandler(UINT8 num = 0, eDataLabel label = eRectTag) : m_num(num), m_label(label) {}
 
     // RECT, PIP and CROP all reach HandleRECT; any other number is answered
     // with eERR_CMD_NOT_FOUND.

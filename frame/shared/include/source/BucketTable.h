@@ -1,33 +1,30 @@
 // What the frame's bucket containers (the colour-bucket table, the
 // source-bucket table and the container of both) share beyond the entity
-// pattern.
+// pattern. The tables' child getters give entry 0 for an index past the end
+// (an index from outside may come from a message or a console): their lists
+// say TableOrFirst.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "entity/Entity.h"
+#include "entity/EntityFields.h"
 
 namespace buckets
 {
 
-// An index from outside (a child getter's argument may come from a message
-// or a console): outside the table it gives entry 0.
-inline std::size_t EntryIndex(UINT8 index, std::size_t count)
-{
-    return index < count ? index : 0;
-}
-
 // DebugMode of a table (settings, status or handler): its own debug state,
 // then every entry the same level and time stamps under the table's label
-// followed by the entry row's short name, without the entry's index.
+// followed by the entry row's short name (or the given one), without the
+// entry's index.
 template <class D>
-void TableDebugMode(D& table, UINT16 level, const std::string& label, bool showtime)
+void TableDebugMode(D& table, UINT16 level, const std::string& label, bool showtime, const char* suffix = nullptr)
 {
     static_cast<Debug&>(table).DebugMode(level, label, showtime);
     entity::detail::ForEachChild(entity::detail::ChildrenOf<D>(), table,
                                  [&](const auto& row, auto& entry, std::size_t) {
-                                     entry.DebugMode(level, label + row.debugSuffix, showtime);
+                                     entry.DebugMode(level, label + (suffix ? suffix : row.debugSuffix), showtime);
                                  });
 }
 

@@ -7,51 +7,52 @@
 #include "source/ColorBuckets.h"
 #include "source/SrcBuckets.h"
 
+// The two tables, once, in the order every operation visits them.
+#define BUCKETS_CHILDREN(C)                                                                                       \
+    C(One, ColorBucketsFamily, m_ColorBuckets, 0, eColorBucketsTag, GetColorBucketsXMLIF, GetColorBucketsSetIF,  \
+      GetColorBucketsGetIF, GetColorBucketsSetStatusIF, GetColorBucketsGetStatusIF, GetColorBucketsCmdIF, "COL") \
+    C(One, SrcBucketsFamily, m_SrcBuckets, 0, eSrcBucketsTag, GetSrcBucketsXMLIF, GetSrcBucketsSetIF,            \
+      GetSrcBucketsGetIF, GetSrcBucketsSetStatusIF, GetSrcBucketsGetStatusIF, GetSrcBucketsCmdIF, "SRC")
+
 class BucketsXMLIF : public XMLIF
 {
 public:
-    virtual ColorBucketsXMLIF* GetColorBucketsXMLIF() = 0;
-    virtual SrcBucketsXMLIF* GetSrcBucketsXMLIF() = 0;
+    BUCKETS_CHILDREN(ENTITY_CHILD_XML_IF)
 };
 
 class BucketsSetIF
 {
 public:
     virtual ~BucketsSetIF() = default;
-    virtual ColorBucketsSetIF* GetColorBucketsSetIF() = 0;
-    virtual SrcBucketsSetIF* GetSrcBucketsSetIF() = 0;
+    BUCKETS_CHILDREN(ENTITY_CHILD_SET_IF)
 };
 
 class BucketsGetIF
 {
 public:
     virtual ~BucketsGetIF() = default;
-    virtual ColorBucketsGetIF* GetColorBucketsGetIF() = 0;
-    virtual SrcBucketsGetIF* GetSrcBucketsGetIF() = 0;
+    BUCKETS_CHILDREN(ENTITY_CHILD_GET_IF)
 };
 
 class BucketsSetStatusIF
 {
 public:
     virtual ~BucketsSetStatusIF() = default;
-    virtual ColorBucketsSetStatusIF* GetColorBucketsSetStatusIF() = 0;
-    virtual SrcBucketsSetStatusIF* GetSrcBucketsSetStatusIF() = 0;
+    BUCKETS_CHILDREN(ENTITY_CHILD_SET_STATUS_IF)
 };
 
 class BucketsGetStatusIF
 {
 public:
     virtual ~BucketsGetStatusIF() = default;
-    virtual ColorBucketsGetStatusIF* GetColorBucketsGetStatusIF() = 0;
-    virtual SrcBucketsGetStatusIF* GetSrcBucketsGetStatusIF() = 0;
+    BUCKETS_CHILDREN(ENTITY_CHILD_GET_STATUS_IF)
 };
 
 class BucketsCmdIF
 {
 public:
     virtual ~BucketsCmdIF() = default;
-    virtual ColorBucketsCmdIF* GetColorBucketsCmdIF() = 0;
-    virtual SrcBucketsCmdIF* GetSrcBucketsCmdIF() = 0;
+    BUCKETS_CHILDREN(ENTITY_CHILD_CMD_IF)
 };
 
 class BucketsSettings
@@ -60,28 +61,9 @@ class BucketsSettings
 public:
     static constexpr eDataLabel kLabel = eBucketsTag;
 
-    ColorBucketsXMLIF* GetColorBucketsXMLIF() override { return &m_ColorBucketsSettings; }
-    SrcBucketsXMLIF* GetSrcBucketsXMLIF() override { return &m_SrcBucketsSettings; }
-    ColorBucketsSetIF* GetColorBucketsSetIF() override { return &m_ColorBucketsSettings; }
-    SrcBucketsSetIF* GetSrcBucketsSetIF() override { return &m_SrcBucketsSettings; }
-    ColorBucketsGetIF* GetColorBucketsGetIF() override { return &m_ColorBucketsSettings; }
-    SrcBucketsGetIF* GetSrcBucketsGetIF() override { return &m_SrcBucketsSettings; }
-
-    static auto Children()
-    {
-        using S = BucketsSettings;
-        using namespace entity;
-        return std::tuple{
-            Child(&S::m_ColorBucketsSettings, &BucketsSetIF::GetColorBucketsSetIF,
-                  &BucketsGetIF::GetColorBucketsGetIF, "COL"),
-            Child(&S::m_SrcBucketsSettings, &BucketsSetIF::GetSrcBucketsSetIF, &BucketsGetIF::GetSrcBucketsGetIF,
-                  "SRC"),
-        };
-    }
-
     UINT8 m_num = 0;
-    ColorBucketsSettings m_ColorBucketsSettings;
-    SrcBucketsSettings m_SrcBucketsSettings;
+
+    ENTITY_SETTINGS_CHILDREN(BucketsSettings, BUCKETS_CHILDREN)
 };
 
 class BucketsStatus
@@ -90,54 +72,15 @@ class BucketsStatus
 public:
     static constexpr eDataLabel kLabel = eBucketsTag;
 
-    ColorBucketsXMLIF* GetColorBucketsXMLIF() override { return &m_ColorBucketsStatus; }
-    SrcBucketsXMLIF* GetSrcBucketsXMLIF() override { return &m_SrcBucketsStatus; }
-    ColorBucketsSetStatusIF* GetColorBucketsSetStatusIF() override { return &m_ColorBucketsStatus; }
-    SrcBucketsSetStatusIF* GetSrcBucketsSetStatusIF() override { return &m_SrcBucketsStatus; }
-    ColorBucketsGetStatusIF* GetColorBucketsGetStatusIF() override { return &m_ColorBucketsStatus; }
-    SrcBucketsGetStatusIF* GetSrcBucketsGetStatusIF() override { return &m_SrcBucketsStatus; }
-
-    static auto Children()
-    {
-        using S = BucketsStatus;
-        using namespace entity;
-        return std::tuple{
-            Child(&S::m_ColorBucketsStatus, &BucketsSetStatusIF::GetColorBucketsSetStatusIF,
-                  &BucketsGetStatusIF::GetColorBucketsGetStatusIF, "COL"),
-            Child(&S::m_SrcBucketsStatus, &BucketsSetStatusIF::GetSrcBucketsSetStatusIF,
-                  &BucketsGetStatusIF::GetSrcBucketsGetStatusIF, "SRC"),
-        };
-    }
-
     UINT8 m_num = 0;
-    ColorBucketsStatus m_ColorBucketsStatus;
-    SrcBucketsStatus m_SrcBucketsStatus;
+
+    ENTITY_STATUS_CHILDREN(BucketsStatus, BUCKETS_CHILDREN)
 };
 
 class BucketsHandler : public entity::EntityHandler<BucketsHandler, BucketsSettings, BucketsStatus, BucketsCmdIF>
 {
 public:
     static constexpr eDataLabel kLabel = eBucketsTag;
-
-    static auto ColorRow()
-    {
-        using H = BucketsHandler;
-        return entity::HandlerChild(&H::m_ColorBucketsHandler, &BucketsXMLIF::GetColorBucketsXMLIF,
-                                    &BucketsSetIF::GetColorBucketsSetIF, &BucketsGetIF::GetColorBucketsGetIF,
-                                    &BucketsSetStatusIF::GetColorBucketsSetStatusIF,
-                                    &BucketsGetStatusIF::GetColorBucketsGetStatusIF,
-                                    &BucketsCmdIF::GetColorBucketsCmdIF, "COL");
-    }
-    static auto SrcRow()
-    {
-        using H = BucketsHandler;
-        return entity::HandlerChild(&H::m_SrcBucketsHandler, &BucketsXMLIF::GetSrcBucketsXMLIF,
-                                    &BucketsSetIF::GetSrcBucketsSetIF, &BucketsGetIF::GetSrcBucketsGetIF,
-                                    &BucketsSetStatusIF::GetSrcBucketsSetStatusIF,
-                                    &BucketsGetStatusIF::GetSrcBucketsGetStatusIF, &BucketsCmdIF::GetSrcBucketsCmdIF,
-                                    "SRC");
-    }
-    static auto Children() { return std::tuple{ColorRow(), SrcRow()}; }
 
     // CBUCKETS (69) to the colour table, SRCBUCKETS (70) to the source table;
     // any other number (BUCKETS, 68, included: no such command exists) is
@@ -147,6 +90,6 @@ public:
                           BucketsXMLIF* pSXMLIF);
 
     UINT8 m_num = 0;
-    ColorBucketsHandler m_ColorBucketsHandler;
-    SrcBucketsHandler m_SrcBucketsHandler;
+
+    ENTITY_HANDLER_CHILDREN(BucketsHandler, BUCKETS_CHILDREN)
 };

@@ -9,50 +9,62 @@
 #include "color/Color.h"
 #include "source/BucketTable.h"
 
+inline constexpr std::size_t kNumColorBuckets = 11;
+
+// The table's one child: a colour per bucket, "Color" 0..10; an index above
+// 10 gives bucket 0.
+#define COLOR_BUCKETS_CHILDREN(C)                                                                                 \
+    C(TableOrFirst, ColorFamily, m_vColor, kNumColorBuckets, eColorTag, GetColorXMLIF, GetColorSetIF,            \
+      GetColorGetIF, GetColorSetStatusIF, GetColorGetStatusIF, GetColorCmdIF, "COL")
+
 class ColorBucketsXMLIF : public XMLIF
 {
 public:
-    virtual ColorXMLIF* GetColorXMLIF(UINT8 uiBucket) = 0;
+    COLOR_BUCKETS_CHILDREN(ENTITY_CHILD_XML_IF)
 };
 
 class ColorBucketsSetIF
 {
 public:
     virtual ~ColorBucketsSetIF() = default;
-    virtual ColorSetIF* GetColorSetIF(UINT8 uiBucket) = 0;
+    COLOR_BUCKETS_CHILDREN(ENTITY_CHILD_SET_IF)
 };
 
 class ColorBucketsGetIF
 {
 public:
     virtual ~ColorBucketsGetIF() = default;
-    virtual ColorGetIF* GetColorGetIF(UINT8 uiBucket) = 0;
+    COLOR_BUCKETS_CHILDREN(ENTITY_CHILD_GET_IF)
 };
 
 class ColorBucketsSetStatusIF
 {
 public:
     virtual ~ColorBucketsSetStatusIF() = default;
-    virtual ColorSetStatusIF* GetColorSetStatusIF(UINT8 uiBucket) = 0;
+    COLOR_BUCKETS_CHILDREN(ENTITY_CHILD_SET_STATUS_IF)
 };
 
 class ColorBucketsGetStatusIF
 {
 public:
     virtual ~ColorBucketsGetStatusIF() = default;
-    virtual ColorGetStatusIF* GetColorGetStatusIF(UINT8 uiBucket) = 0;
+    COLOR_BUCKETS_CHILDREN(ENTITY_CHILD_GET_STATUS_IF)
 };
 
 class ColorBucketsCmdIF
 {
 public:
     virtual ~ColorBucketsCmdIF() = default;
-    virtual ColorCmdIF* GetColorCmdIF(UINT8 uiBucket) = 0;
+    COLOR_BUCKETS_CHILDREN(ENTITY_CHILD_CMD_IF)
 };
 
-inline constexpr std::size_t kNumColorBuckets = 11;
+class ColorBucketsSettings;
+class ColorBucketsStatus;
+class ColorBucketsHandler;
+using ColorBucketsFamily = entity::Family<ColorBucketsXMLIF, ColorBucketsSetIF, ColorBucketsGetIF,
+                                          ColorBucketsSetStatusIF, ColorBucketsGetStatusIF, ColorBucketsCmdIF,
+                                          ColorBucketsSettings, ColorBucketsStatus, ColorBucketsHandler>;
 
-// The child getters give bucket 0 for an index above 10.
 class ColorBucketsSettings
     : public buckets::ContainerSettings<ColorBucketsSettings, ColorBucketsXMLIF, ColorBucketsSetIF, ColorBucketsGetIF>
 {
@@ -62,29 +74,16 @@ public:
     static constexpr UINT16 kGreyRGB = 12779;
 
     // Buckets 0..3 black, 4..10 the grey; all values set.
-    ColorBucketsSettings();
-
-    ColorXMLIF* GetColorXMLIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
-    ColorSetIF* GetColorSetIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
-    ColorGetIF* GetColorGetIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
+    explicit ColorBucketsSettings(UINT8 num = 0);
 
     void DebugMode(UINT16 level, const std::string& label, bool showtime)
     {
         buckets::TableDebugMode(*this, level, label, showtime);
     }
 
-    static auto Children()
-    {
-        using S = ColorBucketsSettings;
-        return std::tuple{entity::Child(&S::m_vColorSettings, &ColorBucketsSetIF::GetColorSetIF,
-                                        &ColorBucketsGetIF::GetColorGetIF, "COL")};
-    }
-
     UINT8 m_num = 0;
-    ColorSettings m_vColorSettings[kNumColorBuckets];
 
-private:
-    ColorSettings& Entry(UINT8 uiBucket) { return m_vColorSettings[buckets::EntryIndex(uiBucket, kNumColorBuckets)]; }
+    ENTITY_SETTINGS_CHILDREN(ColorBucketsSettings, COLOR_BUCKETS_CHILDREN)
 };
 
 class ColorBucketsStatus : public buckets::ContainerStatus<ColorBucketsStatus, ColorBucketsXMLIF,
@@ -93,31 +92,18 @@ class ColorBucketsStatus : public buckets::ContainerStatus<ColorBucketsStatus, C
 public:
     static constexpr eDataLabel kLabel = eColorBucketsTag;
 
-    ColorBucketsStatus();
+    explicit ColorBucketsStatus(UINT8 num = 0) : m_num(num) {}
     // Stores the number only.
     void Init(UINT8 num) { m_num = num; }
-
-    ColorXMLIF* GetColorXMLIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
-    ColorSetStatusIF* GetColorSetStatusIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
-    ColorGetStatusIF* GetColorGetStatusIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
 
     void DebugMode(UINT16 level, const std::string& label, bool showtime)
     {
         buckets::TableDebugMode(*this, level, label, showtime);
     }
 
-    static auto Children()
-    {
-        using S = ColorBucketsStatus;
-        return std::tuple{entity::Child(&S::m_vColorStatus, &ColorBucketsSetStatusIF::GetColorSetStatusIF,
-                                        &ColorBucketsGetStatusIF::GetColorGetStatusIF, "COL")};
-    }
-
     UINT8 m_num = 0;
-    ColorStatus m_vColorStatus[kNumColorBuckets];
 
-private:
-    ColorStatus& Entry(UINT8 uiBucket) { return m_vColorStatus[buckets::EntryIndex(uiBucket, kNumColorBuckets)]; }
+    ENTITY_STATUS_CHILDREN(ColorBucketsStatus, COLOR_BUCKETS_CHILDREN)
 };
 
 class ColorBucketsHandler
@@ -126,22 +112,12 @@ class ColorBucketsHandler
 public:
     static constexpr eDataLabel kLabel = eColorBucketsTag;
 
-    ColorBucketsHandler();
+    explicit ColorBucketsHandler(UINT8 num = 0) : m_num(num) {}
 
-    static auto EntryRow()
-    {
-        using H = ColorBucketsHandler;
-        return entity::HandlerChild(&H::m_vColorHandler, &ColorBucketsXMLIF::GetColorXMLIF,
-                                    &ColorBucketsSetIF::GetColorSetIF, &ColorBucketsGetIF::GetColorGetIF,
-                                    &ColorBucketsSetStatusIF::GetColorSetStatusIF,
-                                    &ColorBucketsGetStatusIF::GetColorGetStatusIF, &ColorBucketsCmdIF::GetColorCmdIF,
-                                    "CBS:");
-    }
-    static auto Children() { return std::tuple{EntryRow()}; }
-
+    // The entries trace under "CBS:", not the records' "COL".
     void DebugMode(UINT16 level, const std::string& label, bool showtime)
     {
-        buckets::TableDebugMode(*this, level, label, showtime);
+        buckets::TableDebugMode(*this, level, label, showtime, "CBS:");
     }
 
     // CBUCKETS (69) goes to HandleCBUCKETS; any other number is answered -9000.
@@ -155,5 +131,6 @@ public:
                               ColorBucketsGetStatusIF* pGSIF, ColorBucketsXMLIF* pSXMLIF);
 
     UINT8 m_num = 0;
-    ColorHandler m_vColorHandler[kNumColorBuckets];
+
+    ENTITY_HANDLER_CHILDREN(ColorBucketsHandler, COLOR_BUCKETS_CHILDREN)
 };

@@ -9,7 +9,34 @@
 #pragma once
 
 #include "entity/Entity.h"
+#include "entity/EntityFields.h"
 #include "source/SrcTypes.h"
+
+// Every value of a source, once, in three lists: the interfaces name them
+// type first (SRC_TYPE_FIELD, SRC_INPUT_FIELDS, SRC_MATTE_FIELDS); the records
+// apply, default and write them bucket and router input first
+// (SRC_SETTINGS_FIELDS). No setter checks a range: ranges are checked where
+// XML and text are read. "Bkt" is stored as read, even above 74: whoever
+// follows it into the bucket table checks it there. The bucket and router
+// input setters print their own trace; the matte source and the lock have
+// none.
+#define SRC_TYPE_FIELD(X)                                                                                         \
+    X(Plain, eSrcTypeTag, SrcType, m_SrcType, SetSrcType, GetSrcType, SrcType_Matte,                              \
+      Range(0, 3, static_cast<INT32>(SrcType_XPTInput)))
+#define SRC_INPUT_FIELDS(X)                                                                                       \
+    X(OwnSetter, eSrcBucketTag, UINT8, m_SrcBucket, SetSrcBucket, GetSrcBucket, 0, Unchecked)                     \
+    X(OwnSetter, eXPTInput, XPTInput, m_XPTInput, SetXPTInput, GetXPTInput, XPTInput_SLOT1_IN0,                   \
+      Range(0, kXPTInputCount - 1, static_cast<INT32>(XPTInput_SLOT1_IN0)))
+#define SRC_MATTE_FIELDS(X)                                                                                       \
+    X(Plain, eTestPatternTag, eTestPattern, m_TestPattern, SetTestPattern, GetTestPattern, TestPattern_HGrayRamp, \
+      Range(0, kTestPatternCount - 1, static_cast<INT32>(TestPattern_Off)))                                      \
+    X(Plain, eMatteY, UINT16, m_MatteY, SetMatteY, GetMatteY, kMatteY, Unchecked)                                 \
+    X(Plain, eMatteCr, UINT16, m_MatteCr, SetMatteCr, GetMatteCr, kMatteChroma, Unchecked)                        \
+    X(Plain, eMatteCb, UINT16, m_MatteCb, SetMatteCb, GetMatteCb, kMatteChroma, Unchecked)                        \
+    X(OwnSetter, eMatteSrcTag, MatteColorSrc, m_ColorBucketPointer, SetMatteSrc, GetMatteSrc, Color_UseLocal,     \
+      Range(-1, 3, static_cast<INT32>(Color_UseBucket0)))                                                         \
+    X(OwnSetter, eLockTag, bool, m_Locked, SetLocked, GetLocked, false, Unchecked, WireAs<UINT16>{})
+#define SRC_SETTINGS_FIELDS(X) SRC_INPUT_FIELDS(X) SRC_TYPE_FIELD(X) SRC_MATTE_FIELDS(X)
 
 class SrcXMLIF : public XMLIF
 {
@@ -21,30 +48,18 @@ public:
     virtual ~SrcSetIF() = default;
     virtual void StartChunk() {}
     virtual void EndChunk() {}
-    virtual eSysErrors SetSrcType(SrcType eType) = 0;
-    virtual eSysErrors SetSrcBucket(UINT8 uiBucket) = 0;
-    virtual eSysErrors SetXPTInput(XPTInput eInput) = 0;
-    virtual eSysErrors SetTestPattern(eTestPattern ePattern) = 0;
-    virtual eSysErrors SetMatteY(UINT16 uiY) = 0;
-    virtual eSysErrors SetMatteCr(UINT16 uiCr) = 0;
-    virtual eSysErrors SetMatteCb(UINT16 uiCb) = 0;
-    virtual eSysErrors SetMatteSrc(MatteColorSrc eSrc) = 0;
-    virtual eSysErrors SetLocked(bool bLocked) = 0;
+    SRC_TYPE_FIELD(ENTITY_SET_IF)
+    SRC_INPUT_FIELDS(ENTITY_SET_IF)
+    SRC_MATTE_FIELDS(ENTITY_SET_IF)
 };
 
 class SrcGetIF
 {
 public:
     virtual ~SrcGetIF() = default;
-    virtual SrcType GetSrcType() = 0;
-    virtual UINT8 GetSrcBucket() = 0;
-    virtual XPTInput GetXPTInput() = 0;
-    virtual eTestPattern GetTestPattern() = 0;
-    virtual UINT16 GetMatteY() = 0;
-    virtual UINT16 GetMatteCr() = 0;
-    virtual UINT16 GetMatteCb() = 0;
-    virtual MatteColorSrc GetMatteSrc() = 0;
-    virtual bool GetLocked() = 0;
+    SRC_TYPE_FIELD(ENTITY_GET_IF)
+    SRC_INPUT_FIELDS(ENTITY_GET_IF)
+    SRC_MATTE_FIELDS(ENTITY_GET_IF)
 };
 
 class SrcSetStatusIF
@@ -64,6 +79,12 @@ class SrcCmdIF
 public:
     virtual ~SrcCmdIF() = default;
 };
+
+class SrcSettings;
+class SrcStatus;
+class SrcHandler;
+using SrcFamily = entity::Family<SrcXMLIF, SrcSetIF, SrcGetIF, SrcSetStatusIF, SrcGetStatusIF, SrcCmdIF, SrcSettings,
+                                 SrcStatus, SrcHandler>;
 
 class SrcSettings : public entity::EntitySettings<SrcSettings, SrcXMLIF, SrcSetIF, SrcGetIF>
 {
@@ -90,92 +111,10 @@ public:
         return eERR_OK;
     }
 
-    // No setter checks a range: ranges are checked where XML and text are read.
-    eSysErrors SetSrcBucket(UINT8 uiBucket) override;
-    eSysErrors SetXPTInput(XPTInput eInput) override;
-    eSysErrors SetSrcType(SrcType eType) override
-    {
-        return StoreField(m_SrcType, m_SrcTypeIsSet, eType, "SrcSettings::SetSrcType");
-    }
-    eSysErrors SetTestPattern(eTestPattern ePattern) override
-    {
-        return StoreField(m_TestPattern, m_TestPatternIsSet, ePattern, "SrcSettings::SetTestPattern");
-    }
-    eSysErrors SetMatteY(UINT16 uiY) override { return StoreField(m_MatteY, m_MatteYIsSet, uiY, "SrcSettings::SetMatteY"); }
-    eSysErrors SetMatteCr(UINT16 uiCr) override
-    {
-        return StoreField(m_MatteCr, m_MatteCrIsSet, uiCr, "SrcSettings::SetMatteCr");
-    }
-    eSysErrors SetMatteCb(UINT16 uiCb) override
-    {
-        return StoreField(m_MatteCb, m_MatteCbIsSet, uiCb, "SrcSettings::SetMatteCb");
-    }
-    eSysErrors SetMatteSrc(MatteColorSrc eSrc) override
-    {
-        return StoreField(m_ColorBucketPointer, m_ColorBucketPointerIsSet, eSrc);
-    }
-    eSysErrors SetLocked(bool bLocked) override { return StoreField(m_Locked, m_LockedIsSet, bLocked); }
-
-    UINT8 GetSrcBucket() override { return m_SrcBucket; }
-    SrcType GetSrcType() override { return m_SrcType; }
-    XPTInput GetXPTInput() override { return m_XPTInput; }
-    eTestPattern GetTestPattern() override { return m_TestPattern; }
-    UINT16 GetMatteY() override { return m_MatteY; }
-    UINT16 GetMatteCr() override { return m_MatteCr; }
-    UINT16 GetMatteCb() override { return m_MatteCb; }
-    MatteColorSrc GetMatteSrc() override { return m_ColorBucketPointer; }
-    bool GetLocked() override { return m_Locked; }
-
-    // In the order of CallIF, the defaults and the written document. "Bkt" is
-    // stored as read, even above 74: whoever follows it into the bucket table
-    // checks it there.
-    static auto Fields()
-    {
-        using S = SrcSettings;
-        using namespace entity;
-        return std::tuple{
-            Field(eSrcBucketTag, &S::m_SrcBucket, &S::m_SrcBucketIsSet, &SrcSetIF::SetSrcBucket,
-                  &SrcGetIF::GetSrcBucket, 0, Unchecked),
-            Field(eXPTInput, &S::m_XPTInput, &S::m_XPTInputIsSet, &SrcSetIF::SetXPTInput, &SrcGetIF::GetXPTInput,
-                  XPTInput_SLOT1_IN0, Range{0, kXPTInputCount - 1, static_cast<INT32>(XPTInput_SLOT1_IN0)}),
-            Field(eSrcTypeTag, &S::m_SrcType, &S::m_SrcTypeIsSet, &SrcSetIF::SetSrcType, &SrcGetIF::GetSrcType,
-                  SrcType_Matte, Range{0, 3, static_cast<INT32>(SrcType_XPTInput)}),
-            Field(eTestPatternTag, &S::m_TestPattern, &S::m_TestPatternIsSet, &SrcSetIF::SetTestPattern,
-                  &SrcGetIF::GetTestPattern, TestPattern_HGrayRamp,
-                  Range{0, kTestPatternCount - 1, static_cast<INT32>(TestPattern_Off)}),
-            Field(eMatteY, &S::m_MatteY, &S::m_MatteYIsSet, &SrcSetIF::SetMatteY, &SrcGetIF::GetMatteY, kMatteY,
-                  Unchecked),
-            Field(eMatteCr, &S::m_MatteCr, &S::m_MatteCrIsSet, &SrcSetIF::SetMatteCr, &SrcGetIF::GetMatteCr,
-                  kMatteChroma, Unchecked),
-            Field(eMatteCb, &S::m_MatteCb, &S::m_MatteCbIsSet, &SrcSetIF::SetMatteCb, &SrcGetIF::GetMatteCb,
-                  kMatteChroma, Unchecked),
-            Field(eMatteSrcTag, &S::m_ColorBucketPointer, &S::m_ColorBucketPointerIsSet, &SrcSetIF::SetMatteSrc,
-                  &SrcGetIF::GetMatteSrc, Color_UseLocal, Range{-1, 3, static_cast<INT32>(Color_UseBucket0)}),
-            Field(eLockTag, &S::m_Locked, &S::m_LockedIsSet, &SrcSetIF::SetLocked, &SrcGetIF::GetLocked, false,
-                  Unchecked, WireAs<UINT16>{}),
-        };
-    }
-
     UINT8 m_num = 0;
     eDataLabel m_label = eSrcTag;
-    SrcType m_SrcType = SrcType_Matte;
-    bool m_SrcTypeIsSet = false;
-    UINT8 m_SrcBucket = 0;
-    bool m_SrcBucketIsSet = false;
-    XPTInput m_XPTInput = XPTInput_SLOT1_IN0;
-    bool m_XPTInputIsSet = false;
-    eTestPattern m_TestPattern = TestPattern_HGrayRamp;
-    bool m_TestPatternIsSet = false;
-    UINT16 m_MatteY = kMatteY;
-    bool m_MatteYIsSet = false;
-    UINT16 m_MatteCr = kMatteChroma;
-    bool m_MatteCrIsSet = false;
-    UINT16 m_MatteCb = kMatteChroma;
-    bool m_MatteCbIsSet = false;
-    MatteColorSrc m_ColorBucketPointer = Color_UseLocal;
-    bool m_ColorBucketPointerIsSet = false;
-    bool m_Locked = false;
-    bool m_LockedIsSet = false;
+
+    ENTITY_FIELDS(SrcSettings, SRC_SETTINGS_FIELDS)
 };
 
 // A source has no status values.
@@ -202,11 +141,11 @@ class SrcHandler : public entity::EntityHandler<SrcHandler, SrcSettings, SrcStat
 {
 public:
     static constexpr const char* kName = "SrcHandler";
+    // The type is read after the matte components, unlike CallIF.
+    static constexpr eDataLabel kReadOrder[] = {eSrcBucketTag, eXPTInput, eTestPatternTag, eMatteY,    eMatteCr,
+                                                eMatteCb,      eSrcTypeTag, eMatteSrcTag,  eLockTag};
 
     SrcHandler(UINT8 num = 0, eDataLabel label = eSrcTag) : m_num(num), m_label(label) {}
-
-    // The type is applied after the matte components here, unlike CallIF.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, SrcSetIF* pIF, SrcSetStatusIF* pStatusIF);
 
     // AUXOUT, BGSRC, KEYSRC, SRCBUCKETS, SRC and STSRC reach a source through
     // its owner and all go to HandleSRC; any other number is -9000 without a

@@ -10,50 +10,62 @@
 #include "source/BucketTable.h"
 #include "source/Src.h"
 
+inline constexpr std::size_t kNumSrcBuckets = 75;
+
+// The table's one child: a source per bucket, "Src" 0..74; an index above 74
+// gives bucket 0.
+#define SRC_BUCKETS_CHILDREN(C)                                                                                   \
+    C(TableOrFirst, SrcFamily, m_vSrc, kNumSrcBuckets, eSrcTag, GetSrcXMLIF, GetSrcSetIF, GetSrcGetIF,            \
+      GetSrcSetStatusIF, GetSrcGetStatusIF, GetSrcCmdIF, "COL")
+
 class SrcBucketsXMLIF : public XMLIF
 {
 public:
-    virtual SrcXMLIF* GetSrcXMLIF(UINT8 uiBucket) = 0;
+    SRC_BUCKETS_CHILDREN(ENTITY_CHILD_XML_IF)
 };
 
 class SrcBucketsSetIF
 {
 public:
     virtual ~SrcBucketsSetIF() = default;
-    virtual SrcSetIF* GetSrcSetIF(UINT8 uiBucket) = 0;
+    SRC_BUCKETS_CHILDREN(ENTITY_CHILD_SET_IF)
 };
 
 class SrcBucketsGetIF
 {
 public:
     virtual ~SrcBucketsGetIF() = default;
-    virtual SrcGetIF* GetSrcGetIF(UINT8 uiBucket) = 0;
+    SRC_BUCKETS_CHILDREN(ENTITY_CHILD_GET_IF)
 };
 
 class SrcBucketsSetStatusIF
 {
 public:
     virtual ~SrcBucketsSetStatusIF() = default;
-    virtual SrcSetStatusIF* GetSrcSetStatusIF(UINT8 uiBucket) = 0;
+    SRC_BUCKETS_CHILDREN(ENTITY_CHILD_SET_STATUS_IF)
 };
 
 class SrcBucketsGetStatusIF
 {
 public:
     virtual ~SrcBucketsGetStatusIF() = default;
-    virtual SrcGetStatusIF* GetSrcGetStatusIF(UINT8 uiBucket) = 0;
+    SRC_BUCKETS_CHILDREN(ENTITY_CHILD_GET_STATUS_IF)
 };
 
 class SrcBucketsCmdIF
 {
 public:
     virtual ~SrcBucketsCmdIF() = default;
-    virtual SrcCmdIF* GetSrcCmdIF(UINT8 uiBucket) = 0;
+    SRC_BUCKETS_CHILDREN(ENTITY_CHILD_CMD_IF)
 };
 
-inline constexpr std::size_t kNumSrcBuckets = 75;
+class SrcBucketsSettings;
+class SrcBucketsStatus;
+class SrcBucketsHandler;
+using SrcBucketsFamily = entity::Family<SrcBucketsXMLIF, SrcBucketsSetIF, SrcBucketsGetIF, SrcBucketsSetStatusIF,
+                                        SrcBucketsGetStatusIF, SrcBucketsCmdIF, SrcBucketsSettings, SrcBucketsStatus,
+                                        SrcBucketsHandler>;
 
-// The child getters give bucket 0 for an index above 74.
 class SrcBucketsSettings
     : public buckets::ContainerSettings<SrcBucketsSettings, SrcBucketsXMLIF, SrcBucketsSetIF, SrcBucketsGetIF>
 {
@@ -62,29 +74,16 @@ public:
 
     // Every bucket a set matte with the source defaults, except the
     // clean-feed buckets 36..38: router inputs 17, 61 and 41, nothing set.
-    SrcBucketsSettings();
-
-    SrcXMLIF* GetSrcXMLIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
-    SrcSetIF* GetSrcSetIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
-    SrcGetIF* GetSrcGetIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
+    explicit SrcBucketsSettings(UINT8 num = 0);
 
     void DebugMode(UINT16 level, const std::string& label, bool showtime)
     {
         buckets::TableDebugMode(*this, level, label, showtime);
     }
 
-    static auto Children()
-    {
-        using S = SrcBucketsSettings;
-        return std::tuple{
-            entity::Child(&S::m_vSrcSettings, &SrcBucketsSetIF::GetSrcSetIF, &SrcBucketsGetIF::GetSrcGetIF, "COL")};
-    }
-
     UINT8 m_num = 0;
-    SrcSettings m_vSrcSettings[kNumSrcBuckets];
 
-private:
-    SrcSettings& Entry(UINT8 uiBucket) { return m_vSrcSettings[buckets::EntryIndex(uiBucket, kNumSrcBuckets)]; }
+    ENTITY_SETTINGS_CHILDREN(SrcBucketsSettings, SRC_BUCKETS_CHILDREN)
 };
 
 class SrcBucketsStatus
@@ -93,31 +92,18 @@ class SrcBucketsStatus
 public:
     static constexpr eDataLabel kLabel = eSrcBucketsTag;
 
-    SrcBucketsStatus();
+    explicit SrcBucketsStatus(UINT8 num = 0) : m_num(num) {}
     // Stores the number only.
     void Init(UINT8 num) { m_num = num; }
-
-    SrcXMLIF* GetSrcXMLIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
-    SrcSetStatusIF* GetSrcSetStatusIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
-    SrcGetStatusIF* GetSrcGetStatusIF(UINT8 uiBucket) override { return &Entry(uiBucket); }
 
     void DebugMode(UINT16 level, const std::string& label, bool showtime)
     {
         buckets::TableDebugMode(*this, level, label, showtime);
     }
 
-    static auto Children()
-    {
-        using S = SrcBucketsStatus;
-        return std::tuple{entity::Child(&S::m_vSrcStatus, &SrcBucketsSetStatusIF::GetSrcSetStatusIF,
-                                        &SrcBucketsGetStatusIF::GetSrcGetStatusIF, "COL")};
-    }
-
     UINT8 m_num = 0;
-    SrcStatus m_vSrcStatus[kNumSrcBuckets];
 
-private:
-    SrcStatus& Entry(UINT8 uiBucket) { return m_vSrcStatus[buckets::EntryIndex(uiBucket, kNumSrcBuckets)]; }
+    ENTITY_STATUS_CHILDREN(SrcBucketsStatus, SRC_BUCKETS_CHILDREN)
 };
 
 class SrcBucketsHandler
@@ -126,20 +112,12 @@ class SrcBucketsHandler
 public:
     static constexpr eDataLabel kLabel = eSrcBucketsTag;
 
-    SrcBucketsHandler();
+    explicit SrcBucketsHandler(UINT8 num = 0) : m_num(num) {}
 
-    static auto EntryRow()
-    {
-        using H = SrcBucketsHandler;
-        return entity::HandlerChild(&H::m_vSrcHandler, &SrcBucketsXMLIF::GetSrcXMLIF, &SrcBucketsSetIF::GetSrcSetIF,
-                                    &SrcBucketsGetIF::GetSrcGetIF, &SrcBucketsSetStatusIF::GetSrcSetStatusIF,
-                                    &SrcBucketsGetStatusIF::GetSrcGetStatusIF, &SrcBucketsCmdIF::GetSrcCmdIF, "CBS:");
-    }
-    static auto Children() { return std::tuple{EntryRow()}; }
-
+    // The entries trace under "CBS:", not the records' "COL".
     void DebugMode(UINT16 level, const std::string& label, bool showtime)
     {
-        buckets::TableDebugMode(*this, level, label, showtime);
+        buckets::TableDebugMode(*this, level, label, showtime, "CBS:");
     }
 
     // SRCBUCKETS (70) goes to HandleSRCBUCKETS; any other number is answered
@@ -155,5 +133,6 @@ public:
                                 SrcBucketsXMLIF* pSXMLIF);
 
     UINT8 m_num = 0;
-    SrcHandler m_vSrcHandler[kNumSrcBuckets];
+
+    ENTITY_HANDLER_CHILDREN(SrcBucketsHandler, SRC_BUCKETS_CHILDREN)
 };

@@ -29,56 +29,48 @@ public:
     VideoFormatContainer(const char* szVidName, eSysErrors* eRetVal);
 
     // --- VideoFormatSetIF --------------------------------------------------
+    // The setters of the sizes, the rate, the polarities, the aspect ratio
+    // and the scan check their values; the others store them as given.
     void StartChunk() override {}
     void EndChunk() override {}
-    eSysErrors FormatSetHorFreq(UINT32 uliHorFreq) override;
-    eSysErrors FormatSetName(const char* szName) override;
+    eSysErrors FormatSetHorFreq(UINT32 uliHorFreq) override { return m_VFSettings.FormatSetHorFreq(uliHorFreq); }
+    eSysErrors FormatSetName(const char* szName) override { return m_VFSettings.FormatSetName(szName); }
     eSysErrors FormatSetHorSyncPixels(UINT16 usiHorSyncPixels) override;
     eSysErrors FormatSetHorActivePixels(UINT16 usiHorActivePixels) override;
-    eSysErrors FormatSetHorFrPorchPixels(UINT16 usiHorFrPorchPixels) override;
+    eSysErrors FormatSetHorFrPorchPixels(UINT16 v) override { return m_VFSettings.FormatSetHorFrPorchPixels(v); }
     eSysErrors FormatSetHorTotalPixels(UINT16 usiHorTotalPixels) override;
     eSysErrors FormatSetVertFreq(float fVertFreq) override;
     eSysErrors FormatSetVertSyncLines(UINT16 usiVertSyncLines) override;
     eSysErrors FormatSetVertActiveLines(UINT16 usiVertActiveLines) override;
-    eSysErrors FormatSetVertFrPorchLines(UINT16 usiVertFrPorchLines) override;
+    eSysErrors FormatSetVertFrPorchLines(UINT16 v) override { return m_VFSettings.FormatSetVertFrPorchLines(v); }
     eSysErrors FormatSetVertTotalLines(UINT16 usiVertTotalLines) override;
     eSysErrors FormatSetHSyncPolarity(INT8 cHSyncPolarity) override;
     eSysErrors FormatSetVSyncPolarity(INT8 cVSyncPolarity) override;
     eSysErrors FormatSetAspectRatio(float fAspectRatio) override;
     eSysErrors FormatSetInterlaced(INT8 cInterlaced) override;
-    eSysErrors FormatSetPixelClock(float fPixelClock) override;
-    eSysErrors FormatSetType(eFormatType eType) override;
-    eSysErrors FormatSetVidFNumber(eVidFNumber eFormatNumber) override;
-    eSysErrors FormatSetAdjustedForTriLevelSync(bool bAdjusted) override;
+    eSysErrors FormatSetPixelClock(float v) override { return m_VFSettings.FormatSetPixelClock(v); }
+    eSysErrors FormatSetType(eFormatType eType) override { return m_VFSettings.FormatSetType(eType); }
+    eSysErrors FormatSetVidFNumber(eVidFNumber n) override { return m_VFSettings.FormatSetVidFNumber(n); }
+    eSysErrors FormatSetAdjustedForTriLevelSync(bool b) override
+    {
+        return m_VFSettings.FormatSetAdjustedForTriLevelSync(b);
+    }
 
     eSysErrors FormatSetHorPositionPixels(INT32 iHPosition);
     eSysErrors FormatSetVertPositionLines(INT32 iVPosition);
 
-    // --- VideoFormatGetIF --------------------------------------------------
+    // --- VideoFormatGetIF: the working copy's ------------------------------
+#define VIDEO_FORMAT_CONTAINER_GET(kind, label, T, m, Set, Get, ...)                                             \
+    ::entity::RetOf<T> Get() const override { return m_VFSettings.Get(); }
+    VIDEO_FORMAT_VALUE_FIELDS(VIDEO_FORMAT_CONTAINER_GET)
+#undef VIDEO_FORMAT_CONTAINER_GET
     bool IsEmpty() const override { return m_VFSettings.IsEmpty(); }
     vidf* FormatGetVideoFormatStruct() override { return m_VFSettings.FormatGetVideoFormatStruct(); }
     eSysErrors FormatGetName(char* szName, size_t uiSize) const override
     {
         return m_VFSettings.FormatGetName(szName, uiSize);
     }
-    UINT32 FormatGetHorFreq() const override { return m_VFSettings.FormatGetHorFreq(); }
-    UINT16 FormatGetHorSyncPixels() const override { return m_VFSettings.FormatGetHorSyncPixels(); }
-    UINT16 FormatGetHorActivePixels() const override { return m_VFSettings.FormatGetHorActivePixels(); }
-    UINT16 FormatGetHorFrPorchPixels() const override { return m_VFSettings.FormatGetHorFrPorchPixels(); }
-    UINT16 FormatGetHorTotalPixels() const override { return m_VFSettings.FormatGetHorTotalPixels(); }
-    float FormatGetVertFreq() const override { return m_VFSettings.FormatGetVertFreq(); }
-    UINT16 FormatGetVertSyncLines() const override { return m_VFSettings.FormatGetVertSyncLines(); }
-    UINT16 FormatGetVertActiveLines() const override { return m_VFSettings.FormatGetVertActiveLines(); }
-    UINT16 FormatGetVertFrPorchLines() const override { return m_VFSettings.FormatGetVertFrPorchLines(); }
-    UINT16 FormatGetVertTotalLines() const override { return m_VFSettings.FormatGetVertTotalLines(); }
-    float FormatGetPixelClock() const override { return m_VFSettings.FormatGetPixelClock(); }
-    INT8 FormatGetHSyncPolarity() const override { return m_VFSettings.FormatGetHSyncPolarity(); }
-    INT8 FormatGetVSyncPolarity() const override { return m_VFSettings.FormatGetVSyncPolarity(); }
-    float FormatGetAspectRatio() const override { return m_VFSettings.FormatGetAspectRatio(); }
     float FormatGetPixelAspectRatio() const override { return m_VFSettings.FormatGetPixelAspectRatio(); }
-    INT8 FormatGetInterlaced() const override { return m_VFSettings.FormatGetInterlaced(); }
-    eFormatType FormatGetType() const override { return m_VFSettings.FormatGetType(); }
-    eVidFNumber FormatGetVidFNumber() const override { return m_VFSettings.FormatGetVidFNumber(); }
     float FormatGetHRate() const override { return m_VFSettings.FormatGetHRate(); }
     bool FormatGetAdjustedForTriLevelSync() const override { return m_VFSettings.FormatGetAdjustedForTriLevelSync(); }
 
@@ -110,7 +102,10 @@ public:
     eSysErrors FormatGetVSyncPolarityMinMax(INT8* cMin, INT8* cMax) const;
     eSysErrors FormatGetAspectRatioMinMax(float* fMin, float* fMax) const;
     eSysErrors FormatGetInterlacedMinMax(INT8* cMin, INT8* cMax) const;
-    eSysErrors FormatGetNameMinMax(INT32* iMin, INT32* iMax) const;
+    eSysErrors FormatGetNameMinMax(INT32* iMin, INT32* iMax) const
+    {
+        return m_VFSettings.FormatGetNameMinMax(iMin, iMax);
+    }
 
     // --- derived values ----------------------------------------------------
     static INT32 CalcPos(INT32 iHTotal, INT32 iHActive, INT32 iHFrontPorch);
@@ -131,10 +126,13 @@ public:
 
     // --- settings pass-through ------------------------------------------------
     void InitData();
-    eSysErrors FormatSetAllData(VideoFormatSettings* pFormat);
-    eSysErrors SetFormatByName(const char* szVidName);
+    eSysErrors FormatSetAllData(VideoFormatSettings* pFormat) { return m_VFSettings.FormatSetAllData(pFormat); }
+    eSysErrors SetFormatByName(const char* szVidName) { return m_VFSettings.SetFormatByName(szVidName); }
     eSysErrors CallIF(VideoFormatSetIF* pSIF) { return m_VFSettings.CallIF(pSIF); }
-    eSysErrors DiffAndCallIF(VideoFormatSetIF* pSIF, VideoFormatGetIF* pGIF);
+    eSysErrors DiffAndCallIF(VideoFormatSetIF* pSIF, VideoFormatGetIF* pGIF)
+    {
+        return m_VFSettings.DiffAndCallIF(pSIF, pGIF);
+    }
     eSysErrors ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse) override
     {
         return m_VFSettings.ToXML(fds, eType, bRecurse);

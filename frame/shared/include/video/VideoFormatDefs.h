@@ -206,6 +206,10 @@ enum eVidFNumber : INT32
     eVidFNumber_720x575p_WS = 5001,
 };
 
+// The highest format number read from a document or taken from a console
+// line; the numbers above it are refused there.
+inline constexpr eVidFNumber kMaxVidFNumber = eVidFNumber_LED_1024x768_60;
+
 // The connector a measured signal arrives on.
 typedef enum tag_eConnectorType : INT32
 {

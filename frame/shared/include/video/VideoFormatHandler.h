@@ -3,23 +3,32 @@
 // 0) of settings, query and command documents, and the console command VFS.
 #pragma once
 
-#include "base/Debug.h"
-#include "video/VideoFormatIF.h"
+#include <tuple>
+
+#include "entity/EntityHandler.h"
+#include "video/VideoFormatSettings.h"
 
 class Command;
 
-class VideoFormatHandler : public Debug
+class VideoFormatHandler
+    : public entity::EntityHandler<VideoFormatHandler, VideoFormatSettings, VideoFormatStatus, VideoFormatCmdIF>
 {
 public:
-    VideoFormatHandler() = default;
+    static constexpr eDataLabel kLabel = eVideoFormat;
+    static constexpr const char* kName = "VideoFormatHandler";
+    // The values present are applied between StartChunk and EndChunk.
+    static constexpr bool kReadInChunk = true;
 
-    // Reads every element present into pIF, between StartChunk and EndChunk.
-    // eERR_OK whatever the setters answer; eERR_NO_IMPLEMENTOR when both
-    // interfaces are null.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, VideoFormatSetIF* pIF, VideoFormatSetStatusIF* pStatusIF);
-    eSysErrors ProcessXMLQuery(FrameDataStorage& fds, FrameDataStorage& pfdsResp, VideoFormatXMLIF* pXMLIF,
-                               VideoFormatXMLIF* pStatusXMLIF, eXMLQueryType eQuery);
     // "Reset" inside the section calls SetDefaultsWithSameVFS.
+    static auto Actions()
+    {
+        return std::tuple{entity::Action(eResetTag, &VideoFormatCmdIF::SetDefaultsWithSameVFS)};
+    }
+
+    // Reads every element present into pIF. eERR_OK whatever the setters
+    // answer; eERR_NO_IMPLEMENTOR when both interfaces are null.
+    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, VideoFormatSetIF* pIF, VideoFormatSetStatusIF* pStatusIF);
+    // eERR_OK whatever the action answers; eERR_NO_IMPLEMENTOR for null.
     eSysErrors ProcessXMLCommand(FrameDataStorage& fds, VideoFormatCmdIF* pIF);
 
     // The console entry: VFS (20) goes to HandleVFS, anything else is
@@ -27,6 +36,8 @@ public:
     eSysErrors ProcessCmd(Command* pCmd, VideoFormatCmdIF* pCmdIF, VideoFormatSetIF* pSIF, VideoFormatGetIF* pGIF,
                           VideoFormatXMLIF* pXMLIF, VideoFormatSetStatusIF* pSSIF, VideoFormatGetStatusIF* pGSIF,
                           VideoFormatXMLIF* pSXMLIF);
+    // The query options; else the first of "new <name>", "enum <number>"
+    // (1..4700) and "reset" given calls its action; else the timing options.
     eSysErrors HandleVFS(Command* pCmd, VideoFormatCmdIF* pCmdIF, VideoFormatSetIF* pSIF, VideoFormatGetIF* pGIF,
                          VideoFormatXMLIF* pXMLIF, VideoFormatSetStatusIF* pSSIF, VideoFormatGetStatusIF* pGSIF,
                          VideoFormatXMLIF* pSXMLIF);

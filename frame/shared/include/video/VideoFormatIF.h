@@ -7,10 +7,72 @@
 #include <cstddef>
 
 #include "base/SysErrors.h"
+#include "entity/EntityFields.h"
 #include "entity/XMLIF.h"
 #include "platform/Types.h"
 #include "video/VideoFormatDefs.h"
 #include "xml/FrameDataStorage.h"
+
+// Every value of a timing, once, in the order the records apply and write
+// them. Each is kept in the settings' timing record sVidFormat with a flag of
+// its own. The list is cut where the interfaces place operations of their own
+// between its values. The name is copied into the caller's buffer and set
+// with its own truncation; the class refuses numbers above 32. Polarities are
+// read as unsigned character codes and written signed.
+#define VIDEO_FORMAT_NAME_FIELD(X)                                                                                \
+    X(Apart, eVideoFormatName, char[20], (sVidFormat, szName, bNameIsSet), FormatSetName, FormatGetName, "Empty", \
+      Unchecked)
+#define VIDEO_FORMAT_LINE_FIELD(X)                                                                                \
+    X(Plain, eVideoFormatHFreq, UINT32, (sVidFormat, uliHorFreq, bHFreqSet), FormatSetHorFreq, FormatGetHorFreq,  \
+      0u, Unchecked)
+#define VIDEO_FORMAT_RASTER_FIELDS(X)                                                                             \
+    X(Plain, eVideoFormatHSync, UINT16, (sVidFormat, usiHorSyncPixels, bHorSyncIsSet), FormatSetHorSyncPixels,    \
+      FormatGetHorSyncPixels, 1, Unchecked)                                                                        \
+    X(Plain, eVideoFormatHActive, UINT16, (sVidFormat, usiHorActivePixels, bHorActiveIsSet),                      \
+      FormatSetHorActivePixels, FormatGetHorActivePixels, 0, Unchecked)                                            \
+    X(Plain, eVideoFormatHFP, UINT16, (sVidFormat, usiHorFrPorchPixels, bHorFrPorchIsSet),                        \
+      FormatSetHorFrPorchPixels, FormatGetHorFrPorchPixels, 0, Unchecked)                                          \
+    X(Plain, eVideoFormatHTotal, UINT16, (sVidFormat, usiHorTotalPixels, bHorTotalIsSet), FormatSetHorTotalPixels, \
+      FormatGetHorTotalPixels, 1, Unchecked)                                                                       \
+    X(Plain, eVideoFormatVFreq, float, (sVidFormat, fVertFreq, bVertFreqIsSet), FormatSetVertFreq,                \
+      FormatGetVertFreq, 20.0f, Unchecked)                                                                         \
+    X(Plain, eVideoFormatVSync, UINT16, (sVidFormat, usiVertSyncLines, bVertSyncIsSet), FormatSetVertSyncLines,   \
+      FormatGetVertSyncLines, 1, Unchecked)                                                                        \
+    X(Plain, eVideoFormatVActive, UINT16, (sVidFormat, usiVertActiveLines, bVertActiveIsSet),                     \
+      FormatSetVertActiveLines, FormatGetVertActiveLines, 0, Unchecked)                                            \
+    X(Plain, eVideoFormatVFP, UINT16, (sVidFormat, usiVertFrPorchLines, bVertFrPorchIsSet),                       \
+      FormatSetVertFrPorchLines, FormatGetVertFrPorchLines, 0, Unchecked)                                          \
+    X(Plain, eVideoFormatVTotal, UINT16, (sVidFormat, usiVertTotalLines, bVertTotalIsSet),                        \
+      FormatSetVertTotalLines, FormatGetVertTotalLines, 1, Unchecked)
+#define VIDEO_FORMAT_SHAPE_FIELDS(X)                                                                              \
+    X(Plain, eVideoFormatHSyncPolarity, INT8, (sVidFormat, cHSyncPolarity, bHSyncPolarityIsSet),                  \
+      FormatSetHSyncPolarity, FormatGetHSyncPolarity, 'P', Unchecked, WireAs<UINT8>{}, WriteAs<INT8>{})           \
+    X(Plain, eVideoFormatVSyncPolarity, INT8, (sVidFormat, cVSyncPolarity, bVSyncPolarityIsSet),                  \
+      FormatSetVSyncPolarity, FormatGetVSyncPolarity, 'P', Unchecked, WireAs<UINT8>{}, WriteAs<INT8>{})           \
+    X(Plain, eVideoFormatAspectRatio, float, (sVidFormat, fAspectRatio, bAspectRatioIsSet), FormatSetAspectRatio, \
+      FormatGetAspectRatio, 0.0f, Unchecked)
+#define VIDEO_FORMAT_SCAN_FIELD(X)                                                                                \
+    X(Plain, eVideoFormatInterlaced, INT8, (sVidFormat, cInterlaced, bInterlacedIsSet), FormatSetInterlaced,      \
+      FormatGetInterlaced, 'P', Unchecked)
+#define VIDEO_FORMAT_CLOCK_FIELD(X)                                                                               \
+    X(Plain, eVideoFormatPixelClk, float, (sVidFormat, fPixelClock, bPixelClkIsSet), FormatSetPixelClock,         \
+      FormatGetPixelClock, 0.0f, Unchecked)
+#define VIDEO_FORMAT_CLASS_FIELDS(X)                                                                              \
+    X(OwnSetter, eVideoFormatType, eFormatType, (sVidFormat, eType, bTypeIsSet), FormatSetType, FormatGetType,    \
+      FORMAT_UNDEFINED, Range(FORMAT_UNDEFINED, FORMAT_LED, FORMAT_COMPUTER))                                      \
+    X(Plain, eVideoFormatEnum, eVidFNumber, (sVidFormat, eFormatNumber, bFormatNumberIsSet), FormatSetVidFNumber, \
+      FormatGetVidFNumber, eVidFNumber_INVALID, Range(eVidFNumber_INVALID, kMaxVidFNumber, eVidFNumber_INVALID))
+// The values with a getter of the common shape.
+#define VIDEO_FORMAT_VALUE_FIELDS(X)                                                                              \
+    VIDEO_FORMAT_LINE_FIELD(X)                                                                                     \
+    VIDEO_FORMAT_RASTER_FIELDS(X)                                                                                  \
+    VIDEO_FORMAT_SHAPE_FIELDS(X)                                                                                   \
+    VIDEO_FORMAT_SCAN_FIELD(X)                                                                                     \
+    VIDEO_FORMAT_CLOCK_FIELD(X)                                                                                    \
+    VIDEO_FORMAT_CLASS_FIELDS(X)
+#define VIDEO_FORMAT_SETTINGS_FIELDS(X)                                                                           \
+    VIDEO_FORMAT_NAME_FIELD(X)                                                                                     \
+    VIDEO_FORMAT_VALUE_FIELDS(X)
 
 class VideoFormatSetIF
 {
@@ -18,24 +80,13 @@ public:
     virtual ~VideoFormatSetIF() = default;
     virtual void StartChunk() = 0;
     virtual void EndChunk() = 0;
-    virtual eSysErrors FormatSetHorFreq(UINT32 uliHorFreq) = 0;
+    VIDEO_FORMAT_LINE_FIELD(ENTITY_SET_IF)
     virtual eSysErrors FormatSetName(const char* szName) = 0;
-    virtual eSysErrors FormatSetHorSyncPixels(UINT16 usiHorSyncPixels) = 0;
-    virtual eSysErrors FormatSetHorActivePixels(UINT16 usiHorActivePixels) = 0;
-    virtual eSysErrors FormatSetHorFrPorchPixels(UINT16 usiHorFrPorchPixels) = 0;
-    virtual eSysErrors FormatSetHorTotalPixels(UINT16 usiHorTotalPixels) = 0;
-    virtual eSysErrors FormatSetVertFreq(float fVertFreq) = 0;
-    virtual eSysErrors FormatSetVertSyncLines(UINT16 usiVertSyncLines) = 0;
-    virtual eSysErrors FormatSetVertActiveLines(UINT16 usiVertActiveLines) = 0;
-    virtual eSysErrors FormatSetVertFrPorchLines(UINT16 usiVertFrPorchLines) = 0;
-    virtual eSysErrors FormatSetVertTotalLines(UINT16 usiVertTotalLines) = 0;
-    virtual eSysErrors FormatSetHSyncPolarity(INT8 cHSyncPolarity) = 0;
-    virtual eSysErrors FormatSetVSyncPolarity(INT8 cVSyncPolarity) = 0;
-    virtual eSysErrors FormatSetAspectRatio(float fAspectRatio) = 0;
-    virtual eSysErrors FormatSetInterlaced(INT8 cInterlaced) = 0;
-    virtual eSysErrors FormatSetPixelClock(float fPixelClock) = 0;
-    virtual eSysErrors FormatSetType(eFormatType eType) = 0;
-    virtual eSysErrors FormatSetVidFNumber(eVidFNumber eFormatNumber) = 0;
+    VIDEO_FORMAT_RASTER_FIELDS(ENTITY_SET_IF)
+    VIDEO_FORMAT_SHAPE_FIELDS(ENTITY_SET_IF)
+    VIDEO_FORMAT_SCAN_FIELD(ENTITY_SET_IF)
+    VIDEO_FORMAT_CLOCK_FIELD(ENTITY_SET_IF)
+    VIDEO_FORMAT_CLASS_FIELDS(ENTITY_SET_IF)
     virtual eSysErrors FormatSetAdjustedForTriLevelSync(bool bAdjusted) = 0;
 };
 
@@ -49,24 +100,13 @@ public:
     // eERR_POINTER_INVALID for no buffer, eERR_BUFFER_OVERFLOW (and the name
     // cut to fit) when it is too small. 20 bytes always hold a name.
     virtual eSysErrors FormatGetName(char* szName, size_t uiSize) const = 0;
-    virtual UINT32 FormatGetHorFreq() const = 0;
-    virtual UINT16 FormatGetHorSyncPixels() const = 0;
-    virtual UINT16 FormatGetHorActivePixels() const = 0;
-    virtual UINT16 FormatGetHorFrPorchPixels() const = 0;
-    virtual UINT16 FormatGetHorTotalPixels() const = 0;
-    virtual float FormatGetVertFreq() const = 0;
-    virtual UINT16 FormatGetVertSyncLines() const = 0;
-    virtual UINT16 FormatGetVertActiveLines() const = 0;
-    virtual UINT16 FormatGetVertFrPorchLines() const = 0;
-    virtual UINT16 FormatGetVertTotalLines() const = 0;
-    virtual float FormatGetPixelClock() const = 0;
-    virtual INT8 FormatGetHSyncPolarity() const = 0;
-    virtual INT8 FormatGetVSyncPolarity() const = 0;
-    virtual float FormatGetAspectRatio() const = 0;
+    VIDEO_FORMAT_LINE_FIELD(ENTITY_GET_IF_CONST)
+    VIDEO_FORMAT_RASTER_FIELDS(ENTITY_GET_IF_CONST)
+    VIDEO_FORMAT_CLOCK_FIELD(ENTITY_GET_IF_CONST)
+    VIDEO_FORMAT_SHAPE_FIELDS(ENTITY_GET_IF_CONST)
     virtual float FormatGetPixelAspectRatio() const = 0;
-    virtual INT8 FormatGetInterlaced() const = 0;
-    virtual eFormatType FormatGetType() const = 0;
-    virtual eVidFNumber FormatGetVidFNumber() const = 0;
+    VIDEO_FORMAT_SCAN_FIELD(ENTITY_GET_IF_CONST)
+    VIDEO_FORMAT_CLASS_FIELDS(ENTITY_GET_IF_CONST)
     virtual float FormatGetHRate() const = 0;
     virtual bool FormatGetAdjustedForTriLevelSync() const = 0;
 };

@@ -1,19 +1,21 @@
 // One video timing with an is-set flag per field, and the (field-less)
-// status of a video format. A video format is always instance 0 of its
+// status of a video format; both walk the rows of VIDEO_FORMAT_SETTINGS_FIELDS
+// (video/VideoFormatIF.h). A video format is always instance 0 of its
 // parent's section "VideoFormat".
 #pragma once
 
 #include <string>
 
-#include "base/Debug.h"
+#include "entity/EntityFields.h"
+#include "entity/EntityRecord.h"
 #include "video/VideoFormatIF.h"
 
-class VideoFormatSettings : public VideoFormatSetIF,
-                            public VideoFormatGetIF,
-                            public VideoFormatXMLIF,
-                            public Debug
+class VideoFormatSettings
+    : public entity::EntitySettings<VideoFormatSettings, VideoFormatXMLIF, VideoFormatSetIF, VideoFormatGetIF>
 {
 public:
+    static constexpr eDataLabel kLabel = eVideoFormat;
+
     // The empty record ("Empty"), every flag set.
     VideoFormatSettings();
     // The record as given, standard or not. A name whose length is outside
@@ -30,59 +32,19 @@ public:
     VideoFormatSettings& operator=(const VideoFormatSettings&) = default;
     ~VideoFormatSettings() override = default;
 
-    // --- VideoFormatSetIF --------------------------------------------------
+    // --- VideoFormatSetIF and VideoFormatGetIF, beyond the list ------------
     void StartChunk() override {}
     void EndChunk() override {}
-    eSysErrors FormatSetHorFreq(UINT32 uliHorFreq) override;
     // Stores at most the first 19 characters; a null name stores "".
     eSysErrors FormatSetName(const char* szName) override;
-    eSysErrors FormatSetHorSyncPixels(UINT16 usiHorSyncPixels) override;
-    eSysErrors FormatSetHorActivePixels(UINT16 usiHorActivePixels) override;
-    eSysErrors FormatSetHorFrPorchPixels(UINT16 usiHorFrPorchPixels) override;
-    eSysErrors FormatSetHorTotalPixels(UINT16 usiHorTotalPixels) override;
-    eSysErrors FormatSetVertFreq(float fVertFreq) override;
-    eSysErrors FormatSetVertSyncLines(UINT16 usiVertSyncLines) override;
-    eSysErrors FormatSetVertActiveLines(UINT16 usiVertActiveLines) override;
-    eSysErrors FormatSetVertFrPorchLines(UINT16 usiVertFrPorchLines) override;
-    eSysErrors FormatSetVertTotalLines(UINT16 usiVertTotalLines) override;
-    eSysErrors FormatSetHSyncPolarity(INT8 cHSyncPolarity) override;
-    eSysErrors FormatSetVSyncPolarity(INT8 cVSyncPolarity) override;
-    eSysErrors FormatSetAspectRatio(float fAspectRatio) override;
-    eSysErrors FormatSetInterlaced(INT8 cInterlaced) override;
-    eSysErrors FormatSetPixelClock(float fPixelClock) override;
-    // Refuses a class above 32 (signed) with eERR_VIDFMT_TYPE.
-    eSysErrors FormatSetType(eFormatType eType) override;
-    eSysErrors FormatSetVidFNumber(eVidFNumber eFormatNumber) override;
     eSysErrors FormatSetAdjustedForTriLevelSync(bool bAdjusted) override;
-
-    // --- VideoFormatGetIF --------------------------------------------------
     bool IsEmpty() const override;
     vidf* FormatGetVideoFormatStruct() override { return &sVidFormat; }
     eSysErrors FormatGetName(char* szName, size_t uiSize) const override;
-    UINT32 FormatGetHorFreq() const override { return sVidFormat.uliHorFreq; }
-    UINT16 FormatGetHorSyncPixels() const override { return sVidFormat.usiHorSyncPixels; }
-    UINT16 FormatGetHorActivePixels() const override { return sVidFormat.usiHorActivePixels; }
-    UINT16 FormatGetHorFrPorchPixels() const override { return sVidFormat.usiHorFrPorchPixels; }
-    UINT16 FormatGetHorTotalPixels() const override { return sVidFormat.usiHorTotalPixels; }
-    float FormatGetVertFreq() const override { return sVidFormat.fVertFreq; }
-    UINT16 FormatGetVertSyncLines() const override { return sVidFormat.usiVertSyncLines; }
-    UINT16 FormatGetVertActiveLines() const override { return sVidFormat.usiVertActiveLines; }
-    UINT16 FormatGetVertFrPorchLines() const override { return sVidFormat.usiVertFrPorchLines; }
-    UINT16 FormatGetVertTotalLines() const override { return sVidFormat.usiVertTotalLines; }
-    float FormatGetPixelClock() const override { return sVidFormat.fPixelClock; }
-    INT8 FormatGetHSyncPolarity() const override { return sVidFormat.cHSyncPolarity; }
-    INT8 FormatGetVSyncPolarity() const override { return sVidFormat.cVSyncPolarity; }
-    float FormatGetAspectRatio() const override { return sVidFormat.fAspectRatio; }
     float FormatGetPixelAspectRatio() const override;
-    INT8 FormatGetInterlaced() const override { return sVidFormat.cInterlaced; }
-    eFormatType FormatGetType() const override { return sVidFormat.eType; }
-    eVidFNumber FormatGetVidFNumber() const override { return sVidFormat.eFormatNumber; }
     // Vertical rate x V total / 1000.
     float FormatGetHRate() const override;
     bool FormatGetAdjustedForTriLevelSync() const override { return bAdjustedForTriLevelSync; }
-
-    // --- VideoFormatXMLIF --------------------------------------------------
-    eSysErrors ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse) override;
 
     // --- own operations ----------------------------------------------------
     const char* FormatGetName() const { return sVidFormat.szName; }
@@ -100,56 +62,27 @@ public:
     eSysErrors SetToMaxSampleClock(UINT32 iMaxHTotal, UINT32 iMaxSampleClock);
     eSysErrors ReduceToMaxSampleClock(UINT32 iMaxHTotal, UINT32 iMaxSampleClock);
 
+    // The empty record, through the setters: every flag set.
     void InitData();
     eSysErrors PrintData() const;
 
-    void SetAll();
-    void UnSetAll();
-    bool AnythingSet() const;
-
-    eSysErrors CallIF(VideoFormatSetIF* pSIF);
-    eSysErrors DiffAndCallIF(VideoFormatSetIF* pSIF, VideoFormatGetIF* pGIF);
-
-private:
-    void SetAllFlags(bool bValue);
-
-public:
     vidf sVidFormat;
 
-    bool bNameIsSet;
-    bool bHFreqSet;
-    bool bHorSyncIsSet;
-    bool bHorActiveIsSet;
-    bool bHorFrPorchIsSet;
-    bool bHorTotalIsSet;
-    bool bVertFreqIsSet;
-    bool bVertSyncIsSet;
-    bool bVertActiveIsSet;
-    bool bVertFrPorchIsSet;
-    bool bVertTotalIsSet;
-    bool bHSyncPolarityIsSet;
-    bool bVSyncPolarityIsSet;
-    bool bAspectRatioIsSet;
-    bool bInterlacedIsSet;
-    bool bPixelClkIsSet;
-    bool bTypeIsSet;
-    bool bFormatNumberIsSet;
+    // The values' setters, getters, rows and is-set flags (bNameIsSet,
+    // bHFreqSet, bHorSyncIsSet, ...). FormatSetType refuses a class above 32
+    // (signed) with eERR_VIDFMT_TYPE.
+    ENTITY_FIELDS_CONST_GETTERS(VideoFormatSettings, VIDEO_FORMAT_SETTINGS_FIELDS)
 
     // The horizontal front porch has been shortened for tri-level sync. Not
     // an is-set flag: outside SetAll, the XML form and the interface calls.
-    bool bAdjustedForTriLevelSync;
+    bool bAdjustedForTriLevelSync = false;
 };
 
-class VideoFormatStatus : public VideoFormatSetStatusIF,
-                          public VideoFormatGetStatusIF,
-                          public VideoFormatXMLIF,
-                          public Debug
+// A video format has no status values: its status writes nothing and leaves
+// no empty "VideoFormat" section behind.
+class VideoFormatStatus : public entity::EntityStatus<VideoFormatStatus, VideoFormatXMLIF, VideoFormatSetStatusIF,
+                                                      VideoFormatGetStatusIF>
 {
 public:
-    eSysErrors CallIF(VideoFormatSetStatusIF* pSIF);
-    eSysErrors DiffAndCallIF(VideoFormatSetStatusIF* pSIF, VideoFormatGetStatusIF* pGIF);
-    void UnSetAll() {}
-    bool AnythingSet() const { return false; }
-    // Writes nothing; leaves no empty "VideoFormat" section behind.
-    eSysErrors ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse) override;
+    static constexpr eDataLabel kLabel = eVideoFormat;
 };

@@ -36,6 +36,7 @@ public:
     // Writes "CmdType" (UINT8) into the current section, replacing it.
     virtual eSysErrors SetXMLType(eXMLDataType eType) = 0;
     // Absent: XML_NOT_USED and the read's error; above 6: -9994, untouched.
+    // Every reader of this interface answers a null output with -9989.
     virtual eSysErrors GetXMLType(eXMLDataType* eType) = 0;
     // Reads "Query" and "Recursive"; absent or out of range leaves both alone.
     virtual eSysErrors GetQueryType(eXMLQueryType* eType, bool* bRecursive) = 0;
@@ -96,7 +97,7 @@ public:
     virtual eSysErrors SetWidescreenType(eDataLabel eLabel, eWidescreenType eValue);
     virtual eSysErrors SetUOScreen(eDataLabel eLabel, eUOScreen eValue);
 
-    // Absent: -9993, untouched; malformed: 0 and -9993.
+    // Absent: -9993, untouched; malformed: 0 and -9993; null output: -9989.
     virtual eSysErrors GetIPAddr(eDataLabel eLabel, UINT32* uiIPAddr) = 0;
 
     virtual eSysErrors GetKeyType(eDataLabel eLabel, KeyType* pValue, bool bCheckRange, KeyType Min, KeyType Max, KeyType Default);
@@ -146,6 +147,8 @@ public:
     eSysErrors GetEnumChecked(eDataLabel eLabel, E* pValue, bool bCheckRange, E Min, E Max, E Default)
     {
         static_assert(std::is_enum_v<E>);
+        if (!pValue)
+            return eERR_POINTER_INVALID;
         INT32 i = static_cast<INT32>(*pValue);
         eSysErrors e = GetINT32(eLabel, &i, bCheckRange, static_cast<INT32>(Min), static_cast<INT32>(Max),
                                 static_cast<INT32>(Default));

@@ -35,7 +35,78 @@ bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
+
+// The calls into tables this thread is making, innermost last: a table that
+// removes itself from inside its own call does not wait for itself.
+struct OwnCall
+{
+    const CmdMgr* pMgr;
+    const CmdLUTBase* pLUT;
+};
+thread_local std::vector<OwnCall> t_ownCalls;
 } // namespace
+
+// One call into a registered table. It begins only while the table is still
+// registered and counts as in progress until it is destroyed; UnregisterLUT
+// waits for the count to drop.
+class CmdMgr::TableCall
+{
+public:
+    // The table itself, when it is registered.
+    TableCall(CmdMgr& mgr, CmdLUTBase* pLUT) : m_mgr(mgr)
+    {
+        std::lock_guard<std::mutex> lock(mgr.m_mutex);
+        if (pLUT && mgr.IsRegistered(pLUT))
+            Begin(pLUT);
+    }
+    // The first registered table whose range holds the number.
+    TableCall(CmdMgr& mgr, INT32 number) : m_mgr(mgr)
+    {
+        std::lock_guard<std::mutex> lock(mgr.m_mutex);
+        for (int i = 0; i < mgr.iCmdLUTNum; ++i)
+        {
+            const tag_sCmdLUTList& entry = mgr.sLUTList[i];
+            if (entry.sCmdLUT && number >= entry.iStartIndex && number <= entry.iEndIndex)
+            {
+                Begin(entry.sCmdLUT);
+                break;
+            }
+        }
+    }
+    ~TableCall()
+    {
+        if (!m_pLUT)
+            return;
+        t_ownCalls.pop_back();
+        std::lock_guard<std::mutex> lock(m_mgr.m_mutex);
+        auto it = std::find_if(m_mgr.m_uses.begin(), m_mgr.m_uses.end(),
+                               [this](const TableUse& use) { return use.pLUT == m_pLUT; });
+        if (--it->iCalls == 0)
+            m_mgr.m_uses.erase(it);
+        m_mgr.m_callEnded.notify_all();
+    }
+    TableCall(const TableCall&) = delete;
+    TableCall& operator=(const TableCall&) = delete;
+
+    // Null when there is no table to call.
+    CmdLUTBase* Table() const { return m_pLUT; }
+
+private:
+    void Begin(CmdLUTBase* pLUT)
+    {
+        auto it = std::find_if(m_mgr.m_uses.begin(), m_mgr.m_uses.end(),
+                               [pLUT](const TableUse& use) { return use.pLUT == pLUT; });
+        if (it == m_mgr.m_uses.end())
+            m_mgr.m_uses.push_back({pLUT, 1});
+        else
+            ++it->iCalls;
+        t_ownCalls.push_back({&m_mgr, pLUT});
+        m_pLUT = pLUT;
+    }
+
+    CmdMgr& m_mgr;
+    CmdLUTBase* m_pLUT = nullptr;
+};
 
 CmdMgr* GetCmdMgr()
 {
@@ -55,7 +126,7 @@ eSysErrors CmdMgr::RegisterLUT(CmdLUTBase* pLUTMgr, INT32 iStartLUTNum, INT32 iE
 
 eSysErrors CmdMgr::UnregisterLUT(CmdLUTBase* pLUTMgr)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     int kept = 0;
     for (int i = 0; i < iCmdLUTNum; ++i)
         if (sLUTList[i].sCmdLUT != pLUTMgr)
@@ -64,6 +135,11 @@ eSysErrors CmdMgr::UnregisterLUT(CmdLUTBase* pLUTMgr)
     for (int i = kept; i < iCmdLUTNum; ++i)
         sLUTList[i] = tag_sCmdLUTList{};
     iCmdLUTNum = kept;
+    // The calls this thread is inside of itself end only after this returns.
+    const auto own = std::count_if(t_ownCalls.begin(), t_ownCalls.end(), [this, pLUTMgr](const OwnCall& call) {
+        return call.pMgr == this && call.pLUT == pLUTMgr;
+    });
+    m_callEnded.wait(lock, [this, pLUTMgr, own] { return CallsInProgress(pLUTMgr) <= own; });
     return found ? eERR_OK : eERR_NOT_FOUND;
 }
 
@@ -71,6 +147,22 @@ int CmdMgr::GetLUTCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return iCmdLUTNum;
+}
+
+bool CmdMgr::IsRegistered(const CmdLUTBase* pLUT) const
+{
+    for (int i = 0; i < iCmdLUTNum; ++i)
+        if (sLUTList[i].sCmdLUT == pLUT)
+            return true;
+    return false;
+}
+
+int CmdMgr::CallsInProgress(const CmdLUTBase* pLUT) const
+{
+    for (const TableUse& use : m_uses)
+        if (use.pLUT == pLUT)
+            return use.iCalls;
+    return 0;
 }
 
 int CmdMgr::Snapshot(tag_sCmdLUTList (&list)[kMaxLUTs]) const
@@ -86,8 +178,11 @@ bool CmdMgr::CmdFoundInLUT(const char* cmdIDStr, INT32* pIdx)
     tag_sCmdLUTList list[kMaxLUTs];
     int n = Snapshot(list);
     for (int i = 0; i < n; ++i)
-        if (list[i].sCmdLUT && list[i].sCmdLUT->CmdFoundInLUT(cmdIDStr, pIdx))
+    {
+        TableCall call(*this, list[i].sCmdLUT);
+        if (call.Table() && call.Table()->CmdFoundInLUT(cmdIDStr, pIdx))
             return true;
+    }
     return false;
 }
 
@@ -135,20 +230,17 @@ bool CmdMgr::ProcessCommandLine(const char* szData, INT32 iNumCmdBytes, UserInte
 
     eSysErrors status = eERR_OK;
     Command command(number, argc, argv, pUserIntr, &status);
-    tag_sCmdLUTList list[kMaxLUTs];
-    int n = Snapshot(list);
-    for (int i = 0; i < n; ++i)
+    TableCall call(*this, number);
+    if (!call.Table())
     {
-        if (!list[i].sCmdLUT || number < list[i].iStartIndex || number > list[i].iEndIndex)
-            continue;
-        eSysErrors r = list[i].sCmdLUT->ProcessSlotCmd(
-            &command, UserInterface::GetCmdIF(), UserInterface::GetSetIF(), UserInterface::GetGetIF(),
-            UserInterface::GetXMLIF(), UserInterface::GetSetStatusIF(), UserInterface::GetGetStatusIF(),
-            UserInterface::GetXMLStatusIF());
-        command.AddErrorCodeToResponse(r);
+        command.AddErrorCodeToResponse(eERR_CMD_NOT_FOUND);
         return true;
     }
-    command.AddErrorCodeToResponse(eERR_CMD_NOT_FOUND);
+    eSysErrors r = call.Table()->ProcessSlotCmd(&command, UserInterface::GetCmdIF(), UserInterface::GetSetIF(),
+                                                UserInterface::GetGetIF(), UserInterface::GetXMLIF(),
+                                                UserInterface::GetSetStatusIF(), UserInterface::GetGetStatusIF(),
+                                                UserInterface::GetXMLStatusIF());
+    command.AddErrorCodeToResponse(r);
     return true;
 }
 
@@ -160,9 +252,10 @@ eSysErrors CmdMgr::DisplayHelp(Command* pCommand, bool bPublicOnly)
     int n = Snapshot(list);
     for (int i = 0; i < n; ++i)
     {
-        if (!list[i].sCmdLUT)
+        TableCall call(*this, list[i].sCmdLUT);
+        if (!call.Table())
             continue;
-        eSysErrors r = list[i].sCmdLUT->DisplayHelp(pCommand, &screenLine, bPublicOnly);
+        eSysErrors r = call.Table()->DisplayHelp(pCommand, &screenLine, bPublicOnly);
         if (r < eERR_OK)
             return r == eERR_CANCEL ? eERR_OK : r;
     }

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "cmd/CmdLUT.h"
+#include "cmd/Command.h"
+#include "entity/CmdOptions.h"
 #include "platform/ColorConvert.h"
 
 eSysErrors ColorSettings::ToXML(FrameDataStorage& fds, eXMLQueryType, bool)
@@ -18,22 +21,6 @@ eSysErrors ColorStatus::ToXML(FrameDataStorage& fds, eXMLQueryType, bool)
     DebugPrint(100, "ColorStatus::ToXML\n");
     entity::OpenSection section(fds, m_label, m_num);
     return eERR_OK;
-}
-
-eSysErrors ColorHandler::ProcessXMLSettings(FrameDataStorage& fds, ColorSetIF* pIF, ColorSetStatusIF* pStatusIF)
-{
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, m_label, m_num);
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
-    if (!pIF)
-        return eERR_OK;
-    pIF->StartChunk();
-    eSysErrors e = entity::ReadFields(fds, ColorSettings::Fields(), pIF);
-    pIF->EndChunk();
-    return e;
 }
 
 eSysErrors ColorHandler::ProcessCmd(Command* pCmd, ColorCmdIF* pCmdIF, ColorSetIF* pIF, ColorGetIF* pGIF,
@@ -61,21 +48,9 @@ eSysErrors ColorHandler::ProcessCmd(Command* pCmd, ColorCmdIF* pCmdIF, ColorSetI
 
 namespace
 {
-struct Preset
-{
-    const char* word;
-    UINT16 r, g, b;
-};
-// Applied in this order, so of several on one line the last here wins.
-constexpr Preset kRGBPresets[] = {
-    {"red", 0x8000, 0, 0},
-    {"green", 0, 0x8000, 0},
-    {"blue", 0, 0, 0x8000},
-    {"purple", 0x8000, 0, 0x8000},
-    {"yellow", 0xF000, 0xF000, 0},
-};
 constexpr UINT16 kWhiteY = 0xEAFF;
 constexpr UINT16 kBlackY = 0x1000;
+constexpr UINT16 kNeutral = ColorSettings::kNeutral;
 
 eSysErrors SetYCrCb(ColorSetIF* pIF, UINT16 y, UINT16 cr, UINT16 cb)
 {
@@ -84,6 +59,14 @@ eSysErrors SetYCrCb(ColorSetIF* pIF, UINT16 y, UINT16 cr, UINT16 cb)
     r += pIF->SetCr(cr);
     r += pIF->SetCb(cb);
     return r;
+}
+
+// A preset given in R, G, B.
+eSysErrors SetRGB(ColorSetIF* pIF, UINT16 r, UINT16 g, UINT16 b)
+{
+    // In place: R, G, B in; Cr, Y, Cb out.
+    RGB2CrYCb_16bit(&r, &g, &b);
+    return SetYCrCb(pIF, g, r, b);
 }
 } // namespace
 
@@ -107,44 +90,29 @@ eSysErrors ColorHandler::HandleCOLOR(Command* pCmd, ColorCmdIF*, ColorSetIF* pIF
         return eERR_OK;
     }
 
-    entity::Result earlier;
-    int value = 0;
-    if (pCmd->GetInt("type", value, eColorType_Invalid, eColorType_Bucket10))
-        earlier += pIF->SetType(static_cast<eColorType>(value));
-    for (const Preset& p : kRGBPresets)
-    {
-        if (!pCmd->OptionPresent(p.word))
-            continue;
-        // In place: R, G, B in; Cr, Y, Cb out.
-        UINT16 a = p.r, b = p.g, c = p.b;
-        RGB2CrYCb_16bit(&a, &b, &c);
-        earlier += SetYCrCb(pIF, b, a, c);
-    }
-    if (pCmd->OptionPresent("white"))
-        earlier += SetYCrCb(pIF, kWhiteY, ColorSettings::kNeutral, ColorSettings::kNeutral);
-    if (pCmd->OptionPresent("black"))
-        earlier += SetYCrCb(pIF, kBlackY, ColorSettings::kNeutral, ColorSettings::kNeutral);
+    // The type and the presets, in this order (of several presets on one line
+    // the last here wins); every one is tried and a failure among them is
+    // kept.
+    using entity::FlagOption;
+    using entity::IntOption;
+    using P = ColorSetIF*;
+    const entity::OptionsApplied earlier = entity::ApplyOptions(
+        *pCmd, pIF, entity::OnFailure::Continue,
+        IntOption("type", eColorType_Invalid, eColorType_Bucket10, &ColorSetIF::SetType),
+        FlagOption("red", [](P p) { return SetRGB(p, 0x8000, 0, 0); }),
+        FlagOption("green", [](P p) { return SetRGB(p, 0, 0x8000, 0); }),
+        FlagOption("blue", [](P p) { return SetRGB(p, 0, 0, 0x8000); }),
+        FlagOption("purple", [](P p) { return SetRGB(p, 0x8000, 0, 0x8000); }),
+        FlagOption("yellow", [](P p) { return SetRGB(p, 0xF000, 0xF000, 0); }),
+        FlagOption("white", [](P p) { return SetYCrCb(p, kWhiteY, kNeutral, kNeutral); }),
+        FlagOption("black", [](P p) { return SetYCrCb(p, kBlackY, kNeutral, kNeutral); }));
 
     // The letters come last and override the presets; the last one applied
     // is the reply, and a failing one ends them.
-    struct Letter
-    {
-        char option;
-        eSysErrors (ColorSetIF::*setter)(UINT16);
-    };
-    const Letter letters[] = {{'y', &ColorSetIF::SetY}, {'r', &ColorSetIF::SetCr}, {'b', &ColorSetIF::SetCb}};
-    bool anyLetter = false;
-    eSysErrors lastLetter = eERR_OK;
-    for (const Letter& l : letters)
-    {
-        if (!pCmd->GetInt(l.option, value, 0, 65535))
-            continue;
-        anyLetter = true;
-        lastLetter = (pIF->*l.setter)(static_cast<UINT16>(value));
-        if (lastLetter < 0)
-            break;
-    }
-    const eSysErrors result = anyLetter ? lastLetter : static_cast<eSysErrors>(earlier);
+    const entity::OptionsApplied letters = entity::ApplyOptions(
+        *pCmd, pIF, entity::OnFailure::Stop, IntOption('y', 0, 65535, &ColorSetIF::SetY),
+        IntOption('r', 0, 65535, &ColorSetIF::SetCr), IntOption('b', 0, 65535, &ColorSetIF::SetCb));
+    const eSysErrors result = letters.Any() ? letters.last : earlier.failure;
     pCmd->SendGenericResponse(result);
     return result;
 }

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "cmd/Command.h"
-#include "ReadValues.h"
 
 MaskSettings::MaskSettings(UINT8 num, eDataLabel label) : m_num(0), m_label(label)
 {
@@ -18,30 +17,6 @@ void MaskSettings::Init(UINT8 num, eDataLabel label)
     ApplyDefaults();
 }
 
-eSysErrors MaskSettings::SetLeft(float mask)
-{
-    DebugPrint("MaskSettings::SetLeft(%5.2f)\n", static_cast<double>(mask));
-    return StoreField(m_MaskLeft, m_MaskLeftIsSet, mask);
-}
-
-eSysErrors MaskSettings::SetRight(float mask)
-{
-    DebugPrint("MaskSettings::SetRight(%5.2f)\n", static_cast<double>(mask));
-    return StoreField(m_MaskRight, m_MaskRightIsSet, mask);
-}
-
-eSysErrors MaskSettings::SetTop(float mask)
-{
-    DebugPrint("MaskSettings::SetTop(%5.2f)\n", static_cast<double>(mask));
-    return StoreField(m_MaskTop, m_MaskTopIsSet, mask);
-}
-
-eSysErrors MaskSettings::SetBottom(float mask)
-{
-    DebugPrint("MaskSettings::SetBottom(%5.2f)\n", static_cast<double>(mask));
-    return StoreField(m_MaskBottom, m_MaskBottomIsSet, mask);
-}
-
 eSysErrors MaskSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
     DebugPrint(1000, "MaskSettings::ToXML\n");
@@ -52,11 +27,6 @@ void MaskSettings::Print() const
 {
     std::printf("left(%5.2f), right(%5.2f), top(%5.2f), bottom(%5.2f)\n", static_cast<double>(m_MaskLeft),
                 static_cast<double>(m_MaskRight), static_cast<double>(m_MaskTop), static_cast<double>(m_MaskBottom));
-}
-
-eSysErrors MaskHandler::ProcessXMLSettings(FrameDataStorage& fds, MaskSetIF* pIF, MaskSetStatusIF* pStatusIF)
-{
-    return geometry::ProcessValuesReportingAbsent<MaskSettings>(fds, m_label, m_num, pIF, pStatusIF);
 }
 
 eSysErrors MaskHandler::ProcessCmd(Command* pCmd, MaskCmdIF* pCmdIF, MaskSetIF* pIF, MaskGetIF* pGIF,

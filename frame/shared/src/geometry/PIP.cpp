@@ -2,7 +2,6 @@
 
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
-#include "ReadValues.h"
 
 namespace
 {
@@ -49,20 +48,6 @@ void PIPStatus::DebugMode(UINT16 level, const std::string& label, bool showtime)
 void PIPHandler::DebugMode(UINT16 level, const std::string& label, bool showtime)
 {
     SetDebugModes(*this, m_IWINRectHandler, m_OWINRectHandler, level, label, showtime);
-}
-
-eSysErrors PIPHandler::ProcessXMLSettings(FrameDataStorage& fds, PIPSetIF* pIF, PIPSetStatusIF* pStatusIF)
-{
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, m_label, m_num);
-    if (!section)
-        return eERR_OK;
-    entity::Result r;
-    if (pIF)
-        r += geometry::ReadValuesReportingAbsent(fds, PIPSettings::Fields(), pIF);
-    r += ChildrenXMLSettings(fds, pIF, pStatusIF);
-    return r;
 }
 
 eSysErrors PIPHandler::ProcessCmd(Command* pCmd, PIPCmdIF* pCmdIF, PIPSetIF* pIF, PIPGetIF* pGIF,

@@ -4,7 +4,7 @@
 
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
-#include "ReadValues.h"
+#include "entity/CmdOptions.h"
 
 RectSettings::RectSettings(UINT8 num, eDataLabel label) : m_num(0), m_label(label)
 {
@@ -24,26 +24,6 @@ void RectSettings::SetDefaults()
     ApplyDefaults();
 }
 
-eSysErrors RectSettings::SetHPos(INT32 pos)
-{
-    return StoreField(m_HPos, m_HPosIsSet, pos, "RectSettings::SetHPos");
-}
-
-eSysErrors RectSettings::SetVPos(INT32 pos)
-{
-    return StoreField(m_VPos, m_VPosIsSet, pos, "RectSettings::SetVPos");
-}
-
-eSysErrors RectSettings::SetHSize(UINT32 size)
-{
-    return StoreField(m_HSize, m_HSizeIsSet, size, "RectSettings::SetHSize");
-}
-
-eSysErrors RectSettings::SetVSize(UINT32 size)
-{
-    return StoreField(m_VSize, m_VSizeIsSet, size, "RectSettings::SetVSize");
-}
-
 eSysErrors RectSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
     DebugPrint(1000, "RectSettings::ToXML\n");
@@ -54,11 +34,6 @@ void RectSettings::Print() const
 {
     std::printf("hpos(%d)vpos(%d)hsize(%d)vsize(%d)\n", m_HPos, m_VPos, static_cast<int>(m_HSize),
                 static_cast<int>(m_VSize));
-}
-
-eSysErrors RectHandler::ProcessXMLSettings(FrameDataStorage& fds, RectSetIF* pIF, RectSetStatusIF* pStatusIF)
-{
-    return geometry::ProcessValuesReportingAbsent<RectSettings>(fds, m_label, m_num, pIF, pStatusIF);
 }
 
 eSysErrors RectHandler::ProcessCmd(Command* pCmd, RectCmdIF* pCmdIF, RectSetIF* pIF, RectGetIF* pGIF,
@@ -87,16 +62,14 @@ eSysErrors RectHandler::HandleRECT(Command* pCmd, RectCmdIF*, RectSetIF* pIF, Re
         pCmd->SendGenericResponse(eERR_OK);
         return eERR_OK;
     }
-    eSysErrors result = eERR_CMD_PARAM_ERROR;
-    int value = 0;
-    if (pCmd->GetInt("hpos", value, -32767, 32767))
-        result = pIF->SetHPos(value);
-    if (pCmd->GetInt("vpos", value, -32767, 32767))
-        result = pIF->SetVPos(value);
-    if (pCmd->GetInt("hsize", value, 0, 32767))
-        result = pIF->SetHSize(static_cast<UINT32>(value));
-    if (pCmd->GetInt("vsize", value, 0, 32767))
-        result = pIF->SetVSize(static_cast<UINT32>(value));
+    using entity::IntOption;
+    const entity::OptionsApplied done =
+        entity::ApplyOptions(*pCmd, pIF, entity::OnFailure::Continue,
+                             IntOption("hpos", -32767, 32767, &RectSetIF::SetHPos),
+                             IntOption("vpos", -32767, 32767, &RectSetIF::SetVPos),
+                             IntOption("hsize", 0, 32767, &RectSetIF::SetHSize),
+                             IntOption("vsize", 0, 32767, &RectSetIF::SetVSize));
+    const eSysErrors result = done.Any() ? done.last : eERR_CMD_PARAM_ERROR;
     pCmd->SendGenericResponse(result);
     return result;
 }

@@ -1,34 +1,22 @@
 #include "source/ColorBuckets.h"
 
+#include <tuple>
+
+#include "cmd/CmdLUT.h"
+#include "cmd/Command.h"
 #include "platform/ColorConvert.h"
 
-ColorBucketsSettings::ColorBucketsSettings()
+ColorBucketsSettings::ColorBucketsSettings(UINT8 num) : m_num(num)
 {
     UINT16 cr = kGreyRGB, y = kGreyRGB, cb = kGreyRGB;
     RGB2CrYCb_16bit(&cr, &y, &cb);
-    for (std::size_t i = 0; i < kNumColorBuckets; ++i)
+    for (std::size_t i = 4; i < kNumColorBuckets; ++i)
     {
         ColorSettings& entry = m_vColorSettings[i];
-        entry = ColorSettings(static_cast<UINT8>(i), eColorTag, eColorType_Local);
-        if (i >= 4)
-        {
-            entry.SetY(y);
-            entry.SetCr(cr);
-            entry.SetCb(cb);
-        }
+        entry.SetY(y);
+        entry.SetCr(cr);
+        entry.SetCb(cb);
     }
-}
-
-ColorBucketsStatus::ColorBucketsStatus()
-{
-    for (std::size_t i = 0; i < kNumColorBuckets; ++i)
-        m_vColorStatus[i] = ColorStatus(static_cast<UINT8>(i), eColorTag);
-}
-
-ColorBucketsHandler::ColorBucketsHandler()
-{
-    for (std::size_t i = 0; i < kNumColorBuckets; ++i)
-        m_vColorHandler[i] = ColorHandler(static_cast<UINT8>(i), eColorTag);
 }
 
 eSysErrors ColorBucketsHandler::ProcessCmd(Command* pCmd, ColorBucketsCmdIF* pCmdIF, ColorBucketsSetIF* pIF,
@@ -58,7 +46,7 @@ eSysErrors ColorBucketsHandler::HandleCBUCKETS(Command* pCmd, ColorBucketsCmdIF*
     }
     int bucket = 0;
     if (pCmd->GetInt("bucket", bucket, 0, static_cast<int>(kNumColorBuckets) - 1))
-        return RouteCmd(EntryRow(), pCmd, pCmdIF, pIF, pGIF, pXMLIF, pSIF, pGSIF, pSXMLIF,
+        return RouteCmd(std::get<0>(Children()), pCmd, pCmdIF, pIF, pGIF, pXMLIF, pSIF, pGSIF, pSXMLIF,
                         static_cast<std::size_t>(bucket));
     pCmd->SendGenericResponse(eERR_CMD_PARAM_ERROR);
     return eERR_CMD_PARAM_ERROR;

@@ -1,5 +1,9 @@
 #include "source/Src.h"
 
+#include "cmd/CmdLUT.h"
+#include "cmd/Command.h"
+#include "entity/CmdOptions.h"
+
 SrcSettings::SrcSettings(UINT8 num, eDataLabel label) : m_num(num), m_label(label)
 {
     ApplyDefaults();
@@ -22,19 +26,14 @@ eSysErrors SrcSettings::SetXPTInput(XPTInput eInput)
     return StoreField(m_XPTInput, m_XPTInputIsSet, eInput);
 }
 
-eSysErrors SrcHandler::ProcessXMLSettings(FrameDataStorage& fds, SrcSetIF* pIF, SrcSetStatusIF* pStatusIF)
+eSysErrors SrcSettings::SetMatteSrc(MatteColorSrc eSrc)
 {
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, m_label, m_num);
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
-    if (!pIF)
-        return eERR_OK;
-    return entity::ReadFields(fds, SrcSettings::Fields(), pIF,
-                              {eSrcBucketTag, eXPTInput, eTestPatternTag, eMatteY, eMatteCr, eMatteCb, eSrcTypeTag,
-                               eMatteSrcTag, eLockTag});
+    return StoreField(m_ColorBucketPointer, m_ColorBucketPointerIsSet, eSrc);
+}
+
+eSysErrors SrcSettings::SetLocked(bool bLocked)
+{
+    return StoreField(m_Locked, m_LockedIsSet, bLocked);
 }
 
 eSysErrors SrcHandler::ProcessCmd(Command* pCmd, SrcCmdIF* pCmdIF, SrcSetIF* pIF, SrcGetIF* pGIF, SrcXMLIF* pXMLIF,
@@ -70,41 +69,18 @@ eSysErrors SrcHandler::HandleSRC(Command* pCmd, SrcCmdIF*, SrcSetIF* pIF, SrcGet
     // Each present, valid option is applied at once, in this order; a failing
     // setter ends the command with its code. A line without usable options is
     // a success.
-    struct Option
-    {
-        const char* word; // a long option, or null for the letter
-        char letter;
-        int min, max;
-        eSysErrors (*apply)(SrcSetIF*, int);
-    };
-    static const Option kOptions[] = {
-        {"srcbucket", 0, 0, SrcSettings::kMaxSrcBucket,
-         [](SrcSetIF* p, int v) { return p->SetSrcBucket(static_cast<UINT8>(v)); }},
-        {nullptr, 'x', 0, kXPTInputCount - 1, [](SrcSetIF* p, int v) { return p->SetXPTInput(static_cast<XPTInput>(v)); }},
-        {nullptr, 'p', 0, kTestPatternCount - 1,
-         [](SrcSetIF* p, int v) { return p->SetTestPattern(static_cast<eTestPattern>(v)); }},
-        {nullptr, 'y', 0, 65535, [](SrcSetIF* p, int v) { return p->SetMatteY(static_cast<UINT16>(v)); }},
-        {nullptr, 'r', 0, 65535, [](SrcSetIF* p, int v) { return p->SetMatteCr(static_cast<UINT16>(v)); }},
-        {nullptr, 'b', 0, 65535, [](SrcSetIF* p, int v) { return p->SetMatteCb(static_cast<UINT16>(v)); }},
-        {nullptr, 't', 0, 3, [](SrcSetIF* p, int v) { return p->SetSrcType(static_cast<SrcType>(v)); }},
-        {"cbucket", 0, -1, 3, [](SrcSetIF* p, int v) { return p->SetMatteSrc(static_cast<MatteColorSrc>(v)); }},
-        {"lock", 0, 0, 1, [](SrcSetIF* p, int v) { return p->SetLocked(v != 0); }},
-    };
-    eSysErrors result = eERR_OK;
-    for (const Option& o : kOptions)
-    {
-        int value = 0;
-        const bool present = o.word ? pCmd->GetInt(o.word, value, o.min, o.max)
-                                    : pCmd->GetInt(o.letter, value, o.min, o.max);
-        if (!present)
-            continue;
-        const eSysErrors e = o.apply(pIF, value);
-        if (e < 0)
-        {
-            result = e;
-            break;
-        }
-    }
-    pCmd->SendGenericResponse(result);
-    return result;
+    using entity::IntOption;
+    const entity::OptionsApplied done =
+        entity::ApplyOptions(*pCmd, pIF, entity::OnFailure::Stop,
+                             IntOption("srcbucket", 0, SrcSettings::kMaxSrcBucket, &SrcSetIF::SetSrcBucket),
+                             IntOption('x', 0, kXPTInputCount - 1, &SrcSetIF::SetXPTInput),
+                             IntOption('p', 0, kTestPatternCount - 1, &SrcSetIF::SetTestPattern),
+                             IntOption('y', 0, 65535, &SrcSetIF::SetMatteY),
+                             IntOption('r', 0, 65535, &SrcSetIF::SetMatteCr),
+                             IntOption('b', 0, 65535, &SrcSetIF::SetMatteCb),
+                             IntOption('t', 0, 3, &SrcSetIF::SetSrcType),
+                             IntOption("cbucket", -1, 3, &SrcSetIF::SetMatteSrc),
+                             IntOption("lock", 0, 1, &SrcSetIF::SetLocked));
+    pCmd->SendGenericResponse(done.failure);
+    return done.failure;
 }

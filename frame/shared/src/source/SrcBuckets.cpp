@@ -1,5 +1,9 @@
 #include "source/SrcBuckets.h"
 
+#include <tuple>
+
+#include "cmd/CmdLUT.h"
+#include "cmd/Command.h"
 #include "source/SrcBucketNumbering.h"
 
 namespace
@@ -18,10 +22,8 @@ constexpr CleanFeed kCleanFeeds[] = {
 };
 } // namespace
 
-SrcBucketsSettings::SrcBucketsSettings()
+SrcBucketsSettings::SrcBucketsSettings(UINT8 num) : m_num(num)
 {
-    for (std::size_t i = 0; i < kNumSrcBuckets; ++i)
-        m_vSrcSettings[i] = SrcSettings(static_cast<UINT8>(i), eSrcTag);
     for (const CleanFeed& feed : kCleanFeeds)
     {
         SrcSettings& bucket = m_vSrcSettings[TranslateMETypeToSrcBucket(feed.me)];
@@ -29,18 +31,6 @@ SrcBucketsSettings::SrcBucketsSettings()
         bucket.SetXPTInput(feed.input);
         bucket.UnSetAll();
     }
-}
-
-SrcBucketsStatus::SrcBucketsStatus()
-{
-    for (std::size_t i = 0; i < kNumSrcBuckets; ++i)
-        m_vSrcStatus[i].Init(static_cast<UINT8>(i), eSrcTag);
-}
-
-SrcBucketsHandler::SrcBucketsHandler()
-{
-    for (std::size_t i = 0; i < kNumSrcBuckets; ++i)
-        m_vSrcHandler[i] = SrcHandler(static_cast<UINT8>(i), eSrcTag);
 }
 
 eSysErrors SrcBucketsHandler::ProcessCmd(Command* pCmd, SrcBucketsCmdIF* pCmdIF, SrcBucketsSetIF* pIF,
@@ -64,7 +54,7 @@ eSysErrors SrcBucketsHandler::HandleSRCBUCKETS(Command* pCmd, SrcBucketsCmdIF* p
         return eERR_NO_IMPLEMENTOR;
     int bucket = 0;
     if (pCmd->GetInt("bucket", bucket, 0, static_cast<int>(kNumSrcBuckets) - 1))
-        return RouteCmd(EntryRow(), pCmd, pCmdIF, pIF, pGIF, pXMLIF, pSIF, pGSIF, pSXMLIF,
+        return RouteCmd(std::get<0>(Children()), pCmd, pCmdIF, pIF, pGIF, pXMLIF, pSIF, pGSIF, pSXMLIF,
                         static_cast<std::size_t>(bucket));
     if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
     {

@@ -278,53 +278,6 @@ eSysErrors VideoFormatContainer::FormatGetInterlacedMinMax(INT8* cMin, INT8* cMa
     return eERR_OK;
 }
 
-eSysErrors VideoFormatContainer::FormatGetNameMinMax(INT32* iMin, INT32* iMax) const
-{
-    return m_VFSettings.FormatGetNameMinMax(iMin, iMax);
-}
-
-// --- setters without checks ------------------------------------------------------
-
-eSysErrors VideoFormatContainer::FormatSetName(const char* szName)
-{
-    return m_VFSettings.FormatSetName(szName);
-}
-
-eSysErrors VideoFormatContainer::FormatSetHorFreq(UINT32 uliHorFreq)
-{
-    return m_VFSettings.FormatSetHorFreq(uliHorFreq);
-}
-
-eSysErrors VideoFormatContainer::FormatSetHorFrPorchPixels(UINT16 v)
-{
-    return m_VFSettings.FormatSetHorFrPorchPixels(v);
-}
-
-eSysErrors VideoFormatContainer::FormatSetVertFrPorchLines(UINT16 v)
-{
-    return m_VFSettings.FormatSetVertFrPorchLines(v);
-}
-
-eSysErrors VideoFormatContainer::FormatSetPixelClock(float v)
-{
-    return m_VFSettings.FormatSetPixelClock(v);
-}
-
-eSysErrors VideoFormatContainer::FormatSetType(eFormatType eType)
-{
-    return m_VFSettings.FormatSetType(eType);
-}
-
-eSysErrors VideoFormatContainer::FormatSetVidFNumber(eVidFNumber eFormatNumber)
-{
-    return m_VFSettings.FormatSetVidFNumber(eFormatNumber);
-}
-
-eSysErrors VideoFormatContainer::FormatSetAdjustedForTriLevelSync(bool bAdjusted)
-{
-    return m_VFSettings.FormatSetAdjustedForTriLevelSync(bAdjusted);
-}
-
 // --- validating setters -------------------------------------------------------------
 
 // The fields of one direction of the raster: the horizontal and vertical
@@ -835,23 +788,4 @@ bool VideoFormatContainer::IsInterlacedOrPsF() const
 bool VideoFormatContainer::IsInterlaced() const
 {
     return FormatGetInterlaced() == 'I';
-}
-
-eSysErrors VideoFormatContainer::FormatSetAllData(VideoFormatSettings* pFormat)
-{
-    if (!pFormat)
-        return eERR_POINTER_INVALID;
-    return m_VFSettings.FormatSetAllData(pFormat);
-}
-
-eSysErrors VideoFormatContainer::SetFormatByName(const char* szVidName)
-{
-    return m_VFSettings.SetFormatByName(szVidName);
-}
-
-eSysErrors VideoFormatContainer::DiffAndCallIF(VideoFormatSetIF* pSIF, VideoFormatGetIF* pGIF)
-{
-    if (!pSIF || !pGIF)
-        return eERR_NO_IMPLEMENTOR;
-    return m_VFSettings.DiffAndCallIF(pSIF, pGIF);
 }

@@ -1,9 +1,9 @@
 #include "video/VideoFormatSettings.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "base/NumericConvert.h"
-#include "entity/Sections.h"
 #include "platform/VideoFormatsStd.h"
 #include "video/VideoFormatsMgr.h"
 
@@ -55,13 +55,6 @@ void SetResult(eSysErrors* p, eSysErrors e)
     if (p)
         *p = e;
 }
-
-// Keeps the last negative code.
-void Combine(eSysErrors& result, eSysErrors e)
-{
-    if (e < 0)
-        result = e;
-}
 } // namespace
 
 VideoFormatSettings::VideoFormatSettings()
@@ -74,7 +67,7 @@ VideoFormatSettings::VideoFormatSettings(vidf sVideo, eSysErrors* eRetVal, bool 
 {
     SetResult(eRetVal, eERR_OK);
     bAdjustedForTriLevelSync = bAdjustedForTriLevel;
-    SetAllFlags(true);
+    SetAll();
     const INT32 len = static_cast<INT32>(strnlen(sVidFormat.szName, sizeof sVidFormat.szName));
     // A name that fills the field without terminator keeps its first 19.
     sVidFormat.szName[sizeof sVidFormat.szName - 1] = '\0';
@@ -123,14 +116,6 @@ VideoFormatSettings::VideoFormatSettings(const char* szVidName, eSysErrors* eRet
 
 // --- setters -------------------------------------------------------------
 
-eSysErrors VideoFormatSettings::FormatSetHorFreq(UINT32 uliHorFreq)
-{
-    DebugPrint("VideoFormatSettings::FormatSetHorFreq(%u)\n", static_cast<unsigned>(uliHorFreq));
-    sVidFormat.uliHorFreq = uliHorFreq;
-    bHFreqSet = true;
-    return eERR_OK;
-}
-
 eSysErrors VideoFormatSettings::FormatSetName(const char* szName)
 {
     DebugPrint("VideoFormatSettings::FormatSetName\n");
@@ -143,118 +128,11 @@ eSysErrors VideoFormatSettings::FormatSetName(const char* szName)
     return eERR_OK;
 }
 
-eSysErrors VideoFormatSettings::FormatSetHorSyncPixels(UINT16 v)
-{
-    sVidFormat.usiHorSyncPixels = v;
-    bHorSyncIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetHorActivePixels(UINT16 v)
-{
-    sVidFormat.usiHorActivePixels = v;
-    bHorActiveIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetHorFrPorchPixels(UINT16 v)
-{
-    sVidFormat.usiHorFrPorchPixels = v;
-    bHorFrPorchIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetHorTotalPixels(UINT16 v)
-{
-    sVidFormat.usiHorTotalPixels = v;
-    bHorTotalIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetVertFreq(float v)
-{
-    sVidFormat.fVertFreq = v;
-    bVertFreqIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetVertSyncLines(UINT16 v)
-{
-    sVidFormat.usiVertSyncLines = v;
-    bVertSyncIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetVertActiveLines(UINT16 v)
-{
-    sVidFormat.usiVertActiveLines = v;
-    bVertActiveIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetVertFrPorchLines(UINT16 v)
-{
-    sVidFormat.usiVertFrPorchLines = v;
-    bVertFrPorchIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetVertTotalLines(UINT16 v)
-{
-    sVidFormat.usiVertTotalLines = v;
-    bVertTotalIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetHSyncPolarity(INT8 v)
-{
-    sVidFormat.cHSyncPolarity = v;
-    bHSyncPolarityIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetVSyncPolarity(INT8 v)
-{
-    sVidFormat.cVSyncPolarity = v;
-    bVSyncPolarityIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetAspectRatio(float v)
-{
-    sVidFormat.fAspectRatio = v;
-    bAspectRatioIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetInterlaced(INT8 v)
-{
-    sVidFormat.cInterlaced = v;
-    bInterlacedIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetPixelClock(float v)
-{
-    sVidFormat.fPixelClock = v;
-    bPixelClkIsSet = true;
-    return eERR_OK;
-}
-
 eSysErrors VideoFormatSettings::FormatSetType(eFormatType eType)
 {
     if (static_cast<INT32>(eType) > static_cast<INT32>(FORMAT_LED))
         return eERR_VIDFMT_TYPE;
-    sVidFormat.eType = eType;
-    bTypeIsSet = true;
-    return eERR_OK;
-}
-
-eSysErrors VideoFormatSettings::FormatSetVidFNumber(eVidFNumber eFormatNumber)
-{
-    sVidFormat.eFormatNumber = eFormatNumber;
-    bFormatNumberIsSet = true;
-    return eERR_OK;
+    return StoreField(sVidFormat.eType, bTypeIsSet, eType, kTraceName, "FormatSetType");
 }
 
 eSysErrors VideoFormatSettings::FormatSetAdjustedForTriLevelSync(bool bAdjusted)
@@ -316,25 +194,13 @@ eSysErrors VideoFormatSettings::FormatSetAllData(VideoFormatGetIF* pFormat)
     pFormat->FormatGetName(name, sizeof name);
     if (FormatSetName(name) < 0)
         ErrorPrintf("VideoFormatSettings: FormatSetAllData FormatSetName() failed\n");
-    sVidFormat.uliHorFreq = pFormat->FormatGetHorFreq();
-    sVidFormat.usiHorSyncPixels = pFormat->FormatGetHorSyncPixels();
-    sVidFormat.usiHorActivePixels = pFormat->FormatGetHorActivePixels();
-    sVidFormat.usiHorFrPorchPixels = pFormat->FormatGetHorFrPorchPixels();
-    sVidFormat.usiHorTotalPixels = pFormat->FormatGetHorTotalPixels();
-    sVidFormat.fVertFreq = pFormat->FormatGetVertFreq();
-    sVidFormat.usiVertSyncLines = pFormat->FormatGetVertSyncLines();
-    sVidFormat.usiVertActiveLines = pFormat->FormatGetVertActiveLines();
-    sVidFormat.usiVertFrPorchLines = pFormat->FormatGetVertFrPorchLines();
-    sVidFormat.usiVertTotalLines = pFormat->FormatGetVertTotalLines();
-    sVidFormat.fPixelClock = pFormat->FormatGetPixelClock();
-    sVidFormat.cHSyncPolarity = pFormat->FormatGetHSyncPolarity();
-    sVidFormat.cVSyncPolarity = pFormat->FormatGetVSyncPolarity();
-    sVidFormat.fAspectRatio = pFormat->FormatGetAspectRatio();
-    sVidFormat.cInterlaced = pFormat->FormatGetInterlaced();
-    sVidFormat.eType = pFormat->FormatGetType();
-    sVidFormat.eFormatNumber = pFormat->FormatGetVidFNumber();
+    // The other values straight into the record, past the setters.
+    entity::ForEachRow(Fields(), [&](const auto& row) {
+        if constexpr (std::is_invocable_v<decltype(row.getter), VideoFormatGetIF*>)
+            row.Of(*this) = (pFormat->*row.getter)();
+    });
     bAdjustedForTriLevelSync = pFormat->FormatGetAdjustedForTriLevelSync();
-    SetAllFlags(true);
+    SetAll();
     return eERR_OK;
 }
 
@@ -466,26 +332,9 @@ eSysErrors VideoFormatSettings::ReduceToMaxSampleClock(UINT32, UINT32 iMaxSample
 
 void VideoFormatSettings::InitData()
 {
+    // Zeroed first, padding included: timings are compared byte for byte.
     std::memset(&sVidFormat, 0, sizeof sVidFormat);
-    std::strncpy(sVidFormat.szName, kEmptyName, sizeof sVidFormat.szName - 1);
-    sVidFormat.uliHorFreq = 0;
-    sVidFormat.usiHorSyncPixels = 1;
-    sVidFormat.usiHorActivePixels = 0;
-    sVidFormat.usiHorFrPorchPixels = 0;
-    sVidFormat.usiHorTotalPixels = 1;
-    sVidFormat.fVertFreq = 20.0f;
-    sVidFormat.usiVertSyncLines = 1;
-    sVidFormat.usiVertActiveLines = 0;
-    sVidFormat.usiVertFrPorchLines = 0;
-    sVidFormat.usiVertTotalLines = 1;
-    sVidFormat.fPixelClock = 0.0f;
-    sVidFormat.cHSyncPolarity = 'P';
-    sVidFormat.cVSyncPolarity = 'P';
-    sVidFormat.fAspectRatio = 0.0f;
-    sVidFormat.cInterlaced = 'P';
-    sVidFormat.eType = FORMAT_UNDEFINED;
-    sVidFormat.eFormatNumber = eVidFNumber_INVALID;
-    SetAllFlags(true);
+    ApplyDefaults();
     bAdjustedForTriLevelSync = false;
 }
 
@@ -511,198 +360,4 @@ eSysErrors VideoFormatSettings::PrintData() const
     DebugPrintf("eType=0x%02X\r\n", static_cast<unsigned>(v.eType));
     DebugPrintf("eFormatNumber=0x%02X\r\n", static_cast<unsigned>(v.eFormatNumber));
     return eERR_OK;
-}
-
-void VideoFormatSettings::SetAllFlags(bool b)
-{
-    bNameIsSet = bHFreqSet = bHorSyncIsSet = bHorActiveIsSet = bHorFrPorchIsSet = bHorTotalIsSet = b;
-    bVertFreqIsSet = bVertSyncIsSet = bVertActiveIsSet = bVertFrPorchIsSet = bVertTotalIsSet = b;
-    bHSyncPolarityIsSet = bVSyncPolarityIsSet = bAspectRatioIsSet = bInterlacedIsSet = b;
-    bPixelClkIsSet = bTypeIsSet = bFormatNumberIsSet = b;
-}
-
-void VideoFormatSettings::SetAll()
-{
-    SetAllFlags(true);
-}
-
-void VideoFormatSettings::UnSetAll()
-{
-    SetAllFlags(false);
-}
-
-bool VideoFormatSettings::AnythingSet() const
-{
-    return bNameIsSet || bHFreqSet || bHorSyncIsSet || bHorActiveIsSet || bHorFrPorchIsSet || bHorTotalIsSet ||
-           bVertFreqIsSet || bVertSyncIsSet || bVertActiveIsSet || bVertFrPorchIsSet || bVertTotalIsSet ||
-           bHSyncPolarityIsSet || bVSyncPolarityIsSet || bAspectRatioIsSet || bInterlacedIsSet || bPixelClkIsSet ||
-           bTypeIsSet || bFormatNumberIsSet;
-}
-
-eSysErrors VideoFormatSettings::CallIF(VideoFormatSetIF* pSIF)
-{
-    if (!pSIF)
-        return eERR_NO_IMPLEMENTOR;
-    const vidf& v = sVidFormat;
-    eSysErrors result = eERR_OK;
-    pSIF->StartChunk();
-    if (bNameIsSet)
-        Combine(result, pSIF->FormatSetName(v.szName));
-    if (bHFreqSet)
-        Combine(result, pSIF->FormatSetHorFreq(v.uliHorFreq));
-    if (bHorSyncIsSet)
-        Combine(result, pSIF->FormatSetHorSyncPixels(v.usiHorSyncPixels));
-    if (bHorActiveIsSet)
-        Combine(result, pSIF->FormatSetHorActivePixels(v.usiHorActivePixels));
-    if (bHorFrPorchIsSet)
-        Combine(result, pSIF->FormatSetHorFrPorchPixels(v.usiHorFrPorchPixels));
-    if (bHorTotalIsSet)
-        Combine(result, pSIF->FormatSetHorTotalPixels(v.usiHorTotalPixels));
-    if (bVertFreqIsSet)
-        Combine(result, pSIF->FormatSetVertFreq(v.fVertFreq));
-    if (bVertSyncIsSet)
-        Combine(result, pSIF->FormatSetVertSyncLines(v.usiVertSyncLines));
-    if (bVertActiveIsSet)
-        Combine(result, pSIF->FormatSetVertActiveLines(v.usiVertActiveLines));
-    if (bVertFrPorchIsSet)
-        Combine(result, pSIF->FormatSetVertFrPorchLines(v.usiVertFrPorchLines));
-    if (bVertTotalIsSet)
-        Combine(result, pSIF->FormatSetVertTotalLines(v.usiVertTotalLines));
-    if (bHSyncPolarityIsSet)
-        Combine(result, pSIF->FormatSetHSyncPolarity(v.cHSyncPolarity));
-    if (bVSyncPolarityIsSet)
-        Combine(result, pSIF->FormatSetVSyncPolarity(v.cVSyncPolarity));
-    if (bAspectRatioIsSet)
-        Combine(result, pSIF->FormatSetAspectRatio(v.fAspectRatio));
-    if (bInterlacedIsSet)
-        Combine(result, pSIF->FormatSetInterlaced(v.cInterlaced));
-    if (bPixelClkIsSet)
-        Combine(result, pSIF->FormatSetPixelClock(v.fPixelClock));
-    if (bTypeIsSet)
-        Combine(result, pSIF->FormatSetType(v.eType));
-    if (bFormatNumberIsSet)
-        Combine(result, pSIF->FormatSetVidFNumber(v.eFormatNumber));
-    pSIF->EndChunk();
-    return result;
-}
-
-eSysErrors VideoFormatSettings::DiffAndCallIF(VideoFormatSetIF* pSIF, VideoFormatGetIF* pGIF)
-{
-    if (!pSIF || !pGIF)
-        return eERR_NO_IMPLEMENTOR;
-    const vidf& v = sVidFormat;
-    eSysErrors result = eERR_OK;
-    pSIF->StartChunk();
-    if (bNameIsSet)
-    {
-        char other[sizeof v.szName] = {};
-        pGIF->FormatGetName(other, sizeof other);
-        if (std::strcmp(v.szName, other) != 0)
-            Combine(result, pSIF->FormatSetName(v.szName));
-    }
-    if (bHFreqSet && v.uliHorFreq != pGIF->FormatGetHorFreq())
-        Combine(result, pSIF->FormatSetHorFreq(v.uliHorFreq));
-    if (bHorSyncIsSet && v.usiHorSyncPixels != pGIF->FormatGetHorSyncPixels())
-        Combine(result, pSIF->FormatSetHorSyncPixels(v.usiHorSyncPixels));
-    if (bHorActiveIsSet && v.usiHorActivePixels != pGIF->FormatGetHorActivePixels())
-        Combine(result, pSIF->FormatSetHorActivePixels(v.usiHorActivePixels));
-    if (bHorFrPorchIsSet && v.usiHorFrPorchPixels != pGIF->FormatGetHorFrPorchPixels())
-        Combine(result, pSIF->FormatSetHorFrPorchPixels(v.usiHorFrPorchPixels));
-    if (bHorTotalIsSet && v.usiHorTotalPixels != pGIF->FormatGetHorTotalPixels())
-        Combine(result, pSIF->FormatSetHorTotalPixels(v.usiHorTotalPixels));
-    if (bVertFreqIsSet && v.fVertFreq != pGIF->FormatGetVertFreq())
-        Combine(result, pSIF->FormatSetVertFreq(v.fVertFreq));
-    if (bVertSyncIsSet && v.usiVertSyncLines != pGIF->FormatGetVertSyncLines())
-        Combine(result, pSIF->FormatSetVertSyncLines(v.usiVertSyncLines));
-    if (bVertActiveIsSet && v.usiVertActiveLines != pGIF->FormatGetVertActiveLines())
-        Combine(result, pSIF->FormatSetVertActiveLines(v.usiVertActiveLines));
-    if (bVertFrPorchIsSet && v.usiVertFrPorchLines != pGIF->FormatGetVertFrPorchLines())
-        Combine(result, pSIF->FormatSetVertFrPorchLines(v.usiVertFrPorchLines));
-    if (bVertTotalIsSet && v.usiVertTotalLines != pGIF->FormatGetVertTotalLines())
-        Combine(result, pSIF->FormatSetVertTotalLines(v.usiVertTotalLines));
-    if (bHSyncPolarityIsSet && v.cHSyncPolarity != pGIF->FormatGetHSyncPolarity())
-        Combine(result, pSIF->FormatSetHSyncPolarity(v.cHSyncPolarity));
-    if (bVSyncPolarityIsSet && v.cVSyncPolarity != pGIF->FormatGetVSyncPolarity())
-        Combine(result, pSIF->FormatSetVSyncPolarity(v.cVSyncPolarity));
-    if (bAspectRatioIsSet && v.fAspectRatio != pGIF->FormatGetAspectRatio())
-        Combine(result, pSIF->FormatSetAspectRatio(v.fAspectRatio));
-    if (bInterlacedIsSet && v.cInterlaced != pGIF->FormatGetInterlaced())
-        Combine(result, pSIF->FormatSetInterlaced(v.cInterlaced));
-    if (bPixelClkIsSet && v.fPixelClock != pGIF->FormatGetPixelClock())
-        Combine(result, pSIF->FormatSetPixelClock(v.fPixelClock));
-    if (bTypeIsSet && v.eType != pGIF->FormatGetType())
-        Combine(result, pSIF->FormatSetType(v.eType));
-    if (bFormatNumberIsSet && v.eFormatNumber != pGIF->FormatGetVidFNumber())
-        Combine(result, pSIF->FormatSetVidFNumber(v.eFormatNumber));
-    pSIF->EndChunk();
-    return result;
-}
-
-eSysErrors VideoFormatSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool)
-{
-    entity::OpenSection section(fds, eVideoFormat, 0);
-    if (!section)
-        return section.Error();
-    const vidf& v = sVidFormat;
-    eSysErrors result = eERR_OK;
-    if (eType == XML_QUERY_SETTINGS || eType == XML_QUERY_ALL)
-    {
-        if (bNameIsSet)
-            Combine(result, fds.AddString(eVideoFormatName, v.szName, true));
-        if (bHFreqSet)
-            Combine(result, fds.AddUINT32(eVideoFormatHFreq, v.uliHorFreq, true));
-        if (bHorSyncIsSet)
-            Combine(result, fds.AddUINT16(eVideoFormatHSync, v.usiHorSyncPixels, true));
-        if (bHorActiveIsSet)
-            Combine(result, fds.AddUINT16(eVideoFormatHActive, v.usiHorActivePixels, true));
-        if (bHorFrPorchIsSet)
-            Combine(result, fds.AddUINT16(eVideoFormatHFP, v.usiHorFrPorchPixels, true));
-        if (bHorTotalIsSet)
-            Combine(result, fds.AddUINT16(eVideoFormatHTotal, v.usiHorTotalPixels, true));
-        if (bVertFreqIsSet)
-            Combine(result, fds.AddFloat(eVideoFormatVFreq, v.fVertFreq, 0, 0, true));
-        if (bVertSyncIsSet)
-            Combine(result, fds.AddUINT16(eVideoFormatVSync, v.usiVertSyncLines, true));
-        if (bVertActiveIsSet)
-            Combine(result, fds.AddUINT16(eVideoFormatVActive, v.usiVertActiveLines, true));
-        if (bVertFrPorchIsSet)
-            Combine(result, fds.AddUINT16(eVideoFormatVFP, v.usiVertFrPorchLines, true));
-        if (bVertTotalIsSet)
-            Combine(result, fds.AddUINT16(eVideoFormatVTotal, v.usiVertTotalLines, true));
-        if (bHSyncPolarityIsSet)
-            Combine(result, fds.AddINT8(eVideoFormatHSyncPolarity, v.cHSyncPolarity, true));
-        if (bVSyncPolarityIsSet)
-            Combine(result, fds.AddINT8(eVideoFormatVSyncPolarity, v.cVSyncPolarity, true));
-        if (bAspectRatioIsSet)
-            Combine(result, fds.AddFloat(eVideoFormatAspectRatio, v.fAspectRatio, 0, 0, true));
-        if (bInterlacedIsSet)
-            Combine(result, fds.AddINT8(eVideoFormatInterlaced, v.cInterlaced, true));
-        if (bPixelClkIsSet)
-            Combine(result, fds.AddFloat(eVideoFormatPixelClk, v.fPixelClock, 0, 0, true));
-        if (bTypeIsSet)
-            Combine(result, fds.SetVideoFormatType(eVideoFormatType, v.eType));
-        if (bFormatNumberIsSet)
-            Combine(result, fds.SetVideoFormatEnum(eVideoFormatEnum, v.eFormatNumber));
-    }
-    return result;
-}
-
-// --- VideoFormatStatus -------------------------------------------------------
-
-eSysErrors VideoFormatStatus::CallIF(VideoFormatSetStatusIF* pSIF)
-{
-    return pSIF ? eERR_OK : eERR_NO_IMPLEMENTOR;
-}
-
-eSysErrors VideoFormatStatus::DiffAndCallIF(VideoFormatSetStatusIF* pSIF, VideoFormatGetStatusIF* pGIF)
-{
-    return pSIF && pGIF ? eERR_OK : eERR_NO_IMPLEMENTOR;
-}
-
-eSysErrors VideoFormatStatus::ToXML(FrameDataStorage& fds, eXMLQueryType, bool)
-{
-    DebugPrint(100, "VideoFormatStatus::ToXML\n");
-    // Opened and closed again: an empty section does not stay behind.
-    entity::OpenSection section(fds, eVideoFormat, 0);
-    return section ? eERR_OK : section.Error();
 }

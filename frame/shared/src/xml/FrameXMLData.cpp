@@ -229,6 +229,8 @@ eSysErrors FrameXMLData::SetXMLType(eXMLDataType eType)
 
 eSysErrors FrameXMLData::GetXMLType(eXMLDataType* eType)
 {
+    if (!eType)
+        return eERR_POINTER_INVALID;
     UINT8 uiType = 0;
     eSysErrors eResult = GetUINT8(eFrameXMLType, &uiType, false, 0, 0, 0);
     if (eResult != eERR_OK)
@@ -244,6 +246,8 @@ eSysErrors FrameXMLData::GetXMLType(eXMLDataType* eType)
 
 eSysErrors FrameXMLData::GetQueryType(eXMLQueryType* eType, bool* bRecursive)
 {
+    if (!eType || !bRecursive)
+        return eERR_POINTER_INVALID;
     UINT8 uiQuery = 0;
     UINT8 uiRecursive = 0;
     eSysErrors eResult = GetUINT8(eQueryType, &uiQuery, false, 0, 0, 0);
@@ -289,6 +293,8 @@ eSysErrors FrameXMLData::SetIPAddr(eDataLabel eLabel, UINT32 uiIPAddr)
 
 eSysErrors FrameXMLData::GetIPAddr(eDataLabel eLabel, UINT32* uiIPAddr)
 {
+    if (!uiIPAddr)
+        return eERR_POINTER_INVALID;
     eSysErrors eResult = eERR_OK;
     const char* szText = GetString(eLabel, &eResult);
     if (!szText)

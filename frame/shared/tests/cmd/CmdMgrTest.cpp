@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "cmd/CmdMgr.h"
@@ -223,6 +228,147 @@ TEST(CmdMgr, FifteenRegistrationsAndTheFirstRangeWins)
     EXPECT_EQ(mgr.RegisterLUT(&first, 100, 100), eERR_OK);
     mgr.ProcessSingleCmd(console.ui.get(), "100", 3);
     EXPECT_EQ(console.Take(), "100 -e +0000");
+}
+
+namespace
+{
+// A table whose commands and help listing stop at a gate until the test opens
+// it, and which tells when a call has arrived there and when one is inside.
+class GatedTable : public CmdLUTBase
+{
+public:
+    explicit GatedTable(bool bOpen = false)
+    {
+        if (bOpen)
+            Open();
+    }
+    eSysErrors ProcessSlotCmd(Command*, FrameCmdIF*, FrameSetIF*, FrameGetIF*, FrameXMLIF*, FrameSetStatusIF*,
+                              FrameGetStatusIF*, FrameXMLIF*) override
+    {
+        return Pass();
+    }
+    bool CmdFoundInLUT(const char* cmdIDStr, INT32* pIdx) override
+    {
+        Pass();
+        return FindCmdInLUT(rows, 1, cmdIDStr, pIdx);
+    }
+    eSysErrors DisplayHelp(Command*, INT32*, bool) override { return Pass(); }
+
+    void Open() { gate.set_value(); }
+    // False when no call arrived within the time.
+    bool WaitForArrival() { return arrived.wait_for(std::chrono::seconds(10)) == std::future_status::ready; }
+
+    std::atomic<int> calls{0};
+    std::atomic<bool> bInside{false};
+
+private:
+    eSysErrors Pass()
+    {
+        bInside = true;
+        if (calls++ == 0)
+            arrival.set_value();
+        opened.wait();
+        bInside = false;
+        return eERR_OK;
+    }
+
+    const tag_sCmdLUT rows[1] = {{"GATE", "Waits at the gate", 75, true}};
+    std::promise<void> arrival;
+    std::future<void> arrived = arrival.get_future();
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+};
+
+// Removes the table on a thread of its own; the result tells whether a call
+// was still inside the table when the removal returned.
+std::future<bool> UnregisterAside(CmdMgr& mgr, GatedTable& table)
+{
+    return std::async(std::launch::async, [&mgr, &table] {
+        EXPECT_EQ(mgr.UnregisterLUT(&table), eERR_OK);
+        return table.bInside.load();
+    });
+}
+} // namespace
+
+// A table is removed while another thread is inside it (a help listing may
+// wait a minute for a key): the removal waits for the call to end, since the
+// caller may destroy the table right after it. The table is held at a gate,
+// so the order is the same on every run.
+TEST(CmdMgr, RemovalWaitsForCallsInProgress)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CmdMgr&)> call;
+    };
+    const Case cases[] = {
+        {"command", [](CmdMgr& mgr) {
+             MemoryConsole console;
+             mgr.ProcessSingleCmd(console.ui.get(), "75", 2);
+             EXPECT_EQ(console.Take(), "75 -e +0000");
+         }},
+        {"name search", [](CmdMgr& mgr) {
+             INT32 number = 0;
+             EXPECT_TRUE(mgr.CmdFoundInLUT("GATE", &number));
+         }},
+        {"help listing", [](CmdMgr& mgr) { EXPECT_EQ(mgr.DisplayHelp(nullptr, false), eERR_OK); }},
+    };
+    for (const Case& c : cases)
+    {
+        CmdMgr mgr;
+        GatedTable table;
+        ASSERT_EQ(mgr.RegisterLUT(&table, 70, 80), eERR_OK);
+        std::thread caller([&mgr, &c] { c.call(mgr); });
+        ASSERT_TRUE(table.WaitForArrival()) << c.what;
+        std::future<bool> removed = UnregisterAside(mgr, table);
+        // Give the removal the chance to run ahead of the call.
+        EXPECT_EQ(removed.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout) << c.what;
+        table.Open();
+        EXPECT_FALSE(removed.get()) << c.what << ": still inside the table";
+        caller.join();
+        EXPECT_EQ(mgr.GetLUTCount(), 0);
+    }
+}
+
+// A help listing copies the registrations when it starts; a table removed
+// while an earlier one is listed is not asked any more.
+TEST(CmdMgr, NoCallBeginsAfterTheRemoval)
+{
+    CmdMgr mgr;
+    GatedTable first;
+    GatedTable second(true);
+    ASSERT_EQ(mgr.RegisterLUT(&first, 70, 80), eERR_OK);
+    ASSERT_EQ(mgr.RegisterLUT(&second, 90, 91), eERR_OK);
+    std::thread caller([&mgr] { EXPECT_EQ(mgr.DisplayHelp(nullptr, false), eERR_OK); });
+    ASSERT_TRUE(first.WaitForArrival());
+    EXPECT_FALSE(UnregisterAside(mgr, second).get());
+    first.Open();
+    caller.join();
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 0);
+}
+
+// A table that removes itself from inside its own command does not wait for
+// itself.
+TEST(CmdMgr, TableRemovesItselfFromItsOwnCommand)
+{
+    CmdMgr mgr;
+    FakeCmdTable table({{"RECT", "", 75, true}});
+    table.handler = [&mgr, &table](Command*) { return mgr.UnregisterLUT(&table); };
+    ASSERT_EQ(mgr.RegisterLUT(&table, 70, 80), eERR_OK);
+    ASSERT_EQ(mgr.RegisterLUT(&table, 75, 75), eERR_OK);
+    std::future<std::string> reply = std::async(std::launch::async, [&mgr] {
+        MemoryConsole console;
+        mgr.ProcessSingleCmd(console.ui.get(), "RECT", 4);
+        return console.Take();
+    });
+    if (reply.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        std::fprintf(stderr, "a table removing itself waited for itself\n");
+        std::abort(); // the blocked thread would hang the program at exit
+    }
+    EXPECT_EQ(reply.get(), "RECT -e +0000");
+    EXPECT_EQ(mgr.GetLUTCount(), 0);
 }
 
 TEST(CmdMgr, OneManagerPerProcessAlsoWhenThreadsRace)

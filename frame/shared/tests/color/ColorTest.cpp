@@ -189,6 +189,10 @@ TEST(ColorHandler, ColorCommand)
         {"COLOR -y 1 -b 3", {{"SetY", eERR_VALUE_ALREADY_SET}}, eERR_OK, 1, 32768, 3, -1, "COLOR -e +0000"},
         {"COLOR --black -b 3", {{"SetY", eERR_FAILED}}, eERR_OK, 4096, 32768, 3, -1, "COLOR -e +0000"},
         {"COLOR --black --type 2", {{"SetY", eERR_FAILED}}, eERR_FAILED, 4096, 32768, 32768, 2, "COLOR -e -9999"},
+        // Without letters a failure among the type and the presets is kept,
+        // even when a later one succeeds.
+        {"COLOR --black --type 2", {{"SetType", eERR_FAILED}}, eERR_FAILED, 4096, 32768, 32768, 2,
+         "COLOR -e -9999"},
         // The values ("?") and the query options.
         {"COLOR -?", {}, eERR_OK, 4096, 32768, 32768, -1, "COLOR -e +0000COLOR -y 4096 -r 32768 -b 32768\n -e 0\n"},
         {"COLOR --qsettings -y 5", {}, eERR_OK, 4096, 32768, 32768, -1,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,38 @@
 #include "entity/TestEntity.h"
 #include "entity/TestRecorder.h"
 #include "entity/TestTexts.h"
+#include "platform/Log.h"
+
+namespace
+{
+// While set, every nothrow allocation of this thread fails: the way a
+// document that cannot be made is reached.
+thread_local bool t_bFailNothrowNew = false;
+
+struct FailNothrowNew
+{
+    FailNothrowNew() { t_bFailNothrowNew = true; }
+    ~FailNothrowNew() { t_bFailNothrowNew = false; }
+    FailNothrowNew(const FailNothrowNew&) = delete;
+    FailNothrowNew& operator=(const FailNothrowNew&) = delete;
+};
+} // namespace
+
+// Replaces the standard nothrow allocation for this test program; it calls
+// the ordinary one, as the standard one does, unless failures are asked for.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (t_bFailNothrowNew)
+        return nullptr;
+    try
+    {
+        return ::operator new(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
 
 namespace
 {
@@ -85,6 +118,40 @@ TEST(HandleXMLQuery, AnswersTheQueryOptionsByteForByte)
     EXPECT_EQ(console.Take(), "");
 }
 
+// The document of the answer is made only for a query: a command that only
+// sets values goes on to its own options even when no document could be made.
+TEST(HandleXMLQuery, MakesADocumentOnlyForAQuery)
+{
+    struct Case
+    {
+        const char* line;
+        eSysErrors result;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"TEST --small 5", eERR_NOT_FOUND, {}},
+        {"TEST --norecurse", eERR_NOT_FOUND, {}},
+        {"TEST", eERR_NOT_FOUND, {}},
+        {"TEST --qstatus", eERR_FAILED, {"HandleXMLQuery Failed to create FrameXMLData\n"}},
+        {"TEST --qsettings --norecurse", eERR_FAILED, {"HandleXMLQuery Failed to create FrameXMLData\n"}},
+        {"TEST --qall", eERR_FAILED, {"HandleXMLQuery Failed to create FrameXMLData\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        TestSettings settings(1, eTestSection);
+        TestStatus status(1, eTestSection);
+        MemoryConsole console;
+        Line line(c.line, eCMD_FRAME_DEBUG_TEST, console.ui.get());
+        LogCapture log;
+        {
+            FailNothrowNew fail;
+            EXPECT_EQ(HandleXMLQuery(line.cmd.get(), &settings, &status), c.result) << c.line;
+        }
+        EXPECT_EQ(log.Texts(LogChannel::Error), c.errors) << c.line;
+        EXPECT_EQ(console.Take(), "") << c.line;
+    }
+}
+
 TEST(EntityCmd, HandleAndRouting)
 {
     struct Case
@@ -141,6 +208,39 @@ TEST(EntityCmd, HandleAndRouting)
               eERR_NO_IMPLEMENTOR);
     EXPECT_EQ(console.Take(), "");
     EXPECT_TRUE(impl.log.calls.empty());
+}
+
+// Routing to an element of a table of children checks the index itself, in
+// every build.
+TEST(EntityCmd, RoutingPastTheEndOfATableIsRefused)
+{
+    struct RoutingHandler : TestHandler
+    {
+        using TestHandler::TestHandler;
+        using TestHandler::RouteCmd;
+    };
+    for (size_t index : {size_t{1}, size_t{2}, size_t{255}})
+    {
+        TestSettings settings(1, eTestSection);
+        TestStatus status(1, eTestSection);
+        Recorder impl;
+        RoutingHandler handler(1, eTestSection);
+        MemoryConsole console;
+        Line line("TP --pulse", eCMD_FRAME_DEBUG_TP, console.ui.get());
+        const eSysErrors e = handler.RouteCmd(TestHandler::ChildRow(), line.cmd.get(), &impl, &impl, &impl, &settings,
+                                              &impl, &impl, &status, index);
+        if (index == 1)
+        {
+            EXPECT_EQ(e, eERR_OK);
+            EXPECT_EQ(impl.log.calls, (Calls{"child1.Pulse"}));
+        }
+        else
+        {
+            EXPECT_EQ(e, eERR_OUT_OF_RANGE) << index;
+            EXPECT_TRUE(impl.log.calls.empty()) << index;
+            EXPECT_EQ(console.Take(), "") << index;
+        }
+    }
 }
 
 } // namespace

@@ -187,6 +187,11 @@ TEST(EntityRecord, FlagsAndEnableGroups)
          "",
          false,
          false},
+        {"rows without a group belong to no group, -1 included",
+         [](TestSettings& s) { s.UnSetAll(), s.SetEnables(-1); },
+         "",
+         false,
+         false},
     };
     for (const Case& c : cases)
     {

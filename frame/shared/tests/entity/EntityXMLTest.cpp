@@ -248,6 +248,22 @@ TEST(EntityXML, ProcessXMLSettingsOfAChildInItsOwnOrder)
     EXPECT_TRUE(CursorOnFrame(*doc));
 }
 
+TEST(EntityXML, ReadOrderNamingNoRowIsRefused)
+{
+    auto doc = Doc("<Frame Num=\"0\"><TestSection2 Num=\"0\"><TestUINT16>5</TestUINT16><TestString>t</TestString>"
+                   "</TestSection2></Frame>");
+    ASSERT_EQ(doc->SelectSection(eFrameSettings, 0), eERR_OK);
+    ASSERT_EQ(doc->SelectSection(eTestSection2, 0), eERR_OK);
+    TestChildSettings rec;
+    rec.UnSetAll();
+    // eTestINT64 names no row of the child: nothing is read for it, the
+    // other labels are still read in their order, and the fault is reported.
+    EXPECT_EQ(entity::ReadFields(*doc, TestChildSettings::Fields(), &rec, {eTestString, eTestINT64, eTestUINT16}),
+              eERR_NOT_FOUND);
+    EXPECT_EQ(rec.GetUINT16(), 5);
+    EXPECT_STREQ(rec.GetText(), "t");
+}
+
 TEST(EntityXML, ProcessXMLSettingsAbsentSectionOrNoInterface)
 {
     auto doc = Doc("<Frame Num=\"0\"><TestSection Num=\"1\"><TestINT8>5</TestINT8></TestSection></Frame>");

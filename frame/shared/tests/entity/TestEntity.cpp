@@ -4,6 +4,10 @@
 
 #include <cstdio>
 
+#include "cmd/CmdLUT.h"
+#include "cmd/Command.h"
+#include "entity/CmdOptions.h"
+
 eSysErrors TestChildHandler::ProcessCmd(Command* pCmd, TestChildCmdIF* pCmdIF, TestChildSetIF* pIF,
                                         TestChildGetIF* pGIF, TestChildXMLIF* pXMLIF, TestChildSetStatusIF* pSIF,
                                         TestChildGetStatusIF* pGSIF, TestChildXMLIF* pSXMLIF)
@@ -31,7 +35,7 @@ eSysErrors TestChildHandler::HandleTESTCHILD(Command* pCmd, TestChildCmdIF* pCmd
     if (pCmd->GetInt("uint16", value, 0, 1000))
         result = pIF->SetUINT16(static_cast<UINT16>(value));
     if (pCmd->GetOptionString("text", text))
-        result = pIF->SetText(text);
+        result = pIF->SetText(text.c_str());
     if (pCmd->OptionPresent("pulse"))
         result = pCmdIF->Pulse();
     pCmd->SendGenericResponse(result);
@@ -84,14 +88,12 @@ eSysErrors TestHandler::HandleTEST(Command* pCmd, TestCmdIF* pCmdIF, TestSetIF* 
         pCmd->SendErrorCode(eERR_OK);
         return eERR_OK;
     }
-    int value = 0;
-    float gain = 0;
-    if (pCmd->GetInt("small", value, 0, 255))
-        result = pIF->SetSmall(static_cast<UINT8>(value));
-    if (pCmd->GetFloat("gain", gain, 0.0f, 100.0f))
-        result = pIF->SetGain(gain);
-    if (pCmd->GetInt('m', value, 0, 1))
-        result = pIF->SetMode(static_cast<Mode>(value));
+    const entity::OptionsApplied done = entity::ApplyOptions(*pCmd, pIF, entity::OnFailure::Continue,
+                                                             entity::IntOption("small", 0, 255, &TestSetIF::SetSmall),
+                                                             entity::FloatOption("gain", 0.0f, 100.0f, &TestSetIF::SetGain),
+                                                             entity::IntOption('m', 0, 1, &TestSetIF::SetMode));
+    if (done.Any())
+        result = done.last;
     if (pCmd->OptionPresent("save"))
         result = pCmdIF->Save();
     if (pCmd->OptionPresent("cut"))

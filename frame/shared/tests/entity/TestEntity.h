@@ -13,6 +13,12 @@
 // ---------------------------------------------------------------------------
 // The child: section "TestSection2", instance m_num.
 
+#define TEST_CHILD_SETTINGS_FIELDS(X)                                                                           \
+    X(Plain, eTestUINT16, UINT16, m_UINT16, SetUINT16, GetUINT16, 7, Range(0, 1000, 1))                          \
+    X(Plain, eTestString, std::string, m_Text, SetText, GetText, "abc", Unchecked)
+
+#define TEST_CHILD_STATUS_FIELDS(X) X(Plain, eTestINT32, INT32, m_Level, SetLevel, GetLevel, NoDefault, Unchecked)
+
 class TestChildXMLIF : public XMLIF
 {
 };
@@ -21,30 +27,28 @@ class TestChildSetIF
 {
 public:
     virtual ~TestChildSetIF() = default;
-    virtual eSysErrors SetUINT16(UINT16 value) = 0;
-    virtual eSysErrors SetText(const std::string& text) = 0;
+    TEST_CHILD_SETTINGS_FIELDS(ENTITY_SET_IF)
 };
 
 class TestChildGetIF
 {
 public:
     virtual ~TestChildGetIF() = default;
-    virtual UINT16 GetUINT16() = 0;
-    virtual std::string GetText() = 0;
+    TEST_CHILD_SETTINGS_FIELDS(ENTITY_GET_IF)
 };
 
 class TestChildSetStatusIF
 {
 public:
     virtual ~TestChildSetStatusIF() = default;
-    virtual eSysErrors SetLevel(INT32 level) = 0;
+    TEST_CHILD_STATUS_FIELDS(ENTITY_SET_IF)
 };
 
 class TestChildGetStatusIF
 {
 public:
     virtual ~TestChildGetStatusIF() = default;
-    virtual INT32 GetLevel() = 0;
+    TEST_CHILD_STATUS_FIELDS(ENTITY_GET_IF)
 };
 
 class TestChildCmdIF
@@ -67,33 +71,9 @@ public:
     }
     void SetDefaults() { ApplyDefaults(); }
 
-    eSysErrors SetUINT16(UINT16 value) override
-    {
-        return StoreField(m_UINT16, m_UINT16IsSet, value, "TestChildSettings::SetUINT16");
-    }
-    eSysErrors SetText(const std::string& text) override
-    {
-        return StoreField(m_Text, m_TextIsSet, text, "TestChildSettings::SetText");
-    }
-    UINT16 GetUINT16() override { return m_UINT16; }
-    std::string GetText() override { return m_Text; }
-
-    static auto Fields()
-    {
-        using S = TestChildSettings;
-        return std::tuple{
-            entity::Field(eTestUINT16, &S::m_UINT16, &S::m_UINT16IsSet, &TestChildSetIF::SetUINT16,
-                          &TestChildGetIF::GetUINT16, 7, entity::Range(0, 1000, 1)),
-            entity::Field(eTestString, &S::m_Text, &S::m_TextIsSet, &TestChildSetIF::SetText,
-                          &TestChildGetIF::GetText, "abc", entity::Unchecked),
-        };
-    }
-
     UINT8 m_num = 0;
-    UINT16 m_UINT16 = 0;
-    bool m_UINT16IsSet = false;
-    std::string m_Text;
-    bool m_TextIsSet = false;
+
+    ENTITY_FIELDS(TestChildSettings, TEST_CHILD_SETTINGS_FIELDS)
 };
 
 class TestChildStatus
@@ -104,22 +84,9 @@ public:
 
     explicit TestChildStatus(UINT8 num = 0) : m_num(num) {}
 
-    eSysErrors SetLevel(INT32 level) override
-    {
-        return StoreField(m_Level, m_LevelIsSet, level, "TestChildStatus::SetLevel");
-    }
-    INT32 GetLevel() override { return m_Level; }
-
-    static auto Fields()
-    {
-        using S = TestChildStatus;
-        return std::tuple{entity::Field(eTestINT32, &S::m_Level, &S::m_LevelIsSet, &TestChildSetStatusIF::SetLevel,
-                                        &TestChildGetStatusIF::GetLevel, entity::NoDefault, entity::Unchecked)};
-    }
-
     UINT8 m_num = 0;
-    INT32 m_Level = 0;
-    bool m_LevelIsSet = false;
+
+    ENTITY_FIELDS(TestChildStatus, TEST_CHILD_STATUS_FIELDS)
 };
 
 class TestChildHandler : public entity::EntityHandler<TestChildHandler, TestChildSettings, TestChildStatus, TestChildCmdIF>
@@ -162,6 +129,19 @@ public:
 // ---------------------------------------------------------------------------
 // The entity: section "TestSection", instance m_num, label m_label.
 
+// SetSmall has a range of its own: above 200 it refuses and changes nothing.
+#define TEST_SETTINGS_FIELDS(X)                                                                                   \
+    X(OwnSetter, eTestUINT8, UINT8, m_Small, SetSmall, GetSmall, 5, Range(1, 10, 3), Group{TEST_SMALL})          \
+    X(Plain, eTestINT8, INT8, m_Signed, SetSigned, GetSigned, -1, Unchecked, Group{TEST_SMALL})                  \
+    X(Plain, eTestINT16, INT16, m_Short, SetShort, GetShort, -300, Unchecked, Group{TEST_CHILDREN})              \
+    X(Plain, eTestUINT32, UINT32, m_Big, SetBig, GetBig, 4000000000u, Unchecked)                                  \
+    X(Plain, eTestINT32, Mode, m_Mode, SetMode, GetMode, 1, Range(0, 1, 0))                                       \
+    X(Plain, eTestFloat, float, m_Gain, SetGain, GetGain, 50.0f, Range(0.0f, 100.0f, 25.0f), Precision{5, 2})    \
+    X(Plain, eTestDouble, double, m_Ratio, SetRatio, GetRatio, 0.5, Unchecked)                                    \
+    X(Plain, eTestUINT16, bool, m_Flag, SetFlag, GetFlag, false, Unchecked, WireAs<UINT16>{})
+
+#define TEST_STATUS_FIELDS(X) X(Plain, eTestString, std::string, m_Name, SetName, GetName, NoDefault, Unchecked)
+
 class TestXMLIF : public XMLIF
 {
 public:
@@ -177,14 +157,7 @@ public:
     virtual void EndChunk() {}
     virtual TestChildSetIF* GetChildSetIF(unsigned char n) = 0;
     virtual TestChildSetIF* GetSavedChildSetIF() = 0;
-    virtual eSysErrors SetSmall(UINT8 value) = 0;
-    virtual eSysErrors SetSigned(INT8 value) = 0;
-    virtual eSysErrors SetShort(INT16 value) = 0;
-    virtual eSysErrors SetBig(UINT32 value) = 0;
-    virtual eSysErrors SetMode(Mode mode) = 0;
-    virtual eSysErrors SetGain(float gain) = 0;
-    virtual eSysErrors SetRatio(double ratio) = 0;
-    virtual eSysErrors SetFlag(bool flag) = 0;
+    TEST_SETTINGS_FIELDS(ENTITY_SET_IF)
 };
 
 class TestGetIF
@@ -193,14 +166,7 @@ public:
     virtual ~TestGetIF() = default;
     virtual TestChildGetIF* GetChildGetIF(unsigned char n) = 0;
     virtual TestChildGetIF* GetSavedChildGetIF() = 0;
-    virtual UINT8 GetSmall() = 0;
-    virtual INT8 GetSigned() = 0;
-    virtual INT16 GetShort() = 0;
-    virtual UINT32 GetBig() = 0;
-    virtual Mode GetMode() = 0;
-    virtual float GetGain() = 0;
-    virtual double GetRatio() = 0;
-    virtual bool GetFlag() const = 0;
+    TEST_SETTINGS_FIELDS(ENTITY_GET_IF)
 };
 
 class TestSetStatusIF
@@ -209,7 +175,7 @@ public:
     virtual ~TestSetStatusIF() = default;
     virtual TestChildSetStatusIF* GetChildSetStatusIF(unsigned char n) = 0;
     virtual TestChildSetStatusIF* GetSavedChildSetStatusIF() = 0;
-    virtual eSysErrors SetName(const char* name) = 0;
+    TEST_STATUS_FIELDS(ENTITY_SET_IF)
 };
 
 class TestGetStatusIF
@@ -218,7 +184,7 @@ public:
     virtual ~TestGetStatusIF() = default;
     virtual TestChildGetStatusIF* GetChildGetStatusIF(unsigned char n) = 0;
     virtual TestChildGetStatusIF* GetSavedChildGetStatusIF() = 0;
-    virtual const char* GetName() = 0;
+    TEST_STATUS_FIELDS(ENTITY_GET_IF)
 };
 
 class TestCmdIF : public ConfigFileCmdIF
@@ -233,7 +199,7 @@ class TestSettings : public entity::EntitySettings<TestSettings, TestXMLIF, Test
 public:
     enum tag_eTestEnables
     {
-        TEST_SMALL = 0, // "TestUINT8" and "TestINT8"
+        TEST_SMALL = 0,    // "TestUINT8" and "TestINT8"
         TEST_CHILDREN = 1, // "TestINT16" and both children
     };
 
@@ -257,56 +223,6 @@ public:
     TestChildGetIF* GetChildGetIF(unsigned char n) override { return &m_Child[n]; }
     TestChildGetIF* GetSavedChildGetIF() override { return &m_SavedChild; }
 
-    // A setter with a range of its own: above 200 it refuses and changes nothing.
-    eSysErrors SetSmall(UINT8 value) override
-    {
-        if (value > 200)
-            return eERR_OUT_OF_RANGE;
-        return StoreField(m_Small, m_SmallIsSet, value, "TestSettings::SetSmall");
-    }
-    eSysErrors SetSigned(INT8 value) override
-    {
-        return StoreField(m_Signed, m_SignedIsSet, value, "TestSettings::SetSigned");
-    }
-    eSysErrors SetShort(INT16 value) override { return StoreField(m_Short, m_ShortIsSet, value, "TestSettings::SetShort"); }
-    eSysErrors SetBig(UINT32 value) override { return StoreField(m_Big, m_BigIsSet, value, "TestSettings::SetBig"); }
-    eSysErrors SetMode(Mode mode) override { return StoreField(m_Mode, m_ModeIsSet, mode, "TestSettings::SetMode"); }
-    eSysErrors SetGain(float gain) override { return StoreField(m_Gain, m_GainIsSet, gain, "TestSettings::SetGain"); }
-    eSysErrors SetRatio(double ratio) override { return StoreField(m_Ratio, m_RatioIsSet, ratio, "TestSettings::SetRatio"); }
-    eSysErrors SetFlag(bool flag) override { return StoreField(m_Flag, m_FlagIsSet, flag, "TestSettings::SetFlag"); }
-
-    UINT8 GetSmall() override { return m_Small; }
-    INT8 GetSigned() override { return m_Signed; }
-    INT16 GetShort() override { return m_Short; }
-    UINT32 GetBig() override { return m_Big; }
-    Mode GetMode() override { return m_Mode; }
-    float GetGain() override { return m_Gain; }
-    double GetRatio() override { return m_Ratio; }
-    bool GetFlag() const override { return m_Flag; }
-
-    static auto Fields()
-    {
-        using S = TestSettings;
-        using namespace entity;
-        return std::tuple{
-            Field(eTestUINT8, &S::m_Small, &S::m_SmallIsSet, &TestSetIF::SetSmall, &TestGetIF::GetSmall, 5,
-                  Range(1, 10, 3), Group{TEST_SMALL}),
-            Field(eTestINT8, &S::m_Signed, &S::m_SignedIsSet, &TestSetIF::SetSigned, &TestGetIF::GetSigned, -1,
-                  Unchecked, Group{TEST_SMALL}),
-            Field(eTestINT16, &S::m_Short, &S::m_ShortIsSet, &TestSetIF::SetShort, &TestGetIF::GetShort, -300,
-                  Unchecked, Group{TEST_CHILDREN}),
-            Field(eTestUINT32, &S::m_Big, &S::m_BigIsSet, &TestSetIF::SetBig, &TestGetIF::GetBig, 4000000000u,
-                  Unchecked),
-            Field(eTestINT32, &S::m_Mode, &S::m_ModeIsSet, &TestSetIF::SetMode, &TestGetIF::GetMode, 1,
-                  Range(0, 1, 0)),
-            Field(eTestFloat, &S::m_Gain, &S::m_GainIsSet, &TestSetIF::SetGain, &TestGetIF::GetGain, 50.0f,
-                  Range(0.0f, 100.0f, 25.0f), Precision{5, 2}),
-            Field(eTestDouble, &S::m_Ratio, &S::m_RatioIsSet, &TestSetIF::SetRatio, &TestGetIF::GetRatio, 0.5,
-                  Unchecked),
-            Field(eTestUINT16, &S::m_Flag, &S::m_FlagIsSet, &TestSetIF::SetFlag, &TestGetIF::GetFlag, false,
-                  Unchecked, WireAs<UINT16>{}),
-        };
-    }
     static auto Children()
     {
         using S = TestSettings;
@@ -321,23 +237,16 @@ public:
     eDataLabel m_label = eTestSection;
     TestChildSettings m_Child[2] = {TestChildSettings(0), TestChildSettings(1)};
     TestChildSettings m_SavedChild{9};
-    UINT8 m_Small = 0;
-    bool m_SmallIsSet = false;
-    INT8 m_Signed = 0;
-    bool m_SignedIsSet = false;
-    INT16 m_Short = 0;
-    bool m_ShortIsSet = false;
-    UINT32 m_Big = 0;
-    bool m_BigIsSet = false;
-    Mode m_Mode = static_cast<Mode>(0);
-    bool m_ModeIsSet = false;
-    float m_Gain = 0;
-    bool m_GainIsSet = false;
-    double m_Ratio = 0;
-    bool m_RatioIsSet = false;
-    bool m_Flag = false;
-    bool m_FlagIsSet = false;
+
+    ENTITY_FIELDS(TestSettings, TEST_SETTINGS_FIELDS)
 };
+
+inline eSysErrors TestSettings::SetSmall(UINT8 value)
+{
+    if (value > 200)
+        return eERR_OUT_OF_RANGE;
+    return StoreField(m_Small, m_SmallIsSet, value, "TestSettings::SetSmall");
+}
 
 class TestStatus : public entity::EntityStatus<TestStatus, TestXMLIF, TestSetStatusIF, TestGetStatusIF>
 {
@@ -352,15 +261,6 @@ public:
     TestChildGetStatusIF* GetChildGetStatusIF(unsigned char n) override { return &m_ChildStatus[n]; }
     TestChildGetStatusIF* GetSavedChildGetStatusIF() override { return &m_SavedChildStatus; }
 
-    eSysErrors SetName(const char* name) override { return StoreField(m_Name, m_NameIsSet, name, "TestStatus::SetName"); }
-    const char* GetName() override { return m_Name.c_str(); }
-
-    static auto Fields()
-    {
-        using S = TestStatus;
-        return std::tuple{entity::Field(eTestString, &S::m_Name, &S::m_NameIsSet, &TestSetStatusIF::SetName,
-                                        &TestGetStatusIF::GetName, entity::NoDefault, entity::Unchecked)};
-    }
     static auto Children()
     {
         using S = TestStatus;
@@ -376,8 +276,8 @@ public:
     eDataLabel m_label = eTestSection;
     TestChildStatus m_ChildStatus[2] = {TestChildStatus(0), TestChildStatus(1)};
     TestChildStatus m_SavedChildStatus{9};
-    std::string m_Name;
-    bool m_NameIsSet = false;
+
+    ENTITY_FIELDS(TestStatus, TEST_STATUS_FIELDS)
 };
 
 class TestHandler : public entity::EntityHandler<TestHandler, TestSettings, TestStatus, TestCmdIF>

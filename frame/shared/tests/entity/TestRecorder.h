@@ -25,19 +25,11 @@ struct CallLog
     }
 };
 
-// Integers (enumerations and bools included) in decimal, floating values in
-// the shortest "%g" form.
+// A value as the recorded calls show it (see entity::CallText).
 template <class T>
 std::string Num(T v)
 {
-    if constexpr (std::is_floating_point_v<T>)
-    {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-        return buf;
-    }
-    else
-        return std::to_string(static_cast<long long>(v));
+    return entity::CallText(v);
 }
 
 class RecordingChild : public TestChildSetIF,
@@ -52,22 +44,15 @@ public:
     {
     }
 
-    eSysErrors SetUINT16(UINT16 v) override { return Note("SetUINT16", Num(v), values.SetUINT16(v)); }
-    eSysErrors SetText(const std::string& v) override { return Note("SetText", v, values.SetText(v)); }
-    UINT16 GetUINT16() override { return values.GetUINT16(); }
-    std::string GetText() override { return values.GetText(); }
-    eSysErrors SetLevel(INT32 v) override { return Note("SetLevel", Num(v), status.SetLevel(v)); }
-    INT32 GetLevel() override { return status.GetLevel(); }
+    ENTITY_RECORDING_SETTINGS(TEST_CHILD_SETTINGS_FIELDS)
+    ENTITY_RECORDING_STATUS(TEST_CHILD_STATUS_FIELDS)
     eSysErrors Pulse() override { return m_log.Record(m_name + ".Pulse", ""); }
 
     TestChildSettings values;
     TestChildStatus status;
 
 private:
-    eSysErrors Note(const char* setter, const std::string& arg, eSysErrors)
-    {
-        return m_log.Record(m_name + "." + setter, arg);
-    }
+    eSysErrors Note(const char* setter, const std::string& arg) { return m_log.Record(m_name + "." + setter, arg); }
     CallLog& m_log;
     std::string m_name;
 };
@@ -81,32 +66,15 @@ public:
     void EndChunk() override { log.Record("EndChunk", ""); }
     TestChildSetIF* GetChildSetIF(unsigned char n) override { return &children[n]; }
     TestChildSetIF* GetSavedChildSetIF() override { return &saved; }
-    eSysErrors SetSmall(UINT8 v) override { return Note("SetSmall", Num(v), values.SetSmall(v)); }
-    eSysErrors SetSigned(INT8 v) override { return Note("SetSigned", Num(v), values.SetSigned(v)); }
-    eSysErrors SetShort(INT16 v) override { return Note("SetShort", Num(v), values.SetShort(v)); }
-    eSysErrors SetBig(UINT32 v) override { return Note("SetBig", Num(v), values.SetBig(v)); }
-    eSysErrors SetMode(Mode v) override { return Note("SetMode", Num(v), values.SetMode(v)); }
-    eSysErrors SetGain(float v) override { return Note("SetGain", Num(v), values.SetGain(v)); }
-    eSysErrors SetRatio(double v) override { return Note("SetRatio", Num(v), values.SetRatio(v)); }
-    eSysErrors SetFlag(bool v) override { return Note("SetFlag", Num(v), values.SetFlag(v)); }
-
     TestChildGetIF* GetChildGetIF(unsigned char n) override { return &children[n]; }
     TestChildGetIF* GetSavedChildGetIF() override { return &saved; }
-    UINT8 GetSmall() override { return values.GetSmall(); }
-    INT8 GetSigned() override { return values.GetSigned(); }
-    INT16 GetShort() override { return values.GetShort(); }
-    UINT32 GetBig() override { return values.GetBig(); }
-    Mode GetMode() override { return values.GetMode(); }
-    float GetGain() override { return values.GetGain(); }
-    double GetRatio() override { return values.GetRatio(); }
-    bool GetFlag() const override { return values.GetFlag(); }
-
     TestChildSetStatusIF* GetChildSetStatusIF(unsigned char n) override { return &children[n]; }
     TestChildSetStatusIF* GetSavedChildSetStatusIF() override { return &saved; }
-    eSysErrors SetName(const char* v) override { return Note("SetName", v, status.SetName(v)); }
     TestChildGetStatusIF* GetChildGetStatusIF(unsigned char n) override { return &children[n]; }
     TestChildGetStatusIF* GetSavedChildGetStatusIF() override { return &saved; }
-    const char* GetName() override { return status.GetName(); }
+
+    ENTITY_RECORDING_SETTINGS(TEST_SETTINGS_FIELDS)
+    ENTITY_RECORDING_STATUS(TEST_STATUS_FIELDS)
 
     eSysErrors Save() override { return log.Record("Save", ""); }
     eSysErrors Recall() override { return log.Record("Recall", ""); }
@@ -121,5 +89,5 @@ public:
     RecordingChild saved{log, "saved", 9};
 
 private:
-    eSysErrors Note(const char* setter, const std::string& arg, eSysErrors) { return log.Record(setter, arg); }
+    eSysErrors Note(const char* setter, const std::string& arg) { return log.Record(setter, arg); }
 };

@@ -74,30 +74,14 @@ struct Line
     std::unique_ptr<Command> cmd;
 };
 
-// Logs every setter call as "Name(value)" and reports fixed values.
-class RectRecorder : public RectSetIF, public RectGetIF
+// Log every setter call as "Name(value)"; the getters answer `values`.
+class RectRecorder : public entity::Recording<RectSettings>
 {
-public:
-    eSysErrors SetHPos(INT32 v) override { return Log("SetHPos", v); }
-    eSysErrors SetVPos(INT32 v) override { return Log("SetVPos", v); }
-    eSysErrors SetHSize(UINT32 v) override { return Log("SetHSize", v); }
-    eSysErrors SetVSize(UINT32 v) override { return Log("SetVSize", v); }
-    INT32 GetHPos() override { return hpos; }
-    INT32 GetVPos() override { return vpos; }
-    UINT32 GetHSize() override { return hsize; }
-    UINT32 GetVSize() override { return vsize; }
-
-    INT32 hpos = 0, vpos = 0;
-    UINT32 hsize = 0, vsize = 0;
-    eSysErrors result = eERR_OK;
-    std::vector<std::string> calls;
-
-private:
-    eSysErrors Log(const char* name, long long v)
-    {
-        calls.push_back(std::string(name) + "(" + std::to_string(v) + ")");
-        return result;
-    }
+    ENTITY_RECORDING_SETTINGS(RECT_SETTINGS_FIELDS)
+};
+class MaskRecorder : public entity::Recording<MaskSettings>
+{
+    ENTITY_RECORDING_SETTINGS(MASK_SETTINGS_FIELDS)
 };
 
 // Command interfaces of objects that have no commands.

@@ -9,34 +9,6 @@
 
 using namespace geometry_test;
 
-namespace
-{
-// Logs every setter call and reports fixed edges.
-class MaskRecorder : public MaskSetIF, public MaskGetIF
-{
-public:
-    eSysErrors SetLeft(float v) override { return Log("SetLeft", v); }
-    eSysErrors SetRight(float v) override { return Log("SetRight", v); }
-    eSysErrors SetTop(float v) override { return Log("SetTop", v); }
-    eSysErrors SetBottom(float v) override { return Log("SetBottom", v); }
-    float GetLeft() override { return left; }
-    float GetRight() override { return right; }
-    float GetTop() override { return top; }
-    float GetBottom() override { return bottom; }
-
-    float left = 0, right = 0, top = 0, bottom = 0;
-    std::vector<std::string> calls;
-
-private:
-    eSysErrors Log(const char* name, float v)
-    {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s(%g)", name, static_cast<double>(v));
-        calls.push_back(buf);
-        return eERR_OK;
-    }
-};
-} // namespace
 
 TEST(Mask, NewMaskWritesSixDecimals)
 {
@@ -104,10 +76,10 @@ TEST(Mask, CallIFInEdgeOrderAndExactDiff)
     EXPECT_EQ(all.calls, (std::vector<std::string>{"SetLeft(1.5)", "SetRight(2.5)", "SetTop(3.5)", "SetBottom(4.5)"}));
 
     MaskRecorder same;
-    same.left = 1.5f, same.right = 2.5f, same.top = 3.5f, same.bottom = 4.5f;
+    same.values.SetLeft(1.5f), same.values.SetRight(2.5f), same.values.SetTop(3.5f), same.values.SetBottom(4.5f);
     EXPECT_EQ(mask.DiffAndCallIF(&same, &same), eERR_OK);
     EXPECT_TRUE(same.calls.empty());
-    same.top = 3.5000002f; // the nearest float above: floats are compared exactly
+    same.values.SetTop(3.5000002f); // the nearest float above: floats are compared exactly
     EXPECT_EQ(mask.DiffAndCallIF(&same, &same), eERR_OK);
     EXPECT_EQ(same.calls, (std::vector<std::string>{"SetTop(3.5)"}));
     EXPECT_EQ(mask.DiffAndCallIF(nullptr, &same), eERR_NO_IMPLEMENTOR);

@@ -94,10 +94,10 @@ TEST(Rect, CallIFAppliesOnlyWhatIsSetOrDiffers)
     EXPECT_EQ(all.calls, (std::vector<std::string>{"SetHPos(10)", "SetVPos(-20)", "SetHSize(300)", "SetVSize(400)"}));
 
     RectRecorder same;
-    same.hpos = 10, same.vpos = -20, same.hsize = 300, same.vsize = 400;
+    same.values.SetHPos(10), same.values.SetVPos(-20), same.values.SetHSize(300), same.values.SetVSize(400);
     EXPECT_EQ(r.DiffAndCallIF(&same, &same), eERR_OK);
     EXPECT_TRUE(same.calls.empty());
-    same.vsize = 401;
+    same.values.SetVSize(401);
     EXPECT_EQ(r.DiffAndCallIF(&same, &same), eERR_OK);
     EXPECT_EQ(same.calls, (std::vector<std::string>{"SetVSize(400)"}));
 

@@ -1,7 +1,8 @@
 // Implementors of the source, colour and bucket interfaces for the tests
 // (what the frame entity objects are to these families): every setter and
 // chunk call is recorded as one line of text, the getters answer from a
-// record of the family, and chosen calls return chosen codes. Also a console
+// record of the family, and chosen calls return chosen codes; the source and
+// colour recorders are made from their families' lists. Also a console
 // line made into a Command, and small document helpers.
 #pragma once
 
@@ -49,76 +50,46 @@ inline std::string Text(FrameDataStorage& doc)
     return s;
 }
 
-class RecordingSrc : public SrcSetIF, public SrcGetIF, public SrcSetStatusIF, public SrcGetStatusIF, public SrcCmdIF
+// A family's interfaces with a recording of its set and get ones made from its
+// list: every call goes into a shared log under the fake's name
+// ("name.SetY(5)", or "SetY(5)" without a name), which answers the result
+// chosen for that call; the getters answer from `values`.
+template <class Record, class... Interfaces>
+class LoggedRecording : public Interfaces...
 {
 public:
-    RecordingSrc(CallLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    LoggedRecording(CallLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
 
     void StartChunk() override { Note("StartChunk", ""); }
     void EndChunk() override { Note("EndChunk", ""); }
-    eSysErrors SetSrcType(SrcType v) override { return Note("SetSrcType", Num(v), values.SetSrcType(v)); }
-    eSysErrors SetSrcBucket(UINT8 v) override { return Note("SetSrcBucket", Num(v), values.SetSrcBucket(v)); }
-    eSysErrors SetXPTInput(XPTInput v) override { return Note("SetXPTInput", Num(v), values.SetXPTInput(v)); }
-    eSysErrors SetTestPattern(eTestPattern v) override
-    {
-        return Note("SetTestPattern", Num(v), values.SetTestPattern(v));
-    }
-    eSysErrors SetMatteY(UINT16 v) override { return Note("SetMatteY", Num(v), values.SetMatteY(v)); }
-    eSysErrors SetMatteCr(UINT16 v) override { return Note("SetMatteCr", Num(v), values.SetMatteCr(v)); }
-    eSysErrors SetMatteCb(UINT16 v) override { return Note("SetMatteCb", Num(v), values.SetMatteCb(v)); }
-    eSysErrors SetMatteSrc(MatteColorSrc v) override { return Note("SetMatteSrc", Num(v), values.SetMatteSrc(v)); }
-    eSysErrors SetLocked(bool v) override { return Note("SetLocked", Num(v), values.SetLocked(v)); }
 
-    SrcType GetSrcType() override { return values.GetSrcType(); }
-    UINT8 GetSrcBucket() override { return values.GetSrcBucket(); }
-    XPTInput GetXPTInput() override { return values.GetXPTInput(); }
-    eTestPattern GetTestPattern() override { return values.GetTestPattern(); }
-    UINT16 GetMatteY() override { return values.GetMatteY(); }
-    UINT16 GetMatteCr() override { return values.GetMatteCr(); }
-    UINT16 GetMatteCb() override { return values.GetMatteCb(); }
-    MatteColorSrc GetMatteSrc() override { return values.GetMatteSrc(); }
-    bool GetLocked() override { return values.GetLocked(); }
+    Record values;
 
-    SrcSettings values;
-
-private:
-    eSysErrors Note(const char* call, const std::string& arg, eSysErrors = eERR_OK)
+protected:
+    eSysErrors Note(const char* call, const std::string& arg)
     {
         return m_log.Record(m_name.empty() ? std::string(call) : m_name + "." + call, arg);
     }
+
+private:
     CallLog& m_log;
     std::string m_name;
 };
 
-class RecordingColor : public ColorSetIF,
-                       public ColorGetIF,
-                       public ColorSetStatusIF,
-                       public ColorGetStatusIF,
-                       public ColorCmdIF
+class RecordingSrc
+    : public LoggedRecording<SrcSettings, SrcSetIF, SrcGetIF, SrcSetStatusIF, SrcGetStatusIF, SrcCmdIF>
 {
 public:
-    RecordingColor(CallLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    using LoggedRecording::LoggedRecording;
+    ENTITY_RECORDING_SETTINGS(SRC_SETTINGS_FIELDS)
+};
 
-    void StartChunk() override { Note("StartChunk", ""); }
-    void EndChunk() override { Note("EndChunk", ""); }
-    eSysErrors SetType(eColorType v) override { return Note("SetType", Num(v), values.SetType(v)); }
-    eSysErrors SetY(UINT16 v) override { return Note("SetY", Num(v), values.SetY(v)); }
-    eSysErrors SetCr(UINT16 v) override { return Note("SetCr", Num(v), values.SetCr(v)); }
-    eSysErrors SetCb(UINT16 v) override { return Note("SetCb", Num(v), values.SetCb(v)); }
-    eColorType GetType() override { return values.GetType(); }
-    UINT16 GetY() override { return values.GetY(); }
-    UINT16 GetCr() override { return values.GetCr(); }
-    UINT16 GetCb() override { return values.GetCb(); }
-
-    ColorSettings values;
-
-private:
-    eSysErrors Note(const char* call, const std::string& arg, eSysErrors = eERR_OK)
-    {
-        return m_log.Record(m_name.empty() ? std::string(call) : m_name + "." + call, arg);
-    }
-    CallLog& m_log;
-    std::string m_name;
+class RecordingColor
+    : public LoggedRecording<ColorSettings, ColorSetIF, ColorGetIF, ColorSetStatusIF, ColorGetStatusIF, ColorCmdIF>
+{
+public:
+    using LoggedRecording::LoggedRecording;
+    ENTITY_RECORDING_SETTINGS(COLOR_SETTINGS_FIELDS)
 };
 
 // The two tables and their container, each entry a recorder named "c<i>" or

@@ -151,6 +151,32 @@ TEST(FrameXMLData, IPAddresses)
     }
 }
 
+// A reader given no place for its result refuses with -9989, whether the
+// value is there or not, and touches nothing else.
+TEST(FrameXMLData, ReadersRefuseANullOutput)
+{
+    FrameDoc f("<CmdType>2</CmdType><Query>1</Query><Recursive>1</Recursive><IP>10.0.0.2</IP><Type>3</Type>");
+    FrameDoc empty("");
+    for (FrameXMLData* doc : {&f.doc, &empty.doc})
+    {
+        eXMLQueryType query = XML_QUERY_ALL;
+        bool bRecursive = false;
+        EXPECT_EQ(doc->GetIPAddr(eIPAddressTag, nullptr), eERR_POINTER_INVALID);
+        EXPECT_EQ(doc->GetXMLType(nullptr), eERR_POINTER_INVALID);
+        EXPECT_EQ(doc->GetQueryType(nullptr, &bRecursive), eERR_POINTER_INVALID);
+        EXPECT_EQ(doc->GetQueryType(&query, nullptr), eERR_POINTER_INVALID);
+        EXPECT_EQ(doc->GetKeyType(eKeyTypeTag, nullptr, true, static_cast<KeyType>(0), static_cast<KeyType>(9),
+                                  static_cast<KeyType>(1)),
+                  eERR_POINTER_INVALID);
+        EXPECT_EQ(doc->GetEnum(eKeyTypeTag, static_cast<KeyType*>(nullptr)), eERR_POINTER_INVALID);
+        EXPECT_EQ(query, XML_QUERY_ALL);
+        EXPECT_FALSE(bRecursive);
+    }
+    UINT32 addr = 0;
+    EXPECT_EQ(f.doc.GetIPAddr(eIPAddressTag, &addr), eERR_OK); // the document is as it was
+    EXPECT_EQ(addr, 0x0A000002u);
+}
+
 TEST(FrameXMLData, Enumerations)
 {
     eSysErrors e = eERR_FAILED;

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Checks the layering of frame/shared:
+#  - the foundation (base, xml, cmd, comm, entity) includes no header of the
+#    model families (color, source, geometry, video), in its headers, sources
+#    and tests;
+#  - the headers and sources of base include no other module of frame/shared;
+#  - no two modules include each other in their headers and sources, directly
+#    or through others (test helpers may be shared across the tests).
+# Usage: scripts/check_layers.sh [frame/shared folder]
+set -euo pipefail
+root=${1:-"$(dirname "$0")/../frame/shared"}
+cd "$root"
+
+foundation=(base xml cmd comm entity)
+model=(color source geometry video)
+modules=("${foundation[@]}" "${model[@]}")
+failed=0
+
+# "file:line:module" for every include of a frame/shared module in the
+# folders of module $1 (include, src and tests).
+includes_of() {
+  local dirs=()
+  for d in include src tests; do
+    [[ -d $d/$1 ]] && dirs+=("$d/$1")
+  done
+  ((${#dirs[@]})) || return 0
+  local pattern
+  pattern=$(IFS='|'; echo "${modules[*]}")
+  grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)/" "${dirs[@]}" |
+    sed -E "s/^([^:]+:[0-9]+):.*include[[:space:]]*[\"<]([a-z]+)\/.*/\1:\2/" || true
+}
+
+edges=""
+for m in "${modules[@]}"; do
+  while IFS= read -r hit; do
+    [[ -z $hit ]] && continue
+    target=${hit##*:}
+    where=${hit%:*}
+    [[ $target == "$m" ]] && continue
+    if [[ " ${foundation[*]} " == *" $m "* && " ${model[*]} " == *" $target "* ]]; then
+      echo "foundation module $m includes a model header: $where ($target/)" >&2
+      failed=1
+    fi
+    [[ $where == tests/* ]] && continue
+    edges+="$target $m"$'\n'
+    if [[ $m == base ]]; then
+      echo "base includes another module: $where ($target/)" >&2
+      failed=1
+    fi
+  done < <(includes_of "$m")
+done
+
+loops=$(printf '%s' "$edges" | sort -u | tsort 2>&1 >/dev/null || true)
+if [[ -n $loops ]]; then
+  echo "modules include each other in a cycle, among: $(grep -v 'input contains a loop' <<<"$loops" |
+    sed 's/^tsort: //' | sort -u | tr '\n' ' ')" >&2
+  failed=1
+fi
+
+if ((failed)); then
+  exit 1
+fi
+echo "layers of $(pwd): foundation ${foundation[*]} below model ${model[*]}, no cycle"
