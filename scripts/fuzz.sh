@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each from its saved corpus
 # for FUZZ_SECONDS (default 20: CI's time per target), FUZZ_JOBS targets at a
-# time (default: one per core). Every target runs, whatever the others do.
+# time (default: one per core, as many as memory holds at each target's
+# limit). Every target runs, whatever the others do.
 #
 #   bash scripts/fuzz.sh                                # every target, CI's time
 #   FUZZ_SECONDS=600 bash scripts/fuzz.sh video_format  # a longer run of some targets
 #
 # A target's whole output is kept in build/fuzz/logs/<target>.log; when the
-# target fails its report is printed in full (the stack included), without
-# libFuzzer's progress lines. The run ends with one
-# line per target (runs, coverage, result) and exits non-zero if any failed.
-# A failing input is left in build/fuzz/artifacts/: once the fault is mended,
-# commit it under fuzz/regressions/<target>/ so every test run replays it.
+# target fails, its report is printed in full (the stack included), without
+# libFuzzer's progress lines. The run ends with one line per target (runs,
+# coverage, result) and exits non-zero if any failed. A failing input is left
+# in build/fuzz/artifacts/: once the fault is mended, commit it under
+# fuzz/regressions/<target>/ so every test run replays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
+rss_mb=4096
+mem_mb=$(awk '/^MemTotal:/ {print int($2 / 1024)}' /proc/meminfo)
 jobs=${FUZZ_JOBS:-$(nproc)}
+((jobs * rss_mb <= mem_mb)) || jobs=$((mem_mb / rss_mb > 0 ? mem_mb / rss_mb : 1))
 if ! command -v clang++ >/dev/null; then
   echo "clang++ not found: fuzzing skipped"
   exit 0
@@ -51,7 +55,7 @@ fuzz_one() {
     rc=127
   else
     timeout --kill-after=10 $((seconds + 120)) \
-      "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+      "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb="$rss_mb" -print_final_stats=1 \
       -artifact_prefix="$out/artifacts/$name-" "$corpus" "${seeds[@]}" >"$log" 2>&1 || rc=$?
   fi
   echo "$rc" >"$out/logs/$name.rc"
