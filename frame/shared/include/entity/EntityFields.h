@@ -128,8 +128,8 @@ struct Family
 };
 
 // A child numbered num under label; a family with a fixed label (kLabel)
-// takes the number alone, one whose section is always instance 0 the label
-// alone.
+// takes the number alone; a family whose section is always instance 0 takes
+// the label alone, or nothing when its label is fixed too.
 template <class T>
 T MakeChild(std::size_t num, eDataLabel label)
 {
@@ -137,8 +137,10 @@ T MakeChild(std::size_t num, eDataLabel label)
         return T(static_cast<UINT8>(num), label);
     else if constexpr (std::is_constructible_v<T, UINT8>)
         return T(static_cast<UINT8>(num));
-    else
+    else if constexpr (std::is_constructible_v<T, eDataLabel>)
         return T(label);
+    else
+        return T();
 }
 
 // A table of n children, element i built as MakeChild<T>(i, label).

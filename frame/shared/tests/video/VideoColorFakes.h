@@ -4,6 +4,9 @@
 // from `values`, whose range set the test chooses.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "source/SourceFakes.h"
 #include "video/VideoColor.h"
 
@@ -40,3 +43,21 @@ public:
     INT16 GetMinSaturation() override { return values.GetMinSaturation(); }
     INT16 GetMaxSaturation() override { return values.GetMaxSaturation(); }
 };
+
+// The section as a settings query writes it, values in the written order.
+inline std::string VideoColorXML(const char* element, const std::vector<int>& levels, int invert, int space,
+                          const char* gamma, int mono)
+{
+    static const char* const kLevels[] = {"Bright", "BrightR", "BrightG", "BrightB", "Contr",
+                                          "ContrR", "ContrG",  "ContrB",  "Hue",     "Sat"};
+    std::string s = std::string("<") + element + " Num=\"0\">\n";
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        s += std::string("  <") + kLevels[i] + ">" + std::to_string(levels[i]) + "</" + kLevels[i] + ">\n";
+    s += "  <ColorInvert>" + std::to_string(invert) + "</ColorInvert>\n";
+    s += "  <ColorSpace>" + std::to_string(space) + "</ColorSpace>\n";
+    s += std::string("  <Gamma>") + gamma + "</Gamma>\n";
+    s += "  <Monochrome>" + std::to_string(mono) + "</Monochrome>\n";
+    return s + "</" + element + ">\n";
+}
+inline const std::vector<int> kDefaultLevels = {100, 100, 100, 100, 100, 100, 100, 100, 0, 100};
+

@@ -17,23 +17,6 @@ namespace
 
 using Calls = std::vector<std::string>;
 
-// The section as a settings query writes it, values in the written order.
-std::string VideoColorXML(const char* element, const std::vector<int>& levels, int invert, int space,
-                          const char* gamma, int mono)
-{
-    static const char* const kLevels[] = {"Bright", "BrightR", "BrightG", "BrightB", "Contr",
-                                          "ContrR", "ContrG",  "ContrB",  "Hue",     "Sat"};
-    std::string s = std::string("<") + element + " Num=\"0\">\n";
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        s += std::string("  <") + kLevels[i] + ">" + std::to_string(levels[i]) + "</" + kLevels[i] + ">\n";
-    s += "  <ColorInvert>" + std::to_string(invert) + "</ColorInvert>\n";
-    s += "  <ColorSpace>" + std::to_string(space) + "</ColorSpace>\n";
-    s += std::string("  <Gamma>") + gamma + "</Gamma>\n";
-    s += "  <Monochrome>" + std::to_string(mono) + "</Monochrome>\n";
-    return s + "</" + element + ">\n";
-}
-const std::vector<int> kDefaultLevels = {100, 100, 100, 100, 100, 100, 100, 100, 0, 100};
-
 std::string ToText(XMLIF& rec, eXMLQueryType type, bool recurse = true)
 {
     auto doc = Doc(nullptr);
