@@ -106,6 +106,23 @@ bool ReadAddress(DataStorage& doc, eDataLabel eLabel, UINT32* puiAddr)
     return true;
 }
 
+// A read takes interface 0 for NIC0 and interface 1 for any other number; a
+// write accepts NIC0 and NIC1 only.
+template <typename T>
+T ForNIC(eNICNum eNIC, const T& nic0, const T& nic1)
+{
+    return eNIC == NIC0 ? nic0 : nic1;
+}
+
+template <typename T>
+int SetForNIC(eNICNum eNIC, T& nic0, T& nic1, T value)
+{
+    if (eNIC != NIC0 && eNIC != NIC1)
+        return eERR_OUT_OF_RANGE;
+    (eNIC == NIC0 ? nic0 : nic1) = value;
+    return eERR_OK;
+}
+
 std::atomic<SystemVars*> s_pSystemVars{nullptr};
 } // namespace
 
@@ -121,54 +138,44 @@ SystemVars::SystemVars(int* pError) : m_sData{}, m_file(NV_SYS_VARS_DATA, "Syste
 
 tag_eDHCPMode SystemVars::GetNICDHCPMode(eNICNum eNIC) const
 {
-    return eNIC == NIC0 ? m_sData.eNIC0_DHCPMode : m_sData.eNIC1_DHCPMode;
+    return ForNIC(eNIC, m_sData.eNIC0_DHCPMode, m_sData.eNIC1_DHCPMode);
 }
 
 int SystemVars::SetNICDHCPMode(eNICNum eNIC, tag_eDHCPMode eMode)
 {
-    if ((eNIC != NIC0 && eNIC != NIC1) || (eMode != DHCP_OFF && eMode != DHCP_CLIENT))
+    if (eMode != DHCP_OFF && eMode != DHCP_CLIENT)
         return eERR_OUT_OF_RANGE;
-    (eNIC == NIC0 ? m_sData.eNIC0_DHCPMode : m_sData.eNIC1_DHCPMode) = eMode;
-    return eERR_OK;
+    return SetForNIC(eNIC, m_sData.eNIC0_DHCPMode, m_sData.eNIC1_DHCPMode, eMode);
 }
 
 UINT32 SystemVars::GetNICStaticIPAddr(eNICNum eNIC) const
 {
-    return eNIC == NIC0 ? m_sData.uiNIC0_StaticIPAddr : m_sData.uiNIC1_StaticIPAddr;
+    return ForNIC(eNIC, m_sData.uiNIC0_StaticIPAddr, m_sData.uiNIC1_StaticIPAddr);
 }
 
 int SystemVars::SetNICStaticIPAddr(eNICNum eNIC, UINT32 uiAddr)
 {
-    if (eNIC != NIC0 && eNIC != NIC1)
-        return eERR_OUT_OF_RANGE;
-    (eNIC == NIC0 ? m_sData.uiNIC0_StaticIPAddr : m_sData.uiNIC1_StaticIPAddr) = uiAddr;
-    return eERR_OK;
+    return SetForNIC(eNIC, m_sData.uiNIC0_StaticIPAddr, m_sData.uiNIC1_StaticIPAddr, uiAddr);
 }
 
 UINT32 SystemVars::GetNICNetmask(eNICNum eNIC) const
 {
-    return eNIC == NIC0 ? m_sData.uiNIC0_Netmask : m_sData.uiNIC1_Netmask;
+    return ForNIC(eNIC, m_sData.uiNIC0_Netmask, m_sData.uiNIC1_Netmask);
 }
 
 int SystemVars::SetNICNetmask(eNICNum eNIC, UINT32 uiAddr)
 {
-    if (eNIC != NIC0 && eNIC != NIC1)
-        return eERR_OUT_OF_RANGE;
-    (eNIC == NIC0 ? m_sData.uiNIC0_Netmask : m_sData.uiNIC1_Netmask) = uiAddr;
-    return eERR_OK;
+    return SetForNIC(eNIC, m_sData.uiNIC0_Netmask, m_sData.uiNIC1_Netmask, uiAddr);
 }
 
 UINT32 SystemVars::GetNICGateway(eNICNum eNIC) const
 {
-    return eNIC == NIC0 ? m_sData.uiNIC0_Gateway : m_sData.uiNIC1_Gateway;
+    return ForNIC(eNIC, m_sData.uiNIC0_Gateway, m_sData.uiNIC1_Gateway);
 }
 
 int SystemVars::SetNICGateway(eNICNum eNIC, UINT32 uiAddr)
 {
-    if (eNIC != NIC0 && eNIC != NIC1)
-        return eERR_OUT_OF_RANGE;
-    (eNIC == NIC0 ? m_sData.uiNIC0_Gateway : m_sData.uiNIC1_Gateway) = uiAddr;
-    return eERR_OK;
+    return SetForNIC(eNIC, m_sData.uiNIC0_Gateway, m_sData.uiNIC1_Gateway, uiAddr);
 }
 
 int SystemVars::ResetNICSetting(eNICNum eNIC)
