@@ -4,12 +4,20 @@
 // text.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include <pugixml.hpp>
 
 #include "xml/DataStorage.h"
+
+namespace xmlstore
+{
+struct NameKey;
+struct Child;
+class ChildIndex;
+} // namespace xmlstore
 
 class XMLDataPugi : public DataStorage
 {
@@ -87,13 +95,17 @@ public:
 private:
     void Constructed(bool bParsed, eSysErrors* pError);
 
-    // Lookups among the cursor's children, served from ChildIndex.
-    struct Occurrences;
-    class ChildIndex;
-    pugi::xml_node FindFirstChild(const char* szName);
-    pugi::xml_node FindSection(const char* szName, INT32 iInstance);
-    Occurrences FindOccurrences(const char* szName);
-    eSysErrors AppendValue(const char* szName, const char* szValue);
+    // The cursor is the section of that name and instance.
+    bool CursorIs(const xmlstore::NameKey& key, INT32 iInstance);
+
+    eSysErrors CreateSection(const xmlstore::NameKey& key, UINT32 uiClassInstance, bool bUseClassInstance);
+    // bNamed false: the caller gave no name, which matches no section.
+    eSysErrors UnSelect(const xmlstore::NameKey& key, UINT32 uiClassInstance, bool bNamed);
+    eSysErrors AddValue(const xmlstore::NameKey& key, const char* szValue, std::size_t len, bool bUpdate);
+    eSysErrors AppendValue(const xmlstore::NameKey& key, const char* szValue, std::size_t len);
+    template <typename T>
+    eSysErrors AddInteger(eDataLabel eLabel, T value, bool bUpdate);
+    eSysErrors AddFixed(eDataLabel eLabel, double dValue, int iWidth, int iPrecision, bool bUpdate);
     eSysErrors FormatAndAdd(eDataLabel eLabel, bool bUpdate, const char* fmt, ...);
 
     template <typename T>
@@ -105,6 +117,7 @@ private:
 
     pugi::xml_document XmlDoc;
     pugi::xml_node CurrentNode;
-    char szDataString[70];
-    std::unique_ptr<ChildIndex> m_pIndex;
+    std::unique_ptr<xmlstore::ChildIndex> m_pIndex;
+    // The document came from a parse, so an element may hold its own text.
+    bool m_bParsed = false;
 };

@@ -1,0 +1,459 @@
+#include "ChildIndex.h"
+
+#include <cstdlib>
+
+#include "NumberText.h"
+
+namespace xmlstore
+{
+
+namespace
+{
+constexpr std::size_t kMinSlots = 32;
+
+// FNV-1a over the bytes of a name, then a finaliser so that the low bits
+// (the slot) depend on every byte.
+std::uint32_t Finish(std::uint32_t h)
+{
+    h ^= h >> 16;
+    h *= 0x7feb352dU;
+    h ^= h >> 15;
+    return h;
+}
+
+std::uint32_t SectionHash(std::uint32_t nameHash, INT32 num)
+{
+    return Finish(nameHash ^ (static_cast<std::uint32_t>(num) * 0x9e3779b1U));
+}
+
+std::size_t SlotsFor(std::size_t count)
+{
+    std::size_t n = kMinSlots;
+    while (n < count * 2)
+        n *= 2;
+    return n;
+}
+} // namespace
+
+NameKey MakeKey(const char* szName)
+{
+    if (!szName)
+        szName = "";
+    std::uint32_t h = 2166136261U;
+    const char* p = szName;
+    for (; *p; ++p)
+        h = (h ^ static_cast<unsigned char>(*p)) * 16777619U;
+    return {szName, static_cast<std::uint32_t>(p - szName), Finish(h)};
+}
+
+bool ReadInstance(pugi::xml_node node, INT32* pInstance)
+{
+    // The first attribute is "Num" on every section the store writes.
+    pugi::xml_attribute num = node.first_attribute();
+    if (num && std::strcmp(num.name(), "Num") != 0)
+        num = node.attribute("Num");
+    if (!num)
+        return false;
+    *pInstance = static_cast<INT32>(static_cast<unsigned long long>(ReadSigned(num.value(), 10)));
+    return true;
+}
+
+bool HasNum(Child& c)
+{
+    if (c.numState == Child::Num::Unread)
+        c.numState = ReadInstance(pugi::xml_node(c.node), &c.num) ? Child::Num::Read : Child::Num::None;
+    return c.numState == Child::Num::Read;
+}
+
+Child Describe(pugi::xml_node node)
+{
+    const char* name = node.name();
+    std::uint32_t len = 0;
+    while (name[len])
+        ++len;
+    return Child{node.internal_object(), name, len, 0};
+}
+
+Child DescribeSection(pugi::xml_node node)
+{
+    Child c = Describe(node);
+    HasNum(c);
+    return c;
+}
+
+// --- ChildTable ----------------------------------------------------------------------
+
+void ChildTable::Reset(pugi::xml_node_struct* key)
+{
+    m_key = key;
+    m_children.clear();
+    m_large = false;
+    m_names.clear();
+    m_nameCount = 0;
+    m_sections.clear();
+    m_sectionCount = 0;
+}
+
+void ChildTable::TakeChildren(ChildTable& from)
+{
+    Reset(from.m_key);
+    // Copied: the small table keeps its room for the next parent.
+    m_children.assign(from.m_children.begin(), from.m_children.end());
+    from.Reset(nullptr);
+}
+
+void ChildTable::Push(const Child& c)
+{
+    m_children.push_back(c);
+    if (m_large)
+        Index(static_cast<std::int32_t>(m_children.size() - 1));
+}
+
+void ChildTable::MakeLarge()
+{
+    if (m_large)
+        return;
+    m_large = true;
+    m_names.assign(SlotsFor(m_children.size()), NameSlot{-1, -1});
+    m_sections.assign(SlotsFor(m_children.size()), -1);
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        Index(static_cast<std::int32_t>(i));
+}
+
+std::size_t ChildTable::NameSlotOf(const NameKey& k) const
+{
+    const std::size_t mask = m_names.size() - 1;
+    std::size_t s = k.hash & mask;
+    while (m_names[s].first >= 0)
+    {
+        const Child& c = At(m_names[s].first);
+        if (c.hash == k.hash && SameName(c, k))
+            break;
+        s = (s + 1) & mask;
+    }
+    return s;
+}
+
+std::size_t ChildTable::SectionSlotOf(const NameKey& k, INT32 num) const
+{
+    const std::size_t mask = m_sections.size() - 1;
+    std::size_t s = SectionHash(k.hash, num) & mask;
+    while (m_sections[s] >= 0)
+    {
+        const Child& c = At(m_sections[s]);
+        if (c.num == num && c.hash == k.hash && SameName(c, k))
+            break;
+        s = (s + 1) & mask;
+    }
+    return s;
+}
+
+void ChildTable::GrowNames()
+{
+    std::vector<NameSlot> old(SlotsFor(m_nameCount + 1), NameSlot{-1, -1});
+    old.swap(m_names);
+    const std::size_t mask = m_names.size() - 1;
+    for (const NameSlot& slot : old)
+    {
+        if (slot.first < 0)
+            continue;
+        std::size_t s = At(slot.first).hash & mask;
+        while (m_names[s].first >= 0)
+            s = (s + 1) & mask;
+        m_names[s] = slot;
+    }
+}
+
+void ChildTable::GrowSections()
+{
+    std::vector<std::int32_t> old(SlotsFor(m_sectionCount + 1), -1);
+    old.swap(m_sections);
+    const std::size_t mask = m_sections.size() - 1;
+    for (std::int32_t i : old)
+    {
+        if (i < 0)
+            continue;
+        std::size_t s = SectionHash(At(i).hash, At(i).num) & mask;
+        while (m_sections[s] >= 0)
+            s = (s + 1) & mask;
+        m_sections[s] = i;
+    }
+}
+
+void ChildTable::Index(std::int32_t i)
+{
+    Child& c = m_children[static_cast<std::size_t>(i)];
+    c.hash = MakeKey(c.name).hash;
+    const NameKey k{c.name, c.len, c.hash};
+    c.prevSame = -1;
+    c.nextSame = -1;
+    if ((m_nameCount + 1) * 2 > m_names.size())
+        GrowNames();
+    NameSlot& slot = m_names[NameSlotOf(k)];
+    if (slot.first < 0)
+    {
+        slot = {i, i};
+        ++m_nameCount;
+    }
+    else
+    {
+        m_children[static_cast<std::size_t>(slot.last)].nextSame = i;
+        c.prevSame = slot.last;
+        slot.last = i;
+    }
+    if (!HasNum(c))
+        return;
+    if ((m_sectionCount + 1) * 2 > m_sections.size())
+        GrowSections();
+    std::int32_t& first = m_sections[SectionSlotOf(k, c.num)];
+    if (first < 0)
+    {
+        first = i;
+        ++m_sectionCount;
+    }
+}
+
+// Backward-shift deletion keeps every probe sequence unbroken.
+void ChildTable::EraseNameSlot(std::size_t s)
+{
+    const std::size_t mask = m_names.size() - 1;
+    std::size_t hole = s;
+    for (std::size_t j = (s + 1) & mask; m_names[j].first >= 0; j = (j + 1) & mask)
+    {
+        const std::size_t home = At(m_names[j].first).hash & mask;
+        // The entry at j may move into the hole when its home is not
+        // cyclically inside (hole, j].
+        const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+        if (!stays)
+        {
+            m_names[hole] = m_names[j];
+            hole = j;
+        }
+    }
+    m_names[hole] = NameSlot{-1, -1};
+    --m_nameCount;
+}
+
+void ChildTable::EraseSectionSlot(std::size_t s)
+{
+    const std::size_t mask = m_sections.size() - 1;
+    std::size_t hole = s;
+    for (std::size_t j = (s + 1) & mask; m_sections[j] >= 0; j = (j + 1) & mask)
+    {
+        const Child& c = At(m_sections[j]);
+        const std::size_t home = SectionHash(c.hash, c.num) & mask;
+        const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+        if (!stays)
+        {
+            m_sections[hole] = m_sections[j];
+            hole = j;
+        }
+    }
+    m_sections[hole] = -1;
+    --m_sectionCount;
+}
+
+void ChildTable::PopLast()
+{
+    if (m_children.empty())
+        return;
+    if (m_large)
+    {
+        const std::int32_t i = static_cast<std::int32_t>(m_children.size() - 1);
+        const Child& c = m_children.back();
+        const NameKey k{c.name, c.len, c.hash};
+        const std::size_t s = NameSlotOf(k);
+        if (m_names[s].first == i)
+            EraseNameSlot(s);
+        else
+        {
+            m_names[s].last = c.prevSame;
+            m_children[static_cast<std::size_t>(c.prevSame)].nextSame = -1;
+        }
+        if (c.numState == Child::Num::Read)
+        {
+            const std::size_t t = SectionSlotOf(k, c.num);
+            if (m_sections[t] == i)
+                EraseSectionSlot(t);
+        }
+    }
+    m_children.pop_back();
+}
+
+std::int32_t ChildTable::First(const NameKey& k) const
+{
+    if (m_large)
+        return m_names[NameSlotOf(k)].first;
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+    {
+        if (SameName(m_children[i], k))
+            return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
+
+std::int32_t ChildTable::Section(const NameKey& k, INT32 num)
+{
+    if (m_large)
+        return m_sections[SectionSlotOf(k, num)];
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+    {
+        Child& c = m_children[i];
+        if (SameName(c, k) && HasNum(c) && c.num == num)
+            return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
+
+// --- ChildIndex ----------------------------------------------------------------------
+
+ChildTable* ChildIndex::Find(pugi::xml_node_struct* key)
+{
+    if (m_last && m_last->Key() == key)
+        return m_last;
+    for (std::size_t i = 0; i < kSmallTables; ++i)
+    {
+        if (m_small[i].Key() == key)
+        {
+            m_used[i] = ++m_clock;
+            return m_last = &m_small[i];
+        }
+    }
+    auto it = m_large.find(key);
+    if (it != m_large.end())
+        return m_last = it->second.get();
+    return nullptr;
+}
+
+// The least recently used small table, emptied.
+ChildTable& ChildIndex::SmallSlot()
+{
+    std::size_t oldest = 0;
+    for (std::size_t i = 1; i < kSmallTables; ++i)
+    {
+        if (m_used[i] < m_used[oldest])
+            oldest = i;
+    }
+    m_used[oldest] = ++m_clock;
+    if (m_last == &m_small[oldest])
+        m_last = nullptr;
+    return m_small[oldest];
+}
+
+ChildTable& ChildIndex::PromoteIfLarge(ChildTable& t)
+{
+    if (t.Large() || t.Size() <= ChildTable::kLargeChildren)
+        return t;
+    std::unique_ptr<ChildTable>& slot = m_large[t.Key()];
+    slot = std::make_unique<ChildTable>();
+    slot->TakeChildren(t);
+    slot->MakeLarge();
+    return *(m_last = slot.get());
+}
+
+ChildTable& ChildIndex::For(pugi::xml_node parent)
+{
+    pugi::xml_node_struct* key = parent.internal_object();
+    if (ChildTable* t = Find(key))
+        return *t;
+    ChildTable& t = SmallSlot();
+    t.Reset(key);
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    {
+        // The store's documents hold elements and text only, and text has no
+        // name: a named child is an element.
+        if (*child.name() != '\0' || child.type() == pugi::node_element)
+            t.Push(Describe(child));
+    }
+    m_last = &t;
+    return PromoteIfLarge(t);
+}
+
+void ChildIndex::Fresh(pugi::xml_node element)
+{
+    pugi::xml_node_struct* key = element.internal_object();
+    Drop(key);
+    ChildTable& t = SmallSlot();
+    t.Reset(key);
+    m_last = &t;
+}
+
+void ChildIndex::Appended(pugi::xml_node parent, const Child& c)
+{
+    if (ChildTable* t = Find(parent.internal_object()))
+    {
+        t->Push(c);
+        PromoteIfLarge(*t);
+    }
+}
+
+void ChildIndex::Drop(pugi::xml_node_struct* key)
+{
+    if (m_last && m_last->Key() == key)
+        m_last = nullptr;
+    for (ChildTable& t : m_small)
+    {
+        if (t.Key() == key)
+            t.Reset(nullptr);
+    }
+    m_large.erase(key);
+}
+
+void ChildIndex::Removing(pugi::xml_node parent, pugi::xml_node victim)
+{
+    // The tables of a victim's descendants would outlive their nodes (and
+    // could be taken for new nodes at the same addresses): with any
+    // descendants, everything is dropped.
+    if (victim.first_child())
+    {
+        Clear();
+        return;
+    }
+    Drop(victim.internal_object());
+    Left(victim);
+    if (ChildTable* t = Find(parent.internal_object()))
+    {
+        if (t->Size() > 0 && t->At(static_cast<std::int32_t>(t->Size() - 1)).node == victim.internal_object())
+            t->PopLast();
+        else
+            Drop(t->Key());
+    }
+}
+
+const Child& ChildIndex::Cursor(pugi::xml_node cursor)
+{
+    if (m_path.empty() || m_path.back().node != cursor.internal_object())
+    {
+        m_path.clear();
+        if (cursor.type() == pugi::node_element)
+            m_path.push_back(DescribeSection(cursor));
+        else // the document: never a section
+            m_path.push_back(Child{cursor.internal_object(), "", 0, 0, 0, Child::Num::None});
+    }
+    return m_path.back();
+}
+
+void ChildIndex::Entered(pugi::xml_node from, const Child& c)
+{
+    if (!m_path.empty() && m_path.back().node != from.internal_object())
+        m_path.clear();
+    m_path.push_back(c);
+    HasNum(m_path.back());
+}
+
+void ChildIndex::Left(pugi::xml_node from)
+{
+    if (!m_path.empty() && m_path.back().node == from.internal_object())
+        m_path.pop_back();
+}
+
+void ChildIndex::Clear()
+{
+    for (ChildTable& t : m_small)
+        t.Reset(nullptr);
+    m_large.clear();
+    m_last = nullptr;
+    m_path.clear();
+}
+
+} // namespace xmlstore

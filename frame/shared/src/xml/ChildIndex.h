@@ -1,0 +1,197 @@
+// The store's lookups among the element children of a section, without
+// walking the DOM for every read or write. Private to the store.
+//
+// A ChildTable lists the element children of one parent in document order
+// with what the lookups compare: the name (with its length and hash) and the
+// instance ("Num") when there is one. Whether a value has text is never kept:
+// it is looked up in the DOM when read. A table of more than kLargeChildren
+// children also hashes its names and its (name, instance) pairs, so that
+// reading every value of a wide section, or selecting every section of a large
+// message, stays linear.
+//
+// The ChildIndex keeps the tables of the last few small parents visited and
+// of every large one. Appends made through the store update the table of
+// their parent; removing the last child (what a writer does with a section it
+// opened and left empty) updates it too; any other removal drops the tables it
+// may touch.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "platform/Types.h"
+
+namespace xmlstore
+{
+
+// An element name as the lookups compare it.
+struct NameKey
+{
+    const char* name;
+    std::uint32_t len;
+    std::uint32_t hash;
+};
+
+// Length and hash of a name (a null name counts as "").
+NameKey MakeKey(const char* szName);
+
+// One element child of a section. The instance is read from the DOM when a
+// lookup first needs it, the hash when the child enters a large table.
+struct Child
+{
+    enum class Num : std::uint8_t
+    {
+        Unread,
+        None, // the element has no "Num"
+        Read, // num holds it
+    };
+    pugi::xml_node_struct* node;
+    const char* name; // the element's own name string
+    std::uint32_t len;
+    std::uint32_t hash; // large tables only
+    INT32 num = 0;
+    Num numState = Num::Unread;
+    std::int32_t prevSame = -1; // large tables: the child of the same name before, or -1
+    std::int32_t nextSame = -1; // and after
+};
+
+inline bool SameText(const char* a, const char* b, std::uint32_t len)
+{
+    for (std::uint32_t i = 0; i < len; ++i)
+    {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// Same name, without the hash.
+inline bool SameName(const Child& c, const NameKey& k)
+{
+    return c.len == k.len && SameText(c.name, k.name, k.len);
+}
+
+// The instance of a section: "Num" read as a signed 32-bit integer (decimal,
+// leading blanks and a sign allowed, overlong digit strings saturated and then
+// cut to 32 bits). An element without it has none.
+bool ReadInstance(pugi::xml_node node, INT32* pInstance);
+
+// Whether the child carries "Num", reading it on first use.
+bool HasNum(Child& c);
+
+// What the lookups need of an element: its node, name and length.
+Child Describe(pugi::xml_node node);
+// With its instance read.
+Child DescribeSection(pugi::xml_node node);
+
+class ChildTable
+{
+public:
+    static constexpr std::size_t kLargeChildren = 32;
+
+    // Empty, listing the children of `key`.
+    void Reset(pugi::xml_node_struct* key);
+    pugi::xml_node_struct* Key() const { return m_key; }
+
+    std::size_t Size() const { return m_children.size(); }
+    const Child& At(std::int32_t i) const { return m_children[static_cast<std::size_t>(i)]; }
+    Child& At(std::int32_t i) { return m_children[static_cast<std::size_t>(i)]; }
+    bool Large() const { return m_large; }
+
+    void Push(const Child& c);
+    // Forgets the last child.
+    void PopLast();
+    // Hashes the names and sections from now on.
+    void MakeLarge();
+    // Takes over the children of another table (which is left empty).
+    void TakeChildren(ChildTable& from);
+
+    // The first child of the name, or -1.
+    std::int32_t First(const NameKey& k) const;
+    // The first child of the name carrying the instance, or -1.
+    std::int32_t Section(const NameKey& k, INT32 num);
+    // Calls fn(child) for each child of the name, in document order.
+    template <class Fn>
+    void ForEachNamed(const NameKey& k, Fn&& fn) const
+    {
+        if (m_large)
+        {
+            for (std::int32_t i = First(k); i >= 0; i = At(i).nextSame)
+                fn(At(i));
+            return;
+        }
+        for (const Child& c : m_children)
+        {
+            if (SameName(c, k))
+                fn(c);
+        }
+    }
+
+private:
+    struct NameSlot
+    {
+        std::int32_t first; // -1: empty
+        std::int32_t last;
+    };
+
+    void Index(std::int32_t i);
+    std::size_t NameSlotOf(const NameKey& k) const;
+    std::size_t SectionSlotOf(const NameKey& k, INT32 num) const;
+    void GrowNames();
+    void GrowSections();
+    void EraseNameSlot(std::size_t s);
+    void EraseSectionSlot(std::size_t s);
+
+    pugi::xml_node_struct* m_key = nullptr;
+    std::vector<Child> m_children;
+    bool m_large = false;
+    std::vector<NameSlot> m_names; // open addressing, a power of two
+    std::size_t m_nameCount = 0;
+    std::vector<std::int32_t> m_sections; // first child of each (name, instance); -1: empty
+    std::size_t m_sectionCount = 0;
+};
+
+class ChildIndex
+{
+public:
+    // The table of a parent, built from the DOM when none is kept.
+    ChildTable& For(pugi::xml_node parent);
+    // An empty table for an element just created (it has no children).
+    void Fresh(pugi::xml_node element);
+    // `c` was appended to parent's children.
+    void Appended(pugi::xml_node parent, const Child& c);
+    // `victim`, a child of parent, is about to be removed.
+    void Removing(pugi::xml_node parent, pugi::xml_node victim);
+    void Clear();
+
+    // What the lookups know of the cursor itself (an element or the
+    // document), with its instance read. Entered tells that the cursor moved
+    // from `from` to its child c, Left that it moved from `from` to its
+    // parent: the path of sections entered is kept, so that going back up
+    // needs no reading.
+    const Child& Cursor(pugi::xml_node cursor);
+    void Entered(pugi::xml_node from, const Child& c);
+    void Left(pugi::xml_node from);
+
+private:
+    static constexpr std::size_t kSmallTables = 4;
+
+    ChildTable* Find(pugi::xml_node_struct* key);
+    ChildTable& SmallSlot();
+    ChildTable& PromoteIfLarge(ChildTable& t);
+    void Drop(pugi::xml_node_struct* key);
+
+    ChildTable m_small[kSmallTables];
+    unsigned m_used[kSmallTables] = {};
+    unsigned m_clock = 0;
+    std::unordered_map<pugi::xml_node_struct*, std::unique_ptr<ChildTable>> m_large;
+    ChildTable* m_last = nullptr; // the table For returned last
+    std::vector<Child> m_path; // the sections entered, the cursor last
+};
+
+} // namespace xmlstore
