@@ -1,6 +1,6 @@
 #include "ChildIndex.h"
 
-#include <cstdlib>
+#include <cstring>
 
 #include "NumberText.h"
 
@@ -11,19 +11,13 @@ namespace
 {
 constexpr std::size_t kMinSlots = 32;
 
-// FNV-1a over the bytes of a name, then a finaliser so that the low bits
-// (the slot) depend on every byte.
-std::uint32_t Finish(std::uint32_t h)
+std::uint32_t SectionHash(std::uint32_t nameHash, INT32 num)
 {
+    std::uint32_t h = nameHash ^ (static_cast<std::uint32_t>(num) * 0x9e3779b1U);
     h ^= h >> 16;
     h *= 0x7feb352dU;
     h ^= h >> 15;
     return h;
-}
-
-std::uint32_t SectionHash(std::uint32_t nameHash, INT32 num)
-{
-    return Finish(nameHash ^ (static_cast<std::uint32_t>(num) * 0x9e3779b1U));
 }
 
 std::size_t SlotsFor(std::size_t count)
@@ -33,18 +27,14 @@ std::size_t SlotsFor(std::size_t count)
         n *= 2;
     return n;
 }
-} // namespace
 
-NameKey MakeKey(const char* szName)
+// The home slot of an entry at j may move into the hole at `hole` unless it
+// lies cyclically inside (hole, j].
+bool StaysPut(std::size_t hole, std::size_t j, std::size_t home)
 {
-    if (!szName)
-        szName = "";
-    std::uint32_t h = 2166136261U;
-    const char* p = szName;
-    for (; *p; ++p)
-        h = (h ^ static_cast<unsigned char>(*p)) * 16777619U;
-    return {szName, static_cast<std::uint32_t>(p - szName), Finish(h)};
+    return hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
 }
+} // namespace
 
 bool ReadInstance(pugi::xml_node node, INT32* pInstance)
 {
@@ -58,29 +48,6 @@ bool ReadInstance(pugi::xml_node node, INT32* pInstance)
     return true;
 }
 
-bool HasNum(Child& c)
-{
-    if (c.numState == Child::Num::Unread)
-        c.numState = ReadInstance(pugi::xml_node(c.node), &c.num) ? Child::Num::Read : Child::Num::None;
-    return c.numState == Child::Num::Read;
-}
-
-Child Describe(pugi::xml_node node)
-{
-    const char* name = node.name();
-    std::uint32_t len = 0;
-    while (name[len])
-        ++len;
-    return Child{node.internal_object(), name, len, 0};
-}
-
-Child DescribeSection(pugi::xml_node node)
-{
-    Child c = Describe(node);
-    HasNum(c);
-    return c;
-}
-
 // --- ChildTable ----------------------------------------------------------------------
 
 void ChildTable::Reset(pugi::xml_node_struct* key)
@@ -88,6 +55,10 @@ void ChildTable::Reset(pugi::xml_node_struct* key)
     m_key = key;
     m_children.clear();
     m_large = false;
+    m_unique = true;
+    m_seen[0] = m_seen[1] = m_seen[2] = m_seen[3] = 0;
+    m_hint = 0;
+    m_links.clear();
     m_names.clear();
     m_nameCount = 0;
     m_sections.clear();
@@ -102,11 +73,18 @@ void ChildTable::TakeChildren(ChildTable& from)
     from.Reset(nullptr);
 }
 
-void ChildTable::Push(const Child& c)
+void ChildTable::CheckUnique(const Child& c)
 {
-    m_children.push_back(c);
-    if (m_large)
-        Index(static_cast<std::int32_t>(m_children.size() - 1));
+    // The bit of the name was set: look whether an earlier child has it.
+    const NameKey k{c.name, c.len, c.hash};
+    for (std::size_t i = 0; i + 1 < m_children.size(); ++i)
+    {
+        if (SameName(m_children[i], k))
+        {
+            m_unique = false;
+            return;
+        }
+    }
 }
 
 void ChildTable::MakeLarge()
@@ -114,6 +92,7 @@ void ChildTable::MakeLarge()
     if (m_large)
         return;
     m_large = true;
+    m_links.clear();
     m_names.assign(SlotsFor(m_children.size()), NameSlot{-1, -1});
     m_sections.assign(SlotsFor(m_children.size()), -1);
     for (std::size_t i = 0; i < m_children.size(); ++i)
@@ -124,13 +103,8 @@ std::size_t ChildTable::NameSlotOf(const NameKey& k) const
 {
     const std::size_t mask = m_names.size() - 1;
     std::size_t s = k.hash & mask;
-    while (m_names[s].first >= 0)
-    {
-        const Child& c = At(m_names[s].first);
-        if (c.hash == k.hash && SameName(c, k))
-            break;
+    while (m_names[s].first >= 0 && !SameName(At(m_names[s].first), k))
         s = (s + 1) & mask;
-    }
     return s;
 }
 
@@ -141,7 +115,7 @@ std::size_t ChildTable::SectionSlotOf(const NameKey& k, INT32 num) const
     while (m_sections[s] >= 0)
     {
         const Child& c = At(m_sections[s]);
-        if (c.num == num && c.hash == k.hash && SameName(c, k))
+        if (c.num == num && SameName(c, k))
             break;
         s = (s + 1) & mask;
     }
@@ -183,10 +157,8 @@ void ChildTable::GrowSections()
 void ChildTable::Index(std::int32_t i)
 {
     Child& c = m_children[static_cast<std::size_t>(i)];
-    c.hash = MakeKey(c.name).hash;
     const NameKey k{c.name, c.len, c.hash};
-    c.prevSame = -1;
-    c.nextSame = -1;
+    m_links.push_back(Link{-1, -1});
     if ((m_nameCount + 1) * 2 > m_names.size())
         GrowNames();
     NameSlot& slot = m_names[NameSlotOf(k)];
@@ -197,8 +169,8 @@ void ChildTable::Index(std::int32_t i)
     }
     else
     {
-        m_children[static_cast<std::size_t>(slot.last)].nextSame = i;
-        c.prevSame = slot.last;
+        m_links[static_cast<std::size_t>(slot.last)].next = i;
+        m_links[static_cast<std::size_t>(i)].prev = slot.last;
         slot.last = i;
     }
     if (!HasNum(c))
@@ -220,11 +192,7 @@ void ChildTable::EraseNameSlot(std::size_t s)
     std::size_t hole = s;
     for (std::size_t j = (s + 1) & mask; m_names[j].first >= 0; j = (j + 1) & mask)
     {
-        const std::size_t home = At(m_names[j].first).hash & mask;
-        // The entry at j may move into the hole when its home is not
-        // cyclically inside (hole, j].
-        const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
-        if (!stays)
+        if (!StaysPut(hole, j, At(m_names[j].first).hash & mask))
         {
             m_names[hole] = m_names[j];
             hole = j;
@@ -241,9 +209,7 @@ void ChildTable::EraseSectionSlot(std::size_t s)
     for (std::size_t j = (s + 1) & mask; m_sections[j] >= 0; j = (j + 1) & mask)
     {
         const Child& c = At(m_sections[j]);
-        const std::size_t home = SectionHash(c.hash, c.num) & mask;
-        const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
-        if (!stays)
+        if (!StaysPut(hole, j, SectionHash(c.hash, c.num) & mask))
         {
             m_sections[hole] = m_sections[j];
             hole = j;
@@ -267,8 +233,9 @@ void ChildTable::PopLast()
             EraseNameSlot(s);
         else
         {
-            m_names[s].last = c.prevSame;
-            m_children[static_cast<std::size_t>(c.prevSame)].nextSame = -1;
+            const std::int32_t prev = m_links.back().prev;
+            m_names[s].last = prev;
+            m_links[static_cast<std::size_t>(prev)].next = -1;
         }
         if (c.numState == Child::Num::Read)
         {
@@ -276,7 +243,10 @@ void ChildTable::PopLast()
             if (m_sections[t] == i)
                 EraseSectionSlot(t);
         }
+        m_links.pop_back();
     }
+    // A small table that was unique stays so; the name's bit may stay set,
+    // which costs at most one look.
     m_children.pop_back();
 }
 
@@ -325,7 +295,7 @@ ChildTable* ChildIndex::Find(pugi::xml_node_struct* key)
     return nullptr;
 }
 
-// The least recently used small table, emptied.
+// The least recently used small table.
 ChildTable& ChildIndex::SmallSlot()
 {
     std::size_t oldest = 0;
@@ -351,9 +321,8 @@ ChildTable& ChildIndex::PromoteIfLarge(ChildTable& t)
     return *(m_last = slot.get());
 }
 
-ChildTable& ChildIndex::For(pugi::xml_node parent)
+ChildTable& ChildIndex::Lookup(pugi::xml_node parent, pugi::xml_node_struct* key)
 {
-    pugi::xml_node_struct* key = parent.internal_object();
     if (ChildTable* t = Find(key))
         return *t;
     ChildTable& t = SmallSlot();
@@ -362,8 +331,12 @@ ChildTable& ChildIndex::For(pugi::xml_node parent)
     {
         // The store's documents hold elements and text only, and text has no
         // name: a named child is an element.
-        if (*child.name() != '\0' || child.type() == pugi::node_element)
-            t.Push(Describe(child));
+        const char* name = child.name();
+        if (*name == '\0' && child.type() != pugi::node_element)
+            continue;
+        Child c{child, name, 0, 0, 0, Child::Num::Unread};
+        c.hash = HashName(name, &c.len);
+        t.Push(c);
     }
     m_last = &t;
     return PromoteIfLarge(t);
@@ -371,8 +344,9 @@ ChildTable& ChildIndex::For(pugi::xml_node parent)
 
 void ChildIndex::Fresh(pugi::xml_node element)
 {
+    // No table can be kept for a new element: a removed element's tables go
+    // with it, so none is left for an address the DOM hands out again.
     pugi::xml_node_struct* key = element.internal_object();
-    Drop(key);
     ChildTable& t = SmallSlot();
     t.Reset(key);
     m_last = &t;
@@ -413,7 +387,7 @@ void ChildIndex::Removing(pugi::xml_node parent, pugi::xml_node victim)
     Left(victim);
     if (ChildTable* t = Find(parent.internal_object()))
     {
-        if (t->Size() > 0 && t->At(static_cast<std::int32_t>(t->Size() - 1)).node == victim.internal_object())
+        if (t->Size() > 0 && t->At(static_cast<std::int32_t>(t->Size() - 1)).node == victim)
             t->PopLast();
         else
             Drop(t->Key());
@@ -422,20 +396,23 @@ void ChildIndex::Removing(pugi::xml_node parent, pugi::xml_node victim)
 
 const Child& ChildIndex::Cursor(pugi::xml_node cursor)
 {
-    if (m_path.empty() || m_path.back().node != cursor.internal_object())
+    if (m_path.empty() || m_path.back().node != cursor)
     {
         m_path.clear();
         if (cursor.type() == pugi::node_element)
-            m_path.push_back(DescribeSection(cursor));
+        {
+            m_path.push_back(Describe(cursor));
+            HasNum(m_path.back());
+        }
         else // the document: never a section
-            m_path.push_back(Child{cursor.internal_object(), "", 0, 0, 0, Child::Num::None});
+            m_path.push_back(Child{cursor, "", 0, 0, 0, Child::Num::None});
     }
     return m_path.back();
 }
 
 void ChildIndex::Entered(pugi::xml_node from, const Child& c)
 {
-    if (!m_path.empty() && m_path.back().node != from.internal_object())
+    if (!m_path.empty() && m_path.back().node != from)
         m_path.clear();
     m_path.push_back(c);
     HasNum(m_path.back());
@@ -443,7 +420,7 @@ void ChildIndex::Entered(pugi::xml_node from, const Child& c)
 
 void ChildIndex::Left(pugi::xml_node from)
 {
-    if (!m_path.empty() && m_path.back().node == from.internal_object())
+    if (!m_path.empty() && m_path.back().node == from)
         m_path.pop_back();
 }
 

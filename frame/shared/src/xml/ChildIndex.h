@@ -3,8 +3,13 @@
 //
 // A ChildTable lists the element children of one parent in document order
 // with what the lookups compare: the name (with its length and hash) and the
-// instance ("Num") when there is one. Whether a value has text is never kept:
-// it is looked up in the DOM when read. A table of more than kLargeChildren
+// instance ("Num"), read when a lookup first needs it. Whether a value has
+// text is never kept: it is looked up in the DOM when read.
+//
+// A small table is searched from start to end; when no two of its children
+// share a name (the usual case), a name's first child is its only one and the
+// search starts where the previous one ended, since values are mostly read in
+// the order in which they were written. A table of more than kLargeChildren
 // children also hashes its names and its (name, instance) pairs, so that
 // reading every value of a wide section, or selecting every section of a large
 // message, stays linear.
@@ -17,7 +22,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +33,21 @@
 namespace xmlstore
 {
 
+// The hash of a name, and its length.
+inline std::uint32_t HashName(const char* szName, std::uint32_t* pLen)
+{
+    std::uint32_t h = 5381;
+    std::uint32_t len = 0;
+    for (; szName[len]; ++len)
+        h = h * 33 + static_cast<unsigned char>(szName[len]);
+    *pLen = len;
+    // So that the low bits (the slot of a large table) depend on every byte.
+    h ^= h >> 16;
+    h *= 0x7feb352dU;
+    h ^= h >> 15;
+    return h;
+}
+
 // An element name as the lookups compare it.
 struct NameKey
 {
@@ -38,10 +57,16 @@ struct NameKey
 };
 
 // Length and hash of a name (a null name counts as "").
-NameKey MakeKey(const char* szName);
+inline NameKey MakeKey(const char* szName)
+{
+    if (!szName)
+        szName = "";
+    NameKey k{szName, 0, 0};
+    k.hash = HashName(szName, &k.len);
+    return k;
+}
 
-// One element child of a section. The instance is read from the DOM when a
-// lookup first needs it, the hash when the child enters a large table.
+// One element child of a section.
 struct Child
 {
     enum class Num : std::uint8_t
@@ -50,30 +75,24 @@ struct Child
         None, // the element has no "Num"
         Read, // num holds it
     };
-    pugi::xml_node_struct* node;
+    pugi::xml_node node;
     const char* name; // the element's own name string
     std::uint32_t len;
-    std::uint32_t hash; // large tables only
-    INT32 num = 0;
-    Num numState = Num::Unread;
-    std::int32_t prevSame = -1; // large tables: the child of the same name before, or -1
-    std::int32_t nextSame = -1; // and after
+    std::uint32_t hash;
+    INT32 num;
+    Num numState;
 };
 
-inline bool SameText(const char* a, const char* b, std::uint32_t len)
+inline bool SameName(const Child& c, const NameKey& k)
 {
-    for (std::uint32_t i = 0; i < len; ++i)
+    if (c.hash != k.hash || c.len != k.len)
+        return false;
+    for (std::uint32_t i = 0; i < k.len; ++i)
     {
-        if (a[i] != b[i])
+        if (c.name[i] != k.name[i])
             return false;
     }
     return true;
-}
-
-// Same name, without the hash.
-inline bool SameName(const Child& c, const NameKey& k)
-{
-    return c.len == k.len && SameText(c.name, k.name, k.len);
 }
 
 // The instance of a section: "Num" read as a signed 32-bit integer (decimal,
@@ -82,12 +101,19 @@ inline bool SameName(const Child& c, const NameKey& k)
 bool ReadInstance(pugi::xml_node node, INT32* pInstance);
 
 // Whether the child carries "Num", reading it on first use.
-bool HasNum(Child& c);
+inline bool HasNum(Child& c)
+{
+    if (c.numState == Child::Num::Unread)
+        c.numState = ReadInstance(c.node, &c.num) ? Child::Num::Read : Child::Num::None;
+    return c.numState == Child::Num::Read;
+}
 
-// What the lookups need of an element: its node, name and length.
-Child Describe(pugi::xml_node node);
-// With its instance read.
-Child DescribeSection(pugi::xml_node node);
+// What the lookups need of an element.
+inline Child Describe(pugi::xml_node node)
+{
+    const NameKey k = MakeKey(node.name());
+    return Child{node, k.name, k.len, k.hash, 0, Child::Num::Unread};
+}
 
 class ChildTable
 {
@@ -103,7 +129,14 @@ public:
     Child& At(std::int32_t i) { return m_children[static_cast<std::size_t>(i)]; }
     bool Large() const { return m_large; }
 
-    void Push(const Child& c);
+    void Push(const Child& c)
+    {
+        m_children.push_back(c);
+        if (m_large)
+            Index(static_cast<std::int32_t>(m_children.size() - 1));
+        else if (m_unique)
+            NoteName(m_children.back());
+    }
     // Forgets the last child.
     void PopLast();
     // Hashes the names and sections from now on.
@@ -117,11 +150,17 @@ public:
     std::int32_t Section(const NameKey& k, INT32 num);
     // Calls fn(child) for each child of the name, in document order.
     template <class Fn>
-    void ForEachNamed(const NameKey& k, Fn&& fn) const
+    void ForEachNamed(const NameKey& k, Fn&& fn)
     {
         if (m_large)
         {
-            for (std::int32_t i = First(k); i >= 0; i = At(i).nextSame)
+            for (std::int32_t i = First(k); i >= 0; i = m_links[static_cast<std::size_t>(i)].next)
+                fn(At(i));
+            return;
+        }
+        if (m_unique)
+        {
+            if (std::int32_t i = FindFromHint(k); i >= 0)
                 fn(At(i));
             return;
         }
@@ -133,11 +172,47 @@ public:
     }
 
 private:
+    // Large tables: the children of the same name before and after.
+    struct Link
+    {
+        std::int32_t prev;
+        std::int32_t next;
+    };
     struct NameSlot
     {
         std::int32_t first; // -1: empty
         std::int32_t last;
     };
+
+    void NoteName(const Child& c)
+    {
+        std::uint64_t& word = m_seen[(c.hash >> 6) & 3];
+        const std::uint64_t bit = std::uint64_t{1} << (c.hash & 63);
+        if (word & bit)
+            CheckUnique(c);
+        word |= bit;
+    }
+    void CheckUnique(const Child& c);
+    std::int32_t FindFromHint(const NameKey& k)
+    {
+        const std::size_t n = m_children.size();
+        for (std::size_t i = m_hint; i < n; ++i)
+        {
+            if (SameName(m_children[i], k))
+                return Found(i);
+        }
+        for (std::size_t i = 0; i < m_hint && i < n; ++i)
+        {
+            if (SameName(m_children[i], k))
+                return Found(i);
+        }
+        return -1;
+    }
+    std::int32_t Found(std::size_t i)
+    {
+        m_hint = i + 1;
+        return static_cast<std::int32_t>(i);
+    }
 
     void Index(std::int32_t i);
     std::size_t NameSlotOf(const NameKey& k) const;
@@ -150,6 +225,13 @@ private:
     pugi::xml_node_struct* m_key = nullptr;
     std::vector<Child> m_children;
     bool m_large = false;
+    // Small tables: no two children share a name, so that the first child of
+    // a name is its only one.
+    bool m_unique = true;
+    std::uint64_t m_seen[4] = {}; // bit (hash & 255) of each name
+    std::size_t m_hint = 0;       // where the next search of a unique table starts
+    // Large tables.
+    std::vector<Link> m_links;
     std::vector<NameSlot> m_names; // open addressing, a power of two
     std::size_t m_nameCount = 0;
     std::vector<std::int32_t> m_sections; // first child of each (name, instance); -1: empty
@@ -160,7 +242,13 @@ class ChildIndex
 {
 public:
     // The table of a parent, built from the DOM when none is kept.
-    ChildTable& For(pugi::xml_node parent);
+    ChildTable& For(pugi::xml_node parent)
+    {
+        pugi::xml_node_struct* key = parent.internal_object();
+        if (m_last && m_last->Key() == key)
+            return *m_last;
+        return Lookup(parent, key);
+    }
     // An empty table for an element just created (it has no children).
     void Fresh(pugi::xml_node element);
     // `c` was appended to parent's children.
@@ -179,8 +267,9 @@ public:
     void Left(pugi::xml_node from);
 
 private:
-    static constexpr std::size_t kSmallTables = 4;
+    static constexpr std::size_t kSmallTables = 8;
 
+    ChildTable& Lookup(pugi::xml_node parent, pugi::xml_node_struct* key);
     ChildTable* Find(pugi::xml_node_struct* key);
     ChildTable& SmallSlot();
     ChildTable& PromoteIfLarge(ChildTable& t);
@@ -191,7 +280,7 @@ private:
     unsigned m_clock = 0;
     std::unordered_map<pugi::xml_node_struct*, std::unique_ptr<ChildTable>> m_large;
     ChildTable* m_last = nullptr; // the table For returned last
-    std::vector<Child> m_path; // the sections entered, the cursor last
+    std::vector<Child> m_path;    // the sections entered, the cursor last
 };
 
 } // namespace xmlstore

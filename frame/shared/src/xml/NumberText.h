@@ -6,8 +6,10 @@
 // same result, and anything else goes to the C library.
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -104,6 +106,72 @@ T ReadFloating(const char* szText)
         return std::strtof(szText, nullptr);
     else
         return std::strtod(szText, nullptr);
+}
+
+// printf("%.<precision>f") of a float, written to out (room for 64
+// characters): the length, or 0 when the value is left to the caller (a
+// precision above 9, a magnitude of 2^40 or more, or not finite). The float is
+// m * 2^e exactly, so m * 10^precision fits in 64 bits and its division by
+// 2^-e rounds exactly, half to even as printf does.
+inline std::size_t FormatFixed(float fValue, int iPrecision, char* out)
+{
+    if (iPrecision < 0 || iPrecision > 9)
+        return 0;
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(fValue);
+    const bool negative = (bits >> 31) != 0;
+    const int biased = static_cast<int>((bits >> 23) & 0xff);
+    if (biased == 0xff)
+        return 0;
+    std::uint64_t m = bits & 0x7fffffU;
+    int e = -149;
+    if (biased != 0)
+    {
+        m |= 0x800000U;
+        e = biased - 150;
+    }
+    std::uint64_t scale = 1;
+    for (int i = 0; i < iPrecision; ++i)
+        scale *= 10;
+    std::uint64_t n; // the value times 10^precision, rounded
+    if (e >= 0)
+    {
+        if (e > 39)
+            return 0;
+        n = (m << e) * scale;
+        if (n / scale != (m << e))
+            return 0;
+    }
+    else
+    {
+        const std::uint64_t q = m * scale;
+        const int k = -e;
+        if (k >= 64)
+            n = 0; // q < 2^54: less than half a unit
+        else
+        {
+            n = q >> k;
+            const std::uint64_t rest = q & ((std::uint64_t{1} << k) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (k - 1);
+            if (rest > half || (rest == half && (n & 1)))
+                ++n;
+        }
+    }
+    char* p = out;
+    if (negative)
+        *p++ = '-';
+    p = std::to_chars(p, out + 64, n / scale).ptr;
+    if (iPrecision > 0)
+    {
+        *p++ = '.';
+        std::uint64_t frac = n % scale;
+        for (int i = iPrecision - 1; i >= 0; --i)
+        {
+            p[i] = static_cast<char>('0' + frac % 10);
+            frac /= 10;
+        }
+        p += iPrecision;
+    }
+    return static_cast<std::size_t>(p - out);
 }
 
 } // namespace xmlstore

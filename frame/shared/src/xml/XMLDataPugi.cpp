@@ -160,7 +160,7 @@ using xmlstore::NameKey;
 namespace
 {
 // The name keys of the labels, the last for an unknown label ("").
-const NameKey* MakeLabelKeys()
+[[gnu::noinline]] const NameKey* MakeLabelKeys()
 {
     static NameKey keys[kDataLabelCount + 1];
     for (int i = 0; i < kDataLabelCount; ++i)
@@ -169,7 +169,7 @@ const NameKey* MakeLabelKeys()
     return keys;
 }
 
-const NameKey& LabelKey(eDataLabel eLabel)
+inline const NameKey& LabelKey(eDataLabel eLabel)
 {
     static const NameKey* const keys = MakeLabelKeys();
     const unsigned i = static_cast<unsigned>(eLabel);
@@ -205,8 +205,9 @@ Child Appended(pugi::xml_node element, const NameKey& key)
     const char* name = element.name();
     // The element's name is a copy of the key's; only a failed copy leaves it
     // empty.
-    const std::uint32_t len = *name == '\0' ? 0 : key.len;
-    return Child{element.internal_object(), name, len, 0, 0, Child::Num::None};
+    if (*name == '\0' && key.len != 0)
+        return xmlstore::Describe(element);
+    return Child{element, name, key.len, key.hash, 0, Child::Num::None};
 }
 } // namespace
 
@@ -491,9 +492,14 @@ eSysErrors XMLDataPugi::AddINT32(eDataLabel eLabel, INT32 uiValue, bool bUpdate)
 eSysErrors XMLDataPugi::AddFloat(eDataLabel eLabel, float fValue, UINT8 uiFullPrecision,
                                  UINT8 uiRemainderPrecision, bool bUpdate)
 {
-    if (uiFullPrecision != 0 && uiRemainderPrecision != 0)
-        return AddFixed(eLabel, static_cast<double>(fValue), uiFullPrecision, uiRemainderPrecision, bUpdate);
-    return AddFixed(eLabel, static_cast<double>(fValue), 0, 6, bUpdate);
+    const bool bShaped = uiFullPrecision != 0 && uiRemainderPrecision != 0;
+    const int iWidth = bShaped ? uiFullPrecision : 0;
+    const int iPrecision = bShaped ? uiRemainderPrecision : 6;
+    char text[64];
+    const size_t len = xmlstore::FormatFixed(fValue, iPrecision, text);
+    if (len != 0 && static_cast<size_t>(iWidth) <= len)
+        return AddValue(LabelKey(eLabel), text, len, bUpdate);
+    return AddFixed(eLabel, static_cast<double>(fValue), iWidth, iPrecision, bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddDouble(eDataLabel eLabel, double dValue, bool bUpdate)
