@@ -334,27 +334,65 @@ ChildTable& ChildIndex::Lookup(pugi::xml_node parent, pugi::xml_node_struct* key
         const char* name = child.name();
         if (*name == '\0' && child.type() != pugi::node_element)
             continue;
-        Child c{child, name, 0, 0, 0, Child::Num::Unread};
-        c.hash = HashName(name, &c.len);
-        t.Push(c);
+        std::uint32_t len;
+        const std::uint32_t hash = HashName(name, &len);
+        t.Push(child, name, len, hash, 0, Child::Num::Unread);
     }
     m_last = &t;
     return PromoteIfLarge(t);
 }
 
-void ChildIndex::Fresh(pugi::xml_node element)
+void ChildIndex::SetCursor(pugi::xml_node node)
 {
+    m_cursor = node;
+    m_cursorKey = node.internal_object();
+}
+
+void ChildIndex::Enter(const Child& c)
+{
+    if (!m_path.empty() && m_path.back().key != m_cursorKey)
+        m_path.clear();
+    SetCursor(c.node);
+    m_path.push_back(Step{c, m_cursorKey});
+    HasNum(m_path.back().child);
+}
+
+void ChildIndex::Leave(pugi::xml_node parent)
+{
+    if (!m_path.empty() && m_path.back().key == m_cursorKey)
+        m_path.pop_back();
+    SetCursor(parent);
+}
+
+const Child& ChildIndex::Cursor()
+{
+    if (m_path.empty() || m_path.back().key != m_cursorKey)
+    {
+        m_path.clear();
+        Child c{m_cursor, "", 0, 0, 0, Child::Num::None};
+        if (m_cursor.type() == pugi::node_element)
+        {
+            c = Describe(m_cursor);
+            HasNum(c);
+        }
+        m_path.push_back(Step{c, m_cursorKey});
+    }
+    return m_path.back().child;
+}
+
+void ChildIndex::EnterFresh(const Child& c)
+{
+    Enter(c);
     // No table can be kept for a new element: a removed element's tables go
     // with it, so none is left for an address the DOM hands out again.
-    pugi::xml_node_struct* key = element.internal_object();
     ChildTable& t = SmallSlot();
-    t.Reset(key);
+    t.Reset(m_cursorKey);
     m_last = &t;
 }
 
-void ChildIndex::Appended(pugi::xml_node parent, const Child& c)
+void ChildIndex::Appended(const Child& c)
 {
-    if (ChildTable* t = Find(parent.internal_object()))
+    if (ChildTable* t = Find(m_cursorKey))
     {
         t->Push(c);
         PromoteIfLarge(*t);
@@ -373,55 +411,27 @@ void ChildIndex::Drop(pugi::xml_node_struct* key)
     m_large.erase(key);
 }
 
-void ChildIndex::Removing(pugi::xml_node parent, pugi::xml_node victim)
+void ChildIndex::Removing(pugi::xml_node parent)
 {
+    const pugi::xml_node victim = m_cursor;
     // The tables of a victim's descendants would outlive their nodes (and
     // could be taken for new nodes at the same addresses): with any
     // descendants, everything is dropped.
     if (victim.first_child())
     {
         Clear();
+        SetCursor(parent);
         return;
     }
-    Drop(victim.internal_object());
-    Left(victim);
-    if (ChildTable* t = Find(parent.internal_object()))
+    Drop(m_cursorKey);
+    Leave(parent);
+    if (ChildTable* t = Find(m_cursorKey))
     {
         if (t->Size() > 0 && t->At(static_cast<std::int32_t>(t->Size() - 1)).node == victim)
             t->PopLast();
         else
             Drop(t->Key());
     }
-}
-
-const Child& ChildIndex::Cursor(pugi::xml_node cursor)
-{
-    if (m_path.empty() || m_path.back().node != cursor)
-    {
-        m_path.clear();
-        if (cursor.type() == pugi::node_element)
-        {
-            m_path.push_back(Describe(cursor));
-            HasNum(m_path.back());
-        }
-        else // the document: never a section
-            m_path.push_back(Child{cursor, "", 0, 0, 0, Child::Num::None});
-    }
-    return m_path.back();
-}
-
-void ChildIndex::Entered(pugi::xml_node from, const Child& c)
-{
-    if (!m_path.empty() && m_path.back().node != from)
-        m_path.clear();
-    m_path.push_back(c);
-    HasNum(m_path.back());
-}
-
-void ChildIndex::Left(pugi::xml_node from)
-{
-    if (!m_path.empty() && m_path.back().node == from)
-        m_path.pop_back();
 }
 
 void ChildIndex::Clear()

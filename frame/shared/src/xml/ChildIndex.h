@@ -129,9 +129,13 @@ public:
     Child& At(std::int32_t i) { return m_children[static_cast<std::size_t>(i)]; }
     bool Large() const { return m_large; }
 
-    void Push(const Child& c)
+    void Push(const Child& c) { Push(c.node, c.name, c.len, c.hash, c.num, c.numState); }
+    void Push(pugi::xml_node node, const char* name, std::uint32_t len, std::uint32_t hash, INT32 num,
+              Child::Num numState)
     {
-        m_children.push_back(c);
+        // Built in place: a copy of a Child just assembled on the stack stalls
+        // on its own stores.
+        m_children.emplace_back(node, name, len, hash, num, numState);
         if (m_large)
             Index(static_cast<std::int32_t>(m_children.size() - 1));
         else if (m_unique)
@@ -238,36 +242,48 @@ private:
     std::size_t m_sectionCount = 0;
 };
 
+// The tables, and the store's cursor as the lookups know it. Every move of
+// the cursor goes through Enter, Leave or SetCursor.
 class ChildIndex
 {
 public:
-    // The table of a parent, built from the DOM when none is kept.
-    ChildTable& For(pugi::xml_node parent)
-    {
-        pugi::xml_node_struct* key = parent.internal_object();
-        if (m_last && m_last->Key() == key)
-            return *m_last;
-        return Lookup(parent, key);
-    }
-    // An empty table for an element just created (it has no children).
-    void Fresh(pugi::xml_node element);
-    // `c` was appended to parent's children.
-    void Appended(pugi::xml_node parent, const Child& c);
-    // `victim`, a child of parent, is about to be removed.
-    void Removing(pugi::xml_node parent, pugi::xml_node victim);
-    void Clear();
+    // The cursor is now `node` (an element or the document), reached some
+    // other way than Enter and Leave.
+    void SetCursor(pugi::xml_node node);
+    // The cursor moves to its child c.
+    void Enter(const Child& c);
+    // The cursor moves to its parent.
+    void Leave(pugi::xml_node parent);
 
-    // What the lookups know of the cursor itself (an element or the
-    // document), with its instance read. Entered tells that the cursor moved
-    // from `from` to its child c, Left that it moved from `from` to its
-    // parent: the path of sections entered is kept, so that going back up
-    // needs no reading.
-    const Child& Cursor(pugi::xml_node cursor);
-    void Entered(pugi::xml_node from, const Child& c);
-    void Left(pugi::xml_node from);
+    // The table of the cursor's children, built from the DOM when none is
+    // kept.
+    ChildTable& Current()
+    {
+        if (m_last && m_last->Key() == m_cursorKey)
+            return *m_last;
+        return Lookup(m_cursor, m_cursorKey);
+    }
+    // What the lookups know of the cursor itself, with its instance read;
+    // the document is never a section. The path of sections entered is
+    // kept, so that going back up needs no reading.
+    const Child& Cursor();
+
+    // The cursor is an element just created (it has no children).
+    void EnterFresh(const Child& c);
+    // c was appended to the cursor's children.
+    void Appended(const Child& c);
+    // The cursor is about to be removed; the cursor moves to its parent.
+    void Removing(pugi::xml_node parent);
+    void Clear();
 
 private:
     static constexpr std::size_t kSmallTables = 8;
+
+    struct Step
+    {
+        Child child;
+        pugi::xml_node_struct* key;
+    };
 
     ChildTable& Lookup(pugi::xml_node parent, pugi::xml_node_struct* key);
     ChildTable* Find(pugi::xml_node_struct* key);
@@ -279,8 +295,10 @@ private:
     unsigned m_used[kSmallTables] = {};
     unsigned m_clock = 0;
     std::unordered_map<pugi::xml_node_struct*, std::unique_ptr<ChildTable>> m_large;
-    ChildTable* m_last = nullptr; // the table For returned last
-    std::vector<Child> m_path;    // the sections entered, the cursor last
+    ChildTable* m_last = nullptr; // the table Find returned last
+    pugi::xml_node m_cursor;
+    pugi::xml_node_struct* m_cursorKey = nullptr;
+    std::vector<Step> m_path; // the sections entered, the cursor last
 };
 
 } // namespace xmlstore

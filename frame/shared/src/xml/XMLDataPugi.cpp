@@ -235,6 +235,7 @@ void XMLDataPugi::Constructed(bool bParsed, eSysErrors* pError)
     }
     CurrentNode = XmlDoc;
     m_pIndex->Clear();
+    m_pIndex->SetCursor(CurrentNode);
 }
 
 XMLDataPugi::~XMLDataPugi() = default;
@@ -248,7 +249,7 @@ const char* XMLDataPugi::GetTag(eDataLabel eLabel)
 
 bool XMLDataPugi::CursorIs(const NameKey& key, INT32 iInstance)
 {
-    const Child& self = m_pIndex->Cursor(CurrentNode);
+    const Child& self = m_pIndex->Cursor();
     return self.numState == Child::Num::Read && self.num == iInstance && xmlstore::SameName(self, key);
 }
 
@@ -263,8 +264,8 @@ eSysErrors XMLDataPugi::CreateAndSelectSection(eDataLabel eLabel, UINT32 uiClass
     case eERR_OK:
         if (bUseExisting)
             return eERR_OK;
-        m_pIndex->Left(CurrentNode);
         CurrentNode = before;
+        m_pIndex->Leave(before);
         return eERR_ENTRY_ALREADY_EXISTS;
     case eERR_NOT_FOUND:
         return CreateSection(LabelKey(eLabel), uiClassInstance, true);
@@ -296,12 +297,11 @@ eSysErrors XMLDataPugi::CreateSection(const NameKey& key, UINT32 uiClassInstance
         c.numState = num ? Child::Num::Read : Child::Num::None;
         c.num = num.set_value(text, static_cast<size_t>(r.ptr - text)) ? iInstance : 0;
     }
-    m_pIndex->Appended(CurrentNode, c);
+    m_pIndex->Appended(c);
     if (bUseClassInstance)
     {
-        m_pIndex->Entered(CurrentNode, c);
-        m_pIndex->Fresh(section);
         CurrentNode = section;
+        m_pIndex->EnterFresh(c);
     }
     return eERR_OK;
 }
@@ -312,13 +312,13 @@ eSysErrors XMLDataPugi::SelectSection(eDataLabel eLabel, UINT32 uiClassInstance)
     const INT32 iInstance = static_cast<INT32>(uiClassInstance);
     if (CursorIs(key, iInstance))
         return eERR_DATA_ALREADY_SELECTED;
-    ChildTable& children = m_pIndex->For(CurrentNode);
+    ChildTable& children = m_pIndex->Current();
     const std::int32_t i = children.Section(key, iInstance);
     if (i < 0)
         return eERR_NOT_FOUND;
     const Child& c = children.At(i);
-    m_pIndex->Entered(CurrentNode, c);
-    CurrentNode = pugi::xml_node(c.node);
+    CurrentNode = c.node;
+    m_pIndex->Enter(c);
     return eERR_OK;
 }
 
@@ -338,8 +338,8 @@ eSysErrors XMLDataPugi::UnSelect(const NameKey& key, UINT32 uiClassInstance, boo
 {
     if (bNamed && CursorIs(key, static_cast<INT32>(uiClassInstance)))
     {
-        m_pIndex->Left(CurrentNode);
         CurrentNode = CurrentNode.parent();
+        m_pIndex->Leave(CurrentNode);
         return eERR_OK;
     }
     ErrorPrintf("UnSelectSection %s mismatch SelectSection %s.\n\r", key.name, CurrentNode.name());
@@ -355,7 +355,7 @@ eSysErrors XMLDataPugi::DeleteCurrentSection()
     }
     pugi::xml_node victim = CurrentNode;
     CurrentNode = victim.parent();
-    m_pIndex->Removing(CurrentNode, victim);
+    m_pIndex->Removing(CurrentNode);
     CurrentNode.remove_child(victim);
     return eERR_OK;
 }
@@ -369,7 +369,7 @@ eSysErrors XMLDataPugi::AddValue(eDataLabel eLabel, const char* szValue, bool bU
 
 eSysErrors XMLDataPugi::AddValue(const NameKey& key, const char* szValue, size_t len, bool bUpdate)
 {
-    const ChildTable& children = m_pIndex->For(CurrentNode);
+    const ChildTable& children = m_pIndex->Current();
     const std::int32_t i = children.First(key);
     if (i >= 0)
     {
@@ -393,7 +393,7 @@ eSysErrors XMLDataPugi::AppendValue(const NameKey& key, const char* szValue, siz
     if (!value)
         return eERR_MEM_ALLOC_FAILED;
     const bool bText = value.append_child(pugi::node_pcdata).set_value(szValue, len);
-    m_pIndex->Appended(CurrentNode, Appended(value, key));
+    m_pIndex->Appended(Appended(value, key));
     return bText ? eERR_OK : eERR_MEM_ALLOC_FAILED;
 }
 
@@ -544,8 +544,8 @@ const char* XMLDataPugi::GetValue(eDataLabel eLabel)
     const NameKey& key = LabelKey(eLabel);
     const char* szLast = nullptr;
     UINT32 uiNoValueCount = 0;
-    m_pIndex->For(CurrentNode).ForEachNamed(key, [&](const Child& c) {
-        if (const char* szText = TextOf(pugi::xml_node(c.node), m_bParsed))
+    m_pIndex->Current().ForEachNamed(key, [&](const Child& c) {
+        if (const char* szText = TextOf(c.node, m_bParsed))
             szLast = szText;
         else
             ++uiNoValueCount;
@@ -558,7 +558,7 @@ const char* XMLDataPugi::GetValue(eDataLabel eLabel)
 const char* XMLDataPugi::GetValueAllowSpaces(eDataLabel eLabel)
 {
     pugi::xml_node last;
-    m_pIndex->For(CurrentNode).ForEachNamed(LabelKey(eLabel), [&](const Child& c) { last = pugi::xml_node(c.node); });
+    m_pIndex->Current().ForEachNamed(LabelKey(eLabel), [&](const Child& c) { last = c.node; });
     if (!last)
         return nullptr;
     const char* szText = TextOf(last, m_bParsed);
@@ -690,7 +690,7 @@ const char* XMLDataPugi::GetStringAllowSpaces(eDataLabel eLabel, eSysErrors* pEr
 
 bool XMLDataPugi::Exist(eDataLabel eLabel)
 {
-    return m_pIndex->For(CurrentNode).First(LabelKey(eLabel)) >= 0;
+    return m_pIndex->Current().First(LabelKey(eLabel)) >= 0;
 }
 
 bool XMLDataPugi::IsCurrentSectionEmpty()
@@ -726,6 +726,7 @@ eSysErrors XMLDataPugi::LoadFile(const char* szName)
     m_bParsed = true;
     XmlDoc = std::move(loaded);
     CurrentNode = XmlDoc;
+    m_pIndex->SetCursor(CurrentNode);
     return eERR_OK;
 }
 
