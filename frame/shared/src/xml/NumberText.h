@@ -91,9 +91,69 @@ inline unsigned long long ReadUnsigned(const char* szText, int iBase)
 }
 
 // strtof / strtod(szText, nullptr).
+//
+// A plain decimal whose digits, without the trailing zeros of the fraction,
+// make an integer N that the type holds exactly, with p <= 10 decimals, is
+// N / 10^p: both exact, so the one division rounds correctly, as the C
+// library does. from_chars (also correctly rounded) takes the other plain
+// decimals; anything else goes to the C library.
 template <typename T>
 T ReadFloating(const char* szText)
 {
+    static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+    constexpr std::uint64_t kExact = std::is_same_v<T, float> ? (std::uint64_t{1} << 24) : (std::uint64_t{1} << 53);
+    const char* p = szText;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t n = 0;
+    int digits = 0;      // significant digits taken (leading zeros aside)
+    int decimals = 0;    // digits after the point taken
+    int zeros = 0;       // trailing zeros after the point not taken yet
+    bool any = false;
+    bool point = false;
+    bool plain = true;
+    for (;; ++p)
+    {
+        if (detail::IsDigit(*p))
+        {
+            any = true;
+            if (point && *p == '0')
+            {
+                ++zeros;
+                continue;
+            }
+            // Zeros before a digit count as digits: n stays below 10^18.
+            for (; zeros > 0; --zeros, ++decimals)
+            {
+                if (n != 0)
+                    ++digits;
+                n *= 10;
+            }
+            if (n != 0 || *p != '0')
+                ++digits;
+            n = n * 10 + static_cast<unsigned>(*p - '0');
+            if (point)
+                ++decimals;
+            if (digits > 17)
+            {
+                plain = false;
+                break;
+            }
+        }
+        else if (*p == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (plain && any && *p == '\0' && n < kExact && decimals <= 10)
+    {
+        T scale = 1;
+        for (int i = 0; i < decimals; ++i)
+            scale *= 10;
+        const T value = static_cast<T>(n) / scale;
+        return negative ? -value : value;
+    }
     if (detail::IsPlainDecimal(szText))
     {
         const char* end = szText + std::strlen(szText);
