@@ -15,9 +15,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -503,4 +505,142 @@ void BM_WriteOverPugixmlSave_Ratio(benchmark::State& state)
     Counters(state, store, baseline, "write_ms", "print_ms");
 }
 BENCHMARK(BM_WriteOverPugixmlSave_Ratio)->Unit(benchmark::kMillisecond);
+// --- References: what pugixml alone costs for the same work ------------------------------
+//
+// Not the store: the least any walk over a pugixml tree can cost, measured the
+// same way, so that the ratios above can be read against them.
+
+// Parses the same bytes and visits every element once, reading each value's
+// text as a number: the floor of an apply that walks the parsed tree.
+long long ParseAndVisitWithPugixml(const std::string& text)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default))
+        return -1;
+    long long sum = 0;
+    struct Visit
+    {
+        static void Children(pugi::xml_node parent, long long& sum)
+        {
+            for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+            {
+                if (child.type() != pugi::node_element)
+                    continue;
+                sum += static_cast<long long>(std::strlen(child.name()));
+                pugi::xml_node first = child.first_child();
+                if (first.type() == pugi::node_pcdata)
+                    sum += std::strtol(first.value(), nullptr, 10);
+                else
+                    Children(child, sum);
+            }
+        }
+    };
+    Visit::Children(doc, sum);
+    return sum;
+}
+
+// One element of a document flattened in document order.
+struct FlatElement
+{
+    int depth;
+    std::string name;
+    bool hasNum;
+    std::string num;
+    bool hasText;
+    std::string text;
+};
+
+std::vector<FlatElement> Flatten(const std::string& text)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(text.data(), text.size(), pugi::parse_default);
+    std::vector<FlatElement> out;
+    struct Walk
+    {
+        static void Children(pugi::xml_node parent, int depth, std::vector<FlatElement>& out)
+        {
+            for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+            {
+                if (child.type() != pugi::node_element)
+                    continue;
+                pugi::xml_attribute num = child.attribute("Num");
+                pugi::xml_node first = child.first_child();
+                const bool hasText = first.type() == pugi::node_pcdata;
+                out.push_back({depth, child.name(), static_cast<bool>(num), num.value(), hasText,
+                               hasText ? first.value() : ""});
+                if (!hasText)
+                    Children(child, depth + 1, out);
+            }
+        }
+    };
+    Walk::Children(doc, 0, out);
+    return out;
+}
+
+// Builds the same tree through pugixml's interface (an element, its "Num" and
+// its text per value, as the store does) and prints it: the floor of a write
+// that builds a pugixml tree.
+void BuildAndPrintWithPugixml(const std::vector<FlatElement>& flat, std::string& out)
+{
+    pugi::xml_document doc;
+    std::vector<pugi::xml_node> parents{doc};
+    for (const FlatElement& e : flat)
+    {
+        parents.resize(static_cast<size_t>(e.depth) + 1);
+        pugi::xml_node node = parents.back().append_child(e.name.c_str());
+        if (e.hasNum)
+            node.append_attribute("Num").set_value(e.num.c_str(), e.num.size());
+        if (e.hasText)
+            node.append_child(pugi::node_pcdata).set_value(e.text.c_str(), e.text.size());
+        parents.push_back(node);
+    }
+    PrintWithPugixml(doc, out);
+}
+
+void BM_Reference_PugixmlParseAndVisitOverParse_Ratio(benchmark::State& state)
+{
+    const std::string& text = Document();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration visit{}, baseline{};
+    for (auto _ : state)
+    {
+        Clock::time_point t0 = Clock::now();
+        benchmark::DoNotOptimize(ParseAndVisitWithPugixml(text));
+        Clock::time_point t1 = Clock::now();
+        benchmark::DoNotOptimize(ParseWithPugixml(text));
+        Clock::time_point t2 = Clock::now();
+        visit += t1 - t0;
+        baseline += t2 - t1;
+    }
+    Counters(state, visit, baseline, "parse_and_visit_ms", "parse_ms");
+}
+BENCHMARK(BM_Reference_PugixmlParseAndVisitOverParse_Ratio)->Unit(benchmark::kMillisecond);
+
+void BM_Reference_PugixmlBuildAndPrintOverPrint_Ratio(benchmark::State& state)
+{
+    const std::vector<FlatElement> flat = Flatten(Document());
+    pugi::xml_document doc;
+    doc.load_buffer(Document().data(), Document().size(), pugi::parse_default);
+    std::string built, printed;
+    BuildAndPrintWithPugixml(flat, built);
+    if (built != Document())
+    {
+        state.SkipWithError("pugixml built another document");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration build{}, baseline{};
+    for (auto _ : state)
+    {
+        Clock::time_point t0 = Clock::now();
+        BuildAndPrintWithPugixml(flat, built);
+        Clock::time_point t1 = Clock::now();
+        PrintWithPugixml(doc, printed);
+        Clock::time_point t2 = Clock::now();
+        build += t1 - t0;
+        baseline += t2 - t1;
+    }
+    Counters(state, build, baseline, "build_and_print_ms", "print_ms");
+}
+BENCHMARK(BM_Reference_PugixmlBuildAndPrintOverPrint_Ratio)->Unit(benchmark::kMillisecond);
 } // namespace
