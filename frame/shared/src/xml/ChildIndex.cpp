@@ -40,8 +40,12 @@ bool ReadInstance(pugi::xml_node node, INT32* pInstance)
 {
     // The first attribute is "Num" on every section the store writes.
     pugi::xml_attribute num = node.first_attribute();
-    if (num && std::strcmp(num.name(), "Num") != 0)
-        num = node.attribute("Num");
+    if (num)
+    {
+        const char* name = num.name();
+        if (!(name[0] == 'N' && name[1] == 'u' && name[2] == 'm' && name[3] == '\0'))
+            num = node.attribute("Num");
+    }
     if (!num)
         return false;
     *pInstance = static_cast<INT32>(static_cast<unsigned long long>(ReadSigned(num.value(), 10)));
@@ -245,8 +249,8 @@ void ChildTable::PopLast()
         }
         m_links.pop_back();
     }
-    // A small table that was unique stays so; the name's bit may stay set,
-    // which costs at most one look.
+    // A small table that was unique stays so; the name's bit stays set, which
+    // costs at most a search.
     m_children.pop_back();
 }
 
@@ -254,6 +258,8 @@ std::int32_t ChildTable::First(const NameKey& k) const
 {
     if (m_large)
         return m_names[NameSlotOf(k)].first;
+    if (Unseen(k))
+        return -1;
     for (std::size_t i = 0; i < m_children.size(); ++i)
     {
         if (SameName(m_children[i], k))
@@ -266,6 +272,8 @@ std::int32_t ChildTable::Section(const NameKey& k, INT32 num)
 {
     if (m_large)
         return m_sections[SectionSlotOf(k, num)];
+    if (Unseen(k))
+        return -1;
     for (std::size_t i = 0; i < m_children.size(); ++i)
     {
         Child& c = m_children[i];

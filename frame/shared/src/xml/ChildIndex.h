@@ -138,7 +138,7 @@ public:
         m_children.emplace_back(node, name, len, hash, num, numState);
         if (m_large)
             Index(static_cast<std::int32_t>(m_children.size() - 1));
-        else if (m_unique)
+        else
             NoteName(m_children.back());
     }
     // Forgets the last child.
@@ -162,6 +162,8 @@ public:
                 fn(At(i));
             return;
         }
+        if (Unseen(k))
+            return;
         if (m_unique)
         {
             if (std::int32_t i = FindFromHint(k); i >= 0)
@@ -192,9 +194,14 @@ private:
     {
         std::uint64_t& word = m_seen[(c.hash >> 6) & 3];
         const std::uint64_t bit = std::uint64_t{1} << (c.hash & 63);
-        if (word & bit)
+        if ((word & bit) && m_unique)
             CheckUnique(c);
         word |= bit;
+    }
+    // Small tables: no child can have the name (one may, when true).
+    bool Unseen(const NameKey& k) const
+    {
+        return (m_seen[(k.hash >> 6) & 3] & (std::uint64_t{1} << (k.hash & 63))) == 0;
     }
     void CheckUnique(const Child& c);
     std::int32_t FindFromHint(const NameKey& k)
@@ -232,7 +239,7 @@ private:
     // Small tables: no two children share a name, so that the first child of
     // a name is its only one.
     bool m_unique = true;
-    std::uint64_t m_seen[4] = {}; // bit (hash & 255) of each name
+    std::uint64_t m_seen[4] = {}; // bit (hash & 255) of each name listed (or once listed)
     std::size_t m_hint = 0;       // where the next search of a unique table starts
     // Large tables.
     std::vector<Link> m_links;
