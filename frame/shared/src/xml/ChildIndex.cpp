@@ -297,6 +297,8 @@ ChildTable* ChildIndex::Find(pugi::xml_node_struct* key)
             return m_last = &m_small[i];
         }
     }
+    if ((m_largeKeys & KeyBit(key)) == 0)
+        return nullptr;
     auto it = m_large.find(key);
     if (it != m_large.end())
         return m_last = it->second.get();
@@ -322,6 +324,7 @@ ChildTable& ChildIndex::PromoteIfLarge(ChildTable& t)
 {
     if (t.Large() || t.Size() <= ChildTable::kLargeChildren)
         return t;
+    m_largeKeys |= KeyBit(t.Key());
     std::unique_ptr<ChildTable>& slot = m_large[t.Key()];
     slot = std::make_unique<ChildTable>();
     slot->TakeChildren(t);
@@ -416,7 +419,8 @@ void ChildIndex::Drop(pugi::xml_node_struct* key)
         if (t.Key() == key)
             t.Reset(nullptr);
     }
-    m_large.erase(key);
+    if (m_largeKeys & KeyBit(key))
+        m_large.erase(key);
 }
 
 void ChildIndex::Removing(pugi::xml_node parent)
@@ -447,6 +451,7 @@ void ChildIndex::Clear()
     for (ChildTable& t : m_small)
         t.Reset(nullptr);
     m_large.clear();
+    m_largeKeys = 0;
     m_last = nullptr;
     m_path.clear();
 }

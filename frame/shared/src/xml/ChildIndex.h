@@ -302,6 +302,13 @@ private:
     unsigned m_used[kSmallTables] = {};
     unsigned m_clock = 0;
     std::unordered_map<pugi::xml_node_struct*, std::unique_ptr<ChildTable>> m_large;
+    // A bit per key of m_large (set, never cleared until Clear): most parents
+    // are found absent without a look into the map.
+    std::uint64_t m_largeKeys = 0;
+    static std::uint64_t KeyBit(pugi::xml_node_struct* key)
+    {
+        return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(key) >> 5) & 63);
+    }
     ChildTable* m_last = nullptr; // the table Find returned last
     pugi::xml_node m_cursor;
     pugi::xml_node_struct* m_cursorKey = nullptr;
