@@ -75,12 +75,18 @@ struct Child
         None, // the element has no "Num"
         Read, // num holds it
     };
+    Child() = default;
+    Child(pugi::xml_node n, const char* nm, std::uint32_t l, std::uint32_t h, INT32 i, Num state)
+        : node(n), name(nm), len(l), hash(h), num(i), numState(state)
+    {
+    }
+
     pugi::xml_node node;
-    const char* name; // the element's own name string
-    std::uint32_t len;
-    std::uint32_t hash;
-    INT32 num;
-    Num numState;
+    const char* name = ""; // the element's own name string
+    std::uint32_t len = 0;
+    std::uint32_t hash = 0;
+    INT32 num = 0;
+    Num numState = Num::Unread;
 };
 
 inline bool SameName(const Child& c, const NameKey& k)
@@ -133,7 +139,7 @@ public:
     void Push(pugi::xml_node node, const char* name, std::uint32_t len, std::uint32_t hash, INT32 num,
               Child::Num numState)
     {
-        // Built in place: a copy of a Child just assembled on the stack stalls
+        // Filled in place: a copy of a Child just assembled on the stack stalls
         // on its own stores.
         m_children.emplace_back(node, name, len, hash, num, numState);
         if (m_large)
