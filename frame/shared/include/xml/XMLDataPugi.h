@@ -1,7 +1,9 @@
 // The store as an XML document in memory (pugixml DOM), with the cursor on one
 // element. A section is an element named by its label carrying the attribute
 // "Num" (the instance, "%d"); a value is an element whose only child is its
-// text.
+// text (a parsed value keeps its text in the element itself, and reads and
+// writes treat it as that child). Lookups among the cursor's children go
+// through an index of them (src/xml/ChildIndex.h).
 #pragma once
 
 #include <cstddef>
@@ -84,10 +86,10 @@ public:
     // element of the label under the cursor (bUpdate) or appends a new one.
     eSysErrors AddValue(eDataLabel eLabel, const char* szValue, bool bUpdate);
     // The common step of every typed read: the text of the label's last
-    // occurrence that has a child, or nullptr. Each occurrence without a child
-    // is reported.
+    // occurrence that has text (a child, or its own), or nullptr. Each
+    // occurrence without one is reported.
     const char* GetValue(eDataLabel eLabel);
-    // As GetValue, but an occurrence without a child counts as " ".
+    // As GetValue, but the last occurrence counts, one without text as " ".
     const char* GetValueAllowSpaces(eDataLabel eLabel);
 
     static const char* GetTag(eDataLabel eLabel);
