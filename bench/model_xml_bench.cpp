@@ -33,6 +33,7 @@
 #include "video/VideoFormatHandler.h"
 #include "video/VideoFormatSettings.h"
 #include "xml/FrameXMLData.h"
+#include "xml/PugiStringWriter.h"
 
 namespace
 {
@@ -53,16 +54,6 @@ constexpr size_t kEntities = kCards * kEntitiesPerCard + kBucketSets * kEntities
 
 // What pugixml prints for the store's text (GetXMLString without indent).
 constexpr unsigned kPrintFlags = pugi::format_indent | pugi::format_no_declaration;
-
-class StringWriter : public pugi::xml_writer
-{
-public:
-    explicit StringWriter(std::string& out) : m_out(out) {}
-    void write(const void* data, size_t size) override { m_out.append(static_cast<const char*>(data), size); }
-
-private:
-    std::string& m_out;
-};
 
 // One input card's records and handlers.
 struct Card
@@ -350,7 +341,7 @@ bool ParseWithPugixml(const std::string& text)
 void PrintWithPugixml(const pugi::xml_document& doc, std::string& out)
 {
     out.clear();
-    StringWriter writer(out);
+    PugiStringWriter writer(out);
     doc.save(writer, "", kPrintFlags, pugi::encoding_utf8);
 }
 
@@ -375,13 +366,36 @@ bool RoundTrips(benchmark::State& state)
     return true;
 }
 
-void Counters(benchmark::State& state, std::chrono::steady_clock::duration store,
-              std::chrono::steady_clock::duration baseline, const char* storeName, const char* baseName)
+// Runs `measured` and then `baseline` in each iteration, each timed on its
+// own; either answering false stops the run with `error`. The counters give
+// both mean times and "ratio", the measured time over the baseline's.
+template <class Measured, class Baseline>
+void TimeAgainstBaseline(benchmark::State& state, Measured&& measured, Baseline&& baseline, const char* measuredName,
+                         const char* baselineName, const char* error)
 {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration measuredTime{}, baselineTime{};
+    for (auto _ : state)
+    {
+        const Clock::time_point t0 = Clock::now();
+        const bool measuredOk = measured();
+        const Clock::time_point t1 = Clock::now();
+        const bool baselineOk = baseline();
+        const Clock::time_point t2 = Clock::now();
+        measuredTime += t1 - t0;
+        baselineTime += t2 - t1;
+        if (!measuredOk || !baselineOk)
+        {
+            state.SkipWithError(error);
+            break;
+        }
+    }
     const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
-    state.counters[storeName] = std::chrono::duration<double, std::milli>(store).count() / n;
-    state.counters[baseName] = std::chrono::duration<double, std::milli>(baseline).count() / n;
-    state.counters["ratio"] = baseline.count() ? static_cast<double>(store.count()) / baseline.count() : 0.0;
+    state.counters[measuredName] = std::chrono::duration<double, std::milli>(measuredTime).count() / n;
+    state.counters[baselineName] = std::chrono::duration<double, std::milli>(baselineTime).count() / n;
+    state.counters["ratio"] =
+        baselineTime.count() ? static_cast<double>(measuredTime.count()) / static_cast<double>(baselineTime.count())
+                             : 0.0;
     state.counters["entities"] = static_cast<double>(kEntities);
     state.counters["doc_bytes"] = static_cast<double>(Document().size());
 }
@@ -416,24 +430,9 @@ void BM_ApplyOverPugixmlParse_Ratio(benchmark::State& state)
         return;
     const std::string& text = Document();
     std::unique_ptr<Model> model(new Model);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration store{}, baseline{};
-    for (auto _ : state)
-    {
-        Clock::time_point t0 = Clock::now();
-        long long failures = model->Apply(text);
-        Clock::time_point t1 = Clock::now();
-        bool parsed = ParseWithPugixml(text);
-        Clock::time_point t2 = Clock::now();
-        store += t1 - t0;
-        baseline += t2 - t1;
-        if (failures != 0 || !parsed)
-        {
-            state.SkipWithError("the document did not apply or parse");
-            break;
-        }
-    }
-    Counters(state, store, baseline, "apply_ms", "parse_ms");
+    TimeAgainstBaseline(
+        state, [&] { return model->Apply(text) == 0; }, [&] { return ParseWithPugixml(text); }, "apply_ms",
+        "parse_ms", "the document did not apply or parse");
 }
 BENCHMARK(BM_ApplyOverPugixmlParse_Ratio)->Unit(benchmark::kMillisecond);
 
@@ -485,26 +484,21 @@ void BM_WriteOverPugixmlSave_Ratio(benchmark::State& state)
         state.SkipWithError("pugixml prints another text than the store");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration store{}, baseline{};
-    for (auto _ : state)
-    {
-        Clock::time_point t0 = Clock::now();
-        model->Write(written);
-        Clock::time_point t1 = Clock::now();
-        PrintWithPugixml(doc, printed);
-        Clock::time_point t2 = Clock::now();
-        store += t1 - t0;
-        baseline += t2 - t1;
-        if (written.size() != printed.size())
-        {
-            state.SkipWithError("the store and pugixml wrote texts of different sizes");
-            break;
-        }
-    }
-    Counters(state, store, baseline, "write_ms", "print_ms");
+    TimeAgainstBaseline(
+        state,
+        [&] {
+            model->Write(written);
+            return true;
+        },
+        [&] {
+            PrintWithPugixml(doc, printed);
+            return written.size() == printed.size();
+        },
+        "write_ms", "print_ms", "the store and pugixml wrote texts of different sizes");
 }
+
 BENCHMARK(BM_WriteOverPugixmlSave_Ratio)->Unit(benchmark::kMillisecond);
+
 // --- References: what pugixml alone costs for the same work ------------------------------
 //
 // Not the store: the least any walk over a pugixml tree can cost, measured the
@@ -600,19 +594,9 @@ void BuildAndPrintWithPugixml(const std::vector<FlatElement>& flat, std::string&
 void BM_Reference_PugixmlParseAndVisitOverParse_Ratio(benchmark::State& state)
 {
     const std::string& text = Document();
-    using Clock = std::chrono::steady_clock;
-    Clock::duration visit{}, baseline{};
-    for (auto _ : state)
-    {
-        Clock::time_point t0 = Clock::now();
-        benchmark::DoNotOptimize(ParseAndVisitWithPugixml(text));
-        Clock::time_point t1 = Clock::now();
-        benchmark::DoNotOptimize(ParseWithPugixml(text));
-        Clock::time_point t2 = Clock::now();
-        visit += t1 - t0;
-        baseline += t2 - t1;
-    }
-    Counters(state, visit, baseline, "parse_and_visit_ms", "parse_ms");
+    TimeAgainstBaseline(
+        state, [&] { return ParseAndVisitWithPugixml(text) >= 0; }, [&] { return ParseWithPugixml(text); },
+        "parse_and_visit_ms", "parse_ms", "pugixml did not parse the document");
 }
 BENCHMARK(BM_Reference_PugixmlParseAndVisitOverParse_Ratio)->Unit(benchmark::kMillisecond);
 
@@ -628,19 +612,17 @@ void BM_Reference_PugixmlBuildAndPrintOverPrint_Ratio(benchmark::State& state)
         state.SkipWithError("pugixml built another document");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration build{}, baseline{};
-    for (auto _ : state)
-    {
-        Clock::time_point t0 = Clock::now();
-        BuildAndPrintWithPugixml(flat, built);
-        Clock::time_point t1 = Clock::now();
-        PrintWithPugixml(doc, printed);
-        Clock::time_point t2 = Clock::now();
-        build += t1 - t0;
-        baseline += t2 - t1;
-    }
-    Counters(state, build, baseline, "build_and_print_ms", "print_ms");
+    TimeAgainstBaseline(
+        state,
+        [&] {
+            BuildAndPrintWithPugixml(flat, built);
+            return true;
+        },
+        [&] {
+            PrintWithPugixml(doc, printed);
+            return built.size() == printed.size();
+        },
+        "build_and_print_ms", "print_ms", "pugixml built and printed another text");
 }
 BENCHMARK(BM_Reference_PugixmlBuildAndPrintOverPrint_Ratio)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -19,6 +19,7 @@
 #include "ChildIndex.h"
 #include "NumberText.h"
 #include "platform/Log.h"
+#include "xml/PugiStringWriter.h"
 
 namespace
 {
@@ -63,16 +64,6 @@ bool LoadRegularFile(pugi::xml_document& doc, const char* szName)
     ::close(fd);
     return bOk && doc.load_buffer(data.data(), data.size(), kParseOptions);
 }
-
-class StringWriter : public pugi::xml_writer
-{
-public:
-    explicit StringWriter(std::string& out) : m_out(out) {}
-    void write(const void* data, size_t size) override { m_out.append(static_cast<const char*>(data), size); }
-
-private:
-    std::string& m_out;
-};
 
 bool WriteAll(int fd, const std::string& data)
 {
@@ -709,7 +700,7 @@ eSysErrors XMLDataPugi::Print()
 eSysErrors XMLDataPugi::GetXMLString(std::string& str, bool bFullTree, bool indent)
 {
     str.clear();
-    StringWriter out(str);
+    PugiStringWriter out(str);
     pugi::xml_node top = bFullTree ? pugi::xml_node(XmlDoc) : CurrentNode;
     top.print(out, indent ? "  " : "", pugi::format_indent | pugi::format_no_declaration);
     return eERR_OK;
@@ -736,7 +727,7 @@ eSysErrors XMLDataPugi::SaveFile(const char* szName)
         return eERR_FAILED;
     // The declaration line, then the document without indentation; no BOM.
     std::string text;
-    StringWriter out(text);
+    PugiStringWriter out(text);
     XmlDoc.save(out, "", pugi::format_indent, pugi::encoding_utf8);
     return ReplaceFile(szName, text) ? eERR_OK : eERR_FAILED;
 }
