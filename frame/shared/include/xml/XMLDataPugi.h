@@ -84,6 +84,7 @@ public:
 
     // The common step of every typed write: replaces the text of the first
     // element of the label under the cursor (bUpdate) or appends a new one.
+    // A null text is refused (eERR_POINTER_INVALID).
     eSysErrors AddValue(eDataLabel eLabel, const char* szValue, bool bUpdate);
     // The common step of every typed read: the text of the label's last
     // occurrence that has text (a child, or its own), or nullptr. Each

@@ -355,6 +355,8 @@ eSysErrors XMLDataPugi::DeleteCurrentSection()
 
 eSysErrors XMLDataPugi::AddValue(eDataLabel eLabel, const char* szValue, bool bUpdate)
 {
+    if (!szValue)
+        return eERR_POINTER_INVALID;
     return AddValue(LabelKey(eLabel), szValue, std::strlen(szValue), bUpdate);
 }
 

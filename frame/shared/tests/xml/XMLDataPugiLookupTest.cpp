@@ -121,6 +121,10 @@ TEST(XMLDataPugiLookup, RepeatedWritesIntoAFreshSection)
     EXPECT_EQ(store.GetINT32(eVideoFormatHPos, &v, false, 0, 0, 0), eERR_OK);
     EXPECT_EQ(v, 4);
     EXPECT_EQ(Xml(store), "<Rect Num=\"3\">\n<HPos>5</HPos>\n<Vpos>9</Vpos>\n<HPos>4</HPos>\n</Rect>\n");
+    // A text that is not there is refused and changes nothing.
+    EXPECT_EQ(store.AddValue(eHPos, nullptr, true), eERR_POINTER_INVALID);
+    EXPECT_EQ(store.AddValue(eHSize, nullptr, true), eERR_POINTER_INVALID);
+    EXPECT_FALSE(store.Exist(eHSize));
 
     ASSERT_EQ(store.UnSelectSection(eRectTag, 3), eERR_OK);
     EXPECT_EQ(store.CreateNewSection("Rect", 3, true), eERR_OK); // a second Rect 3
