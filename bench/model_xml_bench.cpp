@@ -23,6 +23,8 @@
 
 #include <pugixml.hpp>
 
+#include "StableHeap.h"
+
 #include "color/Color.h"
 #include "geometry/Crop.h"
 #include "geometry/Mask.h"
