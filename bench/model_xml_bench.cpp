@@ -347,6 +347,25 @@ void PrintWithPugixml(const pugi::xml_document& doc, std::string& out)
     doc.save(writer, "", kPrintFlags, pugi::encoding_utf8);
 }
 
+// pugixml's tree of the document, and its print.
+struct PrintedDocument
+{
+    pugi::xml_document doc;
+    std::string text;
+
+    PrintedDocument()
+    {
+        doc.load_buffer(Document().data(), Document().size(), pugi::parse_default);
+        Print();
+    }
+    // Prints the tree again; false when the text is not the document's size.
+    bool Print()
+    {
+        PrintWithPugixml(doc, text);
+        return text.size() == Document().size();
+    }
+};
+
 // A fresh model applied from the document writes the document again: the
 // walks under measure do all the work they are meant to.
 bool RoundTrips(benchmark::State& state)
@@ -458,15 +477,13 @@ BENCHMARK(BM_Write_ToXMLAndText)->Unit(benchmark::kMillisecond);
 
 void BM_Baseline_Pugixml_Save(benchmark::State& state)
 {
-    pugi::xml_document doc;
-    doc.load_buffer(Document().data(), Document().size(), pugi::parse_default);
-    std::string text;
+    PrintedDocument printed;
     for (auto _ : state)
     {
-        PrintWithPugixml(doc, text);
-        benchmark::DoNotOptimize(text.data());
+        printed.Print();
+        benchmark::DoNotOptimize(printed.text.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * printed.text.size()));
 }
 BENCHMARK(BM_Baseline_Pugixml_Save)->Unit(benchmark::kMillisecond);
 
@@ -477,26 +494,20 @@ void BM_WriteOverPugixmlSave_Ratio(benchmark::State& state)
         return;
     std::unique_ptr<Model> model(new Model);
     model->Fill();
-    pugi::xml_document doc;
-    doc.load_buffer(Document().data(), Document().size(), pugi::parse_default);
-    std::string written, printed;
-    PrintWithPugixml(doc, printed);
-    if (printed != Document())
+    PrintedDocument printed;
+    if (printed.text != Document())
     {
         state.SkipWithError("pugixml prints another text than the store");
         return;
     }
+    std::string written;
     TimeAgainstBaseline(
         state,
         [&] {
             model->Write(written);
-            return true;
+            return written.size() == Document().size();
         },
-        [&] {
-            PrintWithPugixml(doc, printed);
-            return written.size() == printed.size();
-        },
-        "write_ms", "print_ms", "the store and pugixml wrote texts of different sizes");
+        [&] { return printed.Print(); }, "write_ms", "print_ms", "a text of another size was written");
 }
 
 BENCHMARK(BM_WriteOverPugixmlSave_Ratio)->Unit(benchmark::kMillisecond);
@@ -605,26 +616,21 @@ BENCHMARK(BM_Reference_PugixmlParseAndVisitOverParse_Ratio)->Unit(benchmark::kMi
 void BM_Reference_PugixmlBuildAndPrintOverPrint_Ratio(benchmark::State& state)
 {
     const std::vector<FlatElement> flat = Flatten(Document());
-    pugi::xml_document doc;
-    doc.load_buffer(Document().data(), Document().size(), pugi::parse_default);
-    std::string built, printed;
+    std::string built;
     BuildAndPrintWithPugixml(flat, built);
     if (built != Document())
     {
         state.SkipWithError("pugixml built another document");
         return;
     }
+    PrintedDocument printed;
     TimeAgainstBaseline(
         state,
         [&] {
             BuildAndPrintWithPugixml(flat, built);
-            return true;
+            return built.size() == Document().size();
         },
-        [&] {
-            PrintWithPugixml(doc, printed);
-            return built.size() == printed.size();
-        },
-        "build_and_print_ms", "print_ms", "pugixml built and printed another text");
+        [&] { return printed.Print(); }, "build_and_print_ms", "print_ms", "a text of another size was written");
 }
 BENCHMARK(BM_Reference_PugixmlBuildAndPrintOverPrint_Ratio)->Unit(benchmark::kMillisecond);
 } // namespace
