@@ -271,7 +271,11 @@ float CalcPixelAspectRatio(UINT16 usiHActive, UINT16 usiVActive, float fAspectRa
 {
     if (usiHActive == 0 || usiVActive == 0 || !std::isfinite(fAspectRatio) || !(fAspectRatio > 0.0f))
         return 0.0f;
-    return static_cast<float>(static_cast<double>(fAspectRatio) * usiVActive / usiHActive);
+    const double par = static_cast<double>(fAspectRatio) * usiVActive / usiHActive;
+    // A ratio too wide for a float has no pixel aspect either.
+    if (par > static_cast<double>(std::numeric_limits<float>::max()))
+        return 0.0f;
+    return static_cast<float>(par);
 }
 
 bool Format_is_NTSC_or_PAL(INT8 cInterlaced, UINT16 usiHActive, UINT16 usiVTotal)

@@ -266,6 +266,8 @@ TEST(VideoFormatsStd, PixelAspectRatioAndFormatPredicates)
         {720, 480, 4.0f / 3.0f, 8.0f / 9.0f}, {720, 576, 16.0f / 9.0f, 64.0f / 45.0f}, {1920, 1080, 16.0f / 9.0f, 1.0f},
         {0, 480, 1.333f, 0.0f},               {720, 0, 1.333f, 0.0f},                  {720, 480, 0.0f, 0.0f},
         {720, 480, -1.0f, 0.0f},              {720, 480, nan, 0.0f},                   {720, 480, inf, 0.0f},
+        // The largest ratio on a tall raster: no float holds the result.
+        {1, 65535, std::numeric_limits<float>::max(), 0.0f},
     };
     for (const Par& p : pars)
     {
