@@ -138,14 +138,14 @@ class CardHandler : public entity::EntityHandler<CardHandler, CardSettings, Card
 public:
     static constexpr eDataLabel kLabel = eCard;
     static constexpr const char* kName = "CardHandler";
+    // With a status interface, every status value present is passed to its
+    // setter; the settings interface has nothing to take. The setters'
+    // results are not looked at: 0 whenever an interface is given.
+    static constexpr bool kIgnoreSetterResults = true;
 
     CardHandler() = default;
     explicit CardHandler(UINT8) {}
 
-    // With a status interface, every status value present is passed to its
-    // setter; the settings interface has nothing to take. The setters'
-    // results are not looked at: 0 whenever an interface is given.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, CardSetIF* pIF, CardSetStatusIF* pStatusIF);
     // A card has no XML commands; a missing interface is eERR_FAILED.
     eSysErrors ProcessXMLCommand(FrameDataStorage& fds, CardCmdIF* pIF);
     // CARD: the query options print the card block and reply 0; anything

@@ -40,7 +40,8 @@
 //       ...                                           // ProcessCmd and HandleRECT are the family's
 //   };
 //
-// The handler's read variants are traits (entity/EntityHandler.h): kReportAbsent, kReadInChunk, kReadOrder[].
+// The handler's read variants are traits (entity/EntityHandler.h): kReportAbsent, kReadInChunk, kReadOrder[],
+// kIgnoreSetterResults.
 // A record whose float setters trace in a width of their own gives kTraceFloat (a Precision).
 //
 // A card: an array of children and a child handler held by pointer. The mixer, input and output cards

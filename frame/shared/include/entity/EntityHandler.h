@@ -63,6 +63,9 @@ public:
     //       applied) and the setters' results are not kept;
     //   static constexpr bool kReadInChunk = true;   the settings values are
     //       applied between pIF->StartChunk() and pIF->EndChunk();
+    //   static constexpr bool kIgnoreSetterResults = true;  the values present
+    //       are applied but the setters' results are not kept (the own values
+    //       add nothing to the result, the children still do);
     //   static constexpr eDataLabel kReadOrder[] = {...};  the settings values
     //       are read in this order of elements rather than the rows' order.
     eSysErrors ProcessXMLSettings(FrameDataStorage& fds, SetIFType* pIF, SetStatusIFType* pStatusIF)
@@ -195,8 +198,20 @@ protected:
             ForEachRow(rows, [&](const auto& row) { r += ReadField(fds, row, pIF).read; });
             return r;
         }
+        else if constexpr (IgnoresSetterResults())
+        {
+            ReadFields(fds, rows, pIF);
+            return eERR_OK;
+        }
         else
             return ReadFields(fds, rows, pIF);
+    }
+    static constexpr bool IgnoresSetterResults()
+    {
+        if constexpr (requires { D::kIgnoreSetterResults; })
+            return D::kIgnoreSetterResults;
+        else
+            return false;
     }
     static constexpr bool ReportsAbsent()
     {

@@ -33,19 +33,6 @@ eSysErrors CardStatus::SetHWRearCardID(UINT8 value)
 // ---------------------------------------------------------------------------
 // CardHandler
 
-eSysErrors CardHandler::ProcessXMLSettings(FrameDataStorage& fds, CardSetIF* pIF, CardSetStatusIF* pStatusIF)
-{
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, kLabel, 0);
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
-    if (pStatusIF)
-        entity::ReadFields(fds, StatusFields(), pStatusIF);
-    return eERR_OK;
-}
-
 eSysErrors CardHandler::ProcessXMLCommand(FrameDataStorage& fds, CardCmdIF* pIF)
 {
     if (!pIF)
