@@ -5,6 +5,14 @@
 
 #include "platform/Types.h"
 
+// The model's off/on switch (arm, freeze, strobe, shadow and many more),
+// carried in XML as a 32-bit number.
+enum Mode : INT32
+{
+    Mode_Off = 0,
+    Mode_On = 1,
+};
+
 enum ModuleType : INT32
 {
     Crosspoint_Mixer_Module = 0,
