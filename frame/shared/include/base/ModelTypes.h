@@ -5,8 +5,8 @@
 
 #include "platform/Types.h"
 
-// The model's off/on switch (arm, freeze, strobe, shadow and many more),
-// carried in XML as a 32-bit number.
+// The off/on switch of many settings (arm, raster box, colour invert, ...);
+// read from XML with the range 0..1 and the default Mode_Off.
 enum Mode : INT32
 {
     Mode_Off = 0,

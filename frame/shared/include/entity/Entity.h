@@ -41,7 +41,8 @@
 //   };
 //
 // The handler's read variants are traits (entity/EntityHandler.h): kReportAbsent, kReadInChunk, kReadOrder[],
-// kIgnoreSetterResults.
+// kIgnoreSetterResults, kKeepResults. A record whose CallIF and DiffAndCallIF open no chunk gives
+// kReplayInChunk = false.
 // A record whose float setters trace in a width of their own gives kTraceFloat (a Precision).
 //
 // A card: an array of children and a child handler held by pointer. The mixer, input and output cards

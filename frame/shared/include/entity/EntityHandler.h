@@ -67,7 +67,9 @@ public:
     //       are applied but the setters' results are not kept (the own values
     //       add nothing to the result, the children still do);
     //   static constexpr eDataLabel kReadOrder[] = {...};  the settings values
-    //       are read in this order of elements rather than the rows' order.
+    //       are read in this order of elements rather than the rows' order;
+    //   static constexpr bool kKeepResults = false;  a refused value is
+    //       silent: the result is eERR_OK once the section was found.
     eSysErrors ProcessXMLSettings(FrameDataStorage& fds, SetIFType* pIF, SetStatusIFType* pStatusIF)
     {
         if (!pIF && !pStatusIF)
@@ -86,6 +88,11 @@ public:
         {
             r += ReadOwn(fds, StatusFields(), pStatusIF);
             r += ChildrenXMLSettings(fds, nullptr, pStatusIF);
+        }
+        if constexpr (requires { D::kKeepResults; })
+        {
+            if constexpr (!D::kKeepResults)
+                return eERR_OK;
         }
         return r;
     }
