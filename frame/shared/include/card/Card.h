@@ -142,12 +142,12 @@ public:
     // setter; the settings interface has nothing to take. The setters'
     // results are not looked at: 0 whenever an interface is given.
     static constexpr bool kIgnoreSetterResults = true;
+    // A card has no XML commands; a missing interface is eERR_FAILED.
+    static constexpr eSysErrors kMissingCmdIF = eERR_FAILED;
 
     CardHandler() = default;
     explicit CardHandler(UINT8) {}
 
-    // A card has no XML commands; a missing interface is eERR_FAILED.
-    eSysErrors ProcessXMLCommand(FrameDataStorage& fds, CardCmdIF* pIF);
     // CARD: the query options print the card block and reply 0; anything
     // else replies eERR_CMD_NOT_FOUND. A missing pointer: eERR_NO_IMPLEMENTOR
     // without a reply.

@@ -139,13 +139,13 @@ public:
     static constexpr eDataLabel kLabel = eBorderTag;
     static constexpr const char* kName = "BorderHandler";
     static constexpr bool kIgnoreSetterResults = true;
+    // A border has no XML commands of its own (its children's are read); a
+    // missing interface is eERR_FAILED.
+    static constexpr eSysErrors kMissingCmdIF = eERR_FAILED;
 
     // The number plays no part in the XML: the section is always instance 0.
     explicit BorderHandler(UINT8 num = 0) : m_BorderNum(num) {}
 
-    // A border has no XML commands of its own: the colour's, inside "Brdr".
-    // A missing interface is eERR_FAILED.
-    eSysErrors ProcessXMLCommand(FrameDataStorage& fds, BorderCmdIF* pIF);
     // BORDER goes to HandleBORDER and COLOR to the border's colour; any other
     // number is answered eERR_CMD_NOT_FOUND. A missing pointer:
     // eERR_NO_IMPLEMENTOR without a reply.

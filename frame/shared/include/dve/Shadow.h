@@ -147,13 +147,13 @@ public:
     static constexpr eDataLabel kLabel = eShadowTag;
     static constexpr const char* kName = "ShadowHandler";
     static constexpr bool kIgnoreSetterResults = true;
+    // A shadow has no XML commands of its own (its children's are read); a
+    // missing interface is eERR_FAILED.
+    static constexpr eSysErrors kMissingCmdIF = eERR_FAILED;
 
     // The number plays no part in the XML: the section is always instance 0.
     explicit ShadowHandler(UINT8 num = 0) : m_ShadowNum(num) {}
 
-    // A shadow has no XML commands of its own: the colour's, then the
-    // rectangle's, inside "Shdw". A missing interface is eERR_FAILED.
-    eSysErrors ProcessXMLCommand(FrameDataStorage& fds, ShadowCmdIF* pIF);
     // SHADOW goes to HandleSHADOW, COLOR to the shadow's colour and RECT to
     // its rectangle; any other number is answered eERR_CMD_NOT_FOUND. A
     // missing pointer: eERR_NO_IMPLEMENTOR without a reply.

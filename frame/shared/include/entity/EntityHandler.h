@@ -129,10 +129,17 @@ public:
     // Selects the section (absent: eERR_OK); calls the action of every
     // Actions() row whose element is present, then each child handler with
     // the child command interface.
+    // A missing interface is eERR_NO_IMPLEMENTOR, or D::kMissingCmdIF where
+    // the family answers it otherwise.
     eSysErrors ProcessXMLCommand(FrameDataStorage& fds, CmdIFType* pIF)
     {
         if (!pIF)
-            return eERR_NO_IMPLEMENTOR;
+        {
+            if constexpr (requires { D::kMissingCmdIF; })
+                return D::kMissingCmdIF;
+            else
+                return eERR_NO_IMPLEMENTOR;
+        }
         SelectedSection section(fds, SectionLabel(), SectionNum());
         if (!section)
             return eERR_OK;

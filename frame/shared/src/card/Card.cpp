@@ -33,16 +33,6 @@ eSysErrors CardStatus::SetHWRearCardID(UINT8 value)
 // ---------------------------------------------------------------------------
 // CardHandler
 
-eSysErrors CardHandler::ProcessXMLCommand(FrameDataStorage& fds, CardCmdIF* pIF)
-{
-    if (!pIF)
-        return eERR_FAILED;
-    entity::SelectedSection section(fds, kLabel, 0);
-    if (section)
-        Trace("ProcessXMLCommand");
-    return eERR_OK;
-}
-
 eSysErrors CardHandler::ProcessCmd(Command* pCmd, CardCmdIF* pCmdIF, CardSetIF* pIF, CardGetIF* pGIF,
                                    CardXMLIF* pXMLIF, CardSetStatusIF* pSIF, CardGetStatusIF* pGSIF,
                                    CardXMLIF* pSXMLIF)

@@ -17,12 +17,7 @@ void BorderSettings::SetDefaults()
 eSysErrors BorderSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
     DebugPrint(100, "BorderSettings::ToXML\n");
-    entity::OpenSection section(fds, kLabel, 0);
-    if (!section)
-        return section.Error();
-    if (AnswersQuery(eType))
-        WriteOwnFields(fds); // what the writes say is not kept
-    return bRecurse ? ChildrenToXML(fds, eType, bRecurse) : eERR_OK;
+    return EntityRecord::ToXML(fds, eType, bRecurse);
 }
 
 // ---------------------------------------------------------------------------
@@ -41,17 +36,6 @@ void BorderHandler::DebugMode(UINT16 level, const std::string& label, bool showt
 {
     Debug::DebugMode(level, label, showtime);
     m_BorderColorHandler.DebugMode(level, label + "BDR:", showtime);
-}
-
-eSysErrors BorderHandler::ProcessXMLCommand(FrameDataStorage& fds, BorderCmdIF* pIF)
-{
-    DebugPrint(100, "BorderHandler::ProcessXMLCommand\n");
-    if (!pIF)
-        return eERR_FAILED;
-    entity::SelectedSection section(fds, kLabel, 0);
-    if (!section)
-        return eERR_OK;
-    return ChildrenXMLCommand(fds, pIF);
 }
 
 eSysErrors BorderHandler::ProcessCmd(Command* pCmd, BorderCmdIF* pCmdIF, BorderSetIF* pIF, BorderGetIF* pGIF,
@@ -77,19 +61,11 @@ eSysErrors BorderHandler::HandleBORDER(Command* pCmd, BorderCmdIF*, BorderSetIF*
                                        BorderXMLIF* pXMLIF, BorderSetStatusIF*, BorderGetStatusIF*,
                                        BorderXMLIF* pSXMLIF)
 {
-    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        pCmd->SendGenericResponse(eERR_OK);
-        return eERR_OK;
-    }
     using entity::FloatOption;
     using entity::IntOption;
-    const entity::OptionsApplied done = entity::ApplyOptions(
-        *pCmd, pIF, entity::OnFailure::Continue,
+    return entity::QueryOrOptions(
+        *pCmd, pXMLIF, pSXMLIF, pIF,
         IntOption("utype", eUnitType_Pixel, eUnitType_Percentage, &BorderSetIF::SetBorderUnitType),
         IntOption("btype", eBorderType_Off, eBorderType_HaloOut, &BorderSetIF::SetBorderType),
         FloatOption("bwidth", 0.0f, 2048.0f, &BorderSetIF::SetBorderWidth));
-    const eSysErrors result = done.Any() ? done.last : eERR_CMD_PARAM_ERROR;
-    pCmd->SendGenericResponse(result);
-    return result;
 }

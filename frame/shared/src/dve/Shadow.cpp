@@ -22,12 +22,7 @@ void ShadowSettings::SetDefaults()
 eSysErrors ShadowSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
     DebugPrint(100, "ShadowSettings::ToXML\n");
-    entity::OpenSection section(fds, kLabel, 0);
-    if (!section)
-        return section.Error();
-    if (AnswersQuery(eType))
-        WriteOwnFields(fds); // what the writes say is not kept
-    return bRecurse ? ChildrenToXML(fds, eType, bRecurse) : eERR_OK;
+    return EntityRecord::ToXML(fds, eType, bRecurse);
 }
 
 // ---------------------------------------------------------------------------
@@ -47,17 +42,6 @@ void ShadowHandler::DebugMode(UINT16 level, const std::string& label, bool showt
     Debug::DebugMode(level, label, showtime);
     m_ShadowColorHandler.DebugMode(level, label + "BDR:", showtime);
     m_RectHandler.DebugMode(level, label + "RCT", showtime);
-}
-
-eSysErrors ShadowHandler::ProcessXMLCommand(FrameDataStorage& fds, ShadowCmdIF* pIF)
-{
-    DebugPrint(100, "ShadowHandler::ProcessXMLCommand\n");
-    if (!pIF)
-        return eERR_FAILED;
-    entity::SelectedSection section(fds, kLabel, 0);
-    if (!section)
-        return eERR_OK;
-    return ChildrenXMLCommand(fds, pIF);
 }
 
 eSysErrors ShadowHandler::ProcessCmd(Command* pCmd, ShadowCmdIF* pCmdIF, ShadowSetIF* pIF, ShadowGetIF* pGIF,
@@ -85,19 +69,10 @@ eSysErrors ShadowHandler::HandleSHADOW(Command* pCmd, ShadowCmdIF*, ShadowSetIF*
                                        ShadowXMLIF* pXMLIF, ShadowSetStatusIF*, ShadowGetStatusIF*,
                                        ShadowXMLIF* pSXMLIF)
 {
-    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        pCmd->SendGenericResponse(eERR_OK);
-        return eERR_OK;
-    }
     using entity::FloatOption;
     using entity::IntOption;
-    const entity::OptionsApplied done =
-        entity::ApplyOptions(*pCmd, pIF, entity::OnFailure::Continue,
-                             IntOption("edge", 0, 1000, &ShadowSetIF::SetShadowEdgeWidth),
-                             IntOption("mode", Mode_Off, Mode_On, &ShadowSetIF::SetShadowMode),
-                             FloatOption("opacity", 0.0f, 100.0f, &ShadowSetIF::SetShadowOpacity));
-    const eSysErrors result = done.Any() ? done.last : eERR_CMD_PARAM_ERROR;
-    pCmd->SendGenericResponse(result);
-    return result;
+    return entity::QueryOrOptions(*pCmd, pXMLIF, pSXMLIF, pIF,
+                                  IntOption("edge", 0, 1000, &ShadowSetIF::SetShadowEdgeWidth),
+                                  IntOption("mode", Mode_Off, Mode_On, &ShadowSetIF::SetShadowMode),
+                                  FloatOption("opacity", 0.0f, 100.0f, &ShadowSetIF::SetShadowOpacity));
 }
