@@ -5,6 +5,14 @@
 
 #include "platform/Types.h"
 
+// The off/on switch of many settings (arm, raster box, colour invert, ...);
+// read from XML with the range 0..1 and the default Mode_Off.
+enum Mode : INT32
+{
+    Mode_Off = 0,
+    Mode_On = 1,
+};
+
 enum ModuleType : INT32
 {
     Crosspoint_Mixer_Module = 0,

@@ -128,14 +128,17 @@ struct Family
 };
 
 // A child numbered num under label; a family with a fixed label (kLabel)
-// takes the number alone.
+// takes the number alone, one whose section is always instance 0 the label
+// alone.
 template <class T>
 T MakeChild(std::size_t num, eDataLabel label)
 {
     if constexpr (std::is_constructible_v<T, UINT8, eDataLabel>)
         return T(static_cast<UINT8>(num), label);
-    else
+    else if constexpr (std::is_constructible_v<T, UINT8>)
         return T(static_cast<UINT8>(num));
+    else
+        return T(label);
 }
 
 // A table of n children, element i built as MakeChild<T>(i, label).

@@ -31,7 +31,9 @@ enum class Side
 //   - its section: public members m_num (UINT8) and m_label (eDataLabel), or
 //     a constant kLabel (then the instance is m_num when D has one, else 0);
 //   - static Fields(): a std::tuple of Field(...) rows in setter order;
-//   - optionally static Children(): a std::tuple of Child(...) rows.
+//   - optionally static Children(): a std::tuple of Child(...) rows;
+//   - optionally kReplayInChunk = false: CallIF and DiffAndCallIF call no
+//     StartChunk / EndChunk although the set interface has them.
 template <class D, Side kSide, class XMLIFT, class SetIFT, class GetIFT>
 class EntityRecord : public XMLIFT, public SetIFT, public GetIFT, public Debug
 {
@@ -212,14 +214,21 @@ private:
     static auto FieldsOf() { return detail::FieldsOf<D>(); }
     static auto ChildrenOf() { return detail::ChildrenOf<D>(); }
 
+    static constexpr bool ReplaysInChunk()
+    {
+        if constexpr (requires { D::kReplayInChunk; })
+            return D::kReplayInChunk;
+        else
+            return true;
+    }
     static void StartChunkOf(SetIFT* pIF)
     {
-        if constexpr (requires { pIF->StartChunk(); })
+        if constexpr (ReplaysInChunk() && requires { pIF->StartChunk(); })
             pIF->StartChunk();
     }
     static void EndChunkOf(SetIFT* pIF)
     {
-        if constexpr (requires { pIF->EndChunk(); })
+        if constexpr (ReplaysInChunk() && requires { pIF->EndChunk(); })
             pIF->EndChunk();
     }
 
