@@ -12,6 +12,8 @@
 
 #include <pugixml.hpp>
 
+#include "StableHeap.h"
+
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
 

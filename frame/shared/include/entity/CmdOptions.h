@@ -23,6 +23,7 @@
 
 #include "base/SysErrors.h"
 #include "cmd/Command.h"
+#include "entity/HandleXMLQuery.h"
 
 namespace entity
 {
@@ -170,6 +171,24 @@ OptionsApplied ApplyOptions(const Command& cmd, IF* pIF, OnFailure onFailure, co
         }(rows),
         ...);
     return out;
+}
+
+// The usual body of a family's Handle operation: the query options answer
+// with the entity's XML (reply 0); otherwise the rows' options are applied
+// and the reply is the last setter's result, or eERR_CMD_PARAM_ERROR when no
+// option was usable.
+template <class IF, class... Rows>
+eSysErrors QueryOrOptions(Command& cmd, XMLIF* pXMLIF, XMLIF* pSXMLIF, IF* pIF, const Rows&... rows)
+{
+    if (HandleXMLQuery(&cmd, pXMLIF, pSXMLIF) == eERR_OK)
+    {
+        cmd.SendGenericResponse(eERR_OK);
+        return eERR_OK;
+    }
+    const OptionsApplied done = ApplyOptions(cmd, pIF, OnFailure::Continue, rows...);
+    const eSysErrors result = done.Any() ? done.last : eERR_CMD_PARAM_ERROR;
+    cmd.SendGenericResponse(result);
+    return result;
 }
 
 } // namespace entity

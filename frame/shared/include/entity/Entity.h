@@ -41,7 +41,9 @@
 //   };
 //
 // The handler's read variants are traits (entity/EntityHandler.h): kReportAbsent, kReadInChunk, kReadOrder[],
-// kKeepResults. A record whose CallIF and DiffAndCallIF open no chunk gives kReplayInChunk = false.
+// kIgnoreSetterResults, kKeepResults; a handler that answers a missing command interface otherwise than
+// eERR_NO_IMPLEMENTOR gives kMissingCmdIF. A record whose CallIF and DiffAndCallIF open no chunk gives
+// kReplayInChunk = false.
 // A record whose float setters trace in a width of their own gives kTraceFloat (a Precision).
 //
 // A card: an array of children and a child handler held by pointer. The mixer, input and output cards
@@ -94,8 +96,8 @@
 // WriteFields, WriteOwnFields, ChildrenToXML, AnswerOwn, ChildrenXMLSettings / Query / Command, RunActions,
 // RouteCmd, and Result for the combining rule. A setter with its own range or trace is marked OwnSetter in
 // the list, written out, and ends in StoreField. The text command's Handle operation is always the
-// family's own: HandleXMLQuery first, then "?" and the options as rows applied by entity::ApplyOptions
-// (entity/CmdOptions.h, included by the family's source; the shape is in tests/entity/TestEntity.cpp).
+// family's own: HandleXMLQuery first, then "?" and the options as rows applied by entity::ApplyOptions,
+// or entity::QueryOrOptions where the command has nothing more (entity/CmdOptions.h, included by the family's source; the shape is in tests/entity/TestEntity.cpp).
 #pragma once
 
 #include "entity/EntityFields.h"

@@ -241,11 +241,12 @@ public:                                                                         
     static constexpr const char* kTraceName = #Class;                                                             \
     LIST(ENTITY_DETAIL_SETTER)                                                                                     \
     LIST(GETTER)                                                                                                   \
-    static auto Fields()                                                                                           \
+    static const auto& Fields()                                                                                    \
     {                                                                                                              \
         using S = Class;                                                                                           \
         using namespace ::entity;                                                                                  \
-        return std::tuple{LIST(ENTITY_DETAIL_ROW)};                                                                \
+        static constexpr auto kRows = std::tuple{LIST(ENTITY_DETAIL_ROW)};                                         \
+        return kRows;                                                                                              \
     }                                                                                                              \
     LIST(ENTITY_DETAIL_MEMBER)
 
@@ -315,11 +316,12 @@ public:                                                                         
 #define ENTITY_DETAIL_CHILDREN(Class, CHILDREN, MEMBER, ROW)                                                       \
 public:                                                                                                            \
     CHILDREN(MEMBER)                                                                                               \
-    static auto Children()                                                                                         \
+    static const auto& Children()                                                                                  \
     {                                                                                                              \
         using R = Class;                                                                                           \
         using namespace ::entity;                                                                                  \
-        return std::tuple{CHILDREN(ROW)};                                                                          \
+        static constexpr auto kRows = std::tuple{CHILDREN(ROW)};                                                   \
+        return kRows;                                                                                              \
     }
 #define ENTITY_SETTINGS_CHILDREN(Class, CHILDREN)                                                                  \
     ENTITY_DETAIL_CHILDREN(Class, CHILDREN, ENTITY_DETAIL_SETTINGS_CHILD, ENTITY_DETAIL_SETTINGS_CHILD_ROW)

@@ -63,6 +63,9 @@ public:
     //       applied) and the setters' results are not kept;
     //   static constexpr bool kReadInChunk = true;   the settings values are
     //       applied between pIF->StartChunk() and pIF->EndChunk();
+    //   static constexpr bool kIgnoreSetterResults = true;  the values present
+    //       are applied but the setters' results are not kept (the own values
+    //       add nothing to the result, the children still do);
     //   static constexpr eDataLabel kReadOrder[] = {...};  the settings values
     //       are read in this order of elements rather than the rows' order;
     //   static constexpr bool kKeepResults = false;  a refused value is
@@ -126,10 +129,17 @@ public:
     // Selects the section (absent: eERR_OK); calls the action of every
     // Actions() row whose element is present, then each child handler with
     // the child command interface.
+    // A missing interface is eERR_NO_IMPLEMENTOR, or D::kMissingCmdIF where
+    // the family answers it otherwise.
     eSysErrors ProcessXMLCommand(FrameDataStorage& fds, CmdIFType* pIF)
     {
         if (!pIF)
-            return eERR_NO_IMPLEMENTOR;
+        {
+            if constexpr (requires { D::kMissingCmdIF; })
+                return D::kMissingCmdIF;
+            else
+                return eERR_NO_IMPLEMENTOR;
+        }
         SelectedSection section(fds, SectionLabel(), SectionNum());
         if (!section)
             return eERR_OK;
@@ -202,8 +212,20 @@ protected:
             ForEachRow(rows, [&](const auto& row) { r += ReadField(fds, row, pIF).read; });
             return r;
         }
+        else if constexpr (IgnoresSetterResults())
+        {
+            ReadFields(fds, rows, pIF);
+            return eERR_OK;
+        }
         else
             return ReadFields(fds, rows, pIF);
+    }
+    static constexpr bool IgnoresSetterResults()
+    {
+        if constexpr (requires { D::kIgnoreSetterResults; })
+            return D::kIgnoreSetterResults;
+        else
+            return false;
     }
     static constexpr bool ReportsAbsent()
     {

@@ -80,6 +80,12 @@ public:
     PIP_CHILDREN(ENTITY_CHILD_CMD_IF)
 };
 
+class PIPSettings;
+class PIPStatus;
+class PIPHandler;
+using PIPFamily = entity::Family<PIPXMLIF, PIPSetIF, PIPGetIF, PIPSetStatusIF, PIPGetStatusIF, PIPCmdIF, PIPSettings,
+                                 PIPStatus, PIPHandler>;
+
 class PIPSettings : public entity::EntitySettings<PIPSettings, PIPXMLIF, PIPSetIF, PIPGetIF>
 {
 public:

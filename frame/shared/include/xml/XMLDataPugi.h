@@ -1,15 +1,25 @@
 // The store as an XML document in memory (pugixml DOM), with the cursor on one
 // element. A section is an element named by its label carrying the attribute
 // "Num" (the instance, "%d"); a value is an element whose only child is its
-// text.
+// text (a parsed value keeps its text in the element itself, and reads and
+// writes treat it as that child). Lookups among the cursor's children go
+// through an index of them (src/xml/ChildIndex.h).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include <pugixml.hpp>
 
 #include "xml/DataStorage.h"
+
+namespace xmlstore
+{
+struct NameKey;
+struct Child;
+class ChildIndex;
+} // namespace xmlstore
 
 class XMLDataPugi : public DataStorage
 {
@@ -74,12 +84,13 @@ public:
 
     // The common step of every typed write: replaces the text of the first
     // element of the label under the cursor (bUpdate) or appends a new one.
+    // A null text is refused (eERR_POINTER_INVALID).
     eSysErrors AddValue(eDataLabel eLabel, const char* szValue, bool bUpdate);
     // The common step of every typed read: the text of the label's last
-    // occurrence that has a child, or nullptr. Each occurrence without a child
-    // is reported.
+    // occurrence that has text (a child, or its own), or nullptr. Each
+    // occurrence without one is reported.
     const char* GetValue(eDataLabel eLabel);
-    // As GetValue, but an occurrence without a child counts as " ".
+    // As GetValue, but the last occurrence counts, one without text as " ".
     const char* GetValueAllowSpaces(eDataLabel eLabel);
 
     static const char* GetTag(eDataLabel eLabel);
@@ -87,13 +98,17 @@ public:
 private:
     void Constructed(bool bParsed, eSysErrors* pError);
 
-    // Lookups among the cursor's children, served from ChildIndex.
-    struct Occurrences;
-    class ChildIndex;
-    pugi::xml_node FindFirstChild(const char* szName);
-    pugi::xml_node FindSection(const char* szName, INT32 iInstance);
-    Occurrences FindOccurrences(const char* szName);
-    eSysErrors AppendValue(const char* szName, const char* szValue);
+    // The cursor is the section of that name and instance.
+    bool CursorIs(const xmlstore::NameKey& key, INT32 iInstance);
+
+    eSysErrors CreateSection(const xmlstore::NameKey& key, UINT32 uiClassInstance, bool bUseClassInstance);
+    // bNamed false: the caller gave no name, which matches no section.
+    eSysErrors UnSelect(const xmlstore::NameKey& key, UINT32 uiClassInstance, bool bNamed);
+    eSysErrors AddValue(const xmlstore::NameKey& key, const char* szValue, std::size_t len, bool bUpdate);
+    eSysErrors AppendValue(const xmlstore::NameKey& key, const char* szValue, std::size_t len);
+    template <typename T>
+    eSysErrors AddInteger(eDataLabel eLabel, T value, bool bUpdate);
+    eSysErrors AddFixed(eDataLabel eLabel, double dValue, int iWidth, int iPrecision, bool bUpdate);
     eSysErrors FormatAndAdd(eDataLabel eLabel, bool bUpdate, const char* fmt, ...);
 
     template <typename T>
@@ -105,6 +120,7 @@ private:
 
     pugi::xml_document XmlDoc;
     pugi::xml_node CurrentNode;
-    char szDataString[70];
-    std::unique_ptr<ChildIndex> m_pIndex;
+    std::unique_ptr<xmlstore::ChildIndex> m_pIndex;
+    // The document came from a parse, so an element may hold its own text.
+    bool m_bParsed = false;
 };

@@ -1,39 +1,6 @@
 #include "xml/FrameXMLData.h"
 
-#include <cctype>
-#include <cstdio>
-
-namespace
-{
-// Four dot-separated decimal octets, each 0..255, and nothing after them.
-// Leading white space is allowed as in every numeric read.
-bool ParseDottedQuad(const char* szText, UINT32* puiAddr)
-{
-    const char* p = szText;
-    while (std::isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    UINT32 uiAddr = 0;
-    for (int octet = 0; octet < 4; ++octet)
-    {
-        if (octet > 0 && *p++ != '.')
-            return false;
-        if (!std::isdigit(static_cast<unsigned char>(*p)))
-            return false;
-        unsigned uiValue = 0;
-        while (std::isdigit(static_cast<unsigned char>(*p)))
-        {
-            uiValue = uiValue * 10 + static_cast<unsigned>(*p++ - '0');
-            if (uiValue > 255)
-                return false;
-        }
-        uiAddr = (uiAddr << 8) | uiValue;
-    }
-    if (*p != '\0')
-        return false;
-    *puiAddr = uiAddr;
-    return true;
-}
-} // namespace
+#include "base/IPAddr.h"
 
 FrameXMLData::FrameXMLData(const char* pInStream, eSysErrors* pError) : m_XMLData(pInStream, pError) {}
 
@@ -285,9 +252,7 @@ void FrameXMLData::DeleteEmptySection(eDataLabel eLabel, UINT32 uiClassInstance)
 eSysErrors FrameXMLData::SetIPAddr(eDataLabel eLabel, UINT32 uiIPAddr)
 {
     char szAddr[16];
-    std::snprintf(szAddr, sizeof szAddr, "%d.%d.%d.%d", static_cast<int>((uiIPAddr >> 24) & 0xFF),
-                  static_cast<int>((uiIPAddr >> 16) & 0xFF), static_cast<int>((uiIPAddr >> 8) & 0xFF),
-                  static_cast<int>(uiIPAddr & 0xFF));
+    FormatDottedQuad(uiIPAddr, szAddr);
     return AddString(eLabel, szAddr, true);
 }
 

@@ -2,62 +2,37 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
+#include <system_error>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ChildIndex.h"
+#include "NumberText.h"
 #include "platform/Log.h"
+#include "xml/PugiStringWriter.h"
 
 namespace
 {
 // Comments, processing instructions and the declaration are skipped, CDATA is
 // kept, references are decoded and white-space-only text is dropped, so an
-// element with children has no text children.
-constexpr unsigned kParseOptions =
-    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_wnorm_attribute;
+// element with children has no text children. The text that opens an element
+// is kept in the element itself (its own text, where an element written here
+// has a text child): one node less per value, and the same document for every
+// operation (see TextOf).
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                                   pugi::parse_wnorm_attribute | pugi::parse_embed_pcdata;
 
 const char kConstructionFailed[] = "XMLDataPugi(char*): Creating new XMLDataPugi class.\r\n";
-
-// Decimal text as the integer reads see it: leading blanks and a sign, digits
-// up to the first other character. Overlong digit strings saturate (strtoll),
-// then the caller cuts the result to its width.
-long long ReadSigned(const char* szText, int iBase)
-{
-    return std::strtoll(szText, nullptr, iBase);
-}
-
-unsigned long long ReadUnsigned(const char* szText, int iBase)
-{
-    return std::strtoull(szText, nullptr, iBase);
-}
-
-// The instance of a section: "Num" read as a signed 32-bit integer. An element
-// without it has none and never matches a label and instance.
-bool ReadInstance(pugi::xml_node node, INT32* pInstance)
-{
-    pugi::xml_attribute num = node.attribute("Num");
-    if (!num)
-        return false;
-    *pInstance = static_cast<INT32>(static_cast<unsigned long long>(ReadSigned(num.value(), 10)));
-    return true;
-}
-
-bool IsSection(pugi::xml_node node, const char* szName, INT32 iInstance)
-{
-    INT32 iNum = 0;
-    return node.type() == pugi::node_element && std::strcmp(node.name(), szName) == 0 &&
-           ReadInstance(node, &iNum) && iNum == iInstance;
-}
 
 // Reads a stored file into `doc`. Only regular files are read: a directory
 // or a device would make the library's own file reading misjudge the size.
@@ -89,16 +64,6 @@ bool LoadRegularFile(pugi::xml_document& doc, const char* szName)
     ::close(fd);
     return bOk && doc.load_buffer(data.data(), data.size(), kParseOptions);
 }
-
-class StringWriter : public pugi::xml_writer
-{
-public:
-    explicit StringWriter(std::string& out) : m_out(out) {}
-    void write(const void* data, size_t size) override { m_out.append(static_cast<const char*>(data), size); }
-
-private:
-    std::string& m_out;
-};
 
 bool WriteAll(int fd, const std::string& data)
 {
@@ -179,131 +144,72 @@ bool ReplaceFile(const std::string& path, const std::string& data)
 }
 } // namespace
 
-// What the reads of one name under the cursor need: the last occurrence with a
-// child, the last occurrence at all, and how many occurrences have no child.
-struct XMLDataPugi::Occurrences
+using xmlstore::Child;
+using xmlstore::ChildTable;
+using xmlstore::NameKey;
+
+namespace
 {
-    pugi::xml_node lastWithChild;
-    pugi::xml_node lastAny;
-    UINT32 uiNoValueCount = 0;
-};
-
-// Lookups among the children of the cursor without walking the DOM on every
-// read. The children of the section in use are kept as a flat list (one walk
-// when the cursor arrives, then cheap scans); an element with many children
-// gets a table by name and instance instead, kept for as long as the document
-// keeps its shape, so that reading every value of a large section, or
-// selecting every section of a large message, stays linear. Only names, order
-// and instances are kept; whether an element has text is looked up when read.
-// Appends made through the store update both; every other structural change
-// drops them.
-class XMLDataPugi::ChildIndex
+// The name keys of the labels, the last for an unknown label ("").
+[[gnu::noinline]] const NameKey* MakeLabelKeys()
 {
-public:
-    struct Child
-    {
-        std::string_view name;
-        pugi::xml_node node;
-        bool bHasNum;
-        INT32 iNum;
-    };
-    struct NameEntry
-    {
-        std::vector<pugi::xml_node> all;                    // in document order
-        std::unordered_map<INT32, pugi::xml_node> sections; // first element of each instance
-    };
-    using Names = std::unordered_map<std::string_view, NameEntry>;
+    static NameKey keys[kDataLabelCount + 1];
+    for (int i = 0; i < kDataLabelCount; ++i)
+        keys[i] = xmlstore::MakeKey(::GetTag(static_cast<eDataLabel>(i)));
+    keys[kDataLabelCount] = xmlstore::MakeKey("");
+    return keys;
+}
 
-    // Exactly one of the two is set.
-    struct View
-    {
-        const Names* names;
-        const std::vector<Child>* children;
-    };
+inline const NameKey& LabelKey(eDataLabel eLabel)
+{
+    static const NameKey* const keys = MakeLabelKeys();
+    const unsigned i = static_cast<unsigned>(eLabel);
+    return keys[i < static_cast<unsigned>(kDataLabelCount) ? i : kDataLabelCount];
+}
 
-    View For(pugi::xml_node parent)
-    {
-        pugi::xml_node_struct* key = parent.internal_object();
-        if (key == m_pSmall)
-            return {nullptr, &m_children};
-        auto it = m_large.find(key);
-        if (it != m_large.end())
-            return {&it->second, nullptr};
-        m_children.clear();
-        for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
-        {
-            if (child.type() == pugi::node_element)
-                m_children.push_back(Describe(child));
-        }
-        m_pSmall = key;
-        if (Names* names = PromoteIfLarge())
-            return {names, nullptr};
-        return {nullptr, &m_children};
-    }
+// The element holds its own text (only a parsed one can, even an empty one).
+bool HasOwnText(pugi::xml_node element, bool bParsed)
+{
+    return *element.value() != '\0' || (bParsed && element.text().data() == element);
+}
 
-    void Appended(pugi::xml_node parent, pugi::xml_node child)
-    {
-        pugi::xml_node_struct* key = parent.internal_object();
-        if (key == m_pSmall)
-        {
-            m_children.push_back(Describe(child));
-            PromoteIfLarge();
-            return;
-        }
-        auto it = m_large.find(key);
-        if (it != m_large.end())
-            Add(it->second, Describe(child));
-    }
+// The text of a value as the reads see it: its own text, else the value of
+// its first child ("" for an element), or nullptr when it has neither. Its own
+// text is what the first child would be had the text not been kept in the
+// element.
+const char* TextOf(pugi::xml_node value, bool bParsed)
+{
+    const char* own = value.value();
+    if (*own != '\0' || (bParsed && value.text().data() == value))
+        return own;
+    pugi::xml_node first = value.first_child();
+    if (!first)
+        return nullptr;
+    // An element's value is its own text, which the first child (the element
+    // itself) does not have.
+    return first.type() == pugi::node_element ? "" : first.value();
+}
 
-    void Clear()
-    {
-        m_pSmall = nullptr;
-        m_large.clear();
-    }
+// An element just appended under the key's name, without attributes.
+Child Appended(pugi::xml_node element, const NameKey& key)
+{
+    const char* name = element.name();
+    // The element's name is a copy of the key's; only a failed copy leaves it
+    // empty.
+    if (*name == '\0' && key.len != 0)
+        return xmlstore::Describe(element);
+    return Child{element, name, key.len, key.hash, 0, Child::Num::None};
+}
+} // namespace
 
-private:
-    static constexpr size_t kLargeChildren = 16;
-
-    static Child Describe(pugi::xml_node node)
-    {
-        Child c{std::string_view(node.name()), node, false, 0};
-        c.bHasNum = ReadInstance(node, &c.iNum);
-        return c;
-    }
-
-    static void Add(Names& names, const Child& c)
-    {
-        NameEntry& e = names[c.name];
-        e.all.push_back(c.node);
-        if (c.bHasNum)
-            e.sections.emplace(c.iNum, c.node);
-    }
-
-    // Moves the flat list of the small element into a table once it grows.
-    Names* PromoteIfLarge()
-    {
-        if (m_children.size() <= kLargeChildren)
-            return nullptr;
-        Names& names = m_large[m_pSmall];
-        for (const Child& c : m_children)
-            Add(names, c);
-        m_pSmall = nullptr;
-        m_children.clear();
-        return &names;
-    }
-
-    pugi::xml_node_struct* m_pSmall = nullptr; // whose children m_children lists
-    std::vector<Child> m_children;
-    std::unordered_map<pugi::xml_node_struct*, Names> m_large;
-};
-
-XMLDataPugi::XMLDataPugi(const char* pInStream, eSysErrors* pError) : szDataString{}, m_pIndex(new ChildIndex)
+XMLDataPugi::XMLDataPugi(const char* pInStream, eSysErrors* pError)
+    : m_pIndex(new xmlstore::ChildIndex), m_bParsed(pInStream != nullptr)
 {
     Constructed(pInStream == nullptr || XmlDoc.load_string(pInStream, kParseOptions), pError);
 }
 
 XMLDataPugi::XMLDataPugi(const std::string& stFileName, eSysErrors* pError)
-    : szDataString{}, m_pIndex(new ChildIndex)
+    : m_pIndex(new xmlstore::ChildIndex), m_bParsed(true)
 {
     Constructed(LoadRegularFile(XmlDoc, stFileName.c_str()), pError);
 }
@@ -319,6 +225,8 @@ void XMLDataPugi::Constructed(bool bParsed, eSysErrors* pError)
         ErrorPrintf("%s", kConstructionFailed);
     }
     CurrentNode = XmlDoc;
+    m_pIndex->Clear();
+    m_pIndex->SetCursor(CurrentNode);
 }
 
 XMLDataPugi::~XMLDataPugi() = default;
@@ -328,76 +236,13 @@ const char* XMLDataPugi::GetTag(eDataLabel eLabel)
     return ::GetTag(eLabel);
 }
 
-// --- lookups under the cursor ----------------------------------------------------
-
-pugi::xml_node XMLDataPugi::FindFirstChild(const char* szName)
-{
-    const std::string_view name(szName);
-    ChildIndex::View view = m_pIndex->For(CurrentNode);
-    if (view.names)
-    {
-        auto it = view.names->find(name);
-        return it == view.names->end() ? pugi::xml_node() : it->second.all.front();
-    }
-    for (const ChildIndex::Child& c : *view.children)
-    {
-        if (c.name == name)
-            return c.node;
-    }
-    return pugi::xml_node();
-}
-
-pugi::xml_node XMLDataPugi::FindSection(const char* szName, INT32 iInstance)
-{
-    const std::string_view name(szName);
-    ChildIndex::View view = m_pIndex->For(CurrentNode);
-    if (view.names)
-    {
-        auto it = view.names->find(name);
-        if (it == view.names->end())
-            return pugi::xml_node();
-        auto sec = it->second.sections.find(iInstance);
-        return sec == it->second.sections.end() ? pugi::xml_node() : sec->second;
-    }
-    for (const ChildIndex::Child& c : *view.children)
-    {
-        if (c.bHasNum && c.iNum == iInstance && c.name == name)
-            return c.node;
-    }
-    return pugi::xml_node();
-}
-
-XMLDataPugi::Occurrences XMLDataPugi::FindOccurrences(const char* szName)
-{
-    const std::string_view name(szName);
-    ChildIndex::View view = m_pIndex->For(CurrentNode);
-    Occurrences occ;
-    auto count = [&occ](pugi::xml_node node) {
-        if (node.first_child())
-            occ.lastWithChild = node;
-        else
-            ++occ.uiNoValueCount;
-        occ.lastAny = node;
-    };
-    if (view.names)
-    {
-        auto it = view.names->find(name);
-        if (it != view.names->end())
-        {
-            for (pugi::xml_node node : it->second.all)
-                count(node);
-        }
-        return occ;
-    }
-    for (const ChildIndex::Child& c : *view.children)
-    {
-        if (c.name == name)
-            count(c.node);
-    }
-    return occ;
-}
-
 // --- sections --------------------------------------------------------------------
+
+bool XMLDataPugi::CursorIs(const NameKey& key, INT32 iInstance)
+{
+    const Child& self = m_pIndex->Cursor();
+    return self.numState == Child::Num::Read && self.num == iInstance && xmlstore::SameName(self, key);
+}
 
 eSysErrors XMLDataPugi::CreateAndSelectSection(eDataLabel eLabel, UINT32 uiClassInstance, bool bUseExisting)
 {
@@ -411,9 +256,10 @@ eSysErrors XMLDataPugi::CreateAndSelectSection(eDataLabel eLabel, UINT32 uiClass
         if (bUseExisting)
             return eERR_OK;
         CurrentNode = before;
+        m_pIndex->Leave(before);
         return eERR_ENTRY_ALREADY_EXISTS;
     case eERR_NOT_FOUND:
-        return CreateNewSection(GetTag(eLabel), uiClassInstance, true);
+        return CreateSection(LabelKey(eLabel), uiClassInstance, true);
     default:
         return eResult;
     }
@@ -423,30 +269,47 @@ eSysErrors XMLDataPugi::CreateNewSection(const char* szName, UINT32 uiClassInsta
 {
     if (!szName)
         return eERR_POINTER_INVALID;
-    pugi::xml_node section = CurrentNode.append_child(szName);
+    return CreateSection(xmlstore::MakeKey(szName), uiClassInstance, bUseClassInstance);
+}
+
+eSysErrors XMLDataPugi::CreateSection(const NameKey& key, UINT32 uiClassInstance, bool bUseClassInstance)
+{
+    pugi::xml_node section = CurrentNode.append_child(key.name);
     if (!section)
         return eERR_MEM_ALLOC_FAILED;
+    Child c = Appended(section, key);
     if (bUseClassInstance)
     {
-        std::snprintf(szDataString, sizeof szDataString, "%d", static_cast<INT32>(uiClassInstance));
-        section.append_attribute("Num").set_value(szDataString);
+        // "%d"; the instance read back from the text is the one written.
+        const INT32 iInstance = static_cast<INT32>(uiClassInstance);
+        char text[16];
+        const std::to_chars_result r = std::to_chars(text, text + sizeof text, iInstance);
+        pugi::xml_attribute num = section.append_attribute("Num");
+        c.numState = num ? Child::Num::Read : Child::Num::None;
+        c.num = num.set_value(text, static_cast<size_t>(r.ptr - text)) ? iInstance : 0;
     }
-    m_pIndex->Appended(CurrentNode, section);
+    m_pIndex->Appended(c);
     if (bUseClassInstance)
+    {
         CurrentNode = section;
+        m_pIndex->EnterFresh(c);
+    }
     return eERR_OK;
 }
 
 eSysErrors XMLDataPugi::SelectSection(eDataLabel eLabel, UINT32 uiClassInstance)
 {
-    const char* szName = GetTag(eLabel);
+    const NameKey& key = LabelKey(eLabel);
     const INT32 iInstance = static_cast<INT32>(uiClassInstance);
-    if (IsSection(CurrentNode, szName, iInstance))
+    if (CursorIs(key, iInstance))
         return eERR_DATA_ALREADY_SELECTED;
-    pugi::xml_node section = FindSection(szName, iInstance);
-    if (!section)
+    ChildTable& children = m_pIndex->Current();
+    const std::int32_t i = children.Section(key, iInstance);
+    if (i < 0)
         return eERR_NOT_FOUND;
-    CurrentNode = section;
+    const Child& c = children.At(i);
+    CurrentNode = c.node;
+    m_pIndex->Enter(c);
     return eERR_OK;
 }
 
@@ -454,17 +317,23 @@ eSysErrors XMLDataPugi::UnSelectSection(eDataLabel eLabel, UINT32 uiClassInstanc
 {
     if (CurrentNode == XmlDoc)
         return eERR_OUT_OF_RANGE;
-    return UnSelectSection(GetTag(eLabel), uiClassInstance);
+    return UnSelect(LabelKey(eLabel), uiClassInstance, true);
 }
 
 eSysErrors XMLDataPugi::UnSelectSection(const char* szName, UINT32 uiClassInstance)
 {
-    if (szName && IsSection(CurrentNode, szName, static_cast<INT32>(uiClassInstance)))
+    return UnSelect(xmlstore::MakeKey(szName), uiClassInstance, szName != nullptr);
+}
+
+eSysErrors XMLDataPugi::UnSelect(const NameKey& key, UINT32 uiClassInstance, bool bNamed)
+{
+    if (bNamed && CursorIs(key, static_cast<INT32>(uiClassInstance)))
     {
         CurrentNode = CurrentNode.parent();
+        m_pIndex->Leave(CurrentNode);
         return eERR_OK;
     }
-    ErrorPrintf("UnSelectSection %s mismatch SelectSection %s.\n\r", szName ? szName : "", CurrentNode.name());
+    ErrorPrintf("UnSelectSection %s mismatch SelectSection %s.\n\r", key.name, CurrentNode.name());
     return eERR_SECTIONNAME_MISMATCH;
 }
 
@@ -477,7 +346,7 @@ eSysErrors XMLDataPugi::DeleteCurrentSection()
     }
     pugi::xml_node victim = CurrentNode;
     CurrentNode = victim.parent();
-    m_pIndex->Clear();
+    m_pIndex->Removing(CurrentNode);
     CurrentNode.remove_child(victim);
     return eERR_OK;
 }
@@ -486,52 +355,97 @@ eSysErrors XMLDataPugi::DeleteCurrentSection()
 
 eSysErrors XMLDataPugi::AddValue(eDataLabel eLabel, const char* szValue, bool bUpdate)
 {
-    const char* szName = GetTag(eLabel);
-    pugi::xml_node value = FindFirstChild(szName);
-    if (value)
+    if (!szValue)
+        return eERR_POINTER_INVALID;
+    return AddValue(LabelKey(eLabel), szValue, std::strlen(szValue), bUpdate);
+}
+
+eSysErrors XMLDataPugi::AddValue(const NameKey& key, const char* szValue, size_t len, bool bUpdate)
+{
+    const ChildTable& children = m_pIndex->Current();
+    const std::int32_t i = children.First(key);
+    if (i >= 0)
     {
         if (!bUpdate)
             return eERR_ENTRY_ALREADY_EXISTS;
-        if (pugi::xml_node text = value.first_child())
-            text.set_value(szValue);
+        pugi::xml_node value(children.At(i).node);
+        if (HasOwnText(value, m_bParsed))
+            value.text().set(szValue, len);
+        else if (pugi::xml_node text = value.first_child())
+            text.set_value(szValue, len);
         else // only a parsed document holds a value without text; give it one
-            value.append_child(pugi::node_pcdata).set_value(szValue);
+            value.append_child(pugi::node_pcdata).set_value(szValue, len);
         return eERR_OK;
     }
-    return AppendValue(szName, szValue);
+    return AppendValue(key, szValue, len);
 }
 
-eSysErrors XMLDataPugi::AppendValue(const char* szName, const char* szValue)
+eSysErrors XMLDataPugi::AppendValue(const NameKey& key, const char* szValue, size_t len)
 {
-    pugi::xml_node value = CurrentNode.append_child(szName);
+    pugi::xml_node value = CurrentNode.append_child(key.name);
     if (!value)
         return eERR_MEM_ALLOC_FAILED;
-    const bool bText = value.append_child(pugi::node_pcdata).set_value(szValue);
-    m_pIndex->Appended(CurrentNode, value);
+    const bool bText = value.append_child(pugi::node_pcdata).set_value(szValue, len);
+    m_pIndex->Appended(Appended(value, key));
     return bText ? eERR_OK : eERR_MEM_ALLOC_FAILED;
 }
 
-// Numbers are formatted into szDataString; a floating value whose fixed-point
-// text is longer (huge magnitudes or widths) is written in full.
+// Integers in decimal, as "%hu", "%hi", "%u" and "%i" write them.
+template <typename T>
+eSysErrors XMLDataPugi::AddInteger(eDataLabel eLabel, T value, bool bUpdate)
+{
+    char text[24];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return AddValue(LabelKey(eLabel), text, static_cast<size_t>(r.ptr - text), bUpdate);
+}
+
+// "%<width>.<precision>f". to_chars with a precision writes what printf
+// writes; non-finite values, and texts too long for the buffer, are left to
+// printf.
+eSysErrors XMLDataPugi::AddFixed(eDataLabel eLabel, double dValue, int iWidth, int iPrecision, bool bUpdate)
+{
+    if (std::isfinite(dValue))
+    {
+        char text[400];
+        constexpr size_t kDigits = 96; // room for the number; the rest pads it
+        const std::to_chars_result r =
+            std::to_chars(text, text + kDigits, dValue, std::chars_format::fixed, iPrecision);
+        if (r.ec == std::errc())
+        {
+            size_t len = static_cast<size_t>(r.ptr - text);
+            const size_t width = static_cast<size_t>(iWidth);
+            if (width > len && width <= sizeof text)
+            {
+                std::memmove(text + (width - len), text, len);
+                std::memset(text, ' ', width - len);
+                len = width;
+            }
+            return AddValue(LabelKey(eLabel), text, len, bUpdate);
+        }
+    }
+    return FormatAndAdd(eLabel, bUpdate, "%*.*f", iWidth, iPrecision, dValue);
+}
+
 eSysErrors XMLDataPugi::FormatAndAdd(eDataLabel eLabel, bool bUpdate, const char* fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
     va_list again;
     va_copy(again, ap);
-    int n = std::vsnprintf(szDataString, sizeof szDataString, fmt, ap);
+    char text[70];
+    const int n = std::vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
     eSysErrors eResult;
-    if (n >= 0 && static_cast<size_t>(n) >= sizeof szDataString)
+    if (n >= 0 && static_cast<size_t>(n) >= sizeof text)
     {
         std::string full(static_cast<size_t>(n) + 1, '\0');
         std::vsnprintf(full.data(), full.size(), fmt, again);
         full.resize(static_cast<size_t>(n));
-        eResult = AddValue(eLabel, full.c_str(), bUpdate);
+        eResult = AddValue(LabelKey(eLabel), full.c_str(), full.size(), bUpdate);
     }
     else
     {
-        eResult = AddValue(eLabel, n < 0 ? "" : szDataString, bUpdate);
+        eResult = AddValue(LabelKey(eLabel), n < 0 ? "" : text, n < 0 ? 0 : static_cast<size_t>(n), bUpdate);
     }
     va_end(again);
     return eResult;
@@ -539,49 +453,51 @@ eSysErrors XMLDataPugi::FormatAndAdd(eDataLabel eLabel, bool bUpdate, const char
 
 eSysErrors XMLDataPugi::AddUINT8(eDataLabel eLabel, UINT8 uiValue, bool bUpdate)
 {
-    return FormatAndAdd(eLabel, bUpdate, "%hu", static_cast<unsigned short>(uiValue));
+    return AddInteger(eLabel, static_cast<unsigned short>(uiValue), bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddINT8(eDataLabel eLabel, INT8 uiValue, bool bUpdate)
 {
-    return FormatAndAdd(eLabel, bUpdate, "%hi", static_cast<short>(uiValue));
+    return AddInteger(eLabel, static_cast<short>(uiValue), bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddUINT16(eDataLabel eLabel, UINT16 uiValue, bool bUpdate)
 {
-    return FormatAndAdd(eLabel, bUpdate, "%hu", static_cast<unsigned short>(uiValue));
+    return AddInteger(eLabel, static_cast<unsigned short>(uiValue), bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddINT16(eDataLabel eLabel, INT16 uiValue, bool bUpdate)
 {
-    return FormatAndAdd(eLabel, bUpdate, "%hi", static_cast<short>(uiValue));
+    return AddInteger(eLabel, static_cast<short>(uiValue), bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddUINT32(eDataLabel eLabel, UINT32 uiValue, bool bUpdate)
 {
-    return FormatAndAdd(eLabel, bUpdate, "%u", static_cast<unsigned>(uiValue));
+    return AddInteger(eLabel, static_cast<unsigned>(uiValue), bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddINT32(eDataLabel eLabel, INT32 uiValue, bool bUpdate)
 {
-    return FormatAndAdd(eLabel, bUpdate, "%i", static_cast<int>(uiValue));
+    return AddInteger(eLabel, static_cast<int>(uiValue), bUpdate);
 }
 
+// "%<full>.<remainder>f" when both are given, else "%f".
 eSysErrors XMLDataPugi::AddFloat(eDataLabel eLabel, float fValue, UINT8 uiFullPrecision,
                                  UINT8 uiRemainderPrecision, bool bUpdate)
 {
-    if (uiFullPrecision != 0 && uiRemainderPrecision != 0)
-    {
-        char szFormat[16];
-        std::snprintf(szFormat, sizeof szFormat, "%%%d.%df", uiFullPrecision, uiRemainderPrecision);
-        return FormatAndAdd(eLabel, bUpdate, szFormat, static_cast<double>(fValue));
-    }
-    return FormatAndAdd(eLabel, bUpdate, "%f", static_cast<double>(fValue));
+    const bool bShaped = uiFullPrecision != 0 && uiRemainderPrecision != 0;
+    const int iWidth = bShaped ? uiFullPrecision : 0;
+    const int iPrecision = bShaped ? uiRemainderPrecision : 6;
+    char text[64];
+    const size_t len = xmlstore::FormatFixed(fValue, iPrecision, text);
+    if (len != 0 && static_cast<size_t>(iWidth) <= len)
+        return AddValue(LabelKey(eLabel), text, len, bUpdate);
+    return AddFixed(eLabel, static_cast<double>(fValue), iWidth, iPrecision, bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddDouble(eDataLabel eLabel, double dValue, bool bUpdate)
 {
-    return FormatAndAdd(eLabel, bUpdate, "%f", dValue);
+    return AddFixed(eLabel, dValue, 0, 6, bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddString(eDataLabel eLabel, const char* szValue, bool bUpdate)
@@ -592,7 +508,7 @@ eSysErrors XMLDataPugi::AddString(eDataLabel eLabel, const char* szValue, bool b
         ++szValue;
     if (*szValue == '\0')
         return eERR_OK;
-    return AddValue(eLabel, szValue, bUpdate);
+    return AddValue(LabelKey(eLabel), szValue, std::strlen(szValue), bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddStringAllowSpaces(eDataLabel eLabel, const char* szValue, bool bUpdate)
@@ -602,34 +518,44 @@ eSysErrors XMLDataPugi::AddStringAllowSpaces(eDataLabel eLabel, const char* szVa
     const char* szText = szValue;
     while (*szText == ' ')
         ++szText;
-    return AddValue(eLabel, *szText == '\0' ? szValue : szText, bUpdate);
+    if (*szText == '\0')
+        szText = szValue;
+    return AddValue(LabelKey(eLabel), szText, std::strlen(szText), bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddSectionAndValue(const char* szTag, const char* szValue)
 {
     if (!szTag || !szValue)
         return eERR_POINTER_INVALID;
-    return AppendValue(szTag, szValue);
+    return AppendValue(xmlstore::MakeKey(szTag), szValue, std::strlen(szValue));
 }
 
 // --- reads -----------------------------------------------------------------------
 
 const char* XMLDataPugi::GetValue(eDataLabel eLabel)
 {
-    const char* szName = GetTag(eLabel);
-    Occurrences occ = FindOccurrences(szName);
-    for (UINT32 i = 0; i < occ.uiNoValueCount; ++i)
-        DebugPrintf("GetValue(): Tag t%d <%s> has no value.\n\r", static_cast<int>(eLabel), szName);
-    return occ.lastWithChild ? occ.lastWithChild.first_child().value() : nullptr;
+    const NameKey& key = LabelKey(eLabel);
+    const char* szLast = nullptr;
+    UINT32 uiNoValueCount = 0;
+    m_pIndex->Current().ForEachNamed(key, [&](const Child& c) {
+        if (const char* szText = TextOf(c.node, m_bParsed))
+            szLast = szText;
+        else
+            ++uiNoValueCount;
+    });
+    for (UINT32 i = 0; i < uiNoValueCount; ++i)
+        DebugPrintf("GetValue(): Tag t%d <%s> has no value.\n\r", static_cast<int>(eLabel), key.name);
+    return szLast;
 }
 
 const char* XMLDataPugi::GetValueAllowSpaces(eDataLabel eLabel)
 {
-    Occurrences occ = FindOccurrences(GetTag(eLabel));
-    if (!occ.lastAny)
+    pugi::xml_node last;
+    m_pIndex->Current().ForEachNamed(LabelKey(eLabel), [&](const Child& c) { last = c.node; });
+    if (!last)
         return nullptr;
-    pugi::xml_node text = occ.lastAny.first_child();
-    return text ? text.value() : " ";
+    const char* szText = TextOf(last, m_bParsed);
+    return szText ? szText : " ";
 }
 
 template <typename T>
@@ -642,8 +568,8 @@ eSysErrors XMLDataPugi::GetInteger(const char* szOpName, eDataLabel eLabel, T* p
     if (!szText)
         return eERR_NOT_FOUND;
     // Two's complement cut of the saturated reading.
-    const unsigned long long raw =
-        bUnsigned ? ReadUnsigned(szText, iBase) : static_cast<unsigned long long>(ReadSigned(szText, iBase));
+    const unsigned long long raw = bUnsigned ? xmlstore::ReadUnsigned(szText, iBase)
+                                             : static_cast<unsigned long long>(xmlstore::ReadSigned(szText, iBase));
     const T value = static_cast<T>(raw);
     *pValue = value;
     if (bCheckRange && (value < Min || value > Max))
@@ -668,11 +594,7 @@ eSysErrors XMLDataPugi::GetFloating(const char* szOpName, eDataLabel eLabel, T* 
     const char* szText = GetValue(eLabel);
     if (!szText)
         return eERR_NOT_FOUND;
-    T value;
-    if constexpr (std::is_same_v<T, float>)
-        value = std::strtof(szText, nullptr);
-    else
-        value = std::strtod(szText, nullptr);
+    const T value = xmlstore::ReadFloating<T>(szText);
     *pValue = value;
     // "nan" is inside no range: it is replaced like any other stray value.
     if (bCheckRange && (std::isnan(value) || value < Min || value > Max))
@@ -761,12 +683,12 @@ const char* XMLDataPugi::GetStringAllowSpaces(eDataLabel eLabel, eSysErrors* pEr
 
 bool XMLDataPugi::Exist(eDataLabel eLabel)
 {
-    return static_cast<bool>(FindFirstChild(GetTag(eLabel)));
+    return m_pIndex->Current().First(LabelKey(eLabel)) >= 0;
 }
 
 bool XMLDataPugi::IsCurrentSectionEmpty()
 {
-    return !CurrentNode.first_child();
+    return !CurrentNode.first_child() && !HasOwnText(CurrentNode, m_bParsed);
 }
 
 eSysErrors XMLDataPugi::Print()
@@ -780,7 +702,7 @@ eSysErrors XMLDataPugi::Print()
 eSysErrors XMLDataPugi::GetXMLString(std::string& str, bool bFullTree, bool indent)
 {
     str.clear();
-    StringWriter out(str);
+    PugiStringWriter out(str);
     pugi::xml_node top = bFullTree ? pugi::xml_node(XmlDoc) : CurrentNode;
     top.print(out, indent ? "  " : "", pugi::format_indent | pugi::format_no_declaration);
     return eERR_OK;
@@ -794,8 +716,10 @@ eSysErrors XMLDataPugi::LoadFile(const char* szName)
     if (!LoadRegularFile(loaded, szName))
         return eERR_FAILED;
     m_pIndex->Clear();
+    m_bParsed = true;
     XmlDoc = std::move(loaded);
     CurrentNode = XmlDoc;
+    m_pIndex->SetCursor(CurrentNode);
     return eERR_OK;
 }
 
@@ -805,7 +729,7 @@ eSysErrors XMLDataPugi::SaveFile(const char* szName)
         return eERR_FAILED;
     // The declaration line, then the document without indentation; no BOM.
     std::string text;
-    StringWriter out(text);
+    PugiStringWriter out(text);
     XmlDoc.save(out, "", pugi::format_indent, pugi::encoding_utf8);
     return ReplaceFile(szName, text) ? eERR_OK : eERR_FAILED;
 }

@@ -1,0 +1,124 @@
+// Shared pieces of the DVE model tests: command interfaces of the border,
+// shadow and key frame whose children have no commands of their own, and a
+// recorders of the border's, the shadow's and the key frame's setters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dve/Border.h"
+#include "dve/KeyFrame.h"
+#include "dve/Shadow.h"
+#include "geometry/GeometryTestSupport.h"
+
+namespace dve_test
+{
+struct NoColorCommands : ColorCmdIF
+{
+};
+
+struct BorderCommands : BorderCmdIF
+{
+    ColorCmdIF* GetBorderColorCmdIF() override { return &color; }
+    NoColorCommands color;
+};
+
+struct ShadowCommands : ShadowCmdIF
+{
+    RectCmdIF* GetRectCmdIF() override { return &rect; }
+    ColorCmdIF* GetShadowColorCmdIF() override { return &color; }
+    geometry_test::NoRectCommands rect;
+    NoColorCommands color;
+};
+
+// A key frame's commands: Reset is counted and answers `resetResult`.
+struct KeyFrameCommands : KeyFrameCmdIF
+{
+    struct PIPCommands : PIPCmdIF
+    {
+        RectCmdIF* GetIWINRectCmdIF() override { return &rect; }
+        RectCmdIF* GetOWINRectCmdIF() override { return &rect; }
+        RectCmdIF* GetUncroppedOWINRectCmdIF() override { return &rect; }
+        MaskCmdIF* GetMaskCmdIF() override { return &mask; }
+        geometry_test::NoRectCommands rect;
+        geometry_test::NoMaskCommands mask;
+    };
+    struct NoSrcCommands : SrcCmdIF
+    {
+    };
+    struct NoVideoColorCommands : VideoColorCmdIF
+    {
+    };
+
+    eSysErrors Reset() override { return ++resets, resetResult; }
+    PIPCmdIF* GetPIPCmdIF() override { return &pip; }
+    SrcCmdIF* GetSrcCmdIF() override { return &src; }
+    VideoColorCmdIF* GetVideoColorCmdIF() override { return &videoColor; }
+    BorderCmdIF* GetBorderCmdIF() override { return &border; }
+    ShadowCmdIF* GetShadowCmdIF() override { return &shadow; }
+
+    int resets = 0;
+    eSysErrors resetResult = eERR_OK;
+    PIPCommands pip;
+    NoSrcCommands src;
+    NoVideoColorCommands videoColor;
+    BorderCommands border;
+    ShadowCommands shadow;
+};
+
+// The calls of a recorder, each followed by a blank.
+inline std::string Joined(const std::vector<std::string>& calls)
+{
+    std::string all;
+    for (const std::string& c : calls)
+        all += c + " ";
+    return all;
+}
+
+// Every border setter logged as "Setter(value)"; the colour is a plain
+// record the getters hand out.
+class BorderRecorder : public entity::Recording<BorderSettings>
+{
+public:
+    ColorSetIF* GetBorderColorSetIF() override { return &values.m_BorderColorSettings; }
+    ColorGetIF* GetBorderColorGetIF() override { return &values.m_BorderColorSettings; }
+    std::string Calls() const { return Joined(calls); }
+    ENTITY_RECORDING_SETTINGS(BORDER_SETTINGS_FIELDS)
+};
+
+// Every shadow setter logged; the children are plain records.
+class ShadowRecorder : public entity::Recording<ShadowSettings>
+{
+public:
+    RectSetIF* GetRectSetIF() override { return &values.m_RectSettings; }
+    RectGetIF* GetRectGetIF() override { return &values.m_RectSettings; }
+    ColorSetIF* GetShadowColorSetIF() override { return &values.m_ShadowColorSettings; }
+    ColorGetIF* GetShadowColorGetIF() override { return &values.m_ShadowColorSettings; }
+    std::string Calls() const { return Joined(calls); }
+    ENTITY_RECORDING_SETTINGS(SHADOW_SETTINGS_FIELDS)
+};
+// Every key frame setter logged; the children are plain records.
+class KeyFrameRecorder : public entity::Recording<KeyFrameSettings>
+{
+public:
+    eSysErrors SetStrobeInterval(UINT16 value) override
+    {
+        values.SetStrobeInterval(value);
+        return Note("SetStrobeInterval", std::to_string(value));
+    }
+    UINT32 GetStrobeInterval() override { return values.GetStrobeInterval(); }
+    PIPSetIF* GetPIPSetIF() override { return &values.m_PIPSettings; }
+    PIPGetIF* GetPIPGetIF() override { return &values.m_PIPSettings; }
+    SrcSetIF* GetSrcSetIF() override { return &values.m_SrcSettings; }
+    SrcGetIF* GetSrcGetIF() override { return &values.m_SrcSettings; }
+    VideoColorSetIF* GetVideoColorSetIF() override { return &values.m_VideoColorSettings; }
+    VideoColorGetIF* GetVideoColorGetIF() override { return &values.m_VideoColorSettings; }
+    BorderSetIF* GetBorderSetIF() override { return &values.m_BorderSettings; }
+    BorderGetIF* GetBorderGetIF() override { return &values.m_BorderSettings; }
+    ShadowSetIF* GetShadowSetIF() override { return &values.m_ShadowSettings; }
+    ShadowGetIF* GetShadowGetIF() override { return &values.m_ShadowSettings; }
+    std::string Calls() const { return Joined(calls); }
+    ENTITY_RECORDING_SETTINGS(KEYFRAME_LOOK_FIELDS)
+    ENTITY_RECORDING_SETTINGS(KEYFRAME_FREEZE_FIELD)
+};
+} // namespace dve_test

@@ -1,0 +1,356 @@
+// The store's lookups under the cursor: text kept in a parsed element, writes
+// into sections just created, reads in any order, and a long run of writes,
+// reads and removals checked against a plain model of one section.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "xml/XMLDataPugi.h"
+
+namespace
+{
+std::string Xml(XMLDataPugi& store, bool bFullTree = false)
+{
+    std::string s;
+    EXPECT_EQ(store.GetXMLString(s, bFullTree, false), eERR_OK);
+    return s;
+}
+
+std::string Str(const char* s)
+{
+    return s ? std::string("\"") + s + "\"" : "nullptr";
+}
+
+// A store parsed from Frame 0 holding `inner`, cursor on the Frame.
+struct Parsed
+{
+    explicit Parsed(const std::string& inner) : text("<Frame Num=\"0\">" + inner + "</Frame>"), store(text.c_str(), &e)
+    {
+        EXPECT_EQ(e, eERR_OK) << text;
+        EXPECT_EQ(store.SelectSection(eFrameSettings, 0), eERR_OK) << text;
+    }
+    std::string text;
+    eSysErrors e = eERR_FAILED;
+    XMLDataPugi store;
+};
+} // namespace
+
+// A parsed value reads, updates and prints as it did when its text was a child
+// node: own text, CDATA, mixed content, an element first, an empty text.
+TEST(XMLDataPugiLookup, ParsedTextReadsAndUpdatesAsAChildWould)
+{
+    struct Row
+    {
+        const char* value;
+        const char* read; // GetString, as a literal or nullptr
+        int noValueReports;
+        const char* readAllowSpaces;
+        const char* afterUpdate; // GetString after AddINT32(7, update)
+        const char* printed;     // the Frame after the update
+    };
+    const Row rows[] = {
+        {"<HPos>5</HPos>", "5", 0, "5", "7", "<Frame Num=\"0\">\n<HPos>7</HPos>\n</Frame>\n"},
+        {"<HPos><![CDATA[5]]></HPos>", "5", 0, "5", "7", "<Frame Num=\"0\">\n<HPos><![CDATA[7]]></HPos>\n</Frame>\n"},
+        {"<HPos>5<X/>6</HPos>", "5", 0, "5", "7", "<Frame Num=\"0\">\n<HPos>7<X />6</HPos>\n</Frame>\n"},
+        // An element first: its text is "", and an update cannot give it one.
+        {"<HPos><X/>6</HPos>", "", 0, "", "", "<Frame Num=\"0\">\n<HPos>\n<X />6</HPos>\n</Frame>\n"},
+        {"<HPos>&#0;</HPos>", "", 0, "", "7", "<Frame Num=\"0\">\n<HPos>7</HPos>\n</Frame>\n"},
+        {"<HPos>&#0;<X/></HPos>", "", 0, "", "7", "<Frame Num=\"0\">\n<HPos>7<X />\n</HPos>\n</Frame>\n"},
+        {"<HPos/>", nullptr, 1, " ", "7", "<Frame Num=\"0\">\n<HPos>7</HPos>\n</Frame>\n"},
+        {"<HPos>  </HPos>", nullptr, 1, " ", "7", "<Frame Num=\"0\">\n<HPos>7</HPos>\n</Frame>\n"},
+        {"<HPos>5<!--c-->6</HPos>", "5", 0, "5", "7", "<Frame Num=\"0\">\n<HPos>76</HPos>\n</Frame>\n"},
+        {"<HPos>&#0;<!--c-->6</HPos>", "", 0, "", "7", "<Frame Num=\"0\">\n<HPos>76</HPos>\n</Frame>\n"},
+    };
+    for (const Row& r : rows)
+    {
+        Parsed p(r.value);
+        LogCapture log;
+        eSysErrors e = eERR_OK;
+        EXPECT_EQ(Str(p.store.GetString(eHPos, &e)), Str(r.read)) << r.value;
+        EXPECT_EQ(log.Texts(LogChannel::Debug).size(), static_cast<size_t>(r.noValueReports)) << r.value;
+        EXPECT_EQ(Str(p.store.GetStringAllowSpaces(eHPos, &e)), Str(r.readAllowSpaces)) << r.value;
+        EXPECT_EQ(p.store.AddINT32(eHPos, 7, true), eERR_OK) << r.value;
+        EXPECT_EQ(Str(p.store.GetString(eHPos, &e)), Str(r.afterUpdate)) << r.value;
+        EXPECT_EQ(Xml(p.store), r.printed) << r.value;
+    }
+
+    // A section holding only text is not empty; one holding nothing (or
+    // white space) is, and DeleteEmptySection's pattern removes it.
+    struct Section
+    {
+        const char* rect;
+        bool empty;
+    };
+    const Section sections[] = {
+        {"<Rect Num=\"1\">5</Rect>", false},       {"<Rect Num=\"1\"></Rect>", true},
+        {"<Rect Num=\"1\">&#0;</Rect>", false},    {"<Rect Num=\"1\"><![CDATA[]]></Rect>", false},
+        {"<Rect Num=\"1\">  </Rect>", true},
+    };
+    for (const Section& s : sections)
+    {
+        Parsed p(s.rect);
+        ASSERT_EQ(p.store.SelectSection(eRectTag, 1), eERR_OK) << s.rect;
+        EXPECT_EQ(p.store.IsCurrentSectionEmpty(), s.empty) << s.rect;
+    }
+}
+
+// Writing into a section just created: a second write of a label replaces the
+// first occurrence or is refused, an appended duplicate becomes what reads see,
+// labels sharing an element string share the element, and a second creation
+// of a section selects the first.
+TEST(XMLDataPugiLookup, RepeatedWritesIntoAFreshSection)
+{
+    eSysErrors e = eERR_FAILED;
+    XMLDataPugi store(nullptr, &e);
+    ASSERT_EQ(store.CreateAndSelectSection(eFrameSettings, 0, true), eERR_OK);
+    ASSERT_EQ(store.CreateAndSelectSection(eRectTag, 3, true), eERR_OK);
+    EXPECT_EQ(store.AddINT32(eHPos, 1, false), eERR_OK);
+    EXPECT_EQ(store.AddINT32(eHPos, 2, false), eERR_ENTRY_ALREADY_EXISTS);
+    EXPECT_EQ(store.AddINT32(eVPos, 9, true), eERR_OK);
+    EXPECT_EQ(store.AddINT32(eHPos, 3, true), eERR_OK);
+    EXPECT_EQ(store.AddSectionAndValue("HPos", "4"), eERR_OK);
+    INT32 v = 0;
+    EXPECT_EQ(store.GetINT32(eHPos, &v, false, 0, 0, 0), eERR_OK);
+    EXPECT_EQ(v, 4);
+    // Another label with the element string "HPos": the same element.
+    EXPECT_EQ(store.AddINT32(eVideoFormatHPos, 5, true), eERR_OK);
+    EXPECT_EQ(store.GetINT32(eVideoFormatHPos, &v, false, 0, 0, 0), eERR_OK);
+    EXPECT_EQ(v, 4);
+    EXPECT_EQ(Xml(store), "<Rect Num=\"3\">\n<HPos>5</HPos>\n<Vpos>9</Vpos>\n<HPos>4</HPos>\n</Rect>\n");
+    // A text that is not there is refused and changes nothing.
+    EXPECT_EQ(store.AddValue(eHPos, nullptr, true), eERR_POINTER_INVALID);
+    EXPECT_EQ(store.AddValue(eHSize, nullptr, true), eERR_POINTER_INVALID);
+    EXPECT_FALSE(store.Exist(eHSize));
+
+    ASSERT_EQ(store.UnSelectSection(eRectTag, 3), eERR_OK);
+    EXPECT_EQ(store.CreateNewSection("Rect", 3, true), eERR_OK); // a second Rect 3
+    EXPECT_EQ(store.AddINT32(eHPos, 6, true), eERR_OK);
+    ASSERT_EQ(store.UnSelectSection(eRectTag, 3), eERR_OK);
+    ASSERT_EQ(store.CreateAndSelectSection(eRectTag, 3, true), eERR_OK); // the first
+    EXPECT_EQ(store.GetINT32(eHPos, &v, false, 0, 0, 0), eERR_OK);
+    EXPECT_EQ(v, 4);
+    ASSERT_EQ(store.UnSelectSection(eRectTag, 3), eERR_OK);
+    EXPECT_EQ(store.CreateAndSelectSection(eRectTag, 3, false), eERR_ENTRY_ALREADY_EXISTS);
+    EXPECT_EQ(store.AddINT32(eTestINT32, 1, true), eERR_OK); // the cursor stayed on the Frame
+    EXPECT_EQ(Xml(store, true), "<Frame Num=\"0\">\n<Rect Num=\"3\">\n<HPos>5</HPos>\n<Vpos>9</Vpos>\n<HPos>4</HPos>\n"
+                                "</Rect>\n<Rect Num=\"3\">\n<HPos>6</HPos>\n</Rect>\n<TestINT32>1</TestINT32>\n"
+                                "</Frame>\n");
+}
+
+// Values read in any order, and a duplicate found or added after the reads
+// began: the last occurrence with text is always the one read.
+TEST(XMLDataPugiLookup, ReadsInAnyOrderSeeTheLastOccurrence)
+{
+    Parsed p("<Rect Num=\"1\"><HPos>1</HPos><Vpos>2</Vpos><HSize>3</HSize><VSize>4</VSize></Rect>"
+             "<Rect Num=\"2\"><HPos>1</HPos><Vpos>2</Vpos><HPos>5</HPos><HPos/></Rect>");
+    ASSERT_EQ(p.store.SelectSection(eRectTag, 1), eERR_OK);
+    const eDataLabel order[] = {eVSize, eHPos, eHSize, eVPos, eVSize, eVSize, eHPos};
+    const INT32 expected[] = {4, 1, 3, 2, 4, 4, 1};
+    for (size_t i = 0; i < std::size(order); ++i)
+    {
+        INT32 v = 0;
+        EXPECT_EQ(p.store.GetINT32(order[i], &v, false, 0, 0, 0), eERR_OK) << i;
+        EXPECT_EQ(v, expected[i]) << i;
+    }
+    // A duplicate appended after the reads: now the last one.
+    EXPECT_EQ(p.store.AddSectionAndValue("Vpos", "8"), eERR_OK);
+    for (eDataLabel l : {eVPos, eHPos, eVPos})
+    {
+        INT32 v = 0;
+        EXPECT_EQ(p.store.GetINT32(l, &v, false, 0, 0, 0), eERR_OK);
+        EXPECT_EQ(v, l == eVPos ? 8 : 1);
+    }
+    ASSERT_EQ(p.store.UnSelectSection(eRectTag, 1), eERR_OK);
+
+    // A parsed duplicate after the first: the last with text, the one
+    // without reported.
+    ASSERT_EQ(p.store.SelectSection(eRectTag, 2), eERR_OK);
+    LogCapture log;
+    INT32 v = 0;
+    EXPECT_EQ(p.store.GetINT32(eVPos, &v, false, 0, 0, 0), eERR_OK);
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(p.store.GetINT32(eHPos, &v, false, 0, 0, 0), eERR_OK);
+    EXPECT_EQ(v, 5);
+    EXPECT_EQ(log.Texts(LogChannel::Debug).size(), 1u);
+}
+
+// A name the caller does not give matches no section, whatever the cursor is.
+TEST(XMLDataPugiLookup, UnSelectWithoutANameNeverMatches)
+{
+    eSysErrors e = eERR_FAILED;
+    XMLDataPugi store(nullptr, &e);
+    // An unknown label's element has the name "".
+    ASSERT_EQ(store.CreateAndSelectSection(static_cast<eDataLabel>(kDataLabelCount + 5), 0, true), eERR_OK);
+    LogCapture log;
+    EXPECT_EQ(store.UnSelectSection(static_cast<const char*>(nullptr), 0), eERR_SECTIONNAME_MISMATCH);
+    EXPECT_EQ(store.UnSelectSection("", 0), eERR_OK);
+    EXPECT_EQ(store.UnSelectSection(static_cast<const char*>(nullptr), 0), eERR_SECTIONNAME_MISMATCH);
+}
+
+namespace
+{
+// One child of the Frame as a plain model sees it.
+struct ModelChild
+{
+    std::string name;
+    std::optional<INT32> num;  // a section
+    std::optional<INT32> text; // a value's text, or the one value of a section
+};
+
+struct Lcg
+{
+    std::uint32_t state;
+    std::uint32_t operator()(std::uint32_t n)
+    {
+        state = state * 1664525U + 1013904223U;
+        return (state >> 8) % n;
+    }
+};
+} // namespace
+
+// A long run of writes, section openings and closings (an empty one mostly
+// removed as a writer does), selections, removals anywhere in the Frame and
+// reads on one Frame that grows well past the size at which its children are
+// hashed; every result is checked against a plain model searched from start to
+// end.
+TEST(XMLDataPugiLookup, LongRunMatchesAPlainModel)
+{
+    struct ValueLabel
+    {
+        eDataLabel label;
+        const char* name;
+    };
+    const ValueLabel values[] = {
+        {eHPos, "HPos"}, {eVPos, "Vpos"}, {eVideoFormatHPos, "HPos"}, {eTestINT32, "TestINT32"}};
+    struct SectionLabel
+    {
+        eDataLabel label;
+        const char* name;
+    };
+    const SectionLabel sections[] = {{eRectTag, "Rect"}, {eCropTag, "Crop"}};
+
+    for (std::uint32_t seed : {1U, 2U, 3U})
+    {
+        Lcg rnd{seed};
+        eSysErrors e = eERR_FAILED;
+        XMLDataPugi store(nullptr, &e);
+        ASSERT_EQ(store.CreateAndSelectSection(eFrameSettings, 0, true), eERR_OK);
+        std::vector<ModelChild> model;
+        auto firstNamed = [&](const std::string& name) {
+            for (size_t i = 0; i < model.size(); ++i)
+                if (model[i].name == name)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        auto firstSection = [&](const std::string& name, INT32 num) {
+            for (size_t i = 0; i < model.size(); ++i)
+                if (model[i].name == name && model[i].num == num)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        for (int step = 0; step < 1500; ++step)
+        {
+            const std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+            const ValueLabel& vl = values[rnd(4)];
+            const SectionLabel& sl = sections[rnd(2)];
+            const INT32 num = static_cast<INT32>(rnd(12));
+            const INT32 x = static_cast<INT32>(rnd(1000));
+            switch (rnd(7))
+            {
+            case 0: // write a value
+            {
+                const bool update = rnd(2) != 0;
+                const int i = firstNamed(vl.name);
+                const eSysErrors want = i >= 0 && !update ? eERR_ENTRY_ALREADY_EXISTS : eERR_OK;
+                ASSERT_EQ(store.AddINT32(vl.label, x, update), want) << what;
+                if (i < 0)
+                    model.push_back({vl.name, std::nullopt, x});
+                else if (update)
+                    model[static_cast<size_t>(i)].text = x;
+                break;
+            }
+            case 1: // append a duplicate
+                ASSERT_EQ(store.AddSectionAndValue(vl.name, std::to_string(x).c_str()), eERR_OK) << what;
+                model.push_back({vl.name, std::nullopt, x});
+                break;
+            case 2: // a writer's section: opened, maybe written, closed (removed when empty)
+            case 3:
+            {
+                int i = firstSection(sl.name, num);
+                ASSERT_EQ(store.CreateAndSelectSection(sl.label, static_cast<UINT32>(num), true), eERR_OK) << what;
+                if (i < 0)
+                {
+                    model.push_back({sl.name, num, std::nullopt});
+                    i = static_cast<int>(model.size() - 1);
+                }
+                if (rnd(3) == 0)
+                {
+                    ASSERT_EQ(store.AddINT32(eHPos, x, true), eERR_OK) << what;
+                    model[static_cast<size_t>(i)].text = x;
+                }
+                ASSERT_EQ(store.IsCurrentSectionEmpty(), !model[static_cast<size_t>(i)].text) << what;
+                // Mostly as a writer closes it; sometimes an empty one stays.
+                if (!model[static_cast<size_t>(i)].text && rnd(4) != 0)
+                {
+                    ASSERT_EQ(store.DeleteCurrentSection(), eERR_OK) << what;
+                    model.erase(model.begin() + i);
+                }
+                else
+                {
+                    ASSERT_EQ(store.UnSelectSection(sl.label, static_cast<UINT32>(num)), eERR_OK) << what;
+                }
+                break;
+            }
+            case 4: // read a value: the last occurrence with text
+            {
+                std::optional<INT32> want;
+                for (const ModelChild& c : model)
+                    if (c.name == vl.name && !c.num && c.text)
+                        want = c.text;
+                INT32 v = -1;
+                ASSERT_EQ(store.GetINT32(vl.label, &v, false, 0, 0, 0), want ? eERR_OK : eERR_NOT_FOUND) << what;
+                if (want)
+                {
+                    ASSERT_EQ(v, *want) << what;
+                }
+                break;
+            }
+            case 5: // select a section and read inside it
+            {
+                const int i = firstSection(sl.name, num);
+                ASSERT_EQ(store.SelectSection(sl.label, static_cast<UINT32>(num)),
+                          i >= 0 ? eERR_OK : eERR_NOT_FOUND)
+                    << what;
+                if (i < 0)
+                    break;
+                const std::optional<INT32> want = model[static_cast<size_t>(i)].text;
+                INT32 v = -1;
+                ASSERT_EQ(store.GetINT32(eHPos, &v, false, 0, 0, 0), want ? eERR_OK : eERR_NOT_FOUND) << what;
+                if (want)
+                {
+                    ASSERT_EQ(v, *want) << what;
+                }
+                if (rnd(4) == 0) // removed from wherever it stands
+                {
+                    ASSERT_EQ(store.DeleteCurrentSection(), eERR_OK) << what;
+                    model.erase(model.begin() + i);
+                }
+                else
+                {
+                    ASSERT_EQ(store.UnSelectSection(sl.label, static_cast<UINT32>(num)), eERR_OK) << what;
+                }
+                break;
+            }
+            case 6:
+                ASSERT_EQ(store.Exist(vl.label), firstNamed(vl.name) >= 0) << what;
+                break;
+            }
+        }
+        // The Frame did grow past the hashed size and shrink by removals.
+        EXPECT_GT(model.size(), 40u) << seed;
+    }
+}
