@@ -227,12 +227,11 @@ public:
     // The setters check the values; a refused one leaves its value and the
     // document still reads as eERR_OK.
     static constexpr bool kKeepResults = false;
+    // It has no XML commands; without a command interface: eERR_FAILED.
+    static constexpr eSysErrors kMissingCmdIF = eERR_FAILED;
 
     VideoColorHandler(UINT8 num = 0, eDataLabel label = eVideoColor) : m_num(num), m_label(label) {}
 
-    // Video colour has no XML commands: selects and leaves its section;
-    // eERR_FAILED without an interface.
-    eSysErrors ProcessXMLCommand(FrameDataStorage& fds, VideoColorCmdIF* pIF);
     // VIDCOL goes to HandleVIDCOL; any other number is answered with
     // eERR_CMD_NOT_FOUND.
     eSysErrors ProcessCmd(Command* pCmd, VideoColorCmdIF* pCmdIF, VideoColorSetIF* pIF, VideoColorGetIF* pGIF,

@@ -32,14 +32,6 @@ eSysErrors RasterBoxHandler::ProcessCmd(Command* pCmd, RasterBoxCmdIF* pCmdIF, R
 eSysErrors RasterBoxHandler::HandleRASTER(Command* pCmd, RasterBoxSetIF* pIF, RasterBoxXMLIF* pXMLIF,
                                           RasterBoxXMLIF* pSXMLIF)
 {
-    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        pCmd->SendGenericResponse(eERR_OK);
-        return eERR_OK;
-    }
-    const entity::OptionsApplied applied = entity::ApplyOptions(
-        *pCmd, pIF, entity::OnFailure::Continue, entity::IntOption('m', Mode_Off, Mode_On, &RasterBoxSetIF::SetRasterBoxMode));
-    const eSysErrors result = applied.Any() ? applied.last : eERR_CMD_PARAM_ERROR;
-    pCmd->SendGenericResponse(result);
-    return result;
+    return entity::QueryOrOptions(*pCmd, pXMLIF, pSXMLIF, pIF,
+                                  entity::IntOption('m', Mode_Off, Mode_On, &RasterBoxSetIF::SetRasterBoxMode));
 }

@@ -68,16 +68,7 @@ eSysErrors TestPatternHandler::HandleTP(Command* pCmd, TestPatternCmdIF* pCmdIF,
 {
     if (pCmd->OptionPresent(std::string("color")))
         return RouteCmd(std::get<0>(Children()), pCmd, pCmdIF, pIF, pGIF, pXMLIF, pSIF, pGSIF, pSXMLIF);
-    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        pCmd->SendGenericResponse(eERR_OK);
-        return eERR_OK;
-    }
-    const entity::OptionsApplied applied =
-        entity::ApplyOptions(*pCmd, pIF, entity::OnFailure::Continue,
-                             entity::IntOption('t', TestPattern_Off, TestPattern_Widescreen_HV,
-                                               &TestPatternSetIF::SetTestPattern));
-    const eSysErrors result = applied.Any() ? applied.last : eERR_CMD_PARAM_ERROR;
-    pCmd->SendGenericResponse(result);
-    return result;
+    return entity::QueryOrOptions(
+        *pCmd, pXMLIF, pSXMLIF, pIF,
+        entity::IntOption('t', TestPattern_Off, TestPattern_Widescreen_HV, &TestPatternSetIF::SetTestPattern));
 }

@@ -139,16 +139,6 @@ eSysErrors VideoColorSettings::SetMonochromeMode(Mode v)
     return StoreField(m_Monochrome, m_MonochromeIsSet, v, kTraceName, "SetMonochromeMode");
 }
 
-eSysErrors VideoColorHandler::ProcessXMLCommand(FrameDataStorage& fds, VideoColorCmdIF* pIF)
-{
-    if (!pIF)
-        return eERR_FAILED;
-    entity::SelectedSection section(fds, m_label, m_num);
-    if (section)
-        Trace("ProcessXMLCommand");
-    return eERR_OK;
-}
-
 eSysErrors VideoColorHandler::ProcessCmd(Command* pCmd, VideoColorCmdIF* pCmdIF, VideoColorSetIF* pIF,
                                          VideoColorGetIF* pGIF, VideoColorXMLIF* pXMLIF, VideoColorSetStatusIF* pSIF,
                                          VideoColorGetStatusIF* pGSIF, VideoColorXMLIF* pSXMLIF)
@@ -185,12 +175,6 @@ eSysErrors SetChannels(P p, int col, INT16 v, LevelSetter red, LevelSetter green
 eSysErrors VideoColorHandler::HandleVIDCOL(Command* pCmd, VideoColorSetIF* pIF, VideoColorGetIF* pGIF,
                                            VideoColorXMLIF* pXMLIF, VideoColorXMLIF* pSXMLIF)
 {
-    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        pCmd->SendGenericResponse(eERR_OK);
-        return eERR_OK;
-    }
-
     // The channel options need "col"; without a valid one they have an empty
     // range and count as absent.
     int col = 0;
@@ -205,8 +189,8 @@ eSysErrors VideoColorHandler::HandleVIDCOL(Command* pCmd, VideoColorSetIF* pIF, 
     using entity::FloatOption;
     using entity::IntOption;
     using G = VideoColorGetIF;
-    const entity::OptionsApplied applied = entity::ApplyOptions(
-        *pCmd, pIF, entity::OnFailure::Continue,
+    return entity::QueryOrOptions(
+        *pCmd, pXMLIF, pSXMLIF, pIF,
         IntOption("ibrt", limits(&G::GetMinBrightness, &G::GetMaxBrightness), &VideoColorSetIF::SetBrightness),
         IntOption("icbrt", limits(&G::GetMinBrightnessRGB, &G::GetMaxBrightnessRGB, hasCol),
                   [col](P p, int v) {
@@ -226,7 +210,4 @@ eSysErrors VideoColorHandler::HandleVIDCOL(Command* pCmd, VideoColorSetIF* pIF, 
         FloatOption("igamma", VideoColorSettings::kMinGamma, VideoColorSettings::kMaxGamma,
                     &VideoColorSetIF::SetGamma),
         IntOption("imono", Mode_Off, Mode_On, &VideoColorSetIF::SetMonochromeMode));
-    const eSysErrors result = applied.Any() ? applied.last : eERR_CMD_PARAM_ERROR;
-    pCmd->SendGenericResponse(result);
-    return result;
 }
