@@ -2,7 +2,7 @@
 # Checks the layering of frame/shared:
 #  - the foundation (base, xml, cmd, comm, entity) includes no header of the
 #    model families (color, source, geometry, video, card, dve, output,
-#    mixer), in its headers, sources and tests;
+#    mixer, input), in its headers, sources and tests;
 #  - the headers and sources of base include no other module of frame/shared;
 #  - no two modules include each other in their headers and sources, directly
 #    or through others (test helpers may be shared across the tests).
@@ -12,7 +12,7 @@ root=${1:-"$(dirname "$0")/../frame/shared"}
 cd "$root"
 
 foundation=(base xml cmd comm entity)
-model=(color source geometry video card dve output mixer)
+model=(color source geometry video card dve output mixer input)
 modules=("${foundation[@]}" "${model[@]}")
 failed=0
 
