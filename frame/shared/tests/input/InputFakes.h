@@ -58,7 +58,10 @@ private:
 
 struct NoCropCommands : CropCmdIF
 {
-    RectCmdIF* GetRectCmdIF() override { return nullptr; }
+    RectCmdIF* GetRectCmdIF() override { return &rect; }
+    struct : RectCmdIF
+    {
+    } rect;
 };
 
 class RecordingNativeInput : public NativeInputSetIF,
