@@ -8,7 +8,7 @@
 
 #include "platform/Log.h"
 #include "source/Buckets.h"
-#include "xml/FrameXMLData.h"
+#include "EntityFuzz.h"
 
 namespace
 {
@@ -28,47 +28,22 @@ struct NoSrcCmd : SrcBucketsCmdIF
     {
     } src;
 };
-struct NoCmd : BucketsCmdIF
+struct Commands : BucketsCmdIF
 {
     ColorBucketsCmdIF* GetColorBucketsCmdIF() override { return &colors; }
     SrcBucketsCmdIF* GetSrcBucketsCmdIF() override { return &srcs; }
     NoColorCmd colors;
     NoSrcCmd srcs;
 };
-
-void Process(FrameXMLData& doc, BucketsHandler& handler, BucketsSettings& settings, BucketsStatus& status)
-{
-    static NoCmd cmd;
-    handler.ProcessXMLSettings(doc, &settings, &status);
-    handler.ProcessXMLSettings(doc, &settings, nullptr);
-    eSysErrors e = eERR_OK;
-    FrameXMLData answer(nullptr, &e);
-    handler.ProcessXMLQuery(doc, answer, &settings, &status, XML_QUERY_NONE);
-    handler.ProcessXMLQuery(doc, answer, nullptr, &status, XML_QUERY_ALL);
-    handler.ProcessXMLCommand(doc, &cmd);
-    std::string text;
-    answer.GetXMLString(text, true, false);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bQuiet = (SetLogSink([](const LogLine&) {}), true);
-    (void)bQuiet;
-
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    eSysErrors e = eERR_OK;
-    FrameXMLData doc(input.c_str(), &e);
     BucketsHandler handler;
     BucketsSettings settings;
     BucketsStatus status;
-
-    Process(doc, handler, settings, status);
-    if (doc.SelectSection(eFrameSettings, 0) == eERR_OK)
-    {
-        Process(doc, handler, settings, status);
-        doc.UnSelectSection(eFrameSettings, 0);
-    }
+    static Commands cmd;
+    entity_fuzz::ApplyDocument(data, size, handler, settings, status, cmd);
 
     // Whatever was read, every index reaches an entry of its table.
     volatile UINT32 sum = 0;
@@ -82,13 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         status.GetSrcBucketsGetStatusIF()->GetSrcGetStatusIF(n);
         status.GetColorBucketsGetStatusIF()->GetColorGetStatusIF(n);
     }
-    FrameXMLData out(nullptr, &e);
-    settings.ToXML(out, XML_QUERY_ALL, true);
-    status.ToXML(out, XML_QUERY_ALL, true);
+    entity_fuzz::WriteOut(settings, status);
     BucketsSettings copy;
     copy.UnSetAll();
     settings.DiffAndCallIF(&copy, &copy);
-    std::string text;
-    out.GetXMLString(text, true, true);
     return 0;
 }

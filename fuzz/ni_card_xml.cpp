@@ -9,7 +9,7 @@
 
 #include "input/NICard.h"
 #include "platform/Log.h"
-#include "xml/FrameXMLData.h"
+#include "EntityFuzz.h"
 
 namespace
 {
@@ -39,7 +39,7 @@ struct NoNativeInputCmd : NativeInputCmdIF
         } rect;
     } crop;
 };
-struct NoCmd : NICardCmdIF
+struct Commands : NICardCmdIF
 {
     CardCmdIF* GetCardCmdIF() override { return &card; }
     NativeInputCmdIF* GetNativeInputCmdIF(unsigned char n) override { return n < NICardInputs ? &input : nullptr; }
@@ -49,42 +49,17 @@ struct NoCmd : NICardCmdIF
     } card;
     NoNativeInputCmd input;
 };
-
-void Process(FrameXMLData& doc, NICardHandler& handler, NICardSettings& settings, NICardStatus& status)
-{
-    static NoCmd cmd;
-    handler.ProcessXMLSettings(doc, &settings, &status);
-    handler.ProcessXMLSettings(doc, nullptr, &status);
-    eSysErrors e = eERR_OK;
-    FrameXMLData answer(nullptr, &e);
-    handler.ProcessXMLQuery(doc, answer, &settings, &status, XML_QUERY_NONE);
-    handler.ProcessXMLQuery(doc, answer, nullptr, &status, XML_QUERY_ALL);
-    handler.ProcessXMLCommand(doc, &cmd);
-    std::string text;
-    answer.GetXMLString(text, true, false);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bQuiet = (SetLogSink([](const LogLine&) {}), true);
-    (void)bQuiet;
-
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    eSysErrors e = eERR_OK;
-    FrameXMLData doc(input.c_str(), &e);
     NICardHandler handler(1);
     NICardSettings settings;
     settings.Init(1);
     NICardStatus status;
     status.Init(1);
-
-    Process(doc, handler, settings, status);
-    if (doc.SelectSection(eFrameSettings, 0) == eERR_OK)
-    {
-        Process(doc, handler, settings, status);
-        doc.UnSelectSection(eFrameSettings, 0);
-    }
+    static Commands cmd;
+    entity_fuzz::ApplyDocument(data, size, handler, settings, status, cmd);
 
     // Whatever was read, an index past the inputs gives no interface and
     // every input keeps its number.
@@ -99,10 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (inside && (settings.m_NativeInputSettings[i].m_num != i || status.m_SavedNativeInputStatus[i].m_num != i))
             std::abort();
     }
-    FrameXMLData out(nullptr, &e);
-    settings.ToXML(out, XML_QUERY_ALL, true);
-    status.ToXML(out, XML_QUERY_ALL, true);
-    std::string text;
-    out.GetXMLString(text, true, false);
+    entity_fuzz::WriteOut(settings, status);
     return 0;
 }
