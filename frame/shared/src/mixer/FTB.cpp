@@ -1,7 +1,5 @@
 #include "mixer/FTB.h"
 
-#include <cstdio>
-
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
 #include "entity/CmdOptions.h"
@@ -56,17 +54,12 @@ eSysErrors FTBHandler::HandleFTB(Command* pCmd, FTBSetIF* pIF, FTBGetIF* pGIF, F
 {
     if (!pCmd || !pIF || !pGIF)
         return eERR_NO_IMPLEMENTOR;
-    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        pCmd->SendGenericResponse(eERR_OK);
+    if (entity::AnsweredXMLQuery(*pCmd, pXMLIF, pSXMLIF))
         return eERR_OK;
-    }
     if (pCmd->IsQuery())
     {
-        char line[32];
-        std::snprintf(line, sizeof line, " -t %d\n", static_cast<int>(pGIF->GetTransTime()));
-        pCmd->SendCommandName();
-        pCmd->SendString(line);
+        // The curve is not reported.
+        entity::SendQueryValues(*pCmd, entity::QueryTrailer::None, " -t %d\n", static_cast<int>(pGIF->GetTransTime()));
         return eERR_OK;
     }
     const entity::OptionsApplied done =

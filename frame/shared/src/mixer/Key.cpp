@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -14,6 +13,13 @@
 #include "video/VideoFormatSettings.h"
 
 // --- KeySettings -----------------------------------------------------------
+
+// A setter that prints no trace: the chroma ones of both records.
+#define QUIET_SETTER(Record, T, m, Set)                                                                           \
+    eSysErrors Record::Set(T value)                                                                               \
+    {                                                                                                              \
+        return StoreField(m, m##IsSet, value);                                                                     \
+    }
 
 void KeySettings::Init(UINT8 num)
 {
@@ -43,55 +49,18 @@ eSysErrors KeySettings::SetKeySettings(const KeySettings* pOther)
     return eERR_OK;
 }
 
-// The chroma setters print no trace.
-eSysErrors KeySettings::SetChromaKeyMode(Mode value)
-{
-    return StoreField(m_ChromaKeyMode, m_ChromaKeyModeIsSet, value);
-}
-eSysErrors KeySettings::SetHue(UINT16 value)
-{
-    return StoreField(m_Hue, m_HueIsSet, value);
-}
-eSysErrors KeySettings::SetChromaRamp(UINT16 value)
-{
-    return StoreField(m_ChromaRamp, m_ChromaRampIsSet, value);
-}
-eSysErrors KeySettings::SetChromaClip(UINT16 value)
-{
-    return StoreField(m_ChromaClip, m_ChromaClipIsSet, value);
-}
-eSysErrors KeySettings::SetChromaOpacity(float value)
-{
-    return StoreField(m_ChromaOpacity, m_ChromaOpacityIsSet, value);
-}
-eSysErrors KeySettings::SetSatClip(float value)
-{
-    return StoreField(m_SatClip, m_SatClipIsSet, value);
-}
-eSysErrors KeySettings::SetSatGain(UINT16 value)
-{
-    return StoreField(m_SatGain, m_SatGainIsSet, value);
-}
-eSysErrors KeySettings::SetSpillSuppression(float value)
-{
-    return StoreField(m_SpillSuppression, m_SpillSuppressionIsSet, value);
-}
-eSysErrors KeySettings::SetShadowSuppression(float value)
-{
-    return StoreField(m_ShadowSuppression, m_ShadowSuppressionIsSet, value);
-}
-eSysErrors KeySettings::SetHighlightSuppression(float value)
-{
-    return StoreField(m_HighlightSuppression, m_HighlightSuppressionIsSet, value);
-}
-eSysErrors KeySettings::SetLuma(float value)
-{
-    return StoreField(m_Luma, m_LumaIsSet, value);
-}
-eSysErrors KeySettings::SetSaturation(float value)
-{
-    return StoreField(m_Saturation, m_SaturationIsSet, value);
-}
+QUIET_SETTER(KeySettings, Mode, m_ChromaKeyMode, SetChromaKeyMode)
+QUIET_SETTER(KeySettings, UINT16, m_Hue, SetHue)
+QUIET_SETTER(KeySettings, UINT16, m_ChromaRamp, SetChromaRamp)
+QUIET_SETTER(KeySettings, UINT16, m_ChromaClip, SetChromaClip)
+QUIET_SETTER(KeySettings, float, m_ChromaOpacity, SetChromaOpacity)
+QUIET_SETTER(KeySettings, float, m_SatClip, SetSatClip)
+QUIET_SETTER(KeySettings, UINT16, m_SatGain, SetSatGain)
+QUIET_SETTER(KeySettings, float, m_SpillSuppression, SetSpillSuppression)
+QUIET_SETTER(KeySettings, float, m_ShadowSuppression, SetShadowSuppression)
+QUIET_SETTER(KeySettings, float, m_HighlightSuppression, SetHighlightSuppression)
+QUIET_SETTER(KeySettings, float, m_Luma, SetLuma)
+QUIET_SETTER(KeySettings, float, m_Saturation, SetSaturation)
 
 // --- KeyStatus -------------------------------------------------------------
 
@@ -144,30 +113,13 @@ eSysErrors KeyStatus::DiffAndCallIF(KeySetStatusIF* pIF, KeyGetStatusIF* pGIF)
     return r;
 }
 
-eSysErrors KeyStatus::SetAutoHueMode(Mode value)
-{
-    return StoreField(m_AutoHueMode, m_AutoHueModeIsSet, value);
-}
-eSysErrors KeyStatus::SetChromaY(UINT16 value)
-{
-    return StoreField(m_ChromaY, m_ChromaYIsSet, value);
-}
-eSysErrors KeyStatus::SetChromaCr(UINT16 value)
-{
-    return StoreField(m_ChromaCr, m_ChromaCrIsSet, value);
-}
-eSysErrors KeyStatus::SetChromaCb(UINT16 value)
-{
-    return StoreField(m_ChromaCb, m_ChromaCbIsSet, value);
-}
-eSysErrors KeyStatus::SetCursorX(UINT16 value)
-{
-    return StoreField(m_CursorX, m_CursorXIsSet, value);
-}
-eSysErrors KeyStatus::SetCursorY(UINT16 value)
-{
-    return StoreField(m_CursorY, m_CursorYIsSet, value);
-}
+QUIET_SETTER(KeyStatus, Mode, m_AutoHueMode, SetAutoHueMode)
+QUIET_SETTER(KeyStatus, UINT16, m_ChromaY, SetChromaY)
+QUIET_SETTER(KeyStatus, UINT16, m_ChromaCr, SetChromaCr)
+QUIET_SETTER(KeyStatus, UINT16, m_ChromaCb, SetChromaCb)
+QUIET_SETTER(KeyStatus, UINT16, m_CursorX, SetCursorX)
+QUIET_SETTER(KeyStatus, UINT16, m_CursorY, SetCursorY)
+#undef QUIET_SETTER
 
 // --- KeyHandler: XML -------------------------------------------------------
 
@@ -305,20 +257,13 @@ eSysErrors KeyHandler::HandleKEY(Command* pCmd, KeyCmdIF*, KeySetIF* pIF, KeyGet
 {
     if (!pCmd || !pIF || !pGIF)
         return eERR_NO_IMPLEMENTOR;
-    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        pCmd->SendGenericResponse(eERR_OK);
+    if (entity::AnsweredXMLQuery(*pCmd, pXMLIF, pSXMLIF))
         return eERR_OK;
-    }
     if (pCmd->IsQuery())
     {
-        char line[64];
-        std::snprintf(line, sizeof line, " -t %d -f %d -g %d -s %d\n", static_cast<int>(pGIF->GetType()),
-                      static_cast<int>(pGIF->GetFillType()), static_cast<int>(pGIF->GetPGMMode()),
-                      static_cast<int>(pGIF->GetPSTMode()));
-        pCmd->SendCommandName();
-        pCmd->SendString(line);
-        pCmd->SendErrorCode(eERR_OK);
+        entity::SendQueryValues(*pCmd, entity::QueryTrailer::ErrorCode, " -t %d -f %d -g %d -s %d\n",
+                                static_cast<int>(pGIF->GetType()), static_cast<int>(pGIF->GetFillType()),
+                                static_cast<int>(pGIF->GetPGMMode()), static_cast<int>(pGIF->GetPSTMode()));
         return eERR_OK;
     }
     using entity::IntOption;
@@ -338,18 +283,13 @@ eSysErrors KeyHandler::HandleKEYL(Command* pCmd, KeyCmdIF*, KeySetIF* pIF, KeyGe
 {
     if (!pCmd || !pIF || !pGIF)
         return eERR_NO_IMPLEMENTOR;
-    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        pCmd->SendGenericResponse(eERR_OK);
+    if (entity::AnsweredXMLQuery(*pCmd, pXMLIF, pSXMLIF))
         return eERR_OK;
-    }
     if (pCmd->IsQuery())
     {
-        char line[80];
-        std::snprintf(line, sizeof line, " -o %5.2f -g %5.2f -c %5.2f\n", static_cast<double>(pGIF->GetOpacity()),
-                      static_cast<double>(pGIF->GetGain()), static_cast<double>(pGIF->GetClip()));
-        pCmd->SendCommandName();
-        pCmd->SendString(line);
+        entity::SendQueryValues(*pCmd, entity::QueryTrailer::None, " -o %5.2f -g %5.2f -c %5.2f\n",
+                                static_cast<double>(pGIF->GetOpacity()), static_cast<double>(pGIF->GetGain()),
+                                static_cast<double>(pGIF->GetClip()));
         return eERR_OK;
     }
     using entity::FloatOption;
@@ -366,11 +306,8 @@ eSysErrors KeyHandler::HandleKEYC(Command* pCmd, KeyCmdIF* pCmdIF, KeySetIF* pIF
 {
     if (!pCmd || !pCmdIF || !pIF || !pGIF)
         return eERR_NO_IMPLEMENTOR;
-    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        pCmd->SendGenericResponse(eERR_OK);
+    if (entity::AnsweredXMLQuery(*pCmd, pXMLIF, pSXMLIF))
         return eERR_OK;
-    }
     using entity::FlagOption;
     using entity::FloatOption;
     using entity::IntOption;

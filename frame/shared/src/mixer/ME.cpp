@@ -7,6 +7,7 @@
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
 #include "entity/CmdOptions.h"
+#include "mixer/TransCommands.h"
 
 MESettings::MESettings()
 {
@@ -66,17 +67,7 @@ eSysErrors MEHandler::ProcessXMLCommand(FrameDataStorage& fds, MECmdIF* pIF)
     entity::SelectedSection section(fds, kLabel, 0);
     if (!section)
         return eERR_OK;
-    entity::Result r;
-    {
-        entity::SelectedSection trans(fds, eTrans, 0);
-        UINT16 pos = 0;
-        if (trans && fds.GetUINT16(eTransPosition, &pos, false, 0, 0, 0) == eERR_OK)
-            r += pIF->Trans(pos);
-    }
-    if (fds.Exist(eAutoTrans))
-        r += pIF->AutoTrans();
-    if (fds.Exist(eCutTrans))
-        r += pIF->Cut();
+    entity::Result r = RunTransCommands(fds, pIF);
     // Whatever the element holds, the T-bar becomes dead.
     if (fds.Exist(eTransDead))
         r += pIF->SetTBarDead(true);
@@ -115,11 +106,7 @@ eSysErrors MEHandler::HandleCLN(Command* pCmd, MESetIF* pIF, MEGetIF* pGIF)
         return eERR_NO_IMPLEMENTOR;
     if (pCmd->IsQuery())
     {
-        char line[32];
-        std::snprintf(line, sizeof line, " -c %d\n", static_cast<int>(pGIF->GetCLNOut()));
-        pCmd->SendCommandName();
-        pCmd->SendString(line);
-        pCmd->SendErrorCode(eERR_OK);
+        entity::SendQueryValues(*pCmd, entity::QueryTrailer::ErrorCode, " -c %d\n", static_cast<int>(pGIF->GetCLNOut()));
         return eERR_OK;
     }
     const entity::OptionsApplied done =
@@ -132,11 +119,8 @@ eSysErrors MEHandler::HandleCLN(Command* pCmd, MESetIF* pIF, MEGetIF* pGIF)
 
 eSysErrors MEHandler::HandleME(Command* pCmd, MECmdIF* pCmdIF, MESetIF* pIF, MEXMLIF* pXMLIF, MEXMLIF* pSXMLIF)
 {
-    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        pCmd->SendGenericResponse(eERR_OK);
+    if (entity::AnsweredXMLQuery(*pCmd, pXMLIF, pSXMLIF))
         return eERR_OK;
-    }
     using entity::FlagOption;
     using entity::FloatOption;
     using entity::IntOption;

@@ -16,9 +16,7 @@ using Calls = std::vector<std::string>;
 
 std::string ToText(XMLIF& rec, eXMLQueryType type)
 {
-    auto doc = Doc(nullptr);
-    rec.ToXML(*doc, type, true);
-    return Text(*doc);
+    return XMLText(rec, type, true);
 }
 
 const std::string kFreshFTB =
@@ -88,16 +86,8 @@ TEST(FTBHandler, XMLBothWays)
 
 TEST(FTBHandler, FTBAndFTBATRN)
 {
-    struct Case
-    {
-        const char* line;
-        INT32 number;
-        eSysErrors result;
-        Calls calls;
-        std::string sent; // the handler's own output; the framework answers the rest
-        std::map<std::string, eSysErrors> results = {};
-    };
-    const Case cases[] = {
+    // The handler's own output; the command framework answers the rest.
+    const CmdCase cases[] = {
         {"FTB -t 1000", eCMD_MECARD_FTB, eERR_CMD_PARAM_ERROR, {}, ""},
         {"FTB", eCMD_MECARD_FTB, eERR_CMD_PARAM_ERROR, {}, ""},
         {"FTB -t 45 -c 2", eCMD_MECARD_FTB, eERR_OK, {"SetTransTime(45)", "SetTransCurve(2)"}, ""},
@@ -107,19 +97,11 @@ TEST(FTBHandler, FTBAndFTBATRN)
         {"FTBATRN", eCMD_MECARD_FTBATRN, eERR_FAILED, {"AutoTrans"}, "", {{"AutoTrans", eERR_FAILED}}},
         {"ME -t 5", eCMD_MECARD_ME, eERR_OK, {}, ""},
     };
-    for (const Case& c : cases)
+    for (const CmdCase& c : cases)
     {
         FTBSettings settings;
         FTBStatus status;
-        RecordingFTB impl;
-        impl.log.results = c.results;
-        MemoryConsole console;
-        CmdLine line(c.line, c.number, console.ui.get());
-        EXPECT_EQ(FTBHandler().ProcessCmd(line.cmd.get(), &impl, &impl, &impl, &settings, &impl, &impl, &status),
-                  c.result)
-            << c.line;
-        EXPECT_EQ(impl.log.calls, c.calls) << c.line;
-        EXPECT_EQ(console.Take(), c.sent) << c.line;
+        RunCmdCase<RecordingFTB>(FTBHandler(), settings, status, c);
     }
 
     FTBSettings settings;

@@ -17,9 +17,7 @@ using Calls = std::vector<std::string>;
 
 std::string ToText(XMLIF& rec, eXMLQueryType type, bool recurse = false)
 {
-    auto doc = Doc(nullptr);
-    rec.ToXML(*doc, type, recurse);
-    return Text(*doc);
+    return XMLText(rec, type, recurse);
 }
 
 const std::string kKeyValues =
@@ -207,31 +205,13 @@ TEST(KeyHandler, XMLCommandsQueriesAndOldKeys)
                           "  </Key>\n  <Key Num=\"0\">\n    <ChrMode>1</ChrMode>\n  </Key>\n</FME>\n");
 }
 
-struct CmdCase
-{
-    const char* line;
-    INT32 number;
-    eSysErrors result;
-    Calls calls;
-    std::string sent;
-    std::map<std::string, eSysErrors> results = {};
-};
-
 void RunKey(const CmdCase& c)
 {
     KeySettings settings;
     settings.Init(0);
     KeyStatus status;
     status.Init(0);
-    RecordingKey impl;
-    impl.log.results = c.results;
-    MemoryConsole console;
-    CmdLine line(c.line, c.number, console.ui.get());
-    EXPECT_EQ(KeyHandler().ProcessCmd(line.cmd.get(), &impl, &impl, &impl, &settings, &impl, &impl, &status),
-              c.result)
-        << c.line;
-    EXPECT_EQ(impl.log.calls, c.calls) << c.line;
-    EXPECT_EQ(console.Take(), c.sent) << c.line;
+    RunCmdCase<RecordingKey>(KeyHandler(), settings, status, c);
 }
 
 TEST(KeyHandler, KEYAndKEYL)

@@ -16,9 +16,7 @@ using Calls = std::vector<std::string>;
 
 std::string ToText(XMLIF& rec, eXMLQueryType type, bool recurse = false)
 {
-    auto doc = Doc(nullptr);
-    rec.ToXML(*doc, type, recurse);
-    return Text(*doc);
+    return XMLText(rec, type, recurse);
 }
 
 const std::string kFreshME = "<ME Num=\"0\">\n  <TransPos>0</TransPos>\n  <CleanOut>2</CleanOut>\n"
@@ -205,29 +203,11 @@ TEST(MEHandler, XMLCommandsAndQueries)
     EXPECT_EQ(MEHandler().ProcessXMLQuery(*request, *answer2, nullptr, nullptr, XML_QUERY_ALL), eERR_NO_IMPLEMENTOR);
 }
 
-struct CmdCase
-{
-    const char* line;
-    INT32 number;
-    eSysErrors result;
-    Calls calls;
-    std::string sent;
-    std::map<std::string, eSysErrors> results = {};
-};
-
 void RunME(const CmdCase& c)
 {
     MESettings settings;
     MEStatus status;
-    RecordingME impl;
-    impl.log.results = c.results;
-    MemoryConsole console;
-    CmdLine line(c.line, c.number, console.ui.get());
-    EXPECT_EQ(MEHandler().ProcessCmd(line.cmd.get(), &impl, &impl, &impl, &settings, &impl, &impl, &status),
-              c.result)
-        << c.line;
-    EXPECT_EQ(impl.log.calls, c.calls) << c.line;
-    EXPECT_EQ(console.Take(), c.sent) << c.line;
+    RunCmdCase<RecordingME>(MEHandler(), settings, status, c);
 }
 
 TEST(MEHandler, MEAndCLN)

@@ -3,9 +3,12 @@
 // "pgm.SetXPTInput(3)", "Cut"), getters answer from the fakes' records.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "card/FrameModelSeam.h"
+#include "cmd/MemoryConsole.h"
 #include "geometry/Rect.h"
 #include "mixer/AuxMixer.h"
 #include "mixer/BG.h"
@@ -187,3 +190,38 @@ public:
     bool hasFormat = true;
     RectSettings owin[2][2];
 };
+
+// A record's XML as a query answer shows it ("" when it writes nothing).
+inline std::string XMLText(XMLIF& rec, eXMLQueryType type, bool recurse)
+{
+    auto doc = Doc(nullptr);
+    rec.ToXML(*doc, type, recurse);
+    return Text(*doc);
+}
+
+// One console line for a handler's ProcessCmd: what it returns, the calls it
+// makes, what the console receives from it, and the results chosen for calls.
+struct CmdCase
+{
+    const char* line;
+    INT32 number;
+    eSysErrors result;
+    std::vector<std::string> calls;
+    std::string sent;
+    std::map<std::string, eSysErrors> results = {};
+};
+
+// Runs the case with a fresh Impl (a recording fake with a `log`) as every
+// interface but the two XML ones, which the given records are.
+template <class Impl, class Handler, class Settings, class Status>
+void RunCmdCase(Handler handler, Settings& settings, Status& status, const CmdCase& c)
+{
+    Impl impl;
+    impl.log.results = c.results;
+    MemoryConsole console;
+    CmdLine line(c.line, c.number, console.ui.get());
+    EXPECT_EQ(handler.ProcessCmd(line.cmd.get(), &impl, &impl, &impl, &settings, &impl, &impl, &status), c.result)
+        << c.line;
+    EXPECT_EQ(impl.log.calls, c.calls) << c.line;
+    EXPECT_EQ(console.Take(), c.sent) << c.line;
+}
