@@ -164,11 +164,6 @@ eSysErrors KeyHandler::ProcessXMLQuery(FrameDataStorage& fds, FrameDataStorage& 
         ReadQueryType(fds, XML_QUERY_NONE, &eLocal, &eChild);
     }
     Trace("ProcessXMLQuery");
-    {
-        entity::OpenSection answer(pfdsResp, kLabel, m_KeyNum);
-        if (!answer)
-            return answer.Error();
-    }
     AnswerOwn(pfdsResp, pXMLIF, pStatusXMLIF, eLocal);
     entity::OpenSection answer(pfdsResp, kLabel, m_KeyNum);
     if (!answer)
