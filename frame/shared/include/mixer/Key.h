@@ -278,7 +278,7 @@ eSysErrors HandleSpecialKeyTypeSettings(FrameDataStorage& fds, UINT8 keyNum);
 // alpha source on the output of a DVE channel, that channel's intermediate
 // output window (position to position + size), else the whole picture of the
 // frame's video format (0 to the active size). The bounds are kept inside
-// 0..65535, the range of a cursor position. Without a frame model (or the
-// piece of it needed), or without pGetIF, nothing is written and the result
+// 0..65535, the range of a cursor position. Without a frame model (or what is
+// needed of it), or without pGetIF, nothing is written and the result
 // is eERR_POINTER_INVALID; else eERR_OK.
 eSysErrors GetCursorMinMax(KeyGetIF* pGetIF, int& hmin, int& hmax, int& vmin, int& vmax);
