@@ -18,6 +18,7 @@
 // option without a value is applied when present: FlagOption(word, [](IF* p) { ... }).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <type_traits>
 
@@ -173,6 +174,36 @@ OptionsApplied ApplyOptions(const Command& cmd, IF* pIF, OnFailure onFailure, co
     return out;
 }
 
+// The first step of a family's Handle operation: true when a query option
+// was answered with the entity's XML (the reply 0 sent); false, with nothing
+// sent, when the line asks no query.
+inline bool AnsweredXMLQuery(Command& cmd, XMLIF* pXMLIF, XMLIF* pSXMLIF)
+{
+    if (HandleXMLQuery(&cmd, pXMLIF, pSXMLIF) != eERR_OK)
+        return false;
+    cmd.SendGenericResponse(eERR_OK);
+    return true;
+}
+
+// The answer to "?": the command name, then the values formatted as in
+// option syntax (at most 127 characters), then, where the command has one,
+// the trailer " -e 0".
+enum class QueryTrailer
+{
+    None,
+    ErrorCode,
+};
+template <class... A>
+void SendQueryValues(Command& cmd, QueryTrailer trailer, const char* format, A... values)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, format, values...);
+    cmd.SendCommandName();
+    cmd.SendString(line);
+    if (trailer == QueryTrailer::ErrorCode)
+        cmd.SendErrorCode(eERR_OK);
+}
+
 // The usual body of a family's Handle operation: the query options answer
 // with the entity's XML (reply 0); otherwise the rows' options are applied
 // and the reply is the last setter's result, or eERR_CMD_PARAM_ERROR when no
@@ -180,11 +211,8 @@ OptionsApplied ApplyOptions(const Command& cmd, IF* pIF, OnFailure onFailure, co
 template <class IF, class... Rows>
 eSysErrors QueryOrOptions(Command& cmd, XMLIF* pXMLIF, XMLIF* pSXMLIF, IF* pIF, const Rows&... rows)
 {
-    if (HandleXMLQuery(&cmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        cmd.SendGenericResponse(eERR_OK);
+    if (AnsweredXMLQuery(cmd, pXMLIF, pSXMLIF))
         return eERR_OK;
-    }
     const OptionsApplied done = ApplyOptions(cmd, pIF, OnFailure::Continue, rows...);
     const eSysErrors result = done.Any() ? done.last : eERR_CMD_PARAM_ERROR;
     cmd.SendGenericResponse(result);

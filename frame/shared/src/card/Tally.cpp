@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "card/FrameModelAccess.h"
+#include "card/FrameModelSeam.h"
 #include "card/SystemCard.h"
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
@@ -61,7 +61,8 @@ eSysErrors TallyHandler::HandleTALLY(Command* pCmd, TallySetIF*, TallyGetIF*, Ta
     if (pCmd->IsQuery())
     {
         // The word the frame reported, from the frame model itself.
-        SystemCardGetStatusIF* pCard = GetFrameSystemCardGetStatusIF();
+        FrameModelSeam* pModel = GetFrameModelSeam();
+        SystemCardGetStatusIF* pCard = pModel ? pModel->GetSystemCardGetStatusIF() : nullptr;
         TallyGetStatusIF* pTally = pCard ? pCard->GetTallyGetStatusIF() : nullptr;
         if (!pTally)
         {

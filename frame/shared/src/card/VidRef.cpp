@@ -1,6 +1,7 @@
 #include "card/VidRef.h"
 
-#include "card/FrameModelAccess.h"
+#include "card/FrameModelSeam.h"
+#include "video/VideoFormatSettings.h"
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
 #include "entity/CmdOptions.h"
@@ -93,7 +94,8 @@ eSysErrors VidRefHandler::HandleVIDREF(Command* pCmd, VidRefCmdIF*, VidRefSetIF*
         return eERR_OK;
     }
     // The phases are bounded by the frame's format as it is now.
-    const VideoFormatGetIF* pFormat = GetFrameVideoFormatGetIF();
+    FrameModelSeam* pModel = GetFrameModelSeam();
+    const VideoFormatGetIF* pFormat = pModel ? pModel->GetVideoFormatSettings() : nullptr;
     if (!pFormat)
     {
         pCmd->SendGenericResponse(eERR_POINTER_INVALID);

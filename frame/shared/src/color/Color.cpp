@@ -1,6 +1,5 @@
 #include "color/Color.h"
 
-#include <cstdio>
 
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
@@ -75,18 +74,12 @@ eSysErrors ColorHandler::HandleCOLOR(Command* pCmd, ColorCmdIF*, ColorSetIF* pIF
 {
     if (!pCmd || !pIF || !pGIF)
         return eERR_NO_IMPLEMENTOR;
-    if (HandleXMLQuery(pCmd, pXMLIF, pSXMLIF) == eERR_OK)
-    {
-        pCmd->SendGenericResponse(eERR_OK);
+    if (entity::AnsweredXMLQuery(*pCmd, pXMLIF, pSXMLIF))
         return eERR_OK;
-    }
     if (pCmd->IsQuery())
     {
-        char values[64];
-        std::snprintf(values, sizeof values, " -y %d -r %d -b %d\n", pGIF->GetY(), pGIF->GetCr(), pGIF->GetCb());
-        pCmd->SendCommandName();
-        pCmd->SendString(values);
-        pCmd->SendErrorCode(eERR_OK);
+        entity::SendQueryValues(*pCmd, entity::QueryTrailer::ErrorCode, " -y %d -r %d -b %d\n", pGIF->GetY(),
+                                pGIF->GetCr(), pGIF->GetCb());
         return eERR_OK;
     }
 

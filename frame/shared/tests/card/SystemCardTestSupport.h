@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "card/FrameModelAccess.h"
+#include "card/FrameModelSeam.h"
 #include "card/SystemCard.h"
 #include "geometry/GeometryTestSupport.h"
 #include "video/VideoFormatSettings.h"
@@ -71,26 +71,22 @@ struct SystemCardCommands : SystemCardCmdIF
 
 // The frame model as the system card's commands see it, installed for the
 // life of the object: a root status's system card and a video format.
-struct InstalledFrameModel
+class InstalledFrameModel : public FrameModelSeam
 {
-    static inline SystemCardStatus* s_pStatus = nullptr;
-    static inline VideoFormatSettings* s_pFormat = nullptr;
+public:
+    InstalledFrameModel(SystemCardStatus* pStatus, VideoFormatSettings* pFormat) : m_pStatus(pStatus), m_pFormat(pFormat)
+    {
+        SetFrameModelSeam(this);
+    }
+    ~InstalledFrameModel() override { SetFrameModelSeam(nullptr); }
+    InstalledFrameModel(const InstalledFrameModel&) = delete;
+    InstalledFrameModel& operator=(const InstalledFrameModel&) = delete;
 
-    InstalledFrameModel(SystemCardStatus* pStatus, VideoFormatSettings* pFormat)
-    {
-        s_pStatus = pStatus;
-        s_pFormat = pFormat;
-        FrameModelAccessors accessors;
-        accessors.pfnSystemCardGetStatusIF = []() -> SystemCardGetStatusIF* { return s_pStatus; };
-        accessors.pfnVideoFormatGetIF = []() -> VideoFormatGetIF* { return s_pFormat; };
-        previous = SetFrameModelAccessors(accessors);
-    }
-    ~InstalledFrameModel()
-    {
-        SetFrameModelAccessors(previous);
-        s_pStatus = nullptr;
-        s_pFormat = nullptr;
-    }
-    FrameModelAccessors previous;
+    SystemCardGetStatusIF* GetSystemCardGetStatusIF() override { return m_pStatus; }
+    VideoFormatSettings* GetVideoFormatSettings() override { return m_pFormat; }
+
+private:
+    SystemCardStatus* m_pStatus;
+    VideoFormatSettings* m_pFormat;
 };
 } // namespace syscard_test

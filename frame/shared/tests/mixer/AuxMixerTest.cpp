@@ -17,9 +17,7 @@ using Calls = std::vector<std::string>;
 
 std::string ToText(XMLIF& rec, eXMLQueryType type)
 {
-    auto doc = Doc(nullptr);
-    rec.ToXML(*doc, type, true);
-    return Text(*doc);
+    return XMLText(rec, type, true);
 }
 
 TEST(AuxMixerSettings, DefaultsGroupsAndXML)

@@ -1,0 +1,23 @@
+#include "card/FrameModelSeam.h"
+
+#include <atomic>
+
+#include "platform/Log.h"
+
+namespace
+{
+std::atomic<FrameModelSeam*> g_pFrameModel{nullptr};
+}
+
+FrameModelSeam* GetFrameModelSeam()
+{
+    FrameModelSeam* pSeam = g_pFrameModel.load();
+    if (!pSeam)
+        ErrorPrintf("Warning! GetFrameSettings() return NULL\r\n");
+    return pSeam;
+}
+
+void SetFrameModelSeam(FrameModelSeam* pSeam)
+{
+    g_pFrameModel.store(pSeam);
+}
