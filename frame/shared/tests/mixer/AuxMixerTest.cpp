@@ -83,7 +83,7 @@ TEST(AuxMixerHandler, ProcessXMLSettingsAndCommands)
     AuxMixerSettings settings;
     AuxMixerStatus status;
     settings.UnSetAll();
-    auto request = Doc("<AuxMixer Num=\"0\"><Query>2</Query></AuxMixer>");
+    auto request = Doc("<AuxMixer Num=\"0\"><Query>2</Query><Recursive>0</Recursive></AuxMixer>");
     auto answer = Doc(nullptr);
     EXPECT_EQ(AuxMixerHandler().ProcessXMLQuery(*request, *answer, &settings, &status, XML_QUERY_NONE), eERR_OK);
     EXPECT_EQ(Text(*answer), "");
