@@ -29,6 +29,10 @@
 
 class Command;
 
+// KEYFRAME, PIP, COLOR, VIDCOL, SRC, BORDER, SHADOW and RECT: the console
+// commands a DVE card passes down to one key frame (or both).
+bool IsKeyFrameCmd(INT32 number);
+
 // The values in the order of every walk (XML, reads, replays): freeze and
 // arm, the key frames, then the transition. The interfaces keep the setters'
 // own order (modes, transition, key frames), so the list comes in three parts.

@@ -134,24 +134,13 @@ eSysErrors DVEChannelHandler::ProcessCmd(Command* pCmd, DVEChannelCmdIF* pCmdIF,
     // may still be missing where an implementor has none.
     if (!entity::AllGiven(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF))
         return eERR_NO_IMPLEMENTOR;
-    switch (pCmd->GetCommand())
-    {
-    case eCMD_DVECARD_DVECHAN:
+    const INT32 number = pCmd->GetCommand();
+    if (number == eCMD_DVECARD_DVECHAN)
         return HandleDVECHAN(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
-    case eCMD_DVECARD_DVEEFFECT:
-    case eCMD_DVECARD_KEYFRAME:
-    case eCMD_UICARD_PIP:
-    case eCMD_FRAME_COLOR:
-    case eCMD_FRAME_VIDCOL:
-    case eCMD_FRAME_SRC:
-    case eCMD_FRAME_BORDER:
-    case eCMD_FRAME_SHADOW:
-    case eCMD_FRAME_RECT:
+    if (number == eCMD_DVECARD_DVEEFFECT || IsKeyFrameCmd(number))
         return RouteCmd(std::get<0>(Children()), pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
-    default:
-        pCmd->SendGenericResponse(eERR_CMD_NOT_FOUND);
-        return eERR_CMD_NOT_FOUND;
-    }
+    pCmd->SendGenericResponse(eERR_CMD_NOT_FOUND);
+    return eERR_CMD_NOT_FOUND;
 }
 
 eSysErrors DVEChannelHandler::HandleDVECHAN(Command* pCmd, DVEChannelCmdIF*, DVEChannelSetIF* pSIF,

@@ -9,6 +9,24 @@ namespace
 constexpr std::size_t kKeyFrames = 2;
 } // namespace
 
+bool IsKeyFrameCmd(INT32 number)
+{
+    switch (number)
+    {
+    case eCMD_DVECARD_KEYFRAME:
+    case eCMD_UICARD_PIP:
+    case eCMD_FRAME_COLOR:
+    case eCMD_FRAME_VIDCOL:
+    case eCMD_FRAME_SRC:
+    case eCMD_FRAME_BORDER:
+    case eCMD_FRAME_SHADOW:
+    case eCMD_FRAME_RECT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // DVEEffectSettings
 
@@ -141,23 +159,13 @@ eSysErrors DVEEffectHandler::ProcessCmd(Command* pCmd, DVEEffectCmdIF* pCmdIF, D
     // them, may still be missing where an implementor has none.
     if (!entity::AllGiven(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF))
         return eERR_NO_IMPLEMENTOR;
-    switch (pCmd->GetCommand())
-    {
-    case eCMD_DVECARD_DVEEFFECT:
+    const INT32 number = pCmd->GetCommand();
+    if (number == eCMD_DVECARD_DVEEFFECT)
         return HandleDVEEFFECT(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
-    case eCMD_DVECARD_KEYFRAME:
-    case eCMD_UICARD_PIP:
-    case eCMD_FRAME_COLOR:
-    case eCMD_FRAME_VIDCOL:
-    case eCMD_FRAME_SRC:
-    case eCMD_FRAME_BORDER:
-    case eCMD_FRAME_SHADOW:
-    case eCMD_FRAME_RECT:
+    if (IsKeyFrameCmd(number))
         return ProcessKeyFrameCmd(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
-    default:
-        pCmd->SendGenericResponse(eERR_CMD_NOT_FOUND);
-        return eERR_CMD_NOT_FOUND;
-    }
+    pCmd->SendGenericResponse(eERR_CMD_NOT_FOUND);
+    return eERR_CMD_NOT_FOUND;
 }
 
 eSysErrors DVEEffectHandler::HandleDVEEFFECT(Command* pCmd, DVEEffectCmdIF* pCmdIF, DVEEffectSetIF* pSIF,
