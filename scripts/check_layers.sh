@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layering of frame/shared:
-#  - the foundation (base, xml, cmd, comm, entity) includes no header of the
-#    model families (color, source, geometry, video, card, dve, output,
-#    mixer), in its headers, sources and tests;
+#  - the foundation includes no header of the model families, in its
+#    headers, sources and tests (the two lists of modules are read from
+#    frame/shared/CMakeLists.txt, so a new module is checked at once);
 #  - the headers and sources of base include no other module of frame/shared;
 #  - no two modules include each other in their headers and sources, directly
 #    or through others (test helpers may be shared across the tests).
@@ -11,8 +11,16 @@ set -euo pipefail
 root=${1:-"$(dirname "$0")/../frame/shared"}
 cd "$root"
 
-foundation=(base xml cmd comm entity)
-model=(color source geometry video card dve output mixer)
+# The module list named by "set(<name> ...)" in CMakeLists.txt.
+cmake_list() {
+  sed -nE "s/^set\($1 (.*)\)$/\1/p" CMakeLists.txt
+}
+read -r -a foundation <<<"$(cmake_list frame_foundation_modules)"
+read -r -a model <<<"$(cmake_list frame_model_modules)"
+if ((${#foundation[@]} == 0 || ${#model[@]} == 0)); then
+  echo "no module lists found in $(pwd)/CMakeLists.txt" >&2
+  exit 1
+fi
 modules=("${foundation[@]}" "${model[@]}")
 failed=0
 

@@ -45,6 +45,56 @@ enum SlotNumber : INT32
     SlotNum_14 = 14,
 };
 
+// The frame's native video format; eFrameFormat_Unknown for none or one not
+// known.
+enum eFrameFormat : INT32
+{
+    eFrameFormat_480i_5994 = 0,
+    eFrameFormat_576i_50 = 1,
+    eFrameFormat_1080i_5994 = 2,
+    eFrameFormat_1080i_60 = 3,
+    eFrameFormat_1080pSF_2997 = 4,
+    eFrameFormat_1080pSF_30 = 5,
+    eFrameFormat_1080i_50 = 6,
+    eFrameFormat_1080pSF_25 = 7,
+    eFrameFormat_1080pSF_2398 = 8,
+    eFrameFormat_1080pSF_24 = 9,
+    eFrameFormat_720p_5994 = 10,
+    eFrameFormat_720p_60 = 11,
+    eFrameFormat_720p_50 = 12,
+    eFrameFormat_720p_2997 = 13,
+    eFrameFormat_720p_30 = 14,
+    eFrameFormat_720p_25 = 15,
+    eFrameFormat_720p_2398 = 16,
+    eFrameFormat_720p_24 = 17,
+    eFrameFormat_1080p_5994 = 18,
+    eFrameFormat_1080p_60 = 19,
+    eFrameFormat_1080p_50 = 20,
+    eFrameFormat_1080p_2997 = 21,
+    eFrameFormat_1080p_30 = 22,
+    eFrameFormat_1080p_25 = 23,
+    eFrameFormat_1080p_2398 = 24,
+    eFrameFormat_1080p_24 = 25,
+    eFrameFormat_480i_5994_WS = 26,
+    eFrameFormat_576i_50_WS = 27,
+    eFrameFormat_Velto_1200p_5994 = 28,
+    eFrameFormat_Velto_1200p_60 = 29,
+    eFrameFormat_Velto_1200p_50 = 30,
+    eFrameFormat_2K_1080_5994 = 31,
+    eFrameFormat_2K_1080_60 = 32,
+    eFrameFormat_2K_1080_50 = 33,
+    eFrameFormat_Unknown = 34,
+};
+
+// The state of a sync or reference signal: absent, present but not in the
+// native format, or good.
+enum SyncStatus : INT32
+{
+    SyncStatus_None = 0,
+    SyncStatus_Invalid = 1,
+    SyncStatus_Good = 2,
+};
+
 enum eME : INT32
 {
     eME_HME = 0,

@@ -58,6 +58,12 @@ public:
     CROP_CHILDREN(ENTITY_CHILD_CMD_IF)
 };
 
+class CropSettings;
+class CropStatus;
+class CropHandler;
+using CropFamily = entity::Family<CropXMLIF, CropSetIF, CropGetIF, CropSetStatusIF, CropGetStatusIF, CropCmdIF,
+                                  CropSettings, CropStatus, CropHandler>;
+
 class CropSettings : public entity::EntitySettings<CropSettings, CropXMLIF, CropSetIF, CropGetIF>
 {
 public:
