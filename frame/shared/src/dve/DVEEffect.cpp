@@ -3,6 +3,7 @@
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
 #include "entity/CmdOptions.h"
+#include "mixer/TransCommands.h"
 
 namespace
 {
@@ -128,17 +129,7 @@ eSysErrors DVEEffectHandler::ProcessXMLCommand(FrameDataStorage& fds, DVEEffectC
     entity::SelectedSection section(fds, kLabel, m_num);
     if (!section)
         return eERR_OK;
-    entity::Result r;
-    {
-        entity::SelectedSection trans(fds, eTrans, 0);
-        UINT16 pos = 0;
-        if (trans && fds.GetUINT16(eTransPosition, &pos, false, 0, 0, 0) == eERR_OK)
-            r += pIF->Trans(pos);
-    }
-    if (fds.Exist(eAutoTrans))
-        r += pIF->AutoTrans();
-    if (fds.Exist(eCutTrans))
-        r += pIF->Cut();
+    entity::Result r = RunTransCommands(fds, pIF);
     r += ChildrenXMLCommand(fds, pIF);
     return r;
 }

@@ -5,6 +5,7 @@
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
 #include "entity/CmdOptions.h"
+#include "mixer/TransCommands.h"
 
 bool IsValidMixerType(ModuleType type, UINT8 num, eAuxMixerType mixertype)
 {
@@ -41,18 +42,7 @@ eSysErrors AuxMixerHandler::ProcessXMLCommand(FrameDataStorage& fds, AuxMixerCmd
     if (!section)
         return eERR_OK;
     Trace("ProcessXMLCommand");
-    entity::Result r;
-    {
-        entity::SelectedSection trans(fds, eTrans, 0);
-        UINT16 pos = 0;
-        if (trans && fds.GetUINT16(eTransPosition, &pos, false, 0, 0, 0) == eERR_OK)
-            r += pIF->Trans(pos);
-    }
-    if (fds.Exist(eAutoTrans))
-        r += pIF->AutoTrans();
-    if (fds.Exist(eCutTrans))
-        r += pIF->Cut();
-    return r;
+    return RunTransCommands(fds, pIF);
 }
 
 eSysErrors AuxMixerHandler::ProcessCmd(Command* pCmd, AuxMixerCmdIF* pCmdIF, AuxMixerSetIF* pIF,
