@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "dve/Border.h"
+#include "dve/DVECard.h"
+#include "dve/DVEEffect.h"
 #include "dve/KeyFrame.h"
 #include "dve/Shadow.h"
 #include "geometry/GeometryTestSupport.h"
@@ -120,5 +122,81 @@ public:
     std::string Calls() const { return Joined(calls); }
     ENTITY_RECORDING_SETTINGS(KEYFRAME_LOOK_FIELDS)
     ENTITY_RECORDING_SETTINGS(KEYFRAME_FREEZE_FIELD)
+};
+
+// An effect's commands, logged in `calls` as "Trans(pos)", "AutoTrans()",
+// "Cut()" (each answering `result`); the key frames count their resets.
+struct DVEEffectCommands : DVEEffectCmdIF
+{
+    eSysErrors AutoTrans() override { return Note("AutoTrans()"); }
+    eSysErrors Trans(UINT16 pos) override { return Note("Trans(" + std::to_string(pos) + ")"); }
+    eSysErrors Cut() override { return Note("Cut()"); }
+    KeyFrameCmdIF* GetKeyFrameCmdIF(unsigned char n) override { return n < 2 ? &keyFrames[n] : nullptr; }
+    eSysErrors Note(const std::string& call)
+    {
+        calls.push_back(call);
+        return result;
+    }
+    std::string Calls() const { return Joined(calls); }
+
+    eSysErrors result = eERR_OK;
+    std::vector<std::string> calls;
+    KeyFrameCommands keyFrames[2];
+};
+
+struct DVEChannelCommands : DVEChannelCmdIF
+{
+    DVEEffectCmdIF* GetDVEEffectCmdIF() override { return &effect; }
+    DVEEffectCommands effect;
+};
+
+struct DVECardCommands : DVECardCmdIF
+{
+    CardCmdIF* GetCardCmdIF() override { return &card; }
+    DVEChannelCmdIF* GetDVEChannelCmdIF(unsigned char n) override { return n < 2 ? &channels[n] : nullptr; }
+    struct NoCardCommands : CardCmdIF
+    {
+    };
+    NoCardCommands card;
+    DVEChannelCommands channels[2];
+};
+
+// Every effect setter logged; the key frames are plain records.
+class DVEEffectRecorder : public entity::Recording<DVEEffectSettings>
+{
+public:
+    KeyFrameSetIF* GetKeyFrameSetIF(unsigned char n) override { return values.GetKeyFrameSetIF(n); }
+    KeyFrameGetIF* GetKeyFrameGetIF(unsigned char n) override { return values.GetKeyFrameGetIF(n); }
+    std::string Calls() const { return Joined(calls); }
+    ENTITY_RECORDING_SETTINGS(DVEEFFECT_SETTINGS_FIELDS)
+};
+
+// Every channel setter logged; the effect is a plain record.
+class DVEChannelRecorder : public entity::Recording<DVEChannelSettings>
+{
+public:
+    DVEEffectSetIF* GetDVEEffectSetIF() override { return &values.m_DVEEffectSettings; }
+    DVEEffectGetIF* GetDVEEffectGetIF() override { return &values.m_DVEEffectSettings; }
+    std::string Calls() const { return Joined(calls); }
+    ENTITY_RECORDING_SETTINGS(DVECHANNEL_SETTINGS_FIELDS)
+};
+
+// The whole settings, status and command side of one DVE card, as a frame
+// keeps them.
+struct DVECardModel
+{
+    explicit DVECardModel(UINT8 num) : handler(num)
+    {
+        settings.Init(num);
+        status.Init(num);
+    }
+    eSysErrors Run(Command* pCmd)
+    {
+        return handler.ProcessCmd(pCmd, &commands, &settings, &settings, &settings, &status, &status, &status);
+    }
+    DVECardSettings settings;
+    DVECardStatus status;
+    DVECardCommands commands;
+    DVECardHandler handler;
 };
 } // namespace dve_test
