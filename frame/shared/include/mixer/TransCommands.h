@@ -1,18 +1,5 @@
-<<<<<<< HEAD
-// The transition commands that a mix-effect bank and an aux mixer take in
-// their XML section, in this order: "Trans" (a section with the position to
-// go to in "Pos"; without one nothing moves), "AutoTrans", "Cut". Runs them on
-// any command interface with Trans(UINT16), AutoTrans() and Cut(); the last
-// failure, else eERR_OK.
-#pragma once
-
-#include "entity/Sections.h"
-#include "entity/EntityRows.h"
-#include "xml/FrameDataStorage.h"
-
-=======
 // The transition commands of a frame document, shared by every entity that
-// runs a transition (an aux mixer, a DVE effect): inside the entity's
+// runs a transition (a mix-effect bank, an aux mixer, a DVE effect): inside the entity's
 // selected section, "Trans" (instance 0) holding "Pos" moves the transition
 // to that position, then "AutoTrans" runs an automatic transition and "Cut"
 // cuts, each when present. A "Trans" without "Pos" calls nothing.
@@ -27,7 +14,6 @@
 
 // CmdIF has Trans(UINT16), AutoTrans() and Cut(). The last fault of the
 // calls made, else eERR_OK.
->>>>>>> i14
 template <class CmdIF>
 eSysErrors RunTransCommands(FrameDataStorage& fds, CmdIF* pIF)
 {
