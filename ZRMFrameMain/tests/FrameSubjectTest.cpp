@@ -1,0 +1,169 @@
+#include <array>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "RecordingObserver.h"
+#include "frameobj/ChunkSignal.h"
+#include "frameobj/FrameListenerEvent.h"
+#include "frameobj/FrameSubject.h"
+#include "platform/Log.h"
+
+using frameobj::testing::RaisedGroups;
+using frameobj::testing::Recorded;
+using frameobj::testing::RecordingObserver;
+
+namespace
+{
+class Subject : public FrameSubjectInterface
+{
+};
+
+TEST(FrameSubject, FifteenObserversInOrderTheSixteenthRefused)
+{
+    LogCapture log;
+    Subject subject;
+    std::array<RecordingObserver, 16> observers;
+    for (RecordingObserver& o : observers)
+        subject.RegisterObserver(&o);
+    EXPECT_EQ(log.All(), "Error! RegisterObserver: Reach max observer");
+
+    // Each observer notes the position of its call in one shared sequence.
+    struct Ordered : FrameObserverInterface
+    {
+        std::vector<int>* order;
+        int id;
+        tag_eSysErrors ObserverUpdate(eFrameListenerEvent, const char*) override
+        {
+            order->push_back(id);
+            return eERR_OK;
+        }
+    };
+    std::vector<int> order;
+    std::array<Ordered, 16> ordered;
+    Subject second;
+    for (int i = 0; i < 16; ++i)
+    {
+        ordered[i].order = &order;
+        ordered[i].id = i;
+        second.RegisterObserver(&ordered[i]);
+    }
+    second.UpdateObservers(FRAME_STATUS, 1);
+    std::vector<int> expected(15);
+    for (int i = 0; i < 15; ++i)
+        expected[i] = i;
+    EXPECT_EQ(order, expected);
+
+    subject.UpdateObserversF(SOURCE_ALL, "%d %s", 3, "x");
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(observers[i].Events(), (std::vector<Recorded>{{SOURCE_ALL, "3 x"}})) << i;
+    EXPECT_TRUE(observers[15].Events().empty());
+    // One buffer for all.
+    for (int i = 1; i < 15; ++i)
+        EXPECT_EQ(observers[i].Buffers()[0], observers[0].Buffers()[0]);
+}
+
+TEST(FrameSubject, DuplicateRefusedNullIgnored)
+{
+    LogCapture log;
+    Subject subject;
+    RecordingObserver a;
+    subject.RegisterObserver(nullptr);
+    EXPECT_EQ(log.All(), "");
+    subject.RegisterObserver(&a);
+    subject.RegisterObserver(&a);
+    EXPECT_EQ(log.All(), "RegisterObserver: catch duplicate");
+    EXPECT_EQ(subject.ObserverCount(), 1);
+    subject.UpdateObservers(FRAME_NETMASK, std::string("255.255.0.0"));
+    EXPECT_EQ(a.Events(), (std::vector<Recorded>{{FRAME_NETMASK, "255.255.0.0"}}));
+}
+
+TEST(FrameSubject, NumbersAndCutTexts)
+{
+    Subject subject;
+    RecordingObserver a;
+    subject.UpdateObservers(FRAME_STATUS, 5); // nobody listens: nothing happens
+    subject.RegisterObserver(&a);
+    subject.UpdateObservers(FRAME_STATUS, static_cast<UINT32>(4294967295u));
+    subject.UpdateObservers(FRAME_STATUS, static_cast<UINT32>(2147483648u));
+    subject.UpdateObservers(FRAME_STATUS, static_cast<INT32>(-7));
+    const std::string long600(600, 'a');
+    subject.UpdateObserversF(FRAME_SW_VERSION, "%s", long600.c_str());
+    ASSERT_EQ(a.Events().size(), 4u);
+    EXPECT_EQ(a.Events()[0].text, "-1");
+    EXPECT_EQ(a.Events()[1].text, "-2147483648");
+    EXPECT_EQ(a.Events()[2].text, "-7");
+    EXPECT_EQ(a.Events()[3].text, std::string(511, 'a'));
+}
+
+TEST(FrameSubject, CopyNotifiesTheSameObserversAndFailuresDoNotStopDelivery)
+{
+    Subject subject;
+    RecordingObserver failing(eERR_OUT_OF_RANGE), b;
+    subject.RegisterObserver(&failing);
+    subject.RegisterObserver(&b);
+    Subject copy(subject);
+    copy.UpdateObservers(BLACK_LOS, 1);
+    EXPECT_EQ(failing.Events().size(), 1u);
+    EXPECT_EQ(b.Events(), (std::vector<Recorded>{{BLACK_LOS, "1"}}));
+}
+
+TEST(PostCheck, EachGroupItsOwnFlagAndTheRestShareTheUnspecified)
+{
+    struct Case
+    {
+        int raised;
+        std::vector<eChunkSignalType> expected;
+    };
+    const Case cases[] = {
+        {CHUNK_DVE_CARD, {CHUNK_DVE_CARD}},       {CHUNK_ME_CARD, {CHUNK_ME_CARD}},
+        {CHUNK_MVR_CARD, {CHUNK_MVR_CARD}},       {CHUNK_NAC_CARD, {CHUNK_NAC_CARD}},
+        {CHUNK_BUCKETS, {CHUNK_BUCKETS}},         {CHUNK_FRAME_TOP, {CHUNK_FRAME_TOP}},
+        {CHUNK_STILLS, {CHUNK_STILLS}},           {CHUNK_UNSPECIFIED, {CHUNK_UNSPECIFIED}},
+        {9, {CHUNK_UNSPECIFIED}},                 {-1, {CHUNK_UNSPECIFIED}},
+    };
+    for (const Case& c : cases)
+    {
+        InitPostCheckVars();
+        SetPostCheck(true, static_cast<eChunkSignalType>(c.raised));
+        EXPECT_EQ(RaisedGroups(), c.expected) << c.raised;
+        EXPECT_EQ(GetPostCheck(static_cast<eChunkSignalType>(42)), c.expected == std::vector{CHUNK_UNSPECIFIED});
+        SetPostCheck(false, static_cast<eChunkSignalType>(c.raised));
+        EXPECT_TRUE(RaisedGroups().empty()) << c.raised;
+    }
+    SetPostCheck(true, CHUNK_ME_CARD);
+    SetPostCheck(true, CHUNK_STILLS);
+    InitPostCheckVars();
+    EXPECT_TRUE(RaisedGroups().empty());
+}
+
+TEST(FrameListenerEvent, AllEventsNumberedAsTheObserversExpect)
+{
+    EXPECT_EQ(frameobj::kFrameListenerEventCount, 259u);
+    std::set<int> numbers;
+    std::set<std::string> names;
+#define FRAME_TEST_EVENT(name, number)                                                                              \
+    numbers.insert(number);                                                                                        \
+    names.insert(#name);                                                                                           \
+    EXPECT_STREQ(frameobj::FrameListenerEventName(number), #name);
+    FRAME_LISTENER_EVENTS(FRAME_TEST_EVENT)
+#undef FRAME_TEST_EVENT
+    EXPECT_EQ(numbers.size(), 259u);
+    EXPECT_EQ(names.size(), 259u);
+    // Spot checks across the areas, gaps included.
+    const std::pair<eFrameListenerEvent, int> spots[] = {
+        {FRAME_CONNECTED, 0},    {SYS_DDR_MEMORY_STATE, 23}, {SOURCE_TYPE, 50},     {SOURCE_BUCKET_ALL, 61},
+        {FREEZE_INPUT, 100},     {VID_INPUT_GAMMA, 130},     {MAP_AUX_BUS_EVENT, 159}, {DVE_LINK_INFO, 200},
+        {SHADOW_RECT, 225},      {MIXER_TBAR_POSITION, 300}, {COLOR_YCBCR, 358},    {COLOR_BUCKET_YCBCR, 359},
+        {MEM_LOAD_NUM, 400},     {DSK_EXT_MODE, 423},        {REF_OUT_VIDEO_REF, 500}, {REF_OUT_REF_TYPE, 509},
+        {MVR_LAYOUT, 550},       {MVR_CLOCK_IS_SET, 561},    {UOC_MOTION_THRESHOLD, 600}, {UOC_DEINTERLACER_STATUS, 609},
+        {WS_NAME, 650},          {WS_SOURCE_V_POS, 659},     {STL_MGR_STATE, 700},  {STL_STORE_FMT_VALID, 705},
+        {SHOW_MENU, 1000},       {SHOW_POPUP_MESSAGE, 1001}, {MASTER_ME2_CTRL, 1100}, {ME_LOCK_MODE, 1102},
+    };
+    for (const auto& [event, number] : spots)
+        EXPECT_EQ(static_cast<int>(event), number);
+    EXPECT_EQ(frameobj::FrameListenerEventName(24), nullptr);
+    EXPECT_EQ(frameobj::FrameListenerEventName(-1), nullptr);
+}
+} // namespace
