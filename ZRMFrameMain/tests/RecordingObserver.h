@@ -2,6 +2,7 @@
 // entity tests; and a chunk helper that clears the group flags first.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,12 @@ struct Recorded
     std::string text;
     bool operator==(const Recorded&) const = default;
 };
+
+// Failures show the event and text.
+inline std::ostream& operator<<(std::ostream& os, const Recorded& r)
+{
+    return os << "{" << r.event << ", \"" << r.text << "\"}";
+}
 
 class RecordingObserver : public FrameObserverInterface
 {
