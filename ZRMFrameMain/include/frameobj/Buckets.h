@@ -12,42 +12,83 @@
 #include "source/ColorBuckets.h"
 #include "source/SrcBuckets.h"
 
+namespace frameobj
+{
+// One collection's buckets, built once over the collection's settings and
+// status tables and never moved. An index past the last selects bucket 0.
+template <class BucketT>
+class BucketRow
+{
+public:
+    template <class SettingsTable, class StatusTable>
+    BucketRow(SettingsTable& settings, StatusTable& status)
+    {
+        m_buckets.reserve(settings.size());
+        for (std::size_t i = 0; i < settings.size() && i < status.size(); ++i)
+            m_buckets.emplace_back(settings[i], status[i], static_cast<UINT8>(i));
+    }
+
+    BucketT& operator[](unsigned char index) { return m_buckets[index < m_buckets.size() ? index : 0]; }
+    std::size_t size() const { return m_buckets.size(); }
+    // Every bucket in ascending order.
+    void StartChunk()
+    {
+        for (BucketT& bucket : m_buckets)
+            bucket.CtrlStartChunk();
+    }
+    void EndChunk()
+    {
+        for (BucketT& bucket : m_buckets)
+            bucket.CtrlEndChunk();
+    }
+
+private:
+    std::vector<BucketT> m_buckets;
+};
+} // namespace frameobj
+
 class ColorBuckets : public ColorBucketsSetIF, public ColorBucketsCmdIF, public ColorBucketsSetStatusIF, public Debug
 {
 public:
-    ColorBuckets(ColorBucketsSettings& settings, ColorBucketsStatus& status);
+    ColorBuckets(ColorBucketsSettings& settings, ColorBucketsStatus& status)
+        : m_vColor(settings.m_vColorSettings, status.m_vColorStatus)
+    {
+    }
 
     // An index past the last bucket selects bucket 0.
     ColorSetIF* GetColorSetIF(unsigned char index) override { return &Bucket(index); }
     ColorCmdIF* GetColorCmdIF(unsigned char index) override { return &Bucket(index); }
     ColorSetStatusIF* GetColorSetStatusIF(unsigned char index) override { return &Bucket(index); }
-    ColorBucket& Bucket(unsigned char index) { return m_vColor[index < m_vColor.size() ? index : 0]; }
+    ColorBucket& Bucket(unsigned char index) { return m_vColor[index]; }
 
-    void StartChunk();
-    void EndChunk();
+    void StartChunk() { m_vColor.StartChunk(); }
+    void EndChunk() { m_vColor.EndChunk(); }
 
 private:
     UINT8 m_num = 0;
-    std::vector<ColorBucket> m_vColor;
+    frameobj::BucketRow<ColorBucket> m_vColor;
 };
 
 class SrcBuckets : public SrcBucketsSetIF, public SrcBucketsCmdIF, public SrcBucketsSetStatusIF, public Debug
 {
 public:
-    SrcBuckets(SrcBucketsSettings& settings, SrcBucketsStatus& status);
+    SrcBuckets(SrcBucketsSettings& settings, SrcBucketsStatus& status)
+        : m_vSrc(settings.m_vSrcSettings, status.m_vSrcStatus)
+    {
+    }
 
     // An index past the last bucket selects bucket 0.
     SrcSetIF* GetSrcSetIF(unsigned char index) override { return &Bucket(index); }
     SrcCmdIF* GetSrcCmdIF(unsigned char index) override { return &Bucket(index); }
     SrcSetStatusIF* GetSrcSetStatusIF(unsigned char index) override { return &Bucket(index); }
-    SrcBucket& Bucket(unsigned char index) { return m_vSrc[index < m_vSrc.size() ? index : 0]; }
+    SrcBucket& Bucket(unsigned char index) { return m_vSrc[index]; }
 
-    void StartChunk();
-    void EndChunk();
+    void StartChunk() { m_vSrc.StartChunk(); }
+    void EndChunk() { m_vSrc.EndChunk(); }
 
 private:
     UINT8 m_num = 0;
-    std::vector<SrcBucket> m_vSrc;
+    frameobj::BucketRow<SrcBucket> m_vSrc;
 };
 
 class Buckets : public BucketsSetIF, public BucketsCmdIF, public BucketsSetStatusIF, public Debug
