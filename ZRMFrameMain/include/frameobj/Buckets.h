@@ -65,7 +65,7 @@ public:
     void EndChunk() { m_vColor.EndChunk(); }
 
 private:
-    UINT8 m_num = 0;
+    [[maybe_unused]] UINT8 m_num = 0;
     frameobj::BucketRow<ColorBucket> m_vColor;
 };
 
@@ -87,7 +87,7 @@ public:
     void EndChunk() { m_vSrc.EndChunk(); }
 
 private:
-    UINT8 m_num = 0;
+    [[maybe_unused]] UINT8 m_num = 0;
     frameobj::BucketRow<SrcBucket> m_vSrc;
 };
 
@@ -111,7 +111,7 @@ public:
     void EndChunk();
 
 private:
-    UINT8 m_num = 0;
+    [[maybe_unused]] UINT8 m_num = 0;
     ColorBuckets m_ColorBuckets;
     SrcBuckets m_SrcBuckets;
 };

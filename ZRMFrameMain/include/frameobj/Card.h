@@ -38,7 +38,7 @@ private:
 
     INT32 m_iCardInstance;
     eFrameListenerEvent m_eEventID;
-    CardSettings& m_Settings;
+    [[maybe_unused]] CardSettings& m_Settings; // kept for the card's later settings events
     CardStatus& m_Status;
     bool m_bStateChanged = false;
 };

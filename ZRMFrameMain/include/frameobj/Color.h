@@ -32,7 +32,7 @@ private:
 
     ColorSettings* m_pSettings;
     ColorStatus* m_pStatus;
-    UINT8 m_num = 0;
+    [[maybe_unused]] UINT8 m_num = 0;
     bool m_bSettingChange = false;
     eColorParent m_ColorSel;
     eColorClassCaller m_eCaller;
@@ -66,5 +66,5 @@ private:
     UINT8 m_num = 0;
     bool m_bSettingChange = false;
     ColorSettings* m_pSettings = nullptr;
-    ColorStatus* m_pStatus = nullptr;
+    [[maybe_unused]] ColorStatus* m_pStatus = nullptr;
 };

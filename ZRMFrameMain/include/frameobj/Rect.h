@@ -38,10 +38,10 @@ private:
     RectSettings& Record() { return *m_pSettings; }
     eSysErrors StoreAndSignal(eSysErrors result) { return frameobj::Defer(*this, result); }
 
-    INT32 m_iCardInstance;
+    [[maybe_unused]] INT32 m_iCardInstance;
     RectSel m_sel;
-    UINT8 m_num;
-    eConnectorType m_eConn;
+    [[maybe_unused]] UINT8 m_num;
+    [[maybe_unused]] eConnectorType m_eConn;
     bool m_bBroadcast;
     RectSettings* m_pSettings;
 };
@@ -65,7 +65,7 @@ public:
 
 private:
     INT32 m_iCardInstance;
-    CropSel m_sel;
+    [[maybe_unused]] CropSel m_sel;
     UINT8 m_num;
     eConnectorType m_eConn;
     bool m_bBroadcast;

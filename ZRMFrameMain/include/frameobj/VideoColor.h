@@ -60,7 +60,7 @@ private:
 
     UINT8 m_num;
     eInputTypeParent m_sel;
-    INT32 m_CardInstance;
+    [[maybe_unused]] INT32 m_CardInstance;
     INT32 m_Slot;
     UINT8 m_uiOptNum1;
     bool m_bBroadcast;
