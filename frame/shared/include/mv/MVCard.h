@@ -174,18 +174,17 @@ public:
     ENTITY_STATUS_CHILDREN(MVCardStatus, MV_CARD_CHILDREN)
 };
 
-class MVCardHandler : public entity::EntityHandler<MVCardHandler, MVCardSettings, MVCardStatus, MVCardCmdIF>
+class MVCardHandler : public mv::Handler<MVCardHandler, MVCardSettings, MVCardStatus, MVCardCmdIF>
 {
 public:
     static constexpr eDataLabel kLabel = eMVCard;
     static constexpr const char* kName = "MVCardHandler";
 
+    // ProcessXMLSettings (mv::Handler): "VideoFormat" and "DVIPol" (with the settings interface),
+    // then clock, layout, windows, outputs, card base, border and marker colours; the last failure.
+
     explicit MVCardHandler(UINT8 num = 0) : m_num(num) {}
 
-    // "VideoFormat" and "DVIPol" present (with the settings interface), then
-    // each child with both of its interfaces: clock, layout, windows,
-    // outputs, card base, border and marker colours; the last failure.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, MVCardSetIF* pIF, MVCardSetStatusIF* pStatusIF);
 
     // TP, COLOR, RASTER, RASTERCOL and MVOUTPUT to the output of "output"
     // (0..1); SRC and MVPIP to the window of "pip" (0..15); CARD, MVCLOCK and

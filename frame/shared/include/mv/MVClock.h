@@ -119,15 +119,14 @@ public:
     ENTITY_STATUS_CHILDREN(MVClockStatus, MV_CLOCK_CHILDREN)
 };
 
-class MVClockHandler : public entity::EntityHandler<MVClockHandler, MVClockSettings, MVClockStatus, MVClockCmdIF>
+class MVClockHandler : public mv::Handler<MVClockHandler, MVClockSettings, MVClockStatus, MVClockCmdIF>
 {
 public:
     static constexpr eDataLabel kLabel = eMVClockTag;
     static constexpr const char* kName = "MVClockHandler";
 
-    // The settings values present, then the status values present, then the
-    // colour with both of its interfaces; the last failure.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, MVClockSetIF* pIF, MVClockSetStatusIF* pStatusIF);
+    // ProcessXMLSettings (mv::Handler): the settings values, the status values, then the colour.
+
     // "Hour", "Minute" and "Second" present (any 16-bit number) set the
     // card's time, then the colour's commands; the last failure.
     eSysErrors ProcessXMLCommand(FrameDataStorage& fds, MVClockCmdIF* pIF);

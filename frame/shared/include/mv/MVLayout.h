@@ -131,15 +131,14 @@ public:
     ENTITY_STATUS_CHILDREN(MVLayoutStatus, MV_LAYOUT_CHILDREN)
 };
 
-class MVLayoutHandler : public entity::EntityHandler<MVLayoutHandler, MVLayoutSettings, MVLayoutStatus, MVLayoutCmdIF>
+class MVLayoutHandler : public mv::Handler<MVLayoutHandler, MVLayoutSettings, MVLayoutStatus, MVLayoutCmdIF>
 {
 public:
     static constexpr eDataLabel kLabel = eMVLayoutTag;
     static constexpr const char* kName = "MVLayoutHandler";
 
-    // The type (its setter's result kept), then the colour with both of its
-    // interfaces; the last failure.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, MVLayoutSetIF* pIF, MVLayoutSetStatusIF* pStatusIF);
+    // ProcessXMLSettings (mv::Handler): "Type" (its setter's result kept), then the colour.
+
     // "Reset" present (0..21, else 0) goes to ResetMVLayoutType; then the
     // colour's commands.
     eSysErrors ProcessXMLCommand(FrameDataStorage& fds, MVLayoutCmdIF* pIF);

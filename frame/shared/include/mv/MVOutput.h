@@ -95,18 +95,17 @@ public:
     ENTITY_STATUS_CHILDREN(MVOutputStatus, MV_OUTPUT_CHILDREN)
 };
 
-class MVOutputHandler : public entity::EntityHandler<MVOutputHandler, MVOutputSettings, MVOutputStatus, MVOutputCmdIF>
+class MVOutputHandler : public mv::Handler<MVOutputHandler, MVOutputSettings, MVOutputStatus, MVOutputCmdIF>
 {
 public:
     static constexpr eDataLabel kLabel = eMVOutputTag;
     static constexpr const char* kName = "MVOutputHandler";
 
+    // ProcessXMLSettings (mv::Handler): the test pattern, then the raster box; the last failure.
+
     explicit MVOutputHandler(UINT8 num = 0) : m_num(num) {}
     void Init(UINT8 num) { m_num = num; }
 
-    // The test pattern, then the raster box, each with both of its
-    // interfaces; the last failure.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, MVOutputSetIF* pIF, MVOutputSetStatusIF* pStatusIF);
 
     // TP and COLOR to the test pattern, RASTER and RASTERCOL to the raster
     // box, MVOUTPUT to HandleMVOUTPUT; any other number is answered -9000. A

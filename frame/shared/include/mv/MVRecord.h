@@ -4,8 +4,6 @@
 // a handler gives each child both of its interfaces in one call.
 #pragma once
 
-#include <cstddef>
-
 #include "entity/Entity.h"
 
 namespace mv
@@ -36,17 +34,33 @@ using Settings = AnsweringRecord<D, entity::Side::Settings, XMLIFT, SetIFT, GetI
 template <class D, class XMLIFT, class SetStatusIFT, class GetStatusIFT>
 using Status = AnsweringRecord<D, entity::Side::Status, XMLIFT, SetStatusIFT, GetStatusIFT>;
 
-// Each child handler of H, in its Children() order, with its set and
-// set-status interfaces (null where the owner's is null); the last failure.
-template <class H, class SetIF, class SetStatusIF>
-eSysErrors ChildrenXMLSettings(H& handler, FrameDataStorage& fds, SetIF* pIF, SetStatusIF* pStatusIF)
+// The multiviewer's handlers read a section in one pass: the settings values
+// present (with the set interface), the status values present (with the
+// set-status interface), then each child with both of its interfaces (null
+// where the owner's is null); the last failure of the setters and children.
+template <class D, class SettingsT, class StatusT, class CmdIFT>
+class Handler : public entity::EntityHandler<D, SettingsT, StatusT, CmdIFT>
 {
-    entity::Result r;
-    entity::detail::ForEachChild(H::Children(), handler, [&](const auto& row, auto& child, std::size_t i) {
-        r += child.ProcessXMLSettings(fds, entity::detail::ChildOf(pIF, row.setIF, i),
-                                      entity::detail::ChildOf(pStatusIF, row.setStatusIF, i));
-    });
-    return r;
-}
+    using Base = entity::EntityHandler<D, SettingsT, StatusT, CmdIFT>;
+
+public:
+    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, typename Base::SetIFType* pIF,
+                                  typename Base::SetStatusIFType* pStatusIF)
+    {
+        if (!pIF && !pStatusIF)
+            return eERR_NO_IMPLEMENTOR;
+        entity::SelectedSection section(fds, this->SectionLabel(), this->SectionNum());
+        if (!section)
+            return eERR_OK;
+        this->Trace("ProcessXMLSettings");
+        entity::Result r;
+        if (pIF)
+            r += entity::ReadFields(fds, Base::SettingsFields(), pIF);
+        if (pStatusIF)
+            r += entity::ReadFields(fds, Base::StatusFields(), pStatusIF);
+        r += this->ChildrenXMLSettings(fds, pIF, pStatusIF);
+        return r;
+    }
+};
 
 } // namespace mv

@@ -55,21 +55,6 @@ MVCardSettings::MVCardSettings()
     SetRGB(&m_WidescreenMarkerColorSettings, 0, 0x8000, 0);
 }
 
-eSysErrors MVCardHandler::ProcessXMLSettings(FrameDataStorage& fds, MVCardSetIF* pIF, MVCardSetStatusIF* pStatusIF)
-{
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, kLabel, m_num);
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
-    entity::Result r;
-    if (pIF)
-        r += entity::ReadFields(fds, SettingsFields(), pIF);
-    r += mv::ChildrenXMLSettings(*this, fds, pIF, pStatusIF);
-    return r;
-}
-
 eSysErrors MVCardHandler::ProcessCmd(Command* pCmd, MVCardCmdIF* pCmdIF, MVCardSetIF* pIF, MVCardGetIF* pGIF,
                                      MVCardXMLIF* pXMLIF, MVCardSetStatusIF* pSIF, MVCardGetStatusIF* pGSIF,
                                      MVCardXMLIF* pSXMLIF)

@@ -15,23 +15,6 @@ eSysErrors MVClockStatus::SetClockIsSet(UINT8 value)
     return StoreField(m_ClockIsSet, m_ClockIsSetIsSet, value);
 }
 
-eSysErrors MVClockHandler::ProcessXMLSettings(FrameDataStorage& fds, MVClockSetIF* pIF, MVClockSetStatusIF* pStatusIF)
-{
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, kLabel, m_num);
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
-    entity::Result r;
-    if (pIF)
-        r += entity::ReadFields(fds, SettingsFields(), pIF);
-    if (pStatusIF)
-        r += entity::ReadFields(fds, StatusFields(), pStatusIF);
-    r += mv::ChildrenXMLSettings(*this, fds, pIF, pStatusIF);
-    return r;
-}
-
 eSysErrors MVClockHandler::ProcessXMLCommand(FrameDataStorage& fds, MVClockCmdIF* pIF)
 {
     if (!pIF)

@@ -16,22 +16,6 @@ eSysErrors MVLayoutSettings::SetMVLayoutType(eMVLayoutType value)
     return StoreField(m_MVLayoutType, m_MVLayoutTypeIsSet, value, kTraceName, "SetLayoutType");
 }
 
-eSysErrors MVLayoutHandler::ProcessXMLSettings(FrameDataStorage& fds, MVLayoutSetIF* pIF,
-                                               MVLayoutSetStatusIF* pStatusIF)
-{
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, kLabel, m_num);
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
-    entity::Result r;
-    if (pIF)
-        r += entity::ReadFields(fds, SettingsFields(), pIF);
-    r += mv::ChildrenXMLSettings(*this, fds, pIF, pStatusIF);
-    return r;
-}
-
 eSysErrors MVLayoutHandler::ProcessXMLCommand(FrameDataStorage& fds, MVLayoutCmdIF* pIF)
 {
     if (!pIF)

@@ -4,18 +4,6 @@
 #include "cmd/Command.h"
 #include "entity/CmdOptions.h"
 
-eSysErrors MVOutputHandler::ProcessXMLSettings(FrameDataStorage& fds, MVOutputSetIF* pIF,
-                                               MVOutputSetStatusIF* pStatusIF)
-{
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, kLabel, m_num);
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
-    return mv::ChildrenXMLSettings(*this, fds, pIF, pStatusIF);
-}
-
 eSysErrors MVOutputHandler::ProcessCmd(Command* pCmd, MVOutputCmdIF* pCmdIF, MVOutputSetIF* pIF, MVOutputGetIF* pGIF,
                                        MVOutputXMLIF* pXMLIF, MVOutputSetStatusIF* pSIF,
                                        MVOutputGetStatusIF* pGSIF, MVOutputXMLIF* pSXMLIF)

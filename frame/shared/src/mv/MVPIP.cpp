@@ -83,7 +83,7 @@ eSysErrors MVPIPHandler::ProcessXMLSettings(FrameDataStorage& fds, MVPIPSetIF* p
         if (!fds.GetString(eTitleTag, &e) && fds.Exist(eTitleTag))
             pIF->SetUMDTitle("");
     }
-    return mv::ChildrenXMLSettings(*this, fds, pIF, pStatusIF);
+    return ChildrenXMLSettings(fds, pIF, pStatusIF);
 }
 
 eSysErrors MVPIPHandler::ProcessCmd(Command* pCmd, MVPIPCmdIF* pCmdIF, MVPIPSetIF* pIF, MVPIPGetIF* pGIF,
