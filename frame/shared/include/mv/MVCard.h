@@ -179,6 +179,8 @@ class MVCardHandler : public mv::Handler<MVCardHandler, MVCardSettings, MVCardSt
 public:
     static constexpr eDataLabel kLabel = eMVCard;
     static constexpr const char* kName = "MVCardHandler";
+    // ProcessXMLQuery is the pattern's: the own answer (status, then settings), then the children.
+    // ProcessXMLCommand is the pattern's: no command elements of their own, the children's.
 
     // ProcessXMLSettings (mv::Handler): "VideoFormat" and "DVIPol" (with the settings interface),
     // then clock, layout, windows, outputs, card base, border and marker colours; the last failure.

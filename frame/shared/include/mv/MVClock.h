@@ -5,6 +5,8 @@
 // whether its own clock has been set. Command documents and the console set
 // the card's running time ("Hour", "Minute", "Second"), which the model does
 // not store.
+// Elements: "ClckEn", "ClckPos", "Clck24", "ClckLTC", the colour's section
+// "Color"; in the status "LTCDetect" and "ClkSet".
 #pragma once
 
 #include "base/ModelTypes.h"
@@ -124,6 +126,7 @@ class MVClockHandler : public mv::Handler<MVClockHandler, MVClockSettings, MVClo
 public:
     static constexpr eDataLabel kLabel = eMVClockTag;
     static constexpr const char* kName = "MVClockHandler";
+    // ProcessXMLQuery is the pattern's: the own answer (status, then settings), then the children.
 
     // ProcessXMLSettings (mv::Handler): the settings values, the status values, then the colour.
 

@@ -3,6 +3,7 @@
 // "MVLayout" instance 0 inside the card's section. The status has no values
 // of its own. The layout type can also be reset on the card by command
 // ("Reset" in a command document, "reset" on the console).
+// Elements: "Type", and the colour's section "Color".
 #pragma once
 
 #include "color/Color.h"
@@ -136,6 +137,7 @@ class MVLayoutHandler : public mv::Handler<MVLayoutHandler, MVLayoutSettings, MV
 public:
     static constexpr eDataLabel kLabel = eMVLayoutTag;
     static constexpr const char* kName = "MVLayoutHandler";
+    // ProcessXMLQuery is the pattern's: the own answer (status, then settings), then the children.
 
     // ProcessXMLSettings (mv::Handler): "Type" (its setter's result kept), then the colour.
 

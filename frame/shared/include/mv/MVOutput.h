@@ -2,7 +2,7 @@
 // card's section: a container of a test pattern and a raster box (each
 // instance 0, told apart by the enclosing output). No values of its own; it
 // routes TP, COLOR, RASTER and RASTERCOL to its children and answers MVOUTPUT
-// queries.
+// queries. Sections: "TestPattern" and "RasterBox".
 #pragma once
 
 #include "entity/Entity.h"
@@ -100,6 +100,8 @@ class MVOutputHandler : public mv::Handler<MVOutputHandler, MVOutputSettings, MV
 public:
     static constexpr eDataLabel kLabel = eMVOutputTag;
     static constexpr const char* kName = "MVOutputHandler";
+    // ProcessXMLQuery is the pattern's: the own answer (status, then settings), then the children.
+    // ProcessXMLCommand is the pattern's: no command elements of their own, the children's.
 
     // ProcessXMLSettings (mv::Handler): the test pattern, then the raster box; the last failure.
 

@@ -2,8 +2,9 @@
 // card's section: whether it is shown, its under-monitor display (UMD) text
 // and whether that text is the user's own, the source it shows ("PIPSrc") and
 // two UMD background colours, the one the user chose ("UsrUMDClr") and the
-// one shown ("UMDClr"). The status has no values of its own. Init(k) gives
-// window k its default title and source.
+// one shown ("UMDClr"). Elements: "Mode", "UMDCustom", "Title". The status
+// has no values of its own. Init(k) gives window k its default title and
+// source.
 #pragma once
 
 #include "base/ModelTypes.h"
@@ -123,6 +124,8 @@ class MVPIPHandler : public entity::EntityHandler<MVPIPHandler, MVPIPSettings, M
 public:
     static constexpr eDataLabel kLabel = eMVPIPTag;
     static constexpr const char* kName = "MVPIPHandler";
+    // ProcessXMLQuery is the pattern's: the own answer (status, then settings), then the children.
+    // ProcessXMLCommand is the pattern's: no command elements of their own, the children's.
 
     explicit MVPIPHandler(UINT8 num = 0) : m_num(num) {}
     void Init(UINT8 num) { m_num = num; }
