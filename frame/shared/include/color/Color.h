@@ -55,6 +55,10 @@ public:
     virtual ~ColorCmdIF() = default;
 };
 
+// Y, Cr and Cb of a 16-bit R, G, B triple, through SetY, SetCr and SetCb;
+// the last failure.
+eSysErrors SetRGB(ColorSetIF* pIF, UINT16 r, UINT16 g, UINT16 b);
+
 class ColorSettings;
 class ColorStatus;
 class ColorHandler;

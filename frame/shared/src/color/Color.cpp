@@ -60,14 +60,14 @@ eSysErrors SetYCrCb(ColorSetIF* pIF, UINT16 y, UINT16 cr, UINT16 cb)
     return r;
 }
 
-// A preset given in R, G, B.
+} // namespace
+
 eSysErrors SetRGB(ColorSetIF* pIF, UINT16 r, UINT16 g, UINT16 b)
 {
     // In place: R, G, B in; Cr, Y, Cb out.
     RGB2CrYCb_16bit(&r, &g, &b);
     return SetYCrCb(pIF, g, r, b);
 }
-} // namespace
 
 eSysErrors ColorHandler::HandleCOLOR(Command* pCmd, ColorCmdIF*, ColorSetIF* pIF, ColorGetIF* pGIF,
                                      ColorXMLIF* pXMLIF, ColorSetStatusIF*, ColorGetStatusIF*, ColorXMLIF* pSXMLIF)
