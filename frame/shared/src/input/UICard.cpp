@@ -1,0 +1,93 @@
+#include "input/UICard.h"
+
+#include "cmd/CmdLUT.h"
+#include "entity/CmdOptions.h"
+
+void UICardSettings::Init(UINT8 num)
+{
+    m_num = num;
+    for (std::size_t i = 0; i < UICardChannels; ++i)
+        m_UIChannelSettings[i].Init(static_cast<UINT8>(i));
+}
+
+eSysErrors UICardSettings::CallIF(UICardSetIF* pIF)
+{
+    if (!pIF)
+        return eERR_NO_IMPLEMENTOR;
+    if (!pIF->NeedToSetIF())
+        return eERR_OK;
+    pIF->StartChunk();
+    const eSysErrors e = EntityRecord::CallIF(pIF);
+    pIF->EndChunk();
+    return e;
+}
+
+void UICardStatus::Init(UINT8 num)
+{
+    m_num = num;
+    for (std::size_t i = 0; i < UICardChannels; ++i)
+        m_UIChannelStatus[i].Init(static_cast<UINT8>(i));
+}
+
+eSysErrors UICardHandler::ProcessXMLSettings(FrameDataStorage& fds, UICardSetIF* pIF, UICardSetStatusIF* pStatusIF)
+{
+    if (!pIF && !pStatusIF)
+        return eERR_NO_IMPLEMENTOR;
+    entity::SelectedSection section(fds, kLabel, m_num);
+    if (!section)
+        return eERR_OK;
+    Trace("ProcessXMLSettings");
+    return ChildrenXMLSettings(fds, pIF, pStatusIF);
+}
+
+eSysErrors UICardHandler::ProcessCmd(Command* pCmd, UICardCmdIF* pCmdIF, UICardSetIF* pSIF, UICardGetIF* pGIF,
+                                     UICardXMLIF* pXMLIF, UICardSetStatusIF* pSSIF, UICardGetStatusIF* pGSIF,
+                                     UICardXMLIF* pSXMLIF)
+{
+    if (!entity::AllGiven(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF))
+        return eERR_NO_IMPLEMENTOR;
+    DebugPrint(10, "UICardHandler::ProcessCmd\n");
+    switch (pCmd->GetCommand())
+    {
+    case eCMD_UICARD_UICARD:
+        return HandleUICARD(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
+    case eCMD_UICARD_UICHAN:
+    case eCMD_UICARD_UINPUT:
+    case eCMD_UICARD_PIP:
+    case eCMD_UICARD_UICON:
+    case eCMD_FRAME_INPUT:
+    case eCMD_FRAME_VFS:
+    case eCMD_FRAME_VIDCOL:
+        return HandleUICHAN(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
+    case eCMD_FRAME_CARD:
+        return RouteCmd(std::get<0>(Children()), pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
+    default:
+        pCmd->SendGenericResponse(eERR_CMD_NOT_FOUND);
+        return eERR_CMD_NOT_FOUND;
+    }
+}
+
+eSysErrors UICardHandler::HandleUICARD(Command* pCmd, UICardCmdIF*, UICardSetIF*, UICardGetIF*, UICardXMLIF* pXMLIF,
+                                       UICardSetStatusIF*, UICardGetStatusIF*, UICardXMLIF* pSXMLIF)
+{
+    if (entity::AnsweredXMLQuery(*pCmd, pXMLIF, pSXMLIF))
+        return eERR_OK;
+    // The card has nothing to set.
+    pCmd->SendGenericResponse(eERR_CMD_PARAM_ERROR);
+    return eERR_CMD_PARAM_ERROR;
+}
+
+eSysErrors UICardHandler::HandleUICHAN(Command* pCmd, UICardCmdIF* pCmdIF, UICardSetIF* pSIF, UICardGetIF* pGIF,
+                                       UICardXMLIF* pXMLIF, UICardSetStatusIF* pSSIF, UICardGetStatusIF* pGSIF,
+                                       UICardXMLIF* pSXMLIF)
+{
+    constexpr int kLast = static_cast<int>(UICardChannels) - 1;
+    int ch = 0;
+    if (!pCmd->GetInt(std::string("ch"), ch, 0, kLast) && !pCmd->GetInt(std::string("channel"), ch, 0, kLast))
+    {
+        pCmd->SendGenericResponse(eERR_CMD_PARAM_ERROR);
+        return eERR_CMD_PARAM_ERROR;
+    }
+    return RouteCmd(std::get<1>(Children()), pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF,
+                    static_cast<std::size_t>(ch));
+}
