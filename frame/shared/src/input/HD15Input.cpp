@@ -159,6 +159,7 @@ eSysErrors HD15InputHandler::CheckOWINWidth(Command* pCmd, const VideoFormatSett
     int hsize = 0;
     if (pCmd->GetInt(std::string("hsize"), hsize, low, high))
         return eERR_OK;
+    pCmd->GetInt(std::string("hsize"), hsize, INT_MIN, INT_MAX); // the value as given, for the message
     std::printf("hsize (%d)is outside range of %d - %d\n", hsize, low, high);
     pCmd->SendGenericResponse(eERR_OUT_OF_RANGE);
     return eERR_OUT_OF_RANGE;
