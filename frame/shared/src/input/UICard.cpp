@@ -1,7 +1,47 @@
 #include "input/UICard.h"
 
+#include <algorithm>
+#include <string>
+
 #include "cmd/CmdLUT.h"
+#include "cmd/CmdOptionParser.h"
 #include "entity/CmdOptions.h"
+
+namespace
+{
+// The channel a line names: "ch" when it holds a number of a channel, else
+// "channel". Both words are read in one pass, so "--ch" is "ch" (an exact
+// word wins over an abbreviation of "channel"), and each word counts at its
+// first occurrence.
+bool ChannelOf(const Command& cmd, int& channel)
+{
+    enum
+    {
+        kCh = 1,
+        kChannel = 2,
+    };
+    const CmdOptionParser::LongOption words[] = {{"ch", CmdOptionParser::kRequiredArgument, kCh},
+                                                 {"channel", CmdOptionParser::kRequiredArgument, kChannel}};
+    CmdOptionParser parser(std::min(cmd.GetArgc(), Command::kMaxOptionArgs), cmd.GetArgv(), "", words, 2);
+    const char* given[3] = {};
+    for (int r = parser.Next(); r != CmdOptionParser::kEnd; r = parser.Next())
+    {
+        if ((r == kCh || r == kChannel) && !given[r])
+            given[r] = parser.Arg();
+    }
+    for (int word : {kCh, kChannel})
+    {
+        int n = -1;
+        if (given[word] && from_string(n, std::string(given[word]), std::dec) && n >= 0 &&
+            n < static_cast<int>(UICardChannels))
+        {
+            channel = n;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
 
 void UICardSettings::Init(UINT8 num)
 {
@@ -81,9 +121,8 @@ eSysErrors UICardHandler::HandleUICHAN(Command* pCmd, UICardCmdIF* pCmdIF, UICar
                                        UICardXMLIF* pXMLIF, UICardSetStatusIF* pSSIF, UICardGetStatusIF* pGSIF,
                                        UICardXMLIF* pSXMLIF)
 {
-    constexpr int kLast = static_cast<int>(UICardChannels) - 1;
     int ch = 0;
-    if (!pCmd->GetInt(std::string("ch"), ch, 0, kLast) && !pCmd->GetInt(std::string("channel"), ch, 0, kLast))
+    if (!ChannelOf(*pCmd, ch))
     {
         pCmd->SendGenericResponse(eERR_CMD_PARAM_ERROR);
         return eERR_CMD_PARAM_ERROR;
