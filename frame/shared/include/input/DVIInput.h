@@ -10,6 +10,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityFields.h"
+#include "input/ConnectorHandler.h"
 #include "input/EdidName.h"
 #include "input/UniversalInput.h"
 #include "platform/Types.h"
@@ -119,12 +120,10 @@ public:
     ENTITY_STATUS_CHILDREN(DVIInputStatus, DVI_INPUT_CHILDREN)
 };
 
-class DVIInputHandler : public entity::EntityHandler<DVIInputHandler, DVIInputSettings, DVIInputStatus, DVIInputCmdIF>
+class DVIInputHandler : public ConnectorHandler<DVIInputHandler, DVIInputSettings, DVIInputStatus, DVIInputCmdIF>
 {
 public:
     static constexpr const char* kName = "DVIInputHandler";
-    // Without a command interface: eERR_FAILED.
-    static constexpr eSysErrors kMissingCmdIF = eERR_FAILED;
 
     explicit DVIInputHandler(eDataLabel label = eDVIInput) : m_label(label) {}
 
@@ -132,17 +131,11 @@ public:
     // interface), then the universal input with the child interfaces of
     // whichever interface is given. The setters' results are not kept.
     eSysErrors ProcessXMLSettings(FrameDataStorage& fds, DVIInputSetIF* pIF, DVIInputSetStatusIF* pStatusIF);
-    // UINPUT, PIP, INPUT, VFS and VIDCOL go to the universal input, UICON is
-    // the connector's own; any other number is answered eERR_CMD_NOT_FOUND.
-    eSysErrors ProcessCmd(Command* pCmd, DVIInputCmdIF* pCmdIF, DVIInputSetIF* pSIF, DVIInputGetIF* pGIF,
-                          DVIInputXMLIF* pXMLIF, DVIInputSetStatusIF* pSSIF, DVIInputGetStatusIF* pGSIF,
-                          DVIInputXMLIF* pSXMLIF);
+    // "save", "recall", "reset", "cbleq" 0..15 and "edid"; every option that
+    // applies runs, the last one decides the reply.
     eSysErrors HandleUICON(Command* pCmd, DVIInputCmdIF* pCmdIF, DVIInputSetIF* pSIF, DVIInputGetIF* pGIF,
                            DVIInputXMLIF* pXMLIF, DVIInputSetStatusIF* pSSIF, DVIInputGetStatusIF* pGSIF,
                            DVIInputXMLIF* pSXMLIF);
-
-    // "Save", "Recall" and "Reset", whatever their values, in this order.
-    static constexpr auto Actions() { return entity::ConfigFileActions(); }
 
     eDataLabel m_label = eDVIInput;
 

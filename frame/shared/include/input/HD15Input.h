@@ -10,6 +10,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityFields.h"
+#include "input/ConnectorHandler.h"
 #include "input/EdidName.h"
 #include "input/UniversalInput.h"
 #include "platform/Types.h"
@@ -130,7 +131,7 @@ public:
     eSysErrors GetEdidName(char* szName, std::size_t uiSize) override;
 
     // StartChunk, the set values and the universal input, EndChunk.
-    eSysErrors CallIF(HD15InputSetIF* pIF);
+    eSysErrors CallIF(HD15InputSetIF* pIF) { return BracketedCallIF(pIF); }
 
     eDataLabel m_label = eHD15Input;
 
@@ -150,44 +151,31 @@ public:
 };
 
 class HD15InputHandler
-    : public entity::EntityHandler<HD15InputHandler, HD15InputSettings, HD15InputStatus, HD15InputCmdIF>
+    : public ConnectorHandler<HD15InputHandler, HD15InputSettings, HD15InputStatus, HD15InputCmdIF>
 {
 public:
     static constexpr const char* kName = "HD15InputHandler";
-    // Without a command interface: eERR_FAILED.
-    static constexpr eSysErrors kMissingCmdIF = eERR_FAILED;
 
     explicit HD15InputHandler(eDataLabel label = eHD15Input) : m_label(label) {}
 
-    // The four values present (with a settings interface), then the
-    // universal input with the child interfaces of whichever interface is
-    // given. The setters' results are not kept.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, HD15InputSetIF* pIF, HD15InputSetStatusIF* pStatusIF);
     // "Save", "Recall", "Reset", then "SampleMode" (0..1, otherwise 1) as the
     // sample-mode command, then the universal input's commands.
     eSysErrors ProcessXMLCommand(FrameDataStorage& fds, HD15InputCmdIF* pIF);
-    // UICON is the connector's own; UINPUT, PIP, INPUT, VFS and VIDCOL go to
-    // the universal input, PIP with "owin" and "hsize" after the output-window
-    // width check and VFS after the active-width check (out of range:
-    // eERR_OUT_OF_RANGE, nothing applied); any other number is answered
-    // eERR_CMD_NOT_FOUND.
-    eSysErrors ProcessCmd(Command* pCmd, HD15InputCmdIF* pCmdIF, HD15InputSetIF* pSIF, HD15InputGetIF* pGIF,
-                          HD15InputXMLIF* pXMLIF, HD15InputSetStatusIF* pSSIF, HD15InputGetStatusIF* pGSIF,
-                          HD15InputXMLIF* pSXMLIF);
+    // Before a line reaches the universal input: PIP with "owin" and "hsize"
+    // is checked against the output-window width range, VFS with "hact"
+    // against the active-width range, on a copy of the input's format (out
+    // of range: eERR_OUT_OF_RANGE; no frame model: eERR_POINTER_INVALID;
+    // replied, nothing applied). eERR_OK lets the line through.
+    eSysErrors CheckCmd(Command* pCmd, HD15InputGetIF* pGIF);
     eSysErrors HandleUICON(Command* pCmd, HD15InputCmdIF* pCmdIF, HD15InputSetIF* pSIF, HD15InputGetIF* pGIF,
                            HD15InputXMLIF* pXMLIF, HD15InputSetStatusIF* pSSIF, HD15InputGetStatusIF* pGSIF,
                            HD15InputXMLIF* pSXMLIF);
-
-    // "Save", "Recall" and "Reset", whatever their values, in this order.
-    static constexpr auto Actions() { return entity::ConfigFileActions(); }
 
     eDataLabel m_label = eHD15Input;
 
     ENTITY_HANDLER_CHILDREN(HD15InputHandler, HD15_INPUT_CHILDREN)
 
 private:
-    // The checks before a PIP or VFS line reaches the universal input:
-    // eERR_OK to go on, else the reply already sent.
     eSysErrors CheckOWINWidth(Command* pCmd, const VideoFormatSettings& input, HD15InputGetIF* pGIF);
     eSysErrors CheckHActive(Command* pCmd, VideoFormatSettings& input);
 };

@@ -6,6 +6,7 @@
 
 #include "entity/Entity.h"
 #include "entity/EntityFields.h"
+#include "input/ConnectorHandler.h"
 #include "input/UniversalInput.h"
 #include "platform/Types.h"
 #include "xml/DataLabels.h"
@@ -88,31 +89,18 @@ public:
     ENTITY_STATUS_CHILDREN(SDIInputStatus, SDI_INPUT_CHILDREN)
 };
 
-class SDIInputHandler : public entity::EntityHandler<SDIInputHandler, SDIInputSettings, SDIInputStatus, SDIInputCmdIF>
+class SDIInputHandler : public ConnectorHandler<SDIInputHandler, SDIInputSettings, SDIInputStatus, SDIInputCmdIF>
 {
 public:
     static constexpr const char* kName = "SDIInputHandler";
-    // Without a command interface: eERR_FAILED.
-    static constexpr eSysErrors kMissingCmdIF = eERR_FAILED;
 
     explicit SDIInputHandler(eDataLabel label = eSDIInput) : m_label(label) {}
 
-    // The universal input with the child interfaces of whichever interface
-    // is given.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, SDIInputSetIF* pIF, SDIInputSetStatusIF* pStatusIF);
-    // UINPUT, PIP, INPUT, VFS and VIDCOL go to the universal input, UICON is
-    // the connector's own; any other number is answered eERR_CMD_NOT_FOUND.
-    eSysErrors ProcessCmd(Command* pCmd, SDIInputCmdIF* pCmdIF, SDIInputSetIF* pSIF, SDIInputGetIF* pGIF,
-                          SDIInputXMLIF* pXMLIF, SDIInputSetStatusIF* pSSIF, SDIInputGetStatusIF* pGSIF,
-                          SDIInputXMLIF* pSXMLIF);
     // "save", "recall" and "reset" only; "cbleq" and "edid" are not the SDI
     // connector's and are ignored.
     eSysErrors HandleUICON(Command* pCmd, SDIInputCmdIF* pCmdIF, SDIInputSetIF* pSIF, SDIInputGetIF* pGIF,
                            SDIInputXMLIF* pXMLIF, SDIInputSetStatusIF* pSSIF, SDIInputGetStatusIF* pGSIF,
                            SDIInputXMLIF* pSXMLIF);
-
-    // "Save", "Recall" and "Reset", whatever their values, in this order.
-    static constexpr auto Actions() { return entity::ConfigFileActions(); }
 
     eDataLabel m_label = eSDIInput;
 

@@ -89,7 +89,7 @@ public:
 
     // Nothing when the target needs no replay (eERR_OK); else the card base
     // and both channels between StartChunk and EndChunk.
-    eSysErrors CallIF(UICardSetIF* pIF);
+    eSysErrors CallIF(UICardSetIF* pIF) { return BracketedCallIF(pIF); }
 
     UINT8 m_num = 0;
 
@@ -120,9 +120,6 @@ public:
     // The channel handlers are numbered 0 and 1 as they are built.
     explicit UICardHandler(UINT8 num = 0) : m_num(num) {}
 
-    // The card base, then channels 0 and 1, each with the child interfaces
-    // of whichever interface is given.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, UICardSetIF* pIF, UICardSetStatusIF* pStatusIF);
     // UICARD is the card's own; UICHAN, UINPUT, PIP, UICON, INPUT, VFS and
     // VIDCOL go to a channel, CARD to the card base; any other number is
     // answered eERR_CMD_NOT_FOUND. A missing argument: eERR_NO_IMPLEMENTOR,

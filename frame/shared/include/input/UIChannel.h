@@ -137,13 +137,12 @@ public:
     static constexpr eDataLabel kLabel = eUIChannel;
     static constexpr const char* kName = "UIChannelHandler";
 
+    // "ActiveConn" is applied, the setter's result not kept.
+    static constexpr bool kIgnoreSetterResults = true;
+
     explicit UIChannelHandler(UINT8 num = 0) : m_num(num) {}
     void Init(UINT8 num) { m_num = num; }
 
-    // "ActiveConn" (with a settings interface), then the live connectors and
-    // the saved ones, each with the child interfaces of whichever interface
-    // is given. The setter's result is not kept.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, UIChannelSetIF* pIF, UIChannelSetStatusIF* pStatusIF);
     // The live connectors only.
     eSysErrors ProcessXMLCommand(FrameDataStorage& fds, UIChannelCmdIF* pIF);
     // UICHAN is the channel's own; UINPUT, PIP, UICON, INPUT, VFS and VIDCOL

@@ -136,12 +136,8 @@ public:
     static constexpr const char* kName = "UniversalInputHandler";
     // Without a command interface: eERR_FAILED.
     static constexpr eSysErrors kMissingCmdIF = eERR_FAILED;
-
-    // The six values present (with a settings interface), then the input,
-    // the window and the format, each with the child interfaces of whichever
-    // interface is given. The setters' results are not kept.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, UniversalInputSetIF* pIF,
-                                  UniversalInputSetStatusIF* pStatusIF);
+    // The six values present are applied, the setters' results not kept.
+    static constexpr bool kIgnoreSetterResults = true;
     // UINPUT is the universal input's own; PIP goes to the window, INPUT and
     // VIDCOL to the input block, VFS to the format; any other number is
     // answered with eERR_CMD_NOT_FOUND.

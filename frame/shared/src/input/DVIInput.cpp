@@ -49,29 +49,6 @@ eSysErrors DVIInputHandler::ProcessXMLSettings(FrameDataStorage& fds, DVIInputSe
     return ChildrenXMLSettings(fds, pIF, pStatusIF);
 }
 
-eSysErrors DVIInputHandler::ProcessCmd(Command* pCmd, DVIInputCmdIF* pCmdIF, DVIInputSetIF* pSIF,
-                                       DVIInputGetIF* pGIF, DVIInputXMLIF* pXMLIF, DVIInputSetStatusIF* pSSIF,
-                                       DVIInputGetStatusIF* pGSIF, DVIInputXMLIF* pSXMLIF)
-{
-    if (!entity::AllGiven(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF))
-        return eERR_NO_IMPLEMENTOR;
-    DebugPrint(100, "DVIInputHandler::ProcessCmd %s\n", pCmd->GetCommandStr());
-    switch (pCmd->GetCommand())
-    {
-    case eCMD_UICARD_UICON:
-        return HandleUICON(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
-    case eCMD_UICARD_UINPUT:
-    case eCMD_UICARD_PIP:
-    case eCMD_FRAME_INPUT:
-    case eCMD_FRAME_VFS:
-    case eCMD_FRAME_VIDCOL:
-        return RouteCmd(std::get<0>(Children()), pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
-    default:
-        pCmd->SendGenericResponse(eERR_CMD_NOT_FOUND);
-        return eERR_CMD_NOT_FOUND;
-    }
-}
-
 eSysErrors DVIInputHandler::HandleUICON(Command* pCmd, DVIInputCmdIF* pCmdIF, DVIInputSetIF* pSIF, DVIInputGetIF*,
                                         DVIInputXMLIF* pXMLIF, DVIInputSetStatusIF*, DVIInputGetStatusIF*,
                                         DVIInputXMLIF* pSXMLIF)

@@ -94,30 +94,6 @@ eSysErrors HD15InputSettings::GetEdidName(char* szName, std::size_t uiSize)
     return e;
 }
 
-eSysErrors HD15InputSettings::CallIF(HD15InputSetIF* pIF)
-{
-    if (!pIF)
-        return eERR_NO_IMPLEMENTOR;
-    pIF->StartChunk();
-    const eSysErrors e = EntityRecord::CallIF(pIF);
-    pIF->EndChunk();
-    return e;
-}
-
-eSysErrors HD15InputHandler::ProcessXMLSettings(FrameDataStorage& fds, HD15InputSetIF* pIF,
-                                                HD15InputSetStatusIF* pStatusIF)
-{
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, m_label, 0);
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
-    if (pIF)
-        entity::ReadFields(fds, SettingsFields(), pIF);
-    return ChildrenXMLSettings(fds, pIF, pStatusIF);
-}
-
 eSysErrors HD15InputHandler::ProcessXMLCommand(FrameDataStorage& fds, HD15InputCmdIF* pIF)
 {
     if (!pIF)
@@ -179,39 +155,23 @@ eSysErrors HD15InputHandler::CheckHActive(Command* pCmd, VideoFormatSettings& in
     return eERR_OUT_OF_RANGE;
 }
 
-eSysErrors HD15InputHandler::ProcessCmd(Command* pCmd, HD15InputCmdIF* pCmdIF, HD15InputSetIF* pSIF,
-                                        HD15InputGetIF* pGIF, HD15InputXMLIF* pXMLIF, HD15InputSetStatusIF* pSSIF,
-                                        HD15InputGetStatusIF* pGSIF, HD15InputXMLIF* pSXMLIF)
+eSysErrors HD15InputHandler::CheckCmd(Command* pCmd, HD15InputGetIF* pGIF)
 {
-    if (!entity::AllGiven(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF))
-        return eERR_NO_IMPLEMENTOR;
-    DebugPrint(100, "HD15InputHandler::ProcessCmd %s\n", pCmd->GetCommandStr());
     const INT32 number = pCmd->GetCommand();
-    if (number == eCMD_UICARD_UICON)
-        return HandleUICON(pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
-    if (number != eCMD_UICARD_UINPUT && number != eCMD_UICARD_PIP && number != eCMD_FRAME_INPUT &&
-        number != eCMD_FRAME_VFS && number != eCMD_FRAME_VIDCOL)
-    {
-        pCmd->SendGenericResponse(eERR_CMD_NOT_FOUND);
-        return eERR_CMD_NOT_FOUND;
-    }
+    if (number != eCMD_UICARD_PIP && number != eCMD_FRAME_VFS)
+        return eERR_OK;
     // A working copy of the input's format, for the width checks.
     UniversalInputGetIF* pUI = pGIF->GetUniversalInputGetIF();
     VideoFormatGetIF* pFormat = pUI ? pUI->GetVideoFormatGetIF() : nullptr;
     vidf* pTiming = pFormat ? pFormat->FormatGetVideoFormatStruct() : nullptr;
     if (!pTiming)
+    {
+        pCmd->SendGenericResponse(eERR_NO_IMPLEMENTOR);
         return eERR_NO_IMPLEMENTOR;
+    }
     eSysErrors e = eERR_OK;
     VideoFormatSettings input(*pTiming, &e, pFormat->FormatGetAdjustedForTriLevelSync());
-    if (number == eCMD_UICARD_PIP)
-        e = CheckOWINWidth(pCmd, input, pGIF);
-    else if (number == eCMD_FRAME_VFS)
-        e = CheckHActive(pCmd, input);
-    else
-        e = eERR_OK;
-    if (e != eERR_OK)
-        return e;
-    return RouteCmd(std::get<0>(Children()), pCmd, pCmdIF, pSIF, pGIF, pXMLIF, pSSIF, pGSIF, pSXMLIF);
+    return number == eCMD_UICARD_PIP ? CheckOWINWidth(pCmd, input, pGIF) : CheckHActive(pCmd, input);
 }
 
 eSysErrors HD15InputHandler::HandleUICON(Command* pCmd, HD15InputCmdIF* pCmdIF, HD15InputSetIF* pSIF,

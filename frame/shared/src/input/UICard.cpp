@@ -50,34 +50,11 @@ void UICardSettings::Init(UINT8 num)
         m_UIChannelSettings[i].Init(static_cast<UINT8>(i));
 }
 
-eSysErrors UICardSettings::CallIF(UICardSetIF* pIF)
-{
-    if (!pIF)
-        return eERR_NO_IMPLEMENTOR;
-    if (!pIF->NeedToSetIF())
-        return eERR_OK;
-    pIF->StartChunk();
-    const eSysErrors e = EntityRecord::CallIF(pIF);
-    pIF->EndChunk();
-    return e;
-}
-
 void UICardStatus::Init(UINT8 num)
 {
     m_num = num;
     for (std::size_t i = 0; i < UICardChannels; ++i)
         m_UIChannelStatus[i].Init(static_cast<UINT8>(i));
-}
-
-eSysErrors UICardHandler::ProcessXMLSettings(FrameDataStorage& fds, UICardSetIF* pIF, UICardSetStatusIF* pStatusIF)
-{
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, kLabel, m_num);
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
-    return ChildrenXMLSettings(fds, pIF, pStatusIF);
 }
 
 eSysErrors UICardHandler::ProcessCmd(Command* pCmd, UICardCmdIF* pCmdIF, UICardSetIF* pSIF, UICardGetIF* pGIF,

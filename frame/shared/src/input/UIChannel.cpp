@@ -15,20 +15,6 @@ void UIChannelSettings::Init(UINT8 num)
     m_SavedHD15InputSettings.Init(num);
 }
 
-eSysErrors UIChannelHandler::ProcessXMLSettings(FrameDataStorage& fds, UIChannelSetIF* pIF,
-                                                UIChannelSetStatusIF* pStatusIF)
-{
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, kLabel, m_num);
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
-    if (pIF)
-        entity::ReadFields(fds, SettingsFields(), pIF);
-    return ChildrenXMLSettings(fds, pIF, pStatusIF);
-}
-
 eSysErrors UIChannelHandler::ProcessXMLCommand(FrameDataStorage& fds, UIChannelCmdIF* pIF)
 {
     if (!pIF)

@@ -11,20 +11,6 @@ void UniversalInputSettings::Init(UINT8)
     m_PIPSettings.Init(0, ePIPTag);
 }
 
-eSysErrors UniversalInputHandler::ProcessXMLSettings(FrameDataStorage& fds, UniversalInputSetIF* pIF,
-                                                     UniversalInputSetStatusIF* pStatusIF)
-{
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, kLabel, 0);
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
-    if (pIF)
-        entity::ReadFields(fds, SettingsFields(), pIF);
-    return ChildrenXMLSettings(fds, pIF, pStatusIF);
-}
-
 eSysErrors UniversalInputHandler::ProcessCmd(Command* pCmd, UniversalInputCmdIF* pCmdIF, UniversalInputSetIF* pSIF,
                                              UniversalInputGetIF* pGIF, UniversalInputXMLIF* pXMLIF,
                                              UniversalInputSetStatusIF* pSSIF, UniversalInputGetStatusIF* pGSIF,
