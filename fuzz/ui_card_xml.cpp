@@ -12,19 +12,12 @@
 #include "input/UICard.h"
 #include "platform/Log.h"
 #include "EntityFuzz.h"
+#include "InputFuzz.h"
 
 namespace
 {
 // Commands reach only the live connectors; they change nothing here.
-struct NoInputCmd : InputCmdIF
-{
-    eSysErrors Lock() override { return eERR_OK; }
-    eSysErrors Freeze(Mode) override { return eERR_OK; }
-    VideoColorCmdIF* GetVideoColorCmdIF() override { return &color; }
-    struct : VideoColorCmdIF
-    {
-    } color;
-};
+using input_fuzz::NoInputCmd;
 struct NoUniversalInputCmd : UniversalInputCmdIF
 {
     InputCmdIF* GetInputCmdIF() override { return &input; }
