@@ -360,6 +360,44 @@ TEST(HD15Input, DefaultsAndDocuments)
     EXPECT_EQ(Text(*answer), "");
 }
 
+// The SDI connector answers only through the universal input it carries.
+TEST(SDIInput, QueriesAndDocuments)
+{
+    SDIFixture f(eSDIInput);
+    struct Case
+    {
+        const char* request;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"<SDIConn Num=\"0\"><Query>2</Query><Recursive>1</Recursive></SDIConn>", true},
+        {"<SDIConn Num=\"0\"><Query>2</Query><Recursive>0</Recursive></SDIConn>", false},
+        {"<SDIConn Num=\"0\"><Query>2</Query><Recursive>0</Recursive><UniversalInput Num=\"0\"><Query>2</Query>"
+         "<Recursive>0</Recursive></UniversalInput></SDIConn>",
+         true},
+        {"<SvdSDIIn Num=\"0\"><Query>2</Query><Recursive>1</Recursive></SvdSDIIn>", false},
+    };
+    for (const Case& c : cases)
+    {
+        auto answer = Doc(nullptr);
+        EXPECT_EQ(f.handler.ProcessXMLQuery(*Doc(c.request), *answer, &f.settings, &f.status, XML_QUERY_NONE), eERR_OK);
+        const std::string text = Text(*answer);
+        EXPECT_EQ(text.find("<SDIConn Num=\"0\">\n  <UniversalInput Num=\"0\">\n    <AutoAcq>1</AutoAcq>") == 0,
+                  c.answered)
+            << c.request << text;
+        if (!c.answered)
+        {
+            EXPECT_EQ(text, "") << c.request;
+        }
+    }
+    auto none = Doc("<SDIConn Num=\"0\"><Sharp>3</Sharp></SDIConn>");
+    EXPECT_EQ(f.handler.ProcessXMLSettings(*none, &f.settings, &f.status), eERR_OK);
+    EXPECT_EQ(f.settings.m_UniversalInputSettings.GetSharpness(), 0);
+    auto some = Doc("<SDIConn Num=\"0\"><UniversalInput Num=\"0\"><Sharp>3</Sharp></UniversalInput></SDIConn>");
+    EXPECT_EQ(f.handler.ProcessXMLSettings(*some, &f.settings, &f.status), eERR_OK);
+    EXPECT_EQ(f.settings.m_UniversalInputSettings.GetSharpness(), 3);
+}
+
 TEST(HD15Input, AnalogLimit)
 {
     const std::pair<UINT16, UINT16> table[] = {{0, 2072},    {1250, 2072}, {1251, 1752}, {1450, 1752},
