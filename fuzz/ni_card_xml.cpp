@@ -10,19 +10,12 @@
 #include "input/NICard.h"
 #include "platform/Log.h"
 #include "EntityFuzz.h"
+#include "InputFuzz.h"
 
 namespace
 {
 // Commands reach only the live inputs; they change nothing here.
-struct NoInputCmd : InputCmdIF
-{
-    eSysErrors Lock() override { return eERR_OK; }
-    eSysErrors Freeze(Mode) override { return eERR_OK; }
-    VideoColorCmdIF* GetVideoColorCmdIF() override { return &color; }
-    struct : VideoColorCmdIF
-    {
-    } color;
-};
+using input_fuzz::NoInputCmd;
 struct NoNativeInputCmd : NativeInputCmdIF
 {
     eSysErrors Save() override { return eERR_OK; }

@@ -15,7 +15,8 @@
 // follows from the target's values as they are when the option is read
 // (after the options before it), a function gives it instead of min and max:
 // IntOption(word, [](IF* p, int& min, int& max) { ... }, &IF::Set..). An
-// option without a value is applied when present: FlagOption(word, [](IF* p) { ... }).
+// option without a value is applied when present: FlagOption(word, [](IF* p) { ... }); a text
+// value goes to a setter taking a C string: TextOption(word, &IF::SetName).
 #pragma once
 
 #include <cstdio>
@@ -59,6 +60,12 @@ struct OptionRow
     Bounds bounds; // or bounds(pIF, min, max) sets the range when the option is read
 };
 
+template <class Name, class Apply>
+struct TextRow
+{
+    Name name; // const char* word or char letter
+    Apply apply;
+};
 template <class Name, class Apply>
 struct FlagRow
 {
@@ -110,6 +117,14 @@ inline bool FlagPresent(const Command& cmd, char letter)
     return cmd.OptionPresent(letter);
 }
 
+inline bool ReadText(const Command& cmd, const char* word, std::string& s)
+{
+    return cmd.GetOptionString(std::string(word), s);
+}
+inline bool ReadText(const Command& cmd, char letter, std::string& s)
+{
+    return cmd.GetOptionString(letter, s);
+}
 // Applies one row's option when it is present and valid; false when it is not.
 template <class IF, class Name, class Value, class Apply, class Bounds>
 bool TryOption(const Command& cmd, IF* pIF, const OptionRow<Name, Value, Apply, Bounds>& row, eSysErrors& e)
@@ -122,6 +137,18 @@ bool TryOption(const Command& cmd, IF* pIF, const OptionRow<Name, Value, Apply, 
     if (!ReadOption(cmd, row.name, v, min, max))
         return false;
     e = ApplyOption(pIF, row.apply, v);
+    return true;
+}
+template <class IF, class Name, class Apply>
+bool TryOption(const Command& cmd, IF* pIF, const TextRow<Name, Apply>& row, eSysErrors& e)
+{
+    std::string text;
+    if (!ReadText(cmd, row.name, text))
+        return false;
+    if constexpr (std::is_member_function_pointer_v<Apply>)
+        e = (pIF->*row.apply)(text.c_str());
+    else
+        e = row.apply(pIF, text.c_str());
     return true;
 }
 template <class IF, class Name, class Apply>
@@ -148,6 +175,13 @@ template <class Name, class Apply>
 constexpr auto FloatOption(Name name, float min, float max, Apply apply)
 {
     return OptionRow<Name, float, Apply>{name, min, max, apply, {}};
+}
+// An option whose value is a text, handed to the setter as a C string
+// (which may be of any length: the setter keeps what fits).
+template <class Name, class Apply>
+constexpr auto TextOption(Name name, Apply apply)
+{
+    return TextRow<Name, Apply>{name, apply};
 }
 template <class Name, class Apply>
 constexpr auto FlagOption(Name name, Apply apply)

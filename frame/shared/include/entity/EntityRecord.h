@@ -126,6 +126,23 @@ public:
         return any;
     }
 
+    // CallIF between the target's StartChunk and EndChunk, for a record whose
+    // DiffAndCallIF has no bracket (kReplayInChunk = false); where the target
+    // has NeedToSetIF and answers false, nothing is replayed (eERR_OK).
+    eSysErrors BracketedCallIF(SetIFT* pIF)
+    {
+        if (!pIF)
+            return eERR_NO_IMPLEMENTOR;
+        if constexpr (requires { pIF->NeedToSetIF(); })
+        {
+            if (!pIF->NeedToSetIF())
+                return eERR_OK;
+        }
+        pIF->StartChunk();
+        const eSysErrors e = CallIF(pIF);
+        pIF->EndChunk();
+        return e;
+    }
     // Own debug state, and each child the same level and time stamps with the
     // label extended by the child's short name (and index, in an array).
     void DebugMode(UINT16 level, const std::string& label, bool showtime)

@@ -114,7 +114,7 @@ public:
     // Nothing when the target needs no replay (eERR_OK); else the level-B
     // mode if set, the card, the live inputs and the saved ones between
     // StartChunk and EndChunk.
-    eSysErrors CallIF(NICardSetIF* pIF);
+    eSysErrors CallIF(NICardSetIF* pIF) { return BracketedCallIF(pIF); }
 
     UINT8 m_num = 0;
     NICardLevelB m_LevelB;

@@ -9,18 +9,6 @@ void NICardSettings::Init(UINT8 num)
     SetSDILevelSupportMode(0);
 }
 
-eSysErrors NICardSettings::CallIF(NICardSetIF* pIF)
-{
-    if (!pIF)
-        return eERR_NO_IMPLEMENTOR;
-    if (!pIF->NeedToSetIF())
-        return eERR_OK;
-    pIF->StartChunk();
-    const eSysErrors e = EntityRecord::CallIF(pIF);
-    pIF->EndChunk();
-    return e;
-}
-
 void NICardStatus::Init(UINT8 num)
 {
     m_num = num;
