@@ -68,16 +68,7 @@ eSysErrors DSKInputHandler::ProcessXMLCommand(FrameDataStorage& fds, DSKInputCmd
     if (!section)
         return eERR_OK;
     Trace("ProcessXMLCommand");
-    entity::Result r;
-    if (fds.Exist(eLockTag))
-        r += pIF->Lock();
-    if (fds.Exist(eFreezeModeTag))
-    {
-        Mode mode = Mode_Off;
-        fds.GetMode(eFreezeModeTag, &mode, true, Mode_Off, Mode_On, Mode_Off);
-        r += pIF->Freeze(mode);
-    }
-    return r;
+    return RunLockAndFreeze(fds, pIF);
 }
 
 eSysErrors DSKInputHandler::ProcessCmd(Command* pCmd, DSKInputCmdIF* pCmdIF, DSKInputSetIF* pIF, DSKInputGetIF*,

@@ -34,12 +34,7 @@ void FMESettings::Init(UINT8 num)
 
 eSysErrors FMESettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
-    entity::OpenSection section(fds, kLabel, m_num);
-    if (!section)
-        return section.Error();
-    if (!AnswersQuery(eType) || !bRecurse)
-        return eERR_OK;
-    return ChildrenToXML(fds, eType, bRecurse);
+    return AnsweringChildrenToXML(fds, eType, bRecurse);
 }
 
 void FMEStatus::Init(UINT8 num)
@@ -51,11 +46,7 @@ void FMEStatus::Init(UINT8 num)
 
 eSysErrors FMEStatus::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
-    entity::OpenSection section(fds, kLabel, m_num);
-    if (!section)
-        return section.Error();
-    if (AnswersQuery(eType) && bRecurse)
-        ChildrenToXML(fds, eType, bRecurse);
+    AnsweringChildrenToXML(fds, eType, bRecurse);
     return eERR_OK;
 }
 

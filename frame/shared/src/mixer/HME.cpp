@@ -41,11 +41,7 @@ bool HMESettings::AnythingSet() const
 
 eSysErrors HMEStatus::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
-    entity::OpenSection section(fds, kLabel, 0);
-    if (!section)
-        return section.Error();
-    if (AnswersQuery(eType) && bRecurse)
-        ChildrenToXML(fds, eType, bRecurse);
+    AnsweringChildrenToXML(fds, eType, bRecurse);
     return eERR_OK;
 }
 

@@ -28,11 +28,7 @@ MECardSettings::MECardSettings()
 eSysErrors MECardSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
     DebugPrint(100, "MECardSettings::ToXML\n");
-    entity::OpenSection section(fds, kLabel, 0);
-    if (!section)
-        return section.Error();
-    if (AnswersQuery(eType) && bRecurse)
-        ChildrenToXML(fds, eType, bRecurse);
+    AnsweringChildrenToXML(fds, eType, bRecurse);
     return eERR_OK;
 }
 
@@ -75,11 +71,7 @@ MECardStatus::MECardStatus()
 
 eSysErrors MECardStatus::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
-    entity::OpenSection section(fds, kLabel, 0);
-    if (!section)
-        return section.Error();
-    if (AnswersQuery(eType) && bRecurse)
-        ChildrenToXML(fds, eType, bRecurse);
+    AnsweringChildrenToXML(fds, eType, bRecurse);
     return eERR_OK;
 }
 

@@ -142,7 +142,9 @@ TEST(MECardHandler, RoutesEveryCommandNumber)
         char reply[16];
         std::snprintf(reply, sizeof reply, " -e %+05d", static_cast<int>(c.result));
         if (c.result < 0)
+        {
             EXPECT_TRUE(Has(run.sent, reply)) << c.line << " #" << c.number << ": " << run.sent;
+        }
     }
 
     // Queries answer with the entity the route chose.
