@@ -6,6 +6,8 @@
 // Serves AUXOUT, AUXME and the output commands.
 #pragma once
 
+#include <string>
+
 #include "base/ModelTypes.h"
 #include "entity/Entity.h"
 #include "entity/EntityFields.h"
@@ -94,6 +96,11 @@ public:
     // The number, and the sources and the output labelled afresh; the buttons
     // and the aux mixer stay as they are.
     void Init(UINT8 num);
+    // Its own debug state only; the children keep theirs.
+    void DebugMode(UINT16 level, const std::string& label, bool showtime)
+    {
+        Debug::DebugMode(level, label, showtime);
+    }
 
     UINT8 m_num = 0;
     ENTITY_FIELDS(AUXSettings, AUX_SETTINGS_FIELDS)
@@ -109,6 +116,11 @@ public:
     AUXStatus() = default;
     explicit AUXStatus(UINT8 num) { Init(num); }
     void Init(UINT8 num);
+    // Its own debug state only; the children keep theirs.
+    void DebugMode(UINT16 level, const std::string& label, bool showtime)
+    {
+        Debug::DebugMode(level, label, showtime);
+    }
     // The status is only ever cleared.
     void SetAll() = delete;
 

@@ -46,6 +46,13 @@ TEST(AUXSettings, DefaultsNumberingAndXML)
     EXPECT_EQ(aux.m_AuxMixerSettings.GetTransTime(), 99);
     EXPECT_TRUE(Has(XMLText(aux, XML_QUERY_SETTINGS, false), "<Aux Num=\"3\">"));
 
+    // Its debug level is its own: the children keep theirs.
+    const UINT16 childLevel = aux.m_AuxMixerSettings.GetDebugLevel();
+    aux.DebugMode(static_cast<UINT16>(childLevel + 7), "AUX", false);
+    EXPECT_EQ(aux.GetDebugLevel(), childLevel + 7);
+    EXPECT_EQ(aux.m_AuxMixerSettings.GetDebugLevel(), childLevel);
+    EXPECT_EQ(aux.m_AuxSrcSettings.GetDebugLevel(), childLevel);
+
     aux.UnSetAll();
     EXPECT_FALSE(aux.AnythingSet());
     EXPECT_EQ(XMLText(aux, XML_QUERY_SETTINGS, true), "");
