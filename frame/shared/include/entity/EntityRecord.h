@@ -211,6 +211,19 @@ protected:
     // The set fields, in row order, into the current section.
     eSysErrors WriteOwnFields(FrameDataStorage& fds) const { return WriteFields(fds, FieldsOf(), Self()); }
 
+    // The section of a record that writes nothing of its own: opened, the
+    // children written only for a query type this side answers and only
+    // with bRecurse, deleted when it stayed empty. The children's combined
+    // result.
+    eSysErrors AnsweringChildrenToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
+    {
+        OpenSection section(fds, SectionLabel(), SectionNum());
+        if (!section)
+            return section.Error();
+        if (!AnswersQuery(eType) || !bRecurse)
+            return eERR_OK;
+        return ChildrenToXML(fds, eType, bRecurse);
+    }
     // Each child's ToXML, in row order.
     eSysErrors ChildrenToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
     {

@@ -128,6 +128,25 @@ public:
     INPUT_CHILDREN(ENTITY_CHILD_GET_STATUS_IF)
 };
 
+// The input actions of a frame document, shared by the inputs and the
+// downstream key's input pair: inside the selected section, "Lock" calls
+// Lock(), then "FreezeMode" (0..1, anything else Mode_Off) calls Freeze.
+// CmdIF has Lock() and Freeze(Mode). The last fault, else eERR_OK.
+template <class CmdIF>
+eSysErrors RunLockAndFreeze(FrameDataStorage& fds, CmdIF* pIF)
+{
+    entity::Result r;
+    if (fds.Exist(eLockTag))
+        r += pIF->Lock();
+    if (fds.Exist(eFreezeModeTag))
+    {
+        Mode mode = Mode_Off;
+        fds.GetEnumChecked(eFreezeModeTag, &mode, true, Mode_Off, Mode_On, Mode_Off);
+        r += pIF->Freeze(mode);
+    }
+    return r;
+}
+
 class InputCmdIF
 {
 public:

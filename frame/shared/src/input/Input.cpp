@@ -84,14 +84,7 @@ eSysErrors InputHandler::ProcessXMLCommand(FrameDataStorage& fds, InputCmdIF* pI
         return eERR_OK;
     Trace("ProcessXMLCommand");
     entity::Result r;
-    if (fds.Exist(eLockTag))
-        r += pIF->Lock();
-    if (fds.Exist(eFreezeModeTag))
-    {
-        Mode mode = Mode_Off;
-        fds.GetEnumChecked(eFreezeModeTag, &mode, true, Mode_Off, Mode_On, Mode_Off);
-        r += pIF->Freeze(mode);
-    }
+    r += RunLockAndFreeze(fds, pIF);
     r += m_VideoColorHandler.ProcessXMLCommand(fds, pIF->GetVideoColorCmdIF());
     return r;
 }
