@@ -80,7 +80,8 @@ TEST(InputEntity, SettingsReportAtOnceEveryCallWithKindOneOrTwo)
         eConnectorType conn;
         std::string prefix;
     };
-    for (const Case& c : {Case{InputSel_NIC_Input, eCONN_SDI, "1 1 1 1 "}, Case{InputSel_UIC_Input, eCONN_DVI, "2 1 1 3 "}})
+    for (const Case& c :
+         {Case{InputSel_NIC_Input, eCONN_SDI, "1 1 1 1 "}, Case{InputSel_UIC_Input, eCONN_DVI, "2 1 1 3 "}})
     {
         InputSettings settings;
         InputStatus status;
