@@ -16,7 +16,7 @@ Input::Input(INT32 cardInstance, InputSel sel, UINT8 num, eConnectorType conn, I
 eSysErrors Input::Reported(eFrameListenerEvent eEvent, int value, eSysErrors result)
 {
     if (result >= 0 && m_bBroadcast)
-        UpdateObserversF(eEvent, "%d %d %d %d %d", Kind(), m_iCardInstance + 1, m_uiNum + 1, m_eConn, value);
+        frameobj::ReportInputValue(*this, eEvent, Kind(), m_iCardInstance, m_uiNum, m_eConn, value);
     return result;
 }
 
@@ -73,6 +73,5 @@ void Input::EndChunk()
     if (status == m_eStatus)
         return;
     m_eStatus = status;
-    UpdateObserversF(FRAME_INPUT_SYNC_STATUS, "%d %d %d %d %d", Kind(), m_iCardInstance + 1, m_uiNum + 1, m_eConn,
-                     status);
+    frameobj::ReportInputValue(*this, FRAME_INPUT_SYNC_STATUS, Kind(), m_iCardInstance, m_uiNum, m_eConn, status);
 }

@@ -16,7 +16,7 @@ eSysErrors NativeInput::SetFreezeType(eFreezeType value)
 {
     const eSysErrors result = m_pSettings->SetFreezeType(value);
     if (result >= 0 && m_bBroadcast)
-        UpdateObserversF(FREEZE_TYPE, "%d %d %d %d %d", 1, m_iCardInstance + 1, m_Num + 1, eCONN_SDI, value);
+        frameobj::ReportInputValue(*this, FREEZE_TYPE, 1, m_iCardInstance, m_Num, eCONN_SDI, value);
     return result;
 }
 

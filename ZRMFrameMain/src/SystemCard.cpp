@@ -2,19 +2,19 @@
 
 eSysErrors Enet::SetNetMask(::entity::ArgOf<std::string> value)
 {
-    UpdateObserversF(FRAME_NETMASK, "%s", std::string(value).c_str());
+    UpdateObservers(FRAME_NETMASK, std::string(value));
     return eERR_OK;
 }
 
 eSysErrors Enet::SetMACAddress(::entity::ArgOf<std::string> value)
 {
-    UpdateObserversF(FRAME_MAC_ADDR, "%s", std::string(value).c_str());
+    UpdateObservers(FRAME_MAC_ADDR, std::string(value));
     return eERR_OK;
 }
 
 eSysErrors Enet::SetDHCPMode(Mode value)
 {
-    UpdateObserversF(FRAME_DHCP_MODE, "%d", value);
+    UpdateObservers(FRAME_DHCP_MODE, static_cast<INT32>(value));
     return eERR_OK;
 }
 

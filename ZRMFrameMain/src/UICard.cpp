@@ -36,8 +36,7 @@ eSysErrors UIChannel::SetActiveConnector(tag_eConnectorType value)
 {
     const eSysErrors result = m_pSettings->SetActiveConnector(value);
     if (result >= 0)
-        UpdateObserversF(ACTIVE_CONNECTOR, "%d %d %d %d %d", InputSel_UIC_Input, m_uiCard + 1, m_uiInput + 1, value,
-                         value);
+        frameobj::ReportInputValue(*this, ACTIVE_CONNECTOR, InputSel_UIC_Input, m_uiCard, m_uiInput, value, value);
     return result;
 }
 

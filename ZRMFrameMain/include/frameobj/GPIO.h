@@ -6,6 +6,7 @@
 
 #include "card/GPIO.h"
 #include "frameobj/FrameEntity.h"
+#include "frameobj/InstantReport.h"
 
 #define FRAME_GPIO_VALUES(X)                                                                                       \
     X(SetGPOState, UINT32, GPIOSTATE_OUTPUT)                                                                       \
@@ -24,10 +25,7 @@ private:
     template <class V, class Store>
     eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
     {
-        const eSysErrors result = store(*m_pStatus);
-        if (result >= 0)
-            UpdateObserversF(eEvent, "%d", static_cast<int>(value));
-        return result;
+        return frameobj::ReportStored(*this, eEvent, value, store(*m_pStatus));
     }
 
     GPIOStatus* m_pStatus;

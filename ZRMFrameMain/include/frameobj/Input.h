@@ -12,6 +12,7 @@
 
 #include "frameobj/FrameEntity.h"
 #include "frameobj/FrameTypes.h"
+#include "frameobj/InstantReport.h"
 #include "frameobj/VideoColor.h"
 #include "input/Input.h"
 #include "video/VideoFormatDefs.h"

@@ -94,10 +94,7 @@ private:
     template <class V, class Store>
     eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
     {
-        const eSysErrors result = store(m_rStatus);
-        if (result >= 0)
-            UpdateObserversF(eEvent, "%d", static_cast<int>(value));
-        return result;
+        return frameobj::ReportStored(*this, eEvent, value, store(m_rStatus));
     }
 
     SlotNumber m_uSlotNumber;

@@ -57,8 +57,8 @@ private:
     {
         const eSysErrors result = store(*m_pSettings);
         if (result >= 0 && m_bBroadcast)
-            UpdateObserversF(eEvent, "%d %d %d %d %d", m_InputSel, m_iCardInstance + 1, m_uiNum + 1, m_eConn,
-                             static_cast<int>(value));
+            frameobj::ReportInputValue(*this, eEvent, m_InputSel, m_iCardInstance, m_uiNum, m_eConn,
+                                       static_cast<int>(value));
         return result;
     }
 
@@ -106,8 +106,7 @@ protected:
     eSysErrors Reported(eFrameListenerEvent eEvent, int value, eSysErrors result)
     {
         if (result >= 0 && m_bBroadcast)
-            this->UpdateObserversF(eEvent, "%d %d %d %d %d", m_InputSel, m_uiCardnum + 1, m_uiInputNum + 1, kConn,
-                                   value);
+            frameobj::ReportInputValue(*this, eEvent, m_InputSel, m_uiCardnum, m_uiInputNum, kConn, value);
         return result;
     }
     // EDID_VIDEO_FORMAT with "kind|card|channel|connector|name", the name as given.

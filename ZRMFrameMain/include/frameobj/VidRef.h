@@ -5,6 +5,7 @@
 
 #include "card/VidRef.h"
 #include "frameobj/FrameEntity.h"
+#include "frameobj/InstantReport.h"
 
 // Every value once, with its event.
 #define FRAME_VIDREF_SETTINGS_VALUES(X)                                                                            \
@@ -24,8 +25,7 @@
 #define FRAME_VIDREF_STATUS_SETTER(Set, T, event)                                                                  \
     eSysErrors Set(::entity::ArgOf<T> value) override                                                              \
     {                                                                                                              \
-        if (m_Status.Set(value) >= 0)                                                                              \
-            UpdateObserversF(event, "%d", static_cast<int>(value));                                                \
+        frameobj::ReportStored(*this, event, value, m_Status.Set(value));                                          \
         return eERR_OK;                                                                                            \
     }
 
@@ -41,8 +41,7 @@ private:
     template <class V, class Store>
     eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
     {
-        if (store(m_Settings) >= 0)
-            UpdateObserversF(eEvent, "%d", static_cast<int>(value));
+        frameobj::ReportStored(*this, eEvent, value, store(m_Settings));
         return eERR_OK;
     }
 
