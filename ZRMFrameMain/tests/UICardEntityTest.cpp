@@ -80,6 +80,17 @@ TEST_F(UICardTest, LiveConnectorsReportAtOnceWithTheirKindNumberings)
     EXPECT_EQ(settings.m_UIChannelSettings[1].m_HD15InputSettings.GetSampleMode(), eSampleMode_OverSample);
 }
 
+// A missing name is stored as empty and reported as empty, never read.
+TEST_F(UICardTest, NullEdidNameReportedEmpty)
+{
+    UIChannel* ch = card.GetUIChannel(0);
+    ch->GetDVIInput()->RegisterObserver(&observer);
+    ch->GetHD15Input()->RegisterObserver(&observer);
+    EXPECT_EQ(ch->GetDVIInputSetIF()->SetEdidName(nullptr), eERR_OK);
+    EXPECT_EQ(ch->GetHD15InputSetIF()->SetEdidName(nullptr), eERR_OK);
+    EXPECT_EQ(observer.Texts(EDID_VIDEO_FORMAT), (std::vector<std::string>{"1|3|1|3|", "1|3|1|2|"}));
+}
+
 TEST_F(UICardTest, SavedConnectorsStoreAndStaySilent)
 {
     UIChannel* ch = card.GetUIChannel(0);
