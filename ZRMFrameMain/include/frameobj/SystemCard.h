@@ -97,7 +97,7 @@ private:
         return frameobj::ReportStored(*this, eEvent, value, store(m_rStatus));
     }
 
-    SlotNumber m_uSlotNumber;
+    [[maybe_unused]] SlotNumber m_uSlotNumber;
     VidRef m_VidRef;
     [[maybe_unused]] SystemCardSettings& m_rSettings;
     SystemCardStatus& m_rStatus;

@@ -256,6 +256,6 @@ private:
     std::array<std::unique_ptr<UIChannel>, UICardChannels> m_pUIChannel;
     [[maybe_unused]] UICardSettings* m_pSettings;
     [[maybe_unused]] UICardStatus* m_pStatus;
-    INT32 m_iCardInstance;
+    [[maybe_unused]] INT32 m_iCardInstance;
     std::unique_ptr<Card> m_pCard;
 };
