@@ -1,11 +1,11 @@
-#include "output/UOCard.h"
+#include "outcard/UOCard.h"
 
 #include <string>
 
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
 #include "entity/CmdOptions.h"
-#include "output/OutputBuckets.h"
+#include "outcard/OutputBuckets.h"
 
 UOCardSettings::UOCardSettings()
 {

@@ -8,7 +8,7 @@
 
 #include "cmd/CmdLUT.h"
 #include "cmd/MemoryConsole.h"
-#include "output/UOFakes.h"
+#include "outcard/UOFakes.h"
 #include "video/VideoFormatsMgr.h"
 
 namespace

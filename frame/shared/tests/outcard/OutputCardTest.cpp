@@ -9,7 +9,7 @@
 
 #include "cmd/CmdLUT.h"
 #include "cmd/MemoryConsole.h"
-#include "output/UOFakes.h"
+#include "outcard/UOFakes.h"
 #include "platform/Log.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "output/OutputBuckets.h"
+#include "outcard/OutputBuckets.h"
 
 #include "root/Slots.h"
 #include "source/SrcBucketNumbering.h"

@@ -11,7 +11,7 @@
 #include "card/Card.h"
 #include "entity/Entity.h"
 #include "entity/EntityFields.h"
-#include "output/UOChannel.h"
+#include "outcard/UOChannel.h"
 #include "platform/Types.h"
 #include "xml/DataLabels.h"
 

@@ -1,11 +1,11 @@
-#include "output/NACard.h"
+#include "outcard/NACard.h"
 
 #include <string>
 
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
 #include "entity/CmdOptions.h"
-#include "output/OutputBuckets.h"
+#include "outcard/OutputBuckets.h"
 
 NACardSettings::NACardSettings()
 {

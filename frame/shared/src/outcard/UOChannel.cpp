@@ -1,4 +1,4 @@
-#include "output/UOChannel.h"
+#include "outcard/UOChannel.h"
 
 #include <string>
 

@@ -9,9 +9,9 @@
 
 #include "input/UIFakes.h"
 #include "mixer/MixerCardFakes.h"
-#include "output/NACard.h"
+#include "outcard/NACard.h"
 #include "output/OutputFakes.h"
-#include "output/UOCard.h"
+#include "outcard/UOCard.h"
 
 class RecordingUOChannelCmd : public UOChannelCmdIF
 {
