@@ -10,6 +10,7 @@
 
 #include "AuxFuzz.h"
 #include "EntityFuzz.h"
+#include "ScalerFuzz.h"
 #include "outcard/NACard.h"
 #include "outcard/UOCard.h"
 
@@ -30,26 +31,9 @@ struct NoChannelCmd : UOChannelCmdIF
     VideoFormatCmdIF* GetVideoFormatCmdIF() override { return &format; }
     AuxMixerCmdIF* GetAuxMixerCmdIF() override { return &mixer; }
     NoSrcCmd src;
-    struct : PIPCmdIF
-    {
-        RectCmdIF* GetIWINRectCmdIF() override { return &rect; }
-        RectCmdIF* GetOWINRectCmdIF() override { return &rect; }
-        RectCmdIF* GetUncroppedOWINRectCmdIF() override { return &rect; }
-        MaskCmdIF* GetMaskCmdIF() override { return &mask; }
-        struct : RectCmdIF
-        {
-        } rect;
-        struct : MaskCmdIF
-        {
-        } mask;
-    } pip;
+    scaler_fuzz::NoPIPCmd pip;
     NoOutputCmd output;
-    struct : VideoFormatCmdIF
-    {
-        eSysErrors SetDefaultsWithSameVFS() override { return eERR_OK; }
-        eSysErrors SetFormatByName(const char*) override { return eERR_OK; }
-        eSysErrors SetFormatByFormatNumber(eVidFNumber) override { return eERR_OK; }
-    } format;
+    scaler_fuzz::NoVideoFormatCmd format;
     NoAuxMixerCmd mixer;
 };
 struct UOCommands : UOCardCmdIF
