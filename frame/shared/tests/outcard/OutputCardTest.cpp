@@ -22,6 +22,14 @@ bool Has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// The one reply line of a command carries its result.
+void ExpectReply(const std::string& sent, eSysErrors result, const char* line)
+{
+    char reply[16];
+    std::snprintf(reply, sizeof reply, " -e %+05d", static_cast<int>(result));
+    EXPECT_TRUE(Has(sent, reply)) << line << ": " << sent;
+}
+
 void ExpectBucket(const SrcSettings& src, int bucket, const std::string& what)
 {
     EXPECT_EQ(src.m_SrcType, SrcType_Bucket) << what;
@@ -205,9 +213,7 @@ TEST(UOCard, RoutesByChannel)
         EXPECT_EQ(run.result, c.result) << c.line;
         EXPECT_EQ(settings.m_UOChannelSettings[0].m_SrcSettings.GetSrcBucket(), c.pgm0) << c.line;
         EXPECT_EQ(settings.m_UOChannelSettings[1].m_SrcSettings.GetSrcBucket(), c.pgm1) << c.line;
-        char reply[16];
-        std::snprintf(reply, sizeof reply, " -e %+05d", static_cast<int>(c.result));
-        EXPECT_TRUE(Has(run.sent, reply)) << c.line << ": " << run.sent;
+        ExpectReply(run.sent, c.result, c.line);
     }
 
     UOCardHandler handler(1);
@@ -266,9 +272,7 @@ TEST(NACard, RoutesByAuxOutput)
             EXPECT_EQ(cmd.m_AUX[o].m_AuxMixer.log.calls, expected) << c.line << " aux " << o;
             EXPECT_EQ(settings.m_AUXSettings[o].m_AuxSrcSettings.GetSrcBucket(), 22 + o) << c.line;
         }
-        char reply[16];
-        std::snprintf(reply, sizeof reply, " -e %+05d", static_cast<int>(c.result));
-        EXPECT_TRUE(Has(run.sent, reply)) << c.line << ": " << run.sent;
+        ExpectReply(run.sent, c.result, c.line);
     }
     NACardHandler handler(2);
     NACardSettings settings;

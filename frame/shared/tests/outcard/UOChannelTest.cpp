@@ -21,6 +21,14 @@ bool Has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// The one reply line of a command carries its result.
+void ExpectReply(const std::string& sent, eSysErrors result, const char* line)
+{
+    char reply[16];
+    std::snprintf(reply, sizeof reply, " -e %+05d", static_cast<int>(result));
+    EXPECT_TRUE(Has(sent, reply)) << line << ": " << sent;
+}
+
 TEST(UOChannel, InitGivesDefaults)
 {
     UOChannelSettings ch;
@@ -338,9 +346,7 @@ TEST(UOChannel, UOCHANOptions)
         EXPECT_EQ(f.Run(c.line, eCMD_UOCARD_UOCHAN), c.result) << c.line;
         EXPECT_EQ(f.settings.GetSharpness(), c.sharp) << c.line;
         EXPECT_EQ(f.settings.GetFlickerFilter(), c.flicker) << c.line;
-        char reply[16];
-        std::snprintf(reply, sizeof reply, " -e %+05d", static_cast<int>(c.result));
-        EXPECT_TRUE(Has(f.sent, reply)) << c.line << ": " << f.sent;
+        ExpectReply(f.sent, c.result, c.line);
     }
     ChannelFixture f;
     EXPECT_EQ(f.Run("UOCHAN --synctype 4 --hd15syncpol 3 --hd15sog 1 --dvisyncpol 2", eCMD_UOCARD_UOCHAN), eERR_OK);
@@ -384,9 +390,7 @@ TEST(UOChannel, SRCBus)
         EXPECT_EQ(f.Run(c.line, eCMD_FRAME_SRC), c.result) << c.line;
         EXPECT_EQ(f.settings.m_SrcSettings.GetSrcBucket(), c.pgm) << c.line;
         EXPECT_EQ(f.settings.m_PvwSrcSettings.GetSrcBucket(), c.pvw) << c.line;
-        char reply[16];
-        std::snprintf(reply, sizeof reply, " -e %+05d", static_cast<int>(c.result));
-        EXPECT_TRUE(Has(f.sent, reply)) << c.line << ": " << f.sent;
+        ExpectReply(f.sent, c.result, c.line);
     }
 }
 
