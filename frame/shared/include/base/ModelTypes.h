@@ -120,6 +120,14 @@ enum eUOScreen : INT32
 // Horizontal and vertical sync polarity of an output (the multiviewer's DVI
 // output, the universal outputs' HD15 and DVI connectors), p positive, n
 // negative.
+// How a DVE channel or a universal input makes frames of an interlaced
+// picture.
+enum eDeinterlacerType : INT32
+{
+    eDeinterlacerType_MotionAdapt = 0,
+    eDeinterlacerType_FieldtoFrame = 1,
+};
+
 enum eSyncPolarity : INT32
 {
     eSyncPolarity_pHpV = 0,

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dve/DVEEffect.h"
+#include "base/ModelTypes.h"
 #include "entity/Entity.h"
 #include "entity/EntityFields.h"
 #include "platform/Types.h"
@@ -21,12 +22,6 @@
 #include "xml/DataLabels.h"
 
 class Command;
-
-enum eDeinterlacerType : INT32
-{
-    eDeinterlacerType_MotionAdapt = 0,
-    eDeinterlacerType_FieldtoFrame = 1,
-};
 
 // Every value, once, in the order of the setters and of every walk. The
 // three picture numbers are taken from XML as they come (only the console

@@ -18,12 +18,6 @@
 
 class Command;
 
-enum eDeinterlacerType : INT32
-{
-    eDeinterlacerType_MotionAdapt = 0,
-    eDeinterlacerType_FieldtoFrame = 1,
-};
-
 using VideoFormatFamily =
     entity::Family<VideoFormatXMLIF, VideoFormatSetIF, VideoFormatGetIF, VideoFormatSetStatusIF,
                    VideoFormatGetStatusIF, VideoFormatCmdIF, VideoFormatSettings, VideoFormatStatus, VideoFormatHandler>;
