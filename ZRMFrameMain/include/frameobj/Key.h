@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <type_traits>
 
 #include "frameobj/FrameEntity.h"
 #include "frameobj/FrameTypes.h"
@@ -58,28 +57,7 @@ enum eKeyerType : INT32
     X(Status, SetChromaCb, UINT16, m_bKeyChromaColorSet)
 
 #define FRAME_KEY_IMMEDIATE_SETTER(rec, Set, T, event, fmt)                                                        \
-    eSysErrors Set(::entity::ArgOf<T> value) override                                                              \
-    {                                                                                                              \
-        const eSysErrors result = rec().Set(value);                                                                \
-        if (result >= 0)                                                                                           \
-            UpdateObserversF(event, "%d %d %d " fmt, m_eType, m_MENum, m_KeyNum, frameobj::Shown(value));          \
-        return result;                                                                                             \
-    }
-#define FRAME_KEY_DEFERRED_SETTER(rec, Set, T, flag)                                                               \
-    eSysErrors Set(::entity::ArgOf<T> value) override { return frameobj::Defer(*this, rec().Set(value), flag); }
-
-namespace frameobj
-{
-// A value as a printf argument: floats widened, enums and small integers as int.
-template <class T>
-auto Shown(T value)
-{
-    if constexpr (std::is_floating_point_v<T>)
-        return static_cast<double>(value);
-    else
-        return static_cast<int>(value);
-}
-} // namespace frameobj
+    FRAME_IDENTIFIED_SETTER(rec, Set, T, event, "%d %d %d " fmt, m_eType, m_MENum, m_KeyNum)
 
 class Key : public KeySetIF, public FrameSubjectInterface, public KeyCmdIF, public KeySetStatusIF
 {
@@ -87,7 +65,7 @@ public:
     Key(ePanelType eType, UINT8 MENum, UINT8 KeyNum, KeySettings* pKeySettings, KeyStatus* pStatus);
 
     FRAME_KEY_IMMEDIATE_VALUES(FRAME_KEY_IMMEDIATE_SETTER)
-    FRAME_KEY_DEFERRED_VALUES(FRAME_KEY_DEFERRED_SETTER)
+    FRAME_KEY_DEFERRED_VALUES(FRAME_FLAGGED_SETTER)
     // Only luma or linear: another type is eERR_OUT_OF_RANGE, nothing stored.
     eSysErrors SetType(KeyType type) override;
     // Chroma on makes the effective type chroma; off brings the last luma or
