@@ -32,7 +32,7 @@ struct MECardFixture : ::testing::Test
             bank->GetKey(0)->RegisterObserver(&observer);
             bank->GetKey(1)->RegisterObserver(&observer);
             bank->GetBG()->RegisterObserver(&observer);
-            bank->GetBG()->GetPGMSrcSubject()->RegisterObserver(&observer);
+            bank->GetBG()->GetPGMSrc()->RegisterObserver(&observer);
             bank->GetME()->RegisterObserver(&observer);
         }
         for (std::size_t a = 0; a < MECard::kAux; ++a)

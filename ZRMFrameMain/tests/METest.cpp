@@ -105,7 +105,7 @@ TEST(BGEntity, ArmBeforeTheSourcesThenTheButtons)
     BG bg(MIXER_PANEL, 0, &settings, &status);
     RecordingObserver observer;
     bg.RegisterObserver(&observer);
-    bg.GetPSTSrcSubject()->RegisterObserver(&observer);
+    bg.GetPSTSrc()->RegisterObserver(&observer);
     InitPostCheckVars();
     bg.StartChunk();
     EXPECT_EQ(bg.SetPGMLastBtn(4), eERR_OK);

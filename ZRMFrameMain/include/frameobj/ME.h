@@ -110,8 +110,8 @@ public:
     SrcCmdIF* GetPGMSrcCmdIF() override { return m_pPGMSrc.get(); }
     SrcSetStatusIF* GetPSTSrcSetStatusIF() override { return m_pPSTSrc.get(); }
     SrcSetStatusIF* GetPGMSrcSetStatusIF() override { return m_pPGMSrc.get(); }
-    FrameSubjectInterface* GetPSTSrcSubject() { return m_pPSTSrc.get(); }
-    FrameSubjectInterface* GetPGMSrcSubject() { return m_pPGMSrc.get(); }
+    Src* GetPSTSrc() { return m_pPSTSrc.get(); }
+    Src* GetPGMSrc() { return m_pPGMSrc.get(); }
 
     void StartChunk();
     // The arm mode, the two sources (their own SOURCE_ALL), the two buttons.
