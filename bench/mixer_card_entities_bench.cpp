@@ -7,11 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
+#include "AgainstParse.h"
 
 #include "frameobj/MECard.h"
 #include "xml/FrameXMLData.h"
@@ -83,37 +82,20 @@ void MixerCardDocumentIntoEntities(benchmark::State& state)
         for (CountingObserver& o : observers)
             subject->RegisterObserver(&o);
     const std::string bytes = CardDocument();
-    double entitySeconds = 0;
-    double pugiSeconds = 0;
-    for (auto _ : state)
-    {
-        auto t0 = std::chrono::steady_clock::now();
-        {
-            eSysErrors e = eERR_OK;
-            FrameXMLData doc(bytes.c_str(), &e);
-            InitPostCheckVars();
-            card.StartChunk();
-            if (doc.SelectSection(eFrameSettings, 0) == eERR_OK)
-                benchmark::DoNotOptimize(handler.ProcessXMLSettings(doc, &card, &card));
-            card.FinishChunk();
-        }
-        auto t1 = std::chrono::steady_clock::now();
-        {
-            pugi::xml_document doc;
-            benchmark::DoNotOptimize(doc.load_buffer(bytes.data(), bytes.size()));
-        }
-        auto t2 = std::chrono::steady_clock::now();
-        entitySeconds += std::chrono::duration<double>(t1 - t0).count();
-        pugiSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
+    TimeAgainstParse(state, bytes, "entities", [&] {
+        eSysErrors e = eERR_OK;
+        FrameXMLData doc(bytes.c_str(), &e);
+        InitPostCheckVars();
+        card.StartChunk();
+        if (doc.SelectSection(eFrameSettings, 0) == eERR_OK)
+            benchmark::DoNotOptimize(handler.ProcessXMLSettings(doc, &card, &card));
+        card.FinishChunk();
+    });
     const double perRun = static_cast<double>(observers[0].m_events) / static_cast<double>(state.iterations());
     if (perRun < 100)
         state.SkipWithError("the document did not reach the entities");
     state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes.size()));
     state.counters["events_per_observer"] = benchmark::Counter(perRun);
-    state.counters["entities_ns"] = benchmark::Counter(entitySeconds * 1e9 / static_cast<double>(state.iterations()));
-    state.counters["pugixml_ns"] = benchmark::Counter(pugiSeconds * 1e9 / static_cast<double>(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(pugiSeconds > 0 ? entitySeconds / pugiSeconds : 0);
 }
 BENCHMARK(MixerCardDocumentIntoEntities);
 } // namespace
@@ -128,29 +110,12 @@ void MixerCardDocumentIntoRecords(benchmark::State& state)
     MECardSettings settings;
     MECardStatus status;
     const std::string bytes = CardDocument();
-    double recordSeconds = 0;
-    double pugiSeconds = 0;
-    for (auto _ : state)
-    {
-        auto t0 = std::chrono::steady_clock::now();
-        {
-            eSysErrors e = eERR_OK;
-            FrameXMLData doc(bytes.c_str(), &e);
-            if (doc.SelectSection(eFrameSettings, 0) == eERR_OK)
-                benchmark::DoNotOptimize(handler.ProcessXMLSettings(doc, &settings, &status));
-        }
-        auto t1 = std::chrono::steady_clock::now();
-        {
-            pugi::xml_document doc;
-            benchmark::DoNotOptimize(doc.load_buffer(bytes.data(), bytes.size()));
-        }
-        auto t2 = std::chrono::steady_clock::now();
-        recordSeconds += std::chrono::duration<double>(t1 - t0).count();
-        pugiSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    state.counters["records_ns"] = benchmark::Counter(recordSeconds * 1e9 / static_cast<double>(state.iterations()));
-    state.counters["pugixml_ns"] = benchmark::Counter(pugiSeconds * 1e9 / static_cast<double>(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(pugiSeconds > 0 ? recordSeconds / pugiSeconds : 0);
+    TimeAgainstParse(state, bytes, "records", [&] {
+        eSysErrors e = eERR_OK;
+        FrameXMLData doc(bytes.c_str(), &e);
+        if (doc.SelectSection(eFrameSettings, 0) == eERR_OK)
+            benchmark::DoNotOptimize(handler.ProcessXMLSettings(doc, &settings, &status));
+    });
 }
 BENCHMARK(MixerCardDocumentIntoRecords);
 } // namespace
