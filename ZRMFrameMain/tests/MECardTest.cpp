@@ -7,6 +7,7 @@
 
 #include "RecordingObserver.h"
 #include "frameobj/MECard.h"
+#include "xml/FrameXMLData.h"
 
 using frameobj::testing::Recorded;
 using frameobj::testing::RecordingObserver;
@@ -131,5 +132,26 @@ TEST_F(MECardFixture, CardStateReportsFirst)
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[0].event, ME_CARD_STATE);
     EXPECT_EQ(events[1], (Recorded{MIXER_AUTO_TRANS_PROGRESS_GROUP, "0 1 0"}));
+}
+} // namespace
+
+namespace
+{
+// A document read by the mixer card's handler reaches the observers through
+// the entity tree.
+TEST_F(MECardFixture, ThroughTheMixerCardHandler)
+{
+    const std::string bytes = "<Frame Num=\"0\"><CmdType>0</CmdType><MECard Num=\"0\"><HME Num=\"0\"><ME Num=\"0\">"
+                              "<TransPos>2048</TransPos></ME></HME></MECard></Frame>";
+    eSysErrors e = eERR_OK;
+    FrameXMLData doc(bytes.c_str(), &e);
+    ASSERT_EQ(e, eERR_OK);
+    ASSERT_EQ(doc.SelectSection(eFrameSettings, 0), eERR_OK);
+    MECardHandler handler;
+    card.StartChunk();
+    EXPECT_EQ(handler.ProcessXMLSettings(doc, &card, &card), eERR_OK);
+    card.FinishChunk();
+    EXPECT_EQ(observer.Events(), (std::vector<Recorded>{{MIXER_TBAR_POSITION, "0 0 2048"}}));
+    EXPECT_EQ(settings.m_HMESettings.m_MESettings.GetTransPos(), 2048);
 }
 } // namespace
