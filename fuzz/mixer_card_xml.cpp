@@ -8,54 +8,18 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "AuxFuzz.h"
 #include "EntityFuzz.h"
 #include "mixer/MECard.h"
 
 namespace
 {
 // The command side down to the leaves; nothing acts.
-struct NoColorCmd : ColorCmdIF
-{
-};
-struct NoSrcCmd : SrcCmdIF
-{
-};
-struct NoVideoColorCmd : VideoColorCmdIF
-{
-};
-struct NoTestPatternCmd : TestPatternCmdIF
-{
-    ColorCmdIF* GetColorCmdIF() override { return &color; }
-    NoColorCmd color;
-};
-struct NoRasterBoxCmd : RasterBoxCmdIF
-{
-};
-struct NoOutputCmd : OutputCmdIF
-{
-    VideoColorCmdIF* GetVideoColorCmdIF() override { return &videoColor; }
-    TestPatternCmdIF* GetTestPatternCmdIF() override { return &testPattern; }
-    RasterBoxCmdIF* GetRasterBoxCmdIF() override { return &rasterBox; }
-    NoVideoColorCmd videoColor;
-    NoTestPatternCmd testPattern;
-    NoRasterBoxCmd rasterBox;
-};
-struct NoAuxMixerCmd : AuxMixerCmdIF
-{
-    eSysErrors AutoTrans() override { return eERR_OK; }
-    eSysErrors Trans(UINT16) override { return eERR_OK; }
-    eSysErrors Cut() override { return eERR_OK; }
-};
-struct NoAUXCmd : AUXCmdIF
-{
-    SrcCmdIF* GetAuxSrcCmdIF() override { return &src; }
-    SrcCmdIF* GetPvwSrcCmdIF() override { return &src; }
-    OutputCmdIF* GetOutputCmdIF() override { return &output; }
-    AuxMixerCmdIF* GetAuxMixerCmdIF() override { return &mixer; }
-    NoSrcCmd src;
-    NoOutputCmd output;
-    NoAuxMixerCmd mixer;
-};
+using aux_fuzz::NoAUXCmd;
+using aux_fuzz::NoColorCmd;
+using aux_fuzz::NoOutputCmd;
+using aux_fuzz::NoSrcCmd;
+using aux_fuzz::NoVideoColorCmd;
 struct NoKeyCmd : KeyCmdIF
 {
     SrcCmdIF* GetAlphaSrcCmdIF() override { return &src; }

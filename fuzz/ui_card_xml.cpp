@@ -12,6 +12,7 @@
 #include "input/UICard.h"
 #include "platform/Log.h"
 #include "EntityFuzz.h"
+#include "ScalerFuzz.h"
 #include "InputFuzz.h"
 
 namespace
@@ -24,25 +25,8 @@ struct NoUniversalInputCmd : UniversalInputCmdIF
     PIPCmdIF* GetPIPCmdIF() override { return &pip; }
     VideoFormatCmdIF* GetVideoFormatCmdIF() override { return &format; }
     NoInputCmd input;
-    struct : PIPCmdIF
-    {
-        RectCmdIF* GetIWINRectCmdIF() override { return &rect; }
-        RectCmdIF* GetOWINRectCmdIF() override { return &rect; }
-        RectCmdIF* GetUncroppedOWINRectCmdIF() override { return &rect; }
-        MaskCmdIF* GetMaskCmdIF() override { return &mask; }
-        struct : RectCmdIF
-        {
-        } rect;
-        struct : MaskCmdIF
-        {
-        } mask;
-    } pip;
-    struct : VideoFormatCmdIF
-    {
-        eSysErrors SetDefaultsWithSameVFS() override { return eERR_OK; }
-        eSysErrors SetFormatByName(const char*) override { return eERR_OK; }
-        eSysErrors SetFormatByFormatNumber(eVidFNumber) override { return eERR_OK; }
-    } format;
+    scaler_fuzz::NoPIPCmd pip;
+    scaler_fuzz::NoVideoFormatCmd format;
 };
 struct NoConnectorCmd : DVIInputCmdIF, SDIInputCmdIF, HD15InputCmdIF
 {

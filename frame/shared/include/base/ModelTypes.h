@@ -116,3 +116,14 @@ enum eUOScreen : INT32
     eUOScreen_Slot13_Ch1 = 5,
     eUOScreen_None = 6,
 };
+
+// Horizontal and vertical sync polarity of an output (the multiviewer's DVI
+// output, the universal outputs' HD15 and DVI connectors), p positive, n
+// negative.
+enum eSyncPolarity : INT32
+{
+    eSyncPolarity_pHpV = 0,
+    eSyncPolarity_pHnV = 1,
+    eSyncPolarity_nHpV = 2,
+    eSyncPolarity_nHnV = 3,
+};

@@ -45,15 +45,6 @@ enum eMVFormat : INT32
     eMVFormat_Unknown = 14,
 };
 
-// Horizontal and vertical sync of the DVI output, p positive, n negative.
-enum eSyncPolarity : INT32
-{
-    eSyncPolarity_pHpV = 0,
-    eSyncPolarity_pHnV = 1,
-    eSyncPolarity_nHpV = 2,
-    eSyncPolarity_nHnV = 3,
-};
-
 // Whether a native format lets the multiviewer run in the given output
 // format (the touch-screen library asks it by this name).
 bool IsOutputFormatSupported(eFrameFormat nFormat, eMVFormat oFormat);
