@@ -1,5 +1,7 @@
 #include "frameobj/DSK.h"
 
+#include "frameobj/InstantReport.h"
+
 DSK::DSK(DSKSettings* pSettings, DSKStatus* pStatus)
     : m_pSettings(pSettings), m_pStatus(pStatus),
       m_DSKInput(&pSettings->m_DSKInputSettings, &pStatus->m_DSKInputStatus),
@@ -12,10 +14,7 @@ DSK::DSK(DSKSettings* pSettings, DSKStatus* pStatus)
 
 eSysErrors DSK::SetExtCutFillMode(Mode mode)
 {
-    const eSysErrors result = m_pSettings->SetExtCutFillMode(mode);
-    if (result >= 0)
-        UpdateObservers(DSK_EXT_MODE, static_cast<INT32>(mode));
-    return result;
+    return frameobj::ReportStored(*this, DSK_EXT_MODE, mode, m_pSettings->SetExtCutFillMode(mode));
 }
 
 INT32 DSK::StartChunk()

@@ -1,8 +1,15 @@
 #include "frameobj/DSKInput.h"
 
+#include "frameobj/InstantReport.h"
+
 namespace
 {
 constexpr const char* kWhere = "ZRMFrameMain/DSKInput";
+// The pair reports as inputs 1 (cut) and 2 (fill) of card 8, connector 1.
+constexpr int kCard = 7;
+constexpr int kCutInput = 0;
+constexpr int kFillInput = 1;
+constexpr int kConnector = 1;
 
 // None without a signal, good in the native format, else invalid.
 int SyncState(UINT8 detected, UINT8 nativeFormatMatch)
@@ -23,8 +30,8 @@ eSysErrors DSKInput::ReportBoth(eFrameListenerEvent eEvent, eSysErrors result, I
 {
     if (result < 0)
         return result;
-    UpdateObserversF(eEvent, "%d 8 1 1 %d", 0, value);
-    UpdateObserversF(eEvent, "%d 8 2 1 %d", 0, value);
+    frameobj::ReportInputValue(*this, eEvent, 0, kCard, kCutInput, kConnector, value);
+    frameobj::ReportInputValue(*this, eEvent, 0, kCard, kFillInput, kConnector, value);
     return result;
 }
 
@@ -37,10 +44,10 @@ eSysErrors DSKInput::Freeze(Mode mode)
 INT32 DSKInput::FinishChunk()
 {
     if (frameobj::TakeChange(m_bFillSyncChanged))
-        UpdateObserversF(FRAME_INPUT_SYNC_STATUS, "%d 8 2 1 %d", 0,
-                         SyncState(Status().GetFillSyncDetected(), Status().GetFillNativeFormatMatch()));
+        frameobj::ReportInputValue(*this, FRAME_INPUT_SYNC_STATUS, 0, kCard, kFillInput, kConnector,
+                                   SyncState(Status().GetFillSyncDetected(), Status().GetFillNativeFormatMatch()));
     if (frameobj::TakeChange(m_bCutSyncChanged))
-        UpdateObserversF(FRAME_INPUT_SYNC_STATUS, "%d 8 1 1 %d", 0,
-                         SyncState(Status().GetCutSyncDetected(), Status().GetCutNativeFormatMatch()));
+        frameobj::ReportInputValue(*this, FRAME_INPUT_SYNC_STATUS, 0, kCard, kCutInput, kConnector,
+                                   SyncState(Status().GetCutSyncDetected(), Status().GetCutNativeFormatMatch()));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "frameobj/Color.h"
 #include "frameobj/FrameEntity.h"
 #include "frameobj/FrameTypes.h"
+#include "frameobj/InstantReport.h"
 #include "frameobj/Output.h"
 #include "frameobj/Src.h"
 #include "mixer/BG.h"
@@ -144,27 +145,21 @@ public:
 
     eSysErrors SetTransCurve(TransCurve curve) override
     {
-        return Report(FTB_TRANS_CURVE, Settings().SetTransCurve(curve), curve);
+        return frameobj::ReportStored(*this, FTB_TRANS_CURVE, curve, Settings().SetTransCurve(curve));
     }
     eSysErrors SetTransTime(UINT16 time) override
     {
-        return Report(FTB_TRANS_TIME, Settings().SetTransTime(time), time);
+        return frameobj::ReportStored(*this, FTB_TRANS_TIME, time, Settings().SetTransTime(time));
     }
-    eSysErrors SetMode(UINT8 mode) override { return Report(FTB_BLACK_MODE, eERR_OK, mode); }
+    eSysErrors SetMode(UINT8 mode) override { return frameobj::ReportStored(*this, FTB_BLACK_MODE, mode, eERR_OK); }
     eSysErrors SetAutoTransInProgress(UINT8 value) override
     {
-        return Report(FTB_AUTO_TRANS_PROGRESS, eERR_OK, value);
+        return frameobj::ReportStored(*this, FTB_AUTO_TRANS_PROGRESS, value, eERR_OK);
     }
     eSysErrors AutoTrans() override { return eERR_OK; }
 
 private:
     FTBSettings& Settings() { return *m_pSettings; }
-    eSysErrors Report(eFrameListenerEvent eEvent, eSysErrors result, INT32 value)
-    {
-        if (result >= 0)
-            UpdateObservers(eEvent, value);
-        return result;
-    }
 
     FTBSettings* m_pSettings;
 };
