@@ -36,6 +36,12 @@
 //       bool m_bSettingChange = false;
 //   };
 //
+// Entities with an identity at the head of every event text (panel, bank,
+// key...) and values in more than one record write their rows with the
+// record's accessor: FRAME_IDENTIFIED_SETTER(Rec, Set, T, event, format,
+// identity...) reports at once with the value as given;
+// FRAME_FLAGGED_SETTER(Rec, Set, T, flag) defers with a flag of the value's own.
+//
 // Where an entity reports only some of a record's values, or reports them
 // immediately, it writes its own rows: FRAME_SETTER(Deferred | Silent, Set, T)
 // or FRAME_IMMEDIATE_SETTER(Set, T, event). The entity supplies Record() (the
@@ -46,6 +52,8 @@
 // Entities take no lock: the frame object holds its model lock from
 // StartChunk to FinishChunk and around every console command on the model.
 #pragma once
+
+#include <type_traits>
 
 #include "base/SysErrors.h"
 #include "entity/EntityFields.h"
@@ -86,6 +94,16 @@ eSysErrors Defer(Entity& entity, eSysErrors result, bool& valueChanged)
     return result;
 }
 
+// A value as a printf argument: floats widened, enums and small integers as int.
+template <class T>
+auto Shown(T value)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return static_cast<double>(value);
+    else
+        return static_cast<int>(value);
+}
+
 // The finish step: true once for a raised flag, which it clears.
 inline bool TakeChange(bool& changed)
 {
@@ -110,3 +128,15 @@ inline bool TakeChange(bool& changed)
 // The model's value rows (entity/EntityFields.h columns) taken whole.
 #define FRAME_DEFERRED_SETTER(kind, label, T, m, Set, Get, ...) FRAME_SETTER(Deferred, Set, T)
 #define FRAME_SILENT_SETTER(kind, label, T, m, Set, Get, ...) FRAME_SETTER(Silent, Set, T)
+
+// Rows naming the record they store through (see the guide above).
+#define FRAME_IDENTIFIED_SETTER(rec, Set, T, event, format, ...)                                                   \
+    eSysErrors Set(::entity::ArgOf<T> value) override                                                              \
+    {                                                                                                              \
+        const eSysErrors result = rec().Set(value);                                                                \
+        if (result >= 0)                                                                                           \
+            UpdateObserversF(event, format, __VA_ARGS__, ::frameobj::Shown(value));                                \
+        return result;                                                                                             \
+    }
+#define FRAME_FLAGGED_SETTER(rec, Set, T, flag)                                                                    \
+    eSysErrors Set(::entity::ArgOf<T> value) override { return ::frameobj::Defer(*this, rec().Set(value), flag); }

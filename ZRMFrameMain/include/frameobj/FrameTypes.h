@@ -101,3 +101,51 @@ enum CropSel : INT32
     CropSel_NIC_Input = 0,
     CropSel_UIC_Input = 1,
 };
+
+// Which output of its owner an output entity stands for.
+enum eOutputSelParent : INT32
+{
+    eOutputSelParent_PGM = 0,
+    eOutputSelParent_PST = 1,
+    eOutputSelParent_CLN = 2,
+    eOutputSelParent_Aux0 = 3,
+    eOutputSelParent_Aux1 = 4,
+    eOutputSelParent_Aux2 = 5,
+    eOutputSelParent_Aux3 = 6,
+    eOutputSelParent_Aux4 = 7,
+    eOutputSelParent_Aux5 = 8,
+    eOutputSelParent_Aux6 = 9,
+    eOutputSelParent_Aux7 = 10,
+    eOutputSelParent_NAC = 11,
+    eOutputSelParent_MVR = 12,
+    eOutputSelParent_UOC = 13,
+};
+
+// Which picture a test pattern or raster box belongs to (also a field of
+// their events).
+enum eTestPatternSelParent : INT32
+{
+    eTestPatternSelParent_PST = 0,
+    eTestPatternSelParent_PGM = 1,
+    eTestPatternSelParent_CLN = 2,
+    eTestPatternSelParent_BGA = 3,
+    eTestPatternSelParent_BGB = 4,
+    eTestPatternSelParent_Key0_Alpha = 5,
+    eTestPatternSelParent_Key0_Fill = 6,
+    eTestPatternSelParent_Key1_Alpha = 7,
+    eTestPatternSelParent_Key1_Fill = 8,
+    eTestPatternSelParent_DSK_Alpha = 9,
+    eTestPatternSelParent_DSK_Fill = 10,
+    eTestPatternSelParent_Aux0 = 11,
+    eTestPatternSelParent_Aux1 = 12,
+    eTestPatternSelParent_Aux2 = 13,
+    eTestPatternSelParent_Aux3 = 14,
+    eTestPatternSelParent_Aux4 = 15,
+    eTestPatternSelParent_Aux5 = 16,
+    eTestPatternSelParent_Aux6 = 17,
+    eTestPatternSelParent_Aux7 = 18,
+    eTestPatternSelParent_FTB = 19,
+    eTestPatternSelParent_NAC = 20,
+    eTestPatternSelParent_MVR = 21,
+    eTestPatternSelParent_UOC = 22,
+};

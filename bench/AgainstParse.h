@@ -1,0 +1,36 @@
+// Times one road of a document into the model against pugixml parsing the
+// same bytes (load_buffer), alternately in the same run, and sets the
+// counters "<name>_ns", "pugixml_ns" and "ratio" (the road's time over
+// pugixml's).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include <pugixml.hpp>
+
+template <class Road>
+void TimeAgainstParse(benchmark::State& state, const std::string& bytes, const char* name, Road&& road)
+{
+    double roadSeconds = 0;
+    double pugiSeconds = 0;
+    for (auto _ : state)
+    {
+        auto t0 = std::chrono::steady_clock::now();
+        road();
+        auto t1 = std::chrono::steady_clock::now();
+        {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_buffer(bytes.data(), bytes.size()));
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        roadSeconds += std::chrono::duration<double>(t1 - t0).count();
+        pugiSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters[std::string(name) + "_ns"] = benchmark::Counter(roadSeconds * 1e9 / n);
+    state.counters["pugixml_ns"] = benchmark::Counter(pugiSeconds * 1e9 / n);
+    state.counters["ratio"] = benchmark::Counter(pugiSeconds > 0 ? roadSeconds / pugiSeconds : 0);
+}
