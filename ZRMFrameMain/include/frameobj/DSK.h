@@ -48,7 +48,7 @@ public:
 private:
     UINT8 m_MENum = 0;
     DSKSettings* m_pSettings;
-    DSKStatus* m_pStatus;
+    [[maybe_unused]] DSKStatus* m_pStatus;
     std::unique_ptr<Key> m_pKey;
     DSKInput m_DSKInput;
     VideoColor m_ExtFillVideoColor;

@@ -93,7 +93,7 @@ public:
     void FinishChunk();
 
 private:
-    UINT8 m_MENum;
+    [[maybe_unused]] UINT8 m_MENum;
     FMESettings* m_pSettings;
     FMEStatus* m_pStatus;
     std::array<std::unique_ptr<Key>, kKeys> m_pKey;
@@ -138,8 +138,8 @@ public:
     void FinishChunk();
 
 private:
-    MECardSettings& m_rSettings;
-    MECardStatus& m_rStatus;
+    [[maybe_unused]] MECardSettings& m_rSettings;
+    [[maybe_unused]] MECardStatus& m_rStatus;
     std::array<std::unique_ptr<AUX>, kAux> m_pAUX;
     std::array<std::unique_ptr<FME>, kFullBanks> m_pFME;
     HME m_HME;
