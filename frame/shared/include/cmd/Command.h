@@ -23,6 +23,7 @@
 #include <ios>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/SysErrors.h"
 #include "platform/Types.h"
@@ -72,7 +73,9 @@ public:
     bool GetHex(char option, int& val, int min, int max, int def) const;
     bool GetFloat(char option, float& val, float min, float max, float def) const;
 
-    // Word options.
+    // Word options. Each word is looked for alone, and any beginning of it
+    // given on the line matches it, unless the command's words are known
+    // (OptionWords below).
     bool GetOptionString(const std::string& option, std::string& s) const;
     bool OptionPresent(const std::string& option) const;
     bool GetInt(const std::string& option, int& val, int min, int max) const;
@@ -105,8 +108,29 @@ public:
     // " argv[%d](%s)" per argument and a line feed, on standard output.
     static void PrintArgs(int argc, char** argv);
 
+    // While it lives, the words of the command's long options are known: a
+    // word on the line is then matched among them as getopt_long matches,
+    // an exact word winning and an abbreviation counting only when it begins
+    // one word alone ("--sat" is "sat", not also "satclip" and "satgain").
+    class OptionWords
+    {
+    public:
+        OptionWords(const Command& cmd, std::vector<std::string> words);
+        ~OptionWords();
+        OptionWords(const OptionWords&) = delete;
+        OptionWords& operator=(const OptionWords&) = delete;
+
+    private:
+        const Command& m_cmd;
+        std::vector<std::string> m_previous;
+    };
+
 private:
     eSysErrors SendData(const char* data, size_t size);
+
+    // The known words, while an OptionWords lives (a look-up context, not
+    // part of the command's value).
+    mutable std::vector<std::string> m_optionWords;
 
     int m_argc;
     char** m_argv;

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <type_traits>
 
 #include "base/SysErrors.h"
@@ -193,6 +194,16 @@ constexpr auto FlagOption(Name name, Apply apply)
 template <class IF, class... Rows>
 OptionsApplied ApplyOptions(const Command& cmd, IF* pIF, OnFailure onFailure, const Rows&... rows)
 {
+    // The rows' words are the command's words: "--sat" is the row "sat"
+    // alone, even beside "satclip" and "satgain".
+    std::vector<std::string> words;
+    (
+        [&](const auto& row) {
+            if constexpr (std::is_convertible_v<decltype(row.name), const char*>)
+                words.emplace_back(row.name);
+        }(rows),
+        ...);
+    const Command::OptionWords known(cmd, std::move(words));
     OptionsApplied out;
     bool stopped = false;
     (

@@ -29,14 +29,25 @@ bool FindLetter(int argc, char** argv, char option, bool takesArg, const char** 
     return false;
 }
 
-bool FindWord(int argc, char** argv, const std::string& word, bool takesArg, const char** arg)
+// The word's option on the line. Among known words, every other word is an
+// option of its own (its argument, if any, is then passed over as a
+// non-option), so that an exact word wins and an abbreviation of several
+// words matches none.
+bool FindWord(int argc, char** argv, const std::string& word, bool takesArg, const char** arg,
+              const std::vector<std::string>& known)
 {
-    const CmdOptionParser::LongOption longopt = {
-        word.c_str(), takesArg ? CmdOptionParser::kRequiredArgument : CmdOptionParser::kNoArgument, 1};
-    CmdOptionParser parser(std::min(argc, Command::kMaxOptionArgs), argv, "", &longopt, 1);
+    std::vector<CmdOptionParser::LongOption> longopts;
+    longopts.push_back(
+        {word.c_str(), takesArg ? CmdOptionParser::kRequiredArgument : CmdOptionParser::kNoArgument, 1});
+    for (const std::string& other : known)
+    {
+        if (other != word)
+            longopts.push_back({other.c_str(), CmdOptionParser::kNoArgument, 2});
+    }
+    CmdOptionParser parser(std::min(argc, Command::kMaxOptionArgs), argv, "", longopts.data(), longopts.size());
     for (int r = parser.Next(); r != CmdOptionParser::kEnd; r = parser.Next())
     {
-        if (r == longopt.value)
+        if (r == 1)
         {
             *arg = parser.Arg();
             return true;
@@ -66,6 +77,17 @@ bool ConvertBounded(bool found, const std::string& text, T& val, T min, T max,
     return true;
 }
 } // namespace
+
+Command::OptionWords::OptionWords(const Command& cmd, std::vector<std::string> words)
+    : m_cmd(cmd), m_previous(std::move(cmd.m_optionWords))
+{
+    cmd.m_optionWords = std::move(words);
+}
+
+Command::OptionWords::~OptionWords()
+{
+    m_cmd.m_optionWords = std::move(m_previous);
+}
 
 Command::Command(INT32 cmdID, int argc, char** argv, UserInterface* pUserInterface, eSysErrors* eStatus)
     : m_argc(argv && argc > 0 ? argc : 0), m_argv(argv), m_eCmd(cmdID), m_pUserInterface(pUserInterface)
@@ -165,7 +187,7 @@ bool Command::GetFloat(char option, float& val, float min, float max, float def)
 bool Command::GetOptionString(const std::string& option, std::string& s) const
 {
     const char* arg = nullptr;
-    if (!FindWord(m_argc, m_argv, option, true, &arg))
+    if (!FindWord(m_argc, m_argv, option, true, &arg, m_optionWords))
         return false;
     s = arg;
     return true;
@@ -174,7 +196,7 @@ bool Command::GetOptionString(const std::string& option, std::string& s) const
 bool Command::OptionPresent(const std::string& option) const
 {
     const char* arg = nullptr;
-    return FindWord(m_argc, m_argv, option, false, &arg);
+    return FindWord(m_argc, m_argv, option, false, &arg, m_optionWords);
 }
 
 bool Command::GetInt(const std::string& option, int& val, int min, int max) const
