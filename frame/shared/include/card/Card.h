@@ -53,12 +53,12 @@ enum CodeState : INT32
       WireAs<UINT8>{}, WriteAs<INT32>{})                                                                          \
     X(Plain, eRearCardState, RearCardState, m_RearCardState, SetRearCardState, GetRearCardState,                  \
       RearCard_NotInstall, Unchecked, WireAs<UINT8>{}, WriteAs<INT32>{})                                          \
-    X(OwnSetter, eCodeState, CodeState, m_CodeState, SetCodeState, GetCodeState, Code_Unknown, Unchecked,         \
+    X(Quiet, eCodeState, CodeState, m_CodeState, SetCodeState, GetCodeState, Code_Unknown, Unchecked,         \
       WireAs<UINT8>{}, WriteAs<INT32>{})                                                                          \
-    X(OwnSetter, eHWCardIDTag, UINT8, m_HWCardID, SetHWCardID, GetHWCardID, 0, Unchecked)                         \
-    X(OwnSetter, eHWFabTag, UINT8, m_HWCardFab, SetHWCardFab, GetHWCardFab, 0, Unchecked)                         \
-    X(OwnSetter, eHWAssemblyTag, UINT8, m_HWCardAssembly, SetHWCardAssembly, GetHWCardAssembly, 0, Unchecked)     \
-    X(OwnSetter, eHWRearCarIDTag, UINT8, m_HWRearCardID, SetHWRearCardID, GetHWRearCardID, 0, Unchecked)
+    X(Quiet, eHWCardIDTag, UINT8, m_HWCardID, SetHWCardID, GetHWCardID, 0, Unchecked)                         \
+    X(Quiet, eHWFabTag, UINT8, m_HWCardFab, SetHWCardFab, GetHWCardFab, 0, Unchecked)                         \
+    X(Quiet, eHWAssemblyTag, UINT8, m_HWCardAssembly, SetHWCardAssembly, GetHWCardAssembly, 0, Unchecked)     \
+    X(Quiet, eHWRearCarIDTag, UINT8, m_HWRearCardID, SetHWRearCardID, GetHWRearCardID, 0, Unchecked)
 
 class CardXMLIF : public XMLIF
 {

@@ -44,9 +44,9 @@ bool IsKeyFrameCmd(INT32 number);
       Range(0, 1, 0), Group{1})                                                                                   \
     X(Plain, eArmModeTag, Mode, m_ArmMode, SetArmMode, GetArmMode, Mode_Off, Range(0, 1, 0), Group{0})
 #define DVEEFFECT_KEYFRAME_FIELDS(X)                                                                              \
-    X(OwnSetter, eActiveKeyFrameTag, UINT8, m_ActiveKeyFrame, SetActiveKeyFrame, GetActiveKeyFrame, 0, Unchecked, \
+    X(Quiet, eActiveKeyFrameTag, UINT8, m_ActiveKeyFrame, SetActiveKeyFrame, GetActiveKeyFrame, 0, Unchecked, \
       Group{1})                                                                                                   \
-    X(OwnSetter, eNumKeyFramesTag, UINT8, m_NumKeyFrames, SetNumKeyFrames, GetNumKeyFrames, 1, Unchecked,         \
+    X(Quiet, eNumKeyFramesTag, UINT8, m_NumKeyFrames, SetNumKeyFrames, GetNumKeyFrames, 1, Unchecked,         \
       Group{1})
 #define DVEEFFECT_TRANS_FIELDS(X)                                                                                 \
     X(Plain, eTransPosTag, UINT16, m_TransPos, SetTransPos, GetTransPos, 0, Unchecked, Group{1})                  \

@@ -11,6 +11,7 @@
 //     kind      Plain      setter and getter come from the row (the setter traces
 //                          "<Record>::<setter>(<value>)" at level 1, sets the flag
 //                          and stores the value);
+//               Quiet      as Plain, but the setter prints no trace;
 //               OwnSetter  the setter is declared here and written by the family
 //                          (its own range, trace or quirk), ending in StoreField;
 //               Own        setter and getter are both the family's;
@@ -219,6 +220,11 @@ IF* TableEntryOrFirst(std::array<T, N>& table, unsigned char i)
     {                                                                                                              \
         return StoreField(ENTITY_DETAIL_VALUE(m), ENTITY_DETAIL_FLAG(m), value, kTraceName, #Set);                \
     }
+#define ENTITY_DETAIL_SETTER_Quiet(T, m, Set)                                                                     \
+    eSysErrors Set(::entity::ArgOf<T> value) override                                                             \
+    {                                                                                                              \
+        return StoreField(ENTITY_DETAIL_VALUE(m), ENTITY_DETAIL_FLAG(m), value);                                  \
+    }
 #define ENTITY_DETAIL_SETTER_OwnSetter(T, m, Set) eSysErrors Set(::entity::ArgOf<T> value) override;
 #define ENTITY_DETAIL_SETTER_Own(T, m, Set) eSysErrors Set(::entity::ArgOf<T> value) override;
 #define ENTITY_DETAIL_SETTER_Apart(T, m, Set)
@@ -227,6 +233,7 @@ IF* TableEntryOrFirst(std::array<T, N>& table, unsigned char i)
 #define ENTITY_DETAIL_CGETTER(kind, label, T, m, Set, Get, ...) ENTITY_DETAIL_GETTER_##kind(T, m, Get, const)
 #define ENTITY_DETAIL_GETTER_Plain(T, m, Get, Q)                                                                  \
     ::entity::RetOf<T> Get() Q override { return ::entity::Out(ENTITY_DETAIL_VALUE(m)); }
+#define ENTITY_DETAIL_GETTER_Quiet(T, m, Get, Q) ENTITY_DETAIL_GETTER_Plain(T, m, Get, Q)
 #define ENTITY_DETAIL_GETTER_OwnSetter(T, m, Get, Q) ENTITY_DETAIL_GETTER_Plain(T, m, Get, Q)
 #define ENTITY_DETAIL_GETTER_Own(T, m, Get, Q) ::entity::RetOf<T> Get() Q override;
 #define ENTITY_DETAIL_GETTER_Apart(T, m, Get, Q)

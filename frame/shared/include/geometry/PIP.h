@@ -19,9 +19,9 @@ class VideoFormatSettings;
 
 // The two values of a window, once. Their setters store without a trace.
 #define PIP_SETTINGS_FIELDS(X)                                                                            \
-    X(OwnSetter, ePipAspectRatioTag, eAspectRatio, m_AspectRatioType, SetAspectRatioType, GetAspectRatioType, \
+    X(Quiet, ePipAspectRatioTag, eAspectRatio, m_AspectRatioType, SetAspectRatioType, GetAspectRatioType, \
       NoDefault, Unchecked)                                                                                \
-    X(OwnSetter, ePipCustomARTag, float, m_CustomAspectRatio, SetCustomAspectRatio, GetCustomAspectRatio,  \
+    X(Quiet, ePipCustomARTag, float, m_CustomAspectRatio, SetCustomAspectRatio, GetCustomAspectRatio,  \
       NoDefault, Unchecked)
 
 // The windows and the mask, once.

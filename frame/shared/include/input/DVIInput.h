@@ -24,7 +24,7 @@ class Command;
 #define DVI_INPUT_NAME_FIELD(X)                                                                                   \
     X(Apart, eVideoFormatName, EdidName, m_EdidName, SetEdidName, GetEdidName, "1920x1080p @59.94", Unchecked)
 #define DVI_INPUT_EQUALIZATION_FIELD(X)                                                                           \
-    X(OwnSetter, eDVICableEqualization, UINT8, m_CableEqualization, SetCableEqualization, GetCableEqualization,   \
+    X(Quiet, eDVICableEqualization, UINT8, m_CableEqualization, SetCableEqualization, GetCableEqualization,   \
       2, Unchecked)
 #define DVI_INPUT_SETTINGS_FIELDS(X)                                                                              \
     DVI_INPUT_NAME_FIELD(X)                                                                                        \

@@ -51,18 +51,18 @@ enum FrameSyncMode : INT32
 // The status values in field order (replayed, written and read so); the
 // interfaces put minimum delay before the native format match. None traces.
 #define INPUT_STATUS_SYNC_LOCK_FIELDS(X)                                                                          \
-    X(OwnSetter, eSyncDetectedTag, UINT8, m_SyncDetected, SetSyncDetected, GetSyncDetected, NoDefault, Unchecked) \
-    X(OwnSetter, eLockTag, UINT8, m_LockedToFrame, SetLockedToFrame, GetLockedToFrame, NoDefault, Unchecked)
+    X(Quiet, eSyncDetectedTag, UINT8, m_SyncDetected, SetSyncDetected, GetSyncDetected, NoDefault, Unchecked) \
+    X(Quiet, eLockTag, UINT8, m_LockedToFrame, SetLockedToFrame, GetLockedToFrame, NoDefault, Unchecked)
 #define INPUT_STATUS_NATIVE_FIELD(X)                                                                              \
-    X(OwnSetter, eNativeFormatMatchTag, UINT8, m_NativeFormatMatch, SetNativeFormatMatch, GetNativeFormatMatch,   \
+    X(Quiet, eNativeFormatMatchTag, UINT8, m_NativeFormatMatch, SetNativeFormatMatch, GetNativeFormatMatch,   \
       NoDefault, Unchecked)
 #define INPUT_STATUS_MIN_DELAY_FIELD(X)                                                                           \
-    X(OwnSetter, eMinDelayCapableTag, UINT8, m_MinDelayCapable, SetMinDelayCapable, GetMinDelayCapable,           \
+    X(Quiet, eMinDelayCapableTag, UINT8, m_MinDelayCapable, SetMinDelayCapable, GetMinDelayCapable,           \
       NoDefault, Unchecked)
 #define INPUT_STATUS_MODE_FIELDS(X)                                                                               \
-    X(OwnSetter, eHWFrameSyncModeTag, FrameSyncMode, m_FrameSyncMode, SetHwFrameSyncMode, GetHwFrameSyncMode,     \
+    X(Quiet, eHWFrameSyncModeTag, FrameSyncMode, m_FrameSyncMode, SetHwFrameSyncMode, GetHwFrameSyncMode,     \
       NoDefault, Range(0, 2, 0))                                                                                  \
-    X(OwnSetter, eFreezeModeTag, Mode, m_FreezeMode, SetFreezeMode, GetFreezeMode, NoDefault, Range(0, 1, 0))
+    X(Quiet, eFreezeModeTag, Mode, m_FreezeMode, SetFreezeMode, GetFreezeMode, NoDefault, Range(0, 1, 0))
 #define INPUT_STATUS_FIELDS(X)                                                                                    \
     INPUT_STATUS_SYNC_LOCK_FIELDS(X)                                                                               \
     INPUT_STATUS_NATIVE_FIELD(X)                                                                                   \

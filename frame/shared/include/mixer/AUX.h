@@ -21,8 +21,8 @@ class Command;
 
 // The two last buttons; any number, no trace.
 #define AUX_SETTINGS_FIELDS(X)                                                                                    \
-    X(OwnSetter, ePVWLastButtonTag, INT32, m_iPVWBtn, SetPVWLastBtn, GetPVWLastBtn, 0, Unchecked)                 \
-    X(OwnSetter, ePGMLastButtonTag, INT32, m_iPGMBtn, SetPGMLastBtn, GetPGMLastBtn, 0, Unchecked)
+    X(Quiet, ePVWLastButtonTag, INT32, m_iPVWBtn, SetPVWLastBtn, GetPVWLastBtn, 0, Unchecked)                 \
+    X(Quiet, ePGMLastButtonTag, INT32, m_iPGMBtn, SetPGMLastBtn, GetPGMLastBtn, 0, Unchecked)
 
 // Program source, preview source, output stage, aux mixer.
 #define AUX_CHILDREN(C)                                                                                           \

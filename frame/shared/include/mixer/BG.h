@@ -17,11 +17,11 @@ class Command;
 // Every value, once. The setters print no trace; the buttons take any
 // number; an arm outside 0..1 in XML is read as Mode_Off.
 #define BG_SETTINGS_FIELDS(X)                                                                                     \
-    X(OwnSetter, eArmModeTag, Mode, m_ArmMode, SetArmMode, GetArmMode, Mode_On,                                   \
+    X(Quiet, eArmModeTag, Mode, m_ArmMode, SetArmMode, GetArmMode, Mode_On,                                   \
       Range(0, 1, static_cast<INT32>(Mode_Off)), Group{BGSettings::BG_ARM})                                      \
-    X(OwnSetter, ePVWLastButtonTag, INT32, m_iPVWBtn, SetPVWLastBtn, GetPVWLastBtn, 0, Unchecked,                 \
+    X(Quiet, ePVWLastButtonTag, INT32, m_iPVWBtn, SetPVWLastBtn, GetPVWLastBtn, 0, Unchecked,                 \
       Group{BGSettings::BG_PST_SRC})                                                                               \
-    X(OwnSetter, ePGMLastButtonTag, INT32, m_iPGMBtn, SetPGMLastBtn, GetPGMLastBtn, 0, Unchecked,                 \
+    X(Quiet, ePGMLastButtonTag, INT32, m_iPGMBtn, SetPGMLastBtn, GetPGMLastBtn, 0, Unchecked,                 \
       Group{BGSettings::BG_PGM_SRC})
 
 // The two sources, once, preset first.

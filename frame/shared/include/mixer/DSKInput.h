@@ -29,30 +29,30 @@ class Command;
 // interfaces put each input's minimum delay before its native format match,
 // so the list is cut there. No setter traces.
 #define DSK_INPUT_STATUS_CUT_SYNC(X)                                                                              \
-    X(OwnSetter, eDSKCutSyncDetectedTag, UINT8, m_CutSyncDetected, SetCutSyncDetected, GetCutSyncDetected, 0,     \
+    X(Quiet, eDSKCutSyncDetectedTag, UINT8, m_CutSyncDetected, SetCutSyncDetected, GetCutSyncDetected, 0,     \
       Unchecked)                                                                                                   \
-    X(OwnSetter, eDSKCutLockTag, UINT8, m_CutLockedToFrame, SetCutLockedToFrame, GetCutLockedToFrame, 0, Unchecked)
+    X(Quiet, eDSKCutLockTag, UINT8, m_CutLockedToFrame, SetCutLockedToFrame, GetCutLockedToFrame, 0, Unchecked)
 #define DSK_INPUT_STATUS_CUT_NATIVE(X)                                                                            \
-    X(OwnSetter, eDSKCutNativeFormatMatchTag, UINT8, m_CutNativeFormatMatch, SetCutNativeFormatMatch,             \
+    X(Quiet, eDSKCutNativeFormatMatchTag, UINT8, m_CutNativeFormatMatch, SetCutNativeFormatMatch,             \
       GetCutNativeFormatMatch, 0, Unchecked)
 #define DSK_INPUT_STATUS_CUT_MIN_DELAY(X)                                                                         \
-    X(OwnSetter, eDSKCutMinDelayCapableTag, UINT8, m_CutMinDelayCapable, SetCutMinDelayCapable,                   \
+    X(Quiet, eDSKCutMinDelayCapableTag, UINT8, m_CutMinDelayCapable, SetCutMinDelayCapable,                   \
       GetCutMinDelayCapable, 0, Unchecked)
 #define DSK_INPUT_STATUS_FILL_SYNC(X)                                                                             \
-    X(OwnSetter, eDSKFillSyncDetectedTag, UINT8, m_FillSyncDetected, SetFillSyncDetected, GetFillSyncDetected, 0, \
+    X(Quiet, eDSKFillSyncDetectedTag, UINT8, m_FillSyncDetected, SetFillSyncDetected, GetFillSyncDetected, 0, \
       Unchecked)                                                                                                   \
-    X(OwnSetter, eDSKFillLockTag, UINT8, m_FillLockedToFrame, SetFillLockedToFrame, GetFillLockedToFrame, 0,      \
+    X(Quiet, eDSKFillLockTag, UINT8, m_FillLockedToFrame, SetFillLockedToFrame, GetFillLockedToFrame, 0,      \
       Unchecked)
 #define DSK_INPUT_STATUS_FILL_NATIVE(X)                                                                           \
-    X(OwnSetter, eDSKFillNativeFormatMatchTag, UINT8, m_FillNativeFormatMatch, SetFillNativeFormatMatch,          \
+    X(Quiet, eDSKFillNativeFormatMatchTag, UINT8, m_FillNativeFormatMatch, SetFillNativeFormatMatch,          \
       GetFillNativeFormatMatch, 0, Unchecked)
 #define DSK_INPUT_STATUS_FILL_MIN_DELAY(X)                                                                        \
-    X(OwnSetter, eDSKFillMinDelayCapableTag, UINT8, m_FillMinDelayCapable, SetFillMinDelayCapable,                \
+    X(Quiet, eDSKFillMinDelayCapableTag, UINT8, m_FillMinDelayCapable, SetFillMinDelayCapable,                \
       GetFillMinDelayCapable, 0, Unchecked)
 #define DSK_INPUT_STATUS_MODES(X)                                                                                 \
-    X(OwnSetter, eHWFrameSyncModeTag, FrameSyncMode, m_FrameSyncMode, SetHwFrameSyncMode, GetHwFrameSyncMode,     \
+    X(Quiet, eHWFrameSyncModeTag, FrameSyncMode, m_FrameSyncMode, SetHwFrameSyncMode, GetHwFrameSyncMode,     \
       FrameSyncMode_On, Range(0, 2, static_cast<INT32>(FrameSyncMode_On)))                                       \
-    X(OwnSetter, eFreezeModeTag, Mode, m_FreezeMode, SetFreezeMode, GetFreezeMode, Mode_Off,                      \
+    X(Quiet, eFreezeModeTag, Mode, m_FreezeMode, SetFreezeMode, GetFreezeMode, Mode_Off,                      \
       Range(0, 1, static_cast<INT32>(Mode_Off)))
 #define DSK_INPUT_STATUS_FIELDS(X)                                                                                \
     DSK_INPUT_STATUS_CUT_SYNC(X)                                                                                   \

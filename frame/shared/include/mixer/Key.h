@@ -60,27 +60,27 @@ enum KeyFillType : INT32
       Group{KeySettings::KEY_SRC_SETTINGS})                                                                        \
     X(Plain, eKeyFillLastButtonTag, INT32, m_iFillBtn, SetFillLastBtn, GetFillLastBtn, NoDefault, Unchecked,      \
       Group{KeySettings::KEY_SRC_SETTINGS})                                                                        \
-    X(OwnSetter, eChromaKeyModeTag, Mode, m_ChromaKeyMode, SetChromaKeyMode, GetChromaKeyMode, Mode_Off,          \
+    X(Quiet, eChromaKeyModeTag, Mode, m_ChromaKeyMode, SetChromaKeyMode, GetChromaKeyMode, Mode_Off,          \
       Range<INT32>(Mode_Off, Mode_On, Mode_Off), Group{KeySettings::KEY_SRC_SETTINGS})                            \
-    X(OwnSetter, eChromaHueTag, UINT16, m_Hue, SetHue, GetHue, 0, Unchecked, Group{KeySettings::KEY_SRC_SETTINGS}) \
-    X(OwnSetter, eChromaRampTag, UINT16, m_ChromaRamp, SetChromaRamp, GetChromaRamp, 90, Unchecked,               \
+    X(Quiet, eChromaHueTag, UINT16, m_Hue, SetHue, GetHue, 0, Unchecked, Group{KeySettings::KEY_SRC_SETTINGS}) \
+    X(Quiet, eChromaRampTag, UINT16, m_ChromaRamp, SetChromaRamp, GetChromaRamp, 90, Unchecked,               \
       Group{KeySettings::KEY_SRC_SETTINGS})                                                                        \
-    X(OwnSetter, eChromaClipTag, UINT16, m_ChromaClip, SetChromaClip, GetChromaClip, 10, Unchecked,               \
+    X(Quiet, eChromaClipTag, UINT16, m_ChromaClip, SetChromaClip, GetChromaClip, 10, Unchecked,               \
       Group{KeySettings::KEY_SRC_SETTINGS})                                                                        \
-    X(OwnSetter, eChromaOpacityTag, float, m_ChromaOpacity, SetChromaOpacity, GetChromaOpacity, 100.0f,           \
+    X(Quiet, eChromaOpacityTag, float, m_ChromaOpacity, SetChromaOpacity, GetChromaOpacity, 100.0f,           \
       Unchecked, Group{KeySettings::KEY_SRC_SETTINGS})                                                             \
-    X(OwnSetter, eSatClipTag, float, m_SatClip, SetSatClip, GetSatClip, 5.0f, Unchecked,                          \
+    X(Quiet, eSatClipTag, float, m_SatClip, SetSatClip, GetSatClip, 5.0f, Unchecked,                          \
       Group{KeySettings::KEY_SRC_SETTINGS})                                                                        \
-    X(OwnSetter, eSatGainTag, UINT16, m_SatGain, SetSatGain, GetSatGain, 5, Unchecked,                            \
+    X(Quiet, eSatGainTag, UINT16, m_SatGain, SetSatGain, GetSatGain, 5, Unchecked,                            \
       Group{KeySettings::KEY_SRC_SETTINGS})                                                                        \
-    X(OwnSetter, eSpillSuppressionTag, float, m_SpillSuppression, SetSpillSuppression, GetSpillSuppression, 0.0f, \
+    X(Quiet, eSpillSuppressionTag, float, m_SpillSuppression, SetSpillSuppression, GetSpillSuppression, 0.0f, \
       Unchecked, Group{KeySettings::KEY_SRC_SETTINGS})                                                             \
-    X(OwnSetter, eShadowSuppressionTag, float, m_ShadowSuppression, SetShadowSuppression, GetShadowSuppression,   \
+    X(Quiet, eShadowSuppressionTag, float, m_ShadowSuppression, SetShadowSuppression, GetShadowSuppression,   \
       0.0f, Unchecked, Group{KeySettings::KEY_SRC_SETTINGS})                                                       \
-    X(OwnSetter, eHighlightSuppressionTag, float, m_HighlightSuppression, SetHighlightSuppression,                \
+    X(Quiet, eHighlightSuppressionTag, float, m_HighlightSuppression, SetHighlightSuppression,                \
       GetHighlightSuppression, 0.0f, Unchecked, Group{KeySettings::KEY_SRC_SETTINGS})                             \
-    X(OwnSetter, eLumaTag, float, m_Luma, SetLuma, GetLuma, 37.5f, Unchecked, Group{KeySettings::KEY_SRC_SETTINGS}) \
-    X(OwnSetter, eSatTag, float, m_Saturation, SetSaturation, GetSaturation, 100.0f, Unchecked,                   \
+    X(Quiet, eLumaTag, float, m_Luma, SetLuma, GetLuma, 37.5f, Unchecked, Group{KeySettings::KEY_SRC_SETTINGS}) \
+    X(Quiet, eSatTag, float, m_Saturation, SetSaturation, GetSaturation, 100.0f, Unchecked,                   \
       Group{KeySettings::KEY_SRC_SETTINGS})
 
 // The status values in the order in which they are written, read and
@@ -91,13 +91,13 @@ enum KeyFillType : INT32
       NoDefault, Unchecked)                                                                                        \
     X(Plain, eIgnoreMETrans, UINT8, m_IgnoreMETrans, SetIgnoreMETrans, GetIgnoreMETrans, NoDefault, Unchecked)
 #define KEY_STATUS_FIELDS_CHROMA(X)                                                                               \
-    X(OwnSetter, eAutoHueModeTag, Mode, m_AutoHueMode, SetAutoHueMode, GetAutoHueMode, NoDefault,                 \
+    X(Quiet, eAutoHueModeTag, Mode, m_AutoHueMode, SetAutoHueMode, GetAutoHueMode, NoDefault,                 \
       Range<INT32>(Mode_Off, Mode_On, Mode_Off))                                                                   \
-    X(OwnSetter, eChromaYTag, UINT16, m_ChromaY, SetChromaY, GetChromaY, NoDefault, Unchecked)                    \
-    X(OwnSetter, eChromaCrTag, UINT16, m_ChromaCr, SetChromaCr, GetChromaCr, NoDefault, Unchecked)                \
-    X(OwnSetter, eChromaCbTag, UINT16, m_ChromaCb, SetChromaCb, GetChromaCb, NoDefault, Unchecked)                \
-    X(OwnSetter, eCursorXTag, UINT16, m_CursorX, SetCursorX, GetCursorX, NoDefault, Unchecked)                    \
-    X(OwnSetter, eCursorYTag, UINT16, m_CursorY, SetCursorY, GetCursorY, NoDefault, Unchecked)
+    X(Quiet, eChromaYTag, UINT16, m_ChromaY, SetChromaY, GetChromaY, NoDefault, Unchecked)                    \
+    X(Quiet, eChromaCrTag, UINT16, m_ChromaCr, SetChromaCr, GetChromaCr, NoDefault, Unchecked)                \
+    X(Quiet, eChromaCbTag, UINT16, m_ChromaCb, SetChromaCb, GetChromaCb, NoDefault, Unchecked)                \
+    X(Quiet, eCursorXTag, UINT16, m_CursorX, SetCursorX, GetCursorX, NoDefault, Unchecked)                    \
+    X(Quiet, eCursorYTag, UINT16, m_CursorY, SetCursorY, GetCursorY, NoDefault, Unchecked)
 #define KEY_STATUS_FIELDS(X) KEY_STATUS_FIELDS_TRANS(X) KEY_STATUS_FIELDS_CHROMA(X)
 
 // The two sources, once, alpha first; in no enable group.

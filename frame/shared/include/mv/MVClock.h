@@ -31,8 +31,8 @@ class Command;
 
 // Any byte; the setters are silent.
 #define MV_CLOCK_STATUS_FIELDS(X)                                                                                 \
-    X(OwnSetter, eLTCDetectedTag, UINT8, m_LTCDetected, SetLTCDetected, GetLTCDetected, 0, Unchecked)             \
-    X(OwnSetter, eClockIsSetTag, UINT8, m_ClockIsSet, SetClockIsSet, GetClockIsSet, 0, Unchecked)
+    X(Quiet, eLTCDetectedTag, UINT8, m_LTCDetected, SetLTCDetected, GetLTCDetected, 0, Unchecked)             \
+    X(Quiet, eClockIsSetTag, UINT8, m_ClockIsSet, SetClockIsSet, GetClockIsSet, 0, Unchecked)
 
 #define MV_CLOCK_CHILDREN(C)                                                                                      \
     C(One, ColorFamily, m_ClockBGColor, 0, eColorTag, GetClockBGColorXMLIF, GetClockBGColorSetIF,                 \

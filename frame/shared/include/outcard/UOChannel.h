@@ -71,9 +71,9 @@ enum eSOGType : INT32
       Group{UOChannelSettings::UOC_CHNL_OUTPUT})                                                                  \
     X(Plain, eDVISyncPolarityTag, eSyncPolarity, m_DVISyncPolarity, SetDVISyncPolarity, GetDVISyncPolarity,       \
       NoDefault, Range(0, 3, 0), Group{UOChannelSettings::UOC_CHNL_OUTPUT})                                       \
-    X(OwnSetter, ePVWLastButtonTag, INT32, m_iPVWBtn, SetPVWLastBtn, GetPVWLastBtn, 0, Unchecked,                 \
+    X(Quiet, ePVWLastButtonTag, INT32, m_iPVWBtn, SetPVWLastBtn, GetPVWLastBtn, 0, Unchecked,                 \
       Group{UOChannelSettings::UOC_CHNL_OUTPUT})                                                                  \
-    X(OwnSetter, ePGMLastButtonTag, INT32, m_iPGMBtn, SetPGMLastBtn, GetPGMLastBtn, 0, Unchecked,                 \
+    X(Quiet, ePGMLastButtonTag, INT32, m_iPGMBtn, SetPGMLastBtn, GetPGMLastBtn, 0, Unchecked,                 \
       Group{UOChannelSettings::UOC_CHNL_OUTPUT})
 
 // Program source, preview source, window, output stage, output format, aux

@@ -34,15 +34,15 @@ enum eWidescreenType : INT32
 // XML are read as 0.
 #define WIDESCREEN_FIELDS_BEFORE_SCREENS(X)                                                                       \
     X(OwnSetter, eNameTag, std::string, m_Name, SetName, GetName, "Untitled", Unchecked)                          \
-    X(OwnSetter, eWSTypeTag, eWidescreenType, m_Type, SetType, GetType, eWidescreenType_None, Range(0, 5, 0))
+    X(Quiet, eWSTypeTag, eWidescreenType, m_Type, SetType, GetType, eWidescreenType_None, Range(0, 5, 0))
 #define WIDESCREEN_FIELDS_AFTER_SCREENS(X)                                                                        \
-    X(OwnSetter, eHOverlap, INT16, m_HOverlap, SetHOverlap, GetHOverlap, 0, Unchecked)                            \
-    X(OwnSetter, eVOverlap, INT16, m_VOverlap, SetVOverlap, GetVOverlap, 0, Unchecked)                            \
-    X(OwnSetter, eFeatherMode, Mode, m_FeatherMode, SetFeatherMode, GetFeatherMode, Mode_Off, Range(0, 1, 0))     \
-    X(OwnSetter, eHGammaTag, float, m_HGamma, SetHGamma, GetHGamma, 2.0f, Unchecked)                              \
-    X(OwnSetter, eVGammaTag, float, m_VGamma, SetVGamma, GetVGamma, 2.0f, Unchecked)                              \
-    X(OwnSetter, eSourceHPos, INT16, m_SourceHPos, SetSourceHPos, GetSourceHPos, 0, Unchecked)                    \
-    X(OwnSetter, eSourceVPos, INT16, m_SourceVPos, SetSourceVPos, GetSourceVPos, 0, Unchecked)
+    X(Quiet, eHOverlap, INT16, m_HOverlap, SetHOverlap, GetHOverlap, 0, Unchecked)                            \
+    X(Quiet, eVOverlap, INT16, m_VOverlap, SetVOverlap, GetVOverlap, 0, Unchecked)                            \
+    X(Quiet, eFeatherMode, Mode, m_FeatherMode, SetFeatherMode, GetFeatherMode, Mode_Off, Range(0, 1, 0))     \
+    X(Quiet, eHGammaTag, float, m_HGamma, SetHGamma, GetHGamma, 2.0f, Unchecked)                              \
+    X(Quiet, eVGammaTag, float, m_VGamma, SetVGamma, GetVGamma, 2.0f, Unchecked)                              \
+    X(Quiet, eSourceHPos, INT16, m_SourceHPos, SetSourceHPos, GetSourceHPos, 0, Unchecked)                    \
+    X(Quiet, eSourceVPos, INT16, m_SourceVPos, SetSourceVPos, GetSourceVPos, 0, Unchecked)
 #define WIDESCREEN_FIELDS(X) WIDESCREEN_FIELDS_BEFORE_SCREENS(X) WIDESCREEN_FIELDS_AFTER_SCREENS(X)
 
 class WidescreenXMLIF : public XMLIF

@@ -33,9 +33,9 @@
     X(Plain, eMatteY, UINT16, m_MatteY, SetMatteY, GetMatteY, kMatteY, Unchecked)                                 \
     X(Plain, eMatteCr, UINT16, m_MatteCr, SetMatteCr, GetMatteCr, kMatteChroma, Unchecked)                        \
     X(Plain, eMatteCb, UINT16, m_MatteCb, SetMatteCb, GetMatteCb, kMatteChroma, Unchecked)                        \
-    X(OwnSetter, eMatteSrcTag, MatteColorSrc, m_ColorBucketPointer, SetMatteSrc, GetMatteSrc, Color_UseLocal,     \
+    X(Quiet, eMatteSrcTag, MatteColorSrc, m_ColorBucketPointer, SetMatteSrc, GetMatteSrc, Color_UseLocal,     \
       Range(-1, 3, static_cast<INT32>(Color_UseBucket0)))                                                         \
-    X(OwnSetter, eLockTag, bool, m_Locked, SetLocked, GetLocked, false, Unchecked, WireAs<UINT16>{})
+    X(Quiet, eLockTag, bool, m_Locked, SetLocked, GetLocked, false, Unchecked, WireAs<UINT16>{})
 #define SRC_SETTINGS_FIELDS(X) SRC_INPUT_FIELDS(X) SRC_TYPE_FIELD(X) SRC_MATTE_FIELDS(X)
 
 class SrcXMLIF : public XMLIF

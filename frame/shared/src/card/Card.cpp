@@ -5,31 +5,6 @@
 // ---------------------------------------------------------------------------
 // CardStatus: the silent setters
 
-eSysErrors CardStatus::SetCodeState(CodeState value)
-{
-    return StoreField(m_CodeState, m_CodeStateIsSet, value);
-}
-
-eSysErrors CardStatus::SetHWCardID(UINT8 value)
-{
-    return StoreField(m_HWCardID, m_HWCardIDIsSet, value);
-}
-
-eSysErrors CardStatus::SetHWCardFab(UINT8 value)
-{
-    return StoreField(m_HWCardFab, m_HWCardFabIsSet, value);
-}
-
-eSysErrors CardStatus::SetHWCardAssembly(UINT8 value)
-{
-    return StoreField(m_HWCardAssembly, m_HWCardAssemblyIsSet, value);
-}
-
-eSysErrors CardStatus::SetHWRearCardID(UINT8 value)
-{
-    return StoreField(m_HWRearCardID, m_HWRearCardIDIsSet, value);
-}
-
 // ---------------------------------------------------------------------------
 // CardHandler
 

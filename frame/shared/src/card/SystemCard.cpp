@@ -26,32 +26,6 @@ SystemCardStatus::SystemCardStatus()
         m_PowerSupplyStatus[i].Init(static_cast<UINT8>(i), ePowerSupply);
 }
 
-// The five silent setters.
-eSysErrors SystemCardStatus::SetCodeState(CodeState value)
-{
-    return StoreField(m_CodeState, m_CodeStateIsSet, value);
-}
-
-eSysErrors SystemCardStatus::SetHWCardID(UINT8 value)
-{
-    return StoreField(m_HWCardID, m_HWCardIDIsSet, value);
-}
-
-eSysErrors SystemCardStatus::SetHWCardFab(UINT8 value)
-{
-    return StoreField(m_HWCardFab, m_HWCardFabIsSet, value);
-}
-
-eSysErrors SystemCardStatus::SetHWCardAssembly(UINT8 value)
-{
-    return StoreField(m_HWCardAssembly, m_HWCardAssemblyIsSet, value);
-}
-
-eSysErrors SystemCardStatus::SetHWRearCardID(UINT8 value)
-{
-    return StoreField(m_HWRearCardID, m_HWRearCardIDIsSet, value);
-}
-
 eSysErrors SystemCardStatus::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
     entity::OpenSection section(fds, kLabel, 0);

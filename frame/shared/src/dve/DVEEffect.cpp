@@ -38,16 +38,6 @@ void DVEEffectSettings::Init(UINT8 num)
         m_KeyFrameSettings[i].Init(static_cast<UINT8>(i));
 }
 
-eSysErrors DVEEffectSettings::SetActiveKeyFrame(UINT8 value)
-{
-    return StoreField(m_ActiveKeyFrame, m_ActiveKeyFrameIsSet, value);
-}
-
-eSysErrors DVEEffectSettings::SetNumKeyFrames(UINT8 value)
-{
-    return StoreField(m_NumKeyFrames, m_NumKeyFramesIsSet, value);
-}
-
 eSysErrors DVEEffectSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
     entity::OpenSection section(fds, kLabel, m_num);

@@ -19,16 +19,6 @@ void SetDebugModes(Debug& self, Window& iwin, Window& owin, UINT16 level, const 
 // ---------------------------------------------------------------------------
 // PIPSettings
 
-eSysErrors PIPSettings::SetAspectRatioType(eAspectRatio type)
-{
-    return StoreField(m_AspectRatioType, m_AspectRatioTypeIsSet, type);
-}
-
-eSysErrors PIPSettings::SetCustomAspectRatio(float ar)
-{
-    return StoreField(m_CustomAspectRatio, m_CustomAspectRatioIsSet, ar);
-}
-
 void PIPSettings::DebugMode(UINT16 level, const std::string& label, bool showtime)
 {
     SetDebugModes(*this, m_IWINRectSettings, m_OWINRectSettings, level, label, showtime);

@@ -24,11 +24,6 @@ eSysErrors DVIInputSettings::GetEdidName(char* szName, std::size_t uiSize)
     return e;
 }
 
-eSysErrors DVIInputSettings::SetCableEqualization(UINT8 value)
-{
-    return StoreField(m_CableEqualization, m_CableEqualizationIsSet, value);
-}
-
 eSysErrors DVIInputHandler::ProcessXMLSettings(FrameDataStorage& fds, DVIInputSetIF* pIF,
                                                DVIInputSetStatusIF* pStatusIF)
 {

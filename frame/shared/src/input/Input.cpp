@@ -26,36 +26,6 @@ void InputStatus::SetDefaults()
     SetFreezeMode(Mode_Off);
 }
 
-eSysErrors InputStatus::SetSyncDetected(UINT8 value)
-{
-    return StoreField(m_SyncDetected, m_SyncDetectedIsSet, value);
-}
-
-eSysErrors InputStatus::SetLockedToFrame(UINT8 value)
-{
-    return StoreField(m_LockedToFrame, m_LockedToFrameIsSet, value);
-}
-
-eSysErrors InputStatus::SetNativeFormatMatch(UINT8 value)
-{
-    return StoreField(m_NativeFormatMatch, m_NativeFormatMatchIsSet, value);
-}
-
-eSysErrors InputStatus::SetMinDelayCapable(UINT8 value)
-{
-    return StoreField(m_MinDelayCapable, m_MinDelayCapableIsSet, value);
-}
-
-eSysErrors InputStatus::SetHwFrameSyncMode(FrameSyncMode value)
-{
-    return StoreField(m_FrameSyncMode, m_FrameSyncModeIsSet, value);
-}
-
-eSysErrors InputStatus::SetFreezeMode(Mode value)
-{
-    return StoreField(m_FreezeMode, m_FreezeModeIsSet, value);
-}
-
 eSysErrors InputHandler::ProcessXMLSettings(FrameDataStorage& fds, InputSetIF* pIF, InputSetStatusIF* pStatusIF)
 {
     entity::SelectedSection section(fds, kLabel, m_num);

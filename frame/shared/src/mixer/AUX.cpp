@@ -6,16 +6,6 @@
 #include "cmd/Command.h"
 #include "entity/CmdOptions.h"
 
-eSysErrors AUXSettings::SetPVWLastBtn(INT32 value)
-{
-    return StoreField(m_iPVWBtn, m_iPVWBtnIsSet, value);
-}
-
-eSysErrors AUXSettings::SetPGMLastBtn(INT32 value)
-{
-    return StoreField(m_iPGMBtn, m_iPGMBtnIsSet, value);
-}
-
 void AUXSettings::Init(UINT8 num)
 {
     m_num = num;

@@ -5,21 +5,6 @@
 #include "cmd/CmdLUT.h"
 #include "cmd/Command.h"
 
-eSysErrors BGSettings::SetArmMode(Mode value)
-{
-    return StoreField(m_ArmMode, m_ArmModeIsSet, value);
-}
-
-eSysErrors BGSettings::SetPVWLastBtn(INT32 value)
-{
-    return StoreField(m_iPVWBtn, m_iPVWBtnIsSet, value);
-}
-
-eSysErrors BGSettings::SetPGMLastBtn(INT32 value)
-{
-    return StoreField(m_iPGMBtn, m_iPGMBtnIsSet, value);
-}
-
 eSysErrors BGStatus::ToXML(FrameDataStorage& fds, eXMLQueryType, bool)
 {
     entity::OpenSection section(fds, kLabel, 0);

@@ -11,47 +11,6 @@ void DSKInputSettings::Copy(const DSKInputSettings& other)
     m_label = label;
 }
 
-eSysErrors DSKInputStatus::SetCutSyncDetected(UINT8 value)
-{
-    return StoreField(m_CutSyncDetected, m_CutSyncDetectedIsSet, value);
-}
-eSysErrors DSKInputStatus::SetCutLockedToFrame(UINT8 value)
-{
-    return StoreField(m_CutLockedToFrame, m_CutLockedToFrameIsSet, value);
-}
-eSysErrors DSKInputStatus::SetCutNativeFormatMatch(UINT8 value)
-{
-    return StoreField(m_CutNativeFormatMatch, m_CutNativeFormatMatchIsSet, value);
-}
-eSysErrors DSKInputStatus::SetCutMinDelayCapable(UINT8 value)
-{
-    return StoreField(m_CutMinDelayCapable, m_CutMinDelayCapableIsSet, value);
-}
-eSysErrors DSKInputStatus::SetFillSyncDetected(UINT8 value)
-{
-    return StoreField(m_FillSyncDetected, m_FillSyncDetectedIsSet, value);
-}
-eSysErrors DSKInputStatus::SetFillLockedToFrame(UINT8 value)
-{
-    return StoreField(m_FillLockedToFrame, m_FillLockedToFrameIsSet, value);
-}
-eSysErrors DSKInputStatus::SetFillNativeFormatMatch(UINT8 value)
-{
-    return StoreField(m_FillNativeFormatMatch, m_FillNativeFormatMatchIsSet, value);
-}
-eSysErrors DSKInputStatus::SetFillMinDelayCapable(UINT8 value)
-{
-    return StoreField(m_FillMinDelayCapable, m_FillMinDelayCapableIsSet, value);
-}
-eSysErrors DSKInputStatus::SetHwFrameSyncMode(FrameSyncMode value)
-{
-    return StoreField(m_FrameSyncMode, m_FrameSyncModeIsSet, value);
-}
-eSysErrors DSKInputStatus::SetFreezeMode(Mode value)
-{
-    return StoreField(m_FreezeMode, m_FreezeModeIsSet, value);
-}
-
 eSysErrors DSKInputHandler::ProcessXMLSettings(FrameDataStorage& fds, DSKInputSetIF* pIF,
                                                DSKInputSetStatusIF* pStatusIF)
 {

@@ -14,13 +14,6 @@
 
 // --- KeySettings -----------------------------------------------------------
 
-// A setter that prints no trace: the chroma ones of both records.
-#define QUIET_SETTER(Record, T, m, Set)                                                                           \
-    eSysErrors Record::Set(T value)                                                                               \
-    {                                                                                                              \
-        return StoreField(m, m##IsSet, value);                                                                     \
-    }
-
 void KeySettings::Init(UINT8 num)
 {
     m_num = num;
@@ -49,18 +42,6 @@ eSysErrors KeySettings::SetKeySettings(const KeySettings* pOther)
     return eERR_OK;
 }
 
-QUIET_SETTER(KeySettings, Mode, m_ChromaKeyMode, SetChromaKeyMode)
-QUIET_SETTER(KeySettings, UINT16, m_Hue, SetHue)
-QUIET_SETTER(KeySettings, UINT16, m_ChromaRamp, SetChromaRamp)
-QUIET_SETTER(KeySettings, UINT16, m_ChromaClip, SetChromaClip)
-QUIET_SETTER(KeySettings, float, m_ChromaOpacity, SetChromaOpacity)
-QUIET_SETTER(KeySettings, float, m_SatClip, SetSatClip)
-QUIET_SETTER(KeySettings, UINT16, m_SatGain, SetSatGain)
-QUIET_SETTER(KeySettings, float, m_SpillSuppression, SetSpillSuppression)
-QUIET_SETTER(KeySettings, float, m_ShadowSuppression, SetShadowSuppression)
-QUIET_SETTER(KeySettings, float, m_HighlightSuppression, SetHighlightSuppression)
-QUIET_SETTER(KeySettings, float, m_Luma, SetLuma)
-QUIET_SETTER(KeySettings, float, m_Saturation, SetSaturation)
 
 // --- KeyStatus -------------------------------------------------------------
 
@@ -113,13 +94,6 @@ eSysErrors KeyStatus::DiffAndCallIF(KeySetStatusIF* pIF, KeyGetStatusIF* pGIF)
     return r;
 }
 
-QUIET_SETTER(KeyStatus, Mode, m_AutoHueMode, SetAutoHueMode)
-QUIET_SETTER(KeyStatus, UINT16, m_ChromaY, SetChromaY)
-QUIET_SETTER(KeyStatus, UINT16, m_ChromaCr, SetChromaCr)
-QUIET_SETTER(KeyStatus, UINT16, m_ChromaCb, SetChromaCb)
-QUIET_SETTER(KeyStatus, UINT16, m_CursorX, SetCursorX)
-QUIET_SETTER(KeyStatus, UINT16, m_CursorY, SetCursorY)
-#undef QUIET_SETTER
 
 // --- KeyHandler: XML -------------------------------------------------------
 

@@ -5,16 +5,6 @@
 #include "entity/CmdOptions.h"
 #include "MVOptions.h"
 
-eSysErrors MVClockStatus::SetLTCDetected(UINT8 value)
-{
-    return StoreField(m_LTCDetected, m_LTCDetectedIsSet, value);
-}
-
-eSysErrors MVClockStatus::SetClockIsSet(UINT8 value)
-{
-    return StoreField(m_ClockIsSet, m_ClockIsSetIsSet, value);
-}
-
 eSysErrors MVClockHandler::ProcessXMLCommand(FrameDataStorage& fds, MVClockCmdIF* pIF)
 {
     if (!pIF)

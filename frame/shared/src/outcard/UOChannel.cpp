@@ -70,16 +70,6 @@ void UOChannelSettings::SetDefaults(VideoFormatSettings& in, VideoFormatSettings
     m_AuxMixerSettings.SetDefaults();
 }
 
-eSysErrors UOChannelSettings::SetPVWLastBtn(INT32 value)
-{
-    return StoreField(m_iPVWBtn, m_iPVWBtnIsSet, value);
-}
-
-eSysErrors UOChannelSettings::SetPGMLastBtn(INT32 value)
-{
-    return StoreField(m_iPGMBtn, m_iPGMBtnIsSet, value);
-}
-
 eSysErrors UOChannelSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
     entity::OpenSection section(fds, SectionLabel(), SectionNum());

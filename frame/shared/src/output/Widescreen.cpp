@@ -31,10 +31,6 @@ eSysErrors WidescreenSettings::SetName(const char* value)
 {
     return StoreField(m_Name, m_NameIsSet, std::string(value ? value : ""));
 }
-eSysErrors WidescreenSettings::SetType(eWidescreenType value)
-{
-    return StoreField(m_Type, m_TypeIsSet, value);
-}
 eSysErrors WidescreenSettings::SetScreenAssigned(UINT8 screen, bool assigned)
 {
     if (screen >= NUM_SCREENS)
@@ -45,35 +41,6 @@ bool WidescreenSettings::GetScreenAssigned(UINT8 screen)
 {
     return screen < NUM_SCREENS && m_bScreenAssigned[screen];
 }
-eSysErrors WidescreenSettings::SetHOverlap(INT16 value)
-{
-    return StoreField(m_HOverlap, m_HOverlapIsSet, value);
-}
-eSysErrors WidescreenSettings::SetVOverlap(INT16 value)
-{
-    return StoreField(m_VOverlap, m_VOverlapIsSet, value);
-}
-eSysErrors WidescreenSettings::SetFeatherMode(Mode value)
-{
-    return StoreField(m_FeatherMode, m_FeatherModeIsSet, value);
-}
-eSysErrors WidescreenSettings::SetHGamma(float value)
-{
-    return StoreField(m_HGamma, m_HGammaIsSet, value);
-}
-eSysErrors WidescreenSettings::SetVGamma(float value)
-{
-    return StoreField(m_VGamma, m_VGammaIsSet, value);
-}
-eSysErrors WidescreenSettings::SetSourceHPos(INT16 value)
-{
-    return StoreField(m_SourceHPos, m_SourceHPosIsSet, value);
-}
-eSysErrors WidescreenSettings::SetSourceVPos(INT16 value)
-{
-    return StoreField(m_SourceVPos, m_SourceVPosIsSet, value);
-}
-
 eSysErrors WidescreenSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool)
 {
     DebugPrint(100, "WidescreenSettings::ToXML\n");

@@ -26,16 +26,6 @@ eSysErrors SrcSettings::SetXPTInput(XPTInput eInput)
     return StoreField(m_XPTInput, m_XPTInputIsSet, eInput);
 }
 
-eSysErrors SrcSettings::SetMatteSrc(MatteColorSrc eSrc)
-{
-    return StoreField(m_ColorBucketPointer, m_ColorBucketPointerIsSet, eSrc);
-}
-
-eSysErrors SrcSettings::SetLocked(bool bLocked)
-{
-    return StoreField(m_Locked, m_LockedIsSet, bLocked);
-}
-
 eSysErrors SrcHandler::ProcessCmd(Command* pCmd, SrcCmdIF* pCmdIF, SrcSetIF* pIF, SrcGetIF* pGIF, SrcXMLIF* pXMLIF,
                                   SrcSetStatusIF* pSIF, SrcGetStatusIF* pGSIF, SrcXMLIF* pSXMLIF)
 {
