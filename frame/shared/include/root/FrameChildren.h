@@ -24,6 +24,7 @@
 #include "output/Widescreen.h"
 #include "platform/Types.h"
 #include "source/Buckets.h"
+#include "still/StillStoreMgr.h"
 #include "video/VideoFormatHandler.h"
 #include "video/VideoFormatSettings.h"
 
@@ -38,7 +39,8 @@
     X(MVCard, One, 1)                                                                                             \
     X(VideoFormat, One, 1)                                                                                        \
     X(Buckets, One, 1)                                                                                            \
-    X(Widescreen, Table, 3)
+    X(Widescreen, Table, 3)                                                                                       \
+    X(StillStoreMgr, One, 1)
 
 // The parameter list and the argument of a getter of each shape.
 #define FRAME_PARAM_One

@@ -55,7 +55,8 @@ public:
                           FrameXMLIF* pStatusXMLIF, FrameCmdIF* pCmdIF) override;
     // The root values, the slot sections 1..14, then every card handler
     // (buckets, video format, system, mixer, multiviewer, native inputs,
-    // universal inputs, DVE, universal outputs, aux outputs, widescreens);
+    // universal inputs, DVE, universal outputs, aux outputs, widescreens, still
+    // store);
     // the last failure of the counted steps. Both interfaces null:
     // eERR_NO_IMPLEMENTOR.
     eSysErrors ProcessXMLSettings(FrameDataStorage& fds, FrameSetIF* pSetIF, FrameSetStatusIF* pSetStatusIF);
@@ -84,6 +85,7 @@ private:
     VideoFormatHandler m_VideoFormatHandler;
     BucketsHandler m_BucketsHandler;
     std::array<WidescreenHandler, 3> m_WidescreenHandler;
+    StillStoreMgrHandler m_StillStoreMgrHandler;
 };
 
 // The process-wide handler: made on the first call (also when several

@@ -25,13 +25,13 @@ using frameroot::ForEachFrameChild;
 constexpr std::initializer_list<FrameChild> kApplyOrder = {
     FrameChild::Buckets, FrameChild::VideoFormat, FrameChild::SystemCard, FrameChild::MECard,
     FrameChild::MVCard,  FrameChild::NICard,      FrameChild::UICard,     FrameChild::DVECard,
-    FrameChild::UOCard,  FrameChild::NACard,      FrameChild::Widescreen,
+    FrameChild::UOCard,  FrameChild::NACard,      FrameChild::Widescreen, FrameChild::StillStoreMgr,
 };
 // The order of the command walk.
 constexpr std::initializer_list<FrameChild> kCommandOrder = {
     FrameChild::Buckets, FrameChild::VideoFormat, FrameChild::SystemCard, FrameChild::MECard,
     FrameChild::MVCard,  FrameChild::UICard,      FrameChild::UOCard,     FrameChild::NICard,
-    FrameChild::DVECard, FrameChild::NACard,      FrameChild::Widescreen,
+    FrameChild::DVECard, FrameChild::NACard,      FrameChild::Widescreen, FrameChild::StillStoreMgr,
 };
 
 // The frame's commands, searched and listed in this order.
@@ -213,6 +213,7 @@ MECardHandler* FrameHandler::GetMECardHandler() { return m_pMECardHandler.get();
 MVCardHandler* FrameHandler::GetMVCardHandler() { return m_pMVCardHandler.get(); }
 VideoFormatHandler* FrameHandler::GetVideoFormatHandler() { return &m_VideoFormatHandler; }
 BucketsHandler* FrameHandler::GetBucketsHandler() { return &m_BucketsHandler; }
+StillStoreMgrHandler* FrameHandler::GetStillStoreMgrHandler() { return &m_StillStoreMgrHandler; }
 
 NICardHandler* FrameHandler::GetNICardHandler(unsigned char index)
 {

@@ -13,7 +13,7 @@ using frameroot::ForEachFrameChild;
 constexpr std::initializer_list<FrameChild> kWriteOrder = {
     FrameChild::SystemCard, FrameChild::MECard,  FrameChild::MVCard,      FrameChild::UICard,
     FrameChild::UOCard,     FrameChild::NICard,  FrameChild::DVECard,     FrameChild::NACard,
-    FrameChild::VideoFormat, FrameChild::Buckets, FrameChild::Widescreen,
+    FrameChild::VideoFormat, FrameChild::Buckets, FrameChild::Widescreen, FrameChild::StillStoreMgr,
 };
 
 bool IsBlank(const std::string& text)

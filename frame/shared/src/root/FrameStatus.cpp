@@ -12,7 +12,7 @@ using frameroot::ForEachFrameChild;
 constexpr std::initializer_list<FrameChild> kWriteOrder = {
     FrameChild::VideoFormat, FrameChild::Buckets, FrameChild::SystemCard, FrameChild::MECard,
     FrameChild::MVCard,      FrameChild::UICard,  FrameChild::UOCard,     FrameChild::NICard,
-    FrameChild::DVECard,     FrameChild::NACard,  FrameChild::Widescreen,
+    FrameChild::DVECard,     FrameChild::NACard,  FrameChild::Widescreen, FrameChild::StillStoreMgr,
 };
 
 bool SlotInRange(SlotNumber slot)
