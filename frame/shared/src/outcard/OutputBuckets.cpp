@@ -1,6 +1,6 @@
 #include "outcard/OutputBuckets.h"
 
-#include "root/Slots.h"
+#include "card/Slots.h"
 #include "source/SrcBucketNumbering.h"
 #include "source/SrcTypes.h"
 

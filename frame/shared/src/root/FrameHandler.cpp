@@ -13,7 +13,7 @@
 #include "entity/Sections.h"
 #include "FrameWalk.h"
 #include "root/SettingsVersion.h"
-#include "root/Slots.h"
+#include "card/Slots.h"
 
 namespace
 {

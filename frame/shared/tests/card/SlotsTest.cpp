@@ -1,7 +1,7 @@
 // Where each kind of card may sit, and slot <-> instance both ways.
 #include <gtest/gtest.h>
 
-#include "root/Slots.h"
+#include "card/Slots.h"
 
 TEST(Slots, MaskOfEachKind)
 {

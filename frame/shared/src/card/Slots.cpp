@@ -1,4 +1,4 @@
-#include "root/Slots.h"
+#include "card/Slots.h"
 
 namespace
 {
