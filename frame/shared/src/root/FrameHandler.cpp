@@ -184,8 +184,7 @@ FrameHandler::FrameHandler()
         m_pDVECardHandler[i] = std::make_unique<DVECardHandler>(i);
     for (UINT8 i = 0; i < m_pNACardHandler.size(); ++i)
         m_pNACardHandler[i] = std::make_unique<NACardHandler>(i);
-    for (UINT8 i = 0; i < m_WidescreenHandler.size(); ++i)
-        m_WidescreenHandler[i].Init(i);
+    frameroot::NumberEach(m_WidescreenHandler);
 }
 
 FrameHandler::~FrameHandler()
@@ -217,27 +216,27 @@ StillStoreMgrHandler* FrameHandler::GetStillStoreMgrHandler() { return &m_StillS
 
 NICardHandler* FrameHandler::GetNICardHandler(unsigned char index)
 {
-    return index < m_pNICardHandler.size() ? m_pNICardHandler[index].get() : nullptr;
+    return frameroot::ElementOf(m_pNICardHandler, index);
 }
 UICardHandler* FrameHandler::GetUICardHandler(unsigned char index)
 {
-    return index < m_pUICardHandler.size() ? m_pUICardHandler[index].get() : nullptr;
+    return frameroot::ElementOf(m_pUICardHandler, index);
 }
 UOCardHandler* FrameHandler::GetUOCardHandler(unsigned char index)
 {
-    return index < m_pUOCardHandler.size() ? m_pUOCardHandler[index].get() : nullptr;
+    return frameroot::ElementOf(m_pUOCardHandler, index);
 }
 DVECardHandler* FrameHandler::GetDVECardHandler(unsigned char index)
 {
-    return index < m_pDVECardHandler.size() ? m_pDVECardHandler[index].get() : nullptr;
+    return frameroot::ElementOf(m_pDVECardHandler, index);
 }
 NACardHandler* FrameHandler::GetNACardHandler(unsigned char index)
 {
-    return index < m_pNACardHandler.size() ? m_pNACardHandler[index].get() : nullptr;
+    return frameroot::ElementOf(m_pNACardHandler, index);
 }
 WidescreenHandler* FrameHandler::GetWidescreenHandler(unsigned char index)
 {
-    return index < m_WidescreenHandler.size() ? &m_WidescreenHandler[index] : nullptr;
+    return frameroot::ElementOf(m_WidescreenHandler, index);
 }
 
 // --- text commands ----------------------------------------------------------------
@@ -370,10 +369,10 @@ eSysErrors FrameHandler::ProcessXML(UserInterface* pUserIntr, FrameDataStorage& 
     }
 
     // "Resp" closes the answer's one root, wherever the writers left the cursor.
-    eSysErrors reselected = pfdsResp.CreateAndSelectSection(eFrameSettings, 0, true);
-    pfdsResp.AddINT16(eRespSysErrorsData, static_cast<INT16>(result), true);
-    if (reselected == eERR_OK || reselected == eERR_DUPLICATE_NESTED_ENTRY)
-        pfdsResp.UnSelectSection(eFrameSettings, 0);
+    {
+        frameroot::RootSection answer(pfdsResp);
+        pfdsResp.AddINT16(eRespSysErrorsData, static_cast<INT16>(result), true);
+    }
     if (PrintTXXML() && kind != XML_KEEPALIVE)
         pfdsResp.Print();
     return result;
@@ -457,16 +456,14 @@ eSysErrors FrameHandler::ProcessXMLQuery(FrameDataStorage& fds, FrameDataStorage
     if ((eLocal == XML_QUERY_SETTINGS || eLocal == XML_QUERY_ALL) && pXMLIF)
         pXMLIF->ToXML(pfdsResp, eLocal, false);
 
-    eSysErrors selected = pfdsResp.CreateAndSelectSection(eFrameSettings, 0, true);
-    if (selected != eERR_OK && selected != eERR_DUPLICATE_NESTED_ENTRY)
-        return selected;
+    frameroot::RootSection answer(pfdsResp);
+    if (!answer)
+        return answer.Error();
     Result r;
     ForEachFrameChild(kApplyOrder, [&](auto tag, unsigned char i) {
         r += tag.Handler(*this, i)->ProcessXMLQuery(fds, pfdsResp, tag.XML(pXMLIF, i), tag.XML(pStatusXMLIF, i),
                                                     eChild);
     });
-    if (selected == eERR_OK)
-        pfdsResp.UnSelectSection(eFrameSettings, 0);
     return r;
 }
 

@@ -8,6 +8,8 @@
 namespace
 {
 using frameroot::ForEachFrameChild;
+using frameroot::NumberEach;
+using frameroot::Store;
 
 // The cards in the order the settings write them.
 constexpr std::initializer_list<FrameChild> kWriteOrder = {
@@ -32,67 +34,51 @@ FrameSettings::FrameSettings()
     SetBlackingMode(Mode_On);
     SetMEOrderType(eOrderME1ToME2);
     SetMELockMode(Mode_Off);
-    for (UINT8 k = 0; k < m_UICardSettings.size(); ++k)
-        m_UICardSettings[k].Init(k);
-    for (UINT8 k = 0; k < m_UOCardSettings.size(); ++k)
-        m_UOCardSettings[k].Init(k);
-    for (UINT8 k = 0; k < m_NICardSettings.size(); ++k)
-        m_NICardSettings[k].Init(k);
-    for (UINT8 k = 0; k < m_DVECardSettings.size(); ++k)
-        m_DVECardSettings[k].Init(k);
-    for (UINT8 k = 0; k < m_NACardSettings.size(); ++k)
-        m_NACardSettings[k].Init(k);
+    NumberEach(m_UICardSettings);
+    NumberEach(m_UOCardSettings);
+    NumberEach(m_NICardSettings);
+    NumberEach(m_DVECardSettings);
+    NumberEach(m_NACardSettings);
     m_MVCardSettings.Init(0);
     m_VideoFormatSettings.SetFormatByName("1920x1080i @59.94");
-    for (UINT8 k = 0; k < m_WidescreenSettings.size(); ++k)
-        m_WidescreenSettings[k].Init(k);
+    NumberEach(m_WidescreenSettings);
 }
 
 eSysErrors FrameSettings::SetCodeVersion(std::string version)
 {
     DebugPrint("FrameSettings::SetCodeVersion %s\n", version.c_str());
-    m_CodeVersion = std::move(version);
-    m_CodeVersionIsSet = true;
-    return eERR_OK;
+    return Store(m_CodeVersion, m_CodeVersionIsSet, std::move(version));
 }
 
 eSysErrors FrameSettings::SetDVELinks(UINT32 links)
 {
     DebugPrint("FrameSettings::SetDVELinks %u\n", links);
-    m_DVELinks = links;
-    m_DVELinksIsSet = true;
-    return eERR_OK;
+    return Store(m_DVELinks, m_DVELinksIsSet, links);
 }
 
 eSysErrors FrameSettings::SetBlackingMode(Mode mode)
 {
     DebugPrint("FrameSettings::SetBlackingMode %d\n", static_cast<int>(mode));
-    m_BlackingMode = mode;
-    m_BlackingModeIsSet = true;
-    return eERR_OK;
+    return Store(m_BlackingMode, m_BlackingModeIsSet, mode);
 }
 
 eSysErrors FrameSettings::SetMEOrderType(eMEOrderType order)
 {
     DebugPrint("FrameSettings::SetMEOrderType %d\n", static_cast<int>(order));
-    m_MEOrderType = order;
-    m_MEOrderTypeIsSet = true;
-    return eERR_OK;
+    return Store(m_MEOrderType, m_MEOrderTypeIsSet, order);
 }
 
 eSysErrors FrameSettings::SetMELockMode(Mode mode)
 {
     DebugPrint("FrameSettings::SetMELockMode %d\n", static_cast<int>(mode));
-    m_MELockMode = mode;
-    m_MELockModeIsSet = true;
-    return eERR_OK;
+    return Store(m_MELockMode, m_MELockModeIsSet, mode);
 }
 
 eSysErrors FrameSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
-    eSysErrors selected = fds.CreateAndSelectSection(eFrameSettings, 0, true);
-    if (selected != eERR_OK && selected != eERR_DUPLICATE_NESTED_ENTRY)
-        return selected;
+    frameroot::RootSection root(fds);
+    if (!root)
+        return root.Error();
     entity::Result r;
     if (eType == XML_QUERY_SETTINGS || eType == XML_QUERY_ALL)
     {
@@ -111,8 +97,6 @@ eSysErrors FrameSettings::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool
                 tag.Settings(*this, i)->ToXML(fds, eType, bRecurse);
             });
     }
-    if (selected == eERR_OK)
-        fds.UnSelectSection(eFrameSettings, 0);
     return r;
 }
 

@@ -7,6 +7,8 @@
 namespace
 {
 using frameroot::ForEachFrameChild;
+using frameroot::NumberEach;
+using frameroot::Store;
 
 // The cards in the order the status writes them.
 constexpr std::initializer_list<FrameChild> kWriteOrder = {
@@ -31,19 +33,13 @@ FrameStatus::FrameStatus()
     }
     SetSlotState(SlotNum_14, Slot_Occupied);
     SetSlotModuleType(SlotNum_14, System_Module);
-    for (UINT8 k = 0; k < m_UICardStatus.size(); ++k)
-        m_UICardStatus[k].Init(k);
-    for (UINT8 k = 0; k < m_UOCardStatus.size(); ++k)
-        m_UOCardStatus[k].Init(k);
-    for (UINT8 k = 0; k < m_NICardStatus.size(); ++k)
-        m_NICardStatus[k].Init(k);
-    for (UINT8 k = 0; k < m_DVECardStatus.size(); ++k)
-        m_DVECardStatus[k].Init(k);
-    for (UINT8 k = 0; k < m_NACardStatus.size(); ++k)
-        m_NACardStatus[k].Init(k);
+    NumberEach(m_UICardStatus);
+    NumberEach(m_UOCardStatus);
+    NumberEach(m_NICardStatus);
+    NumberEach(m_DVECardStatus);
+    NumberEach(m_NACardStatus);
     m_MVCardStatus.Init(0);
-    for (UINT8 k = 0; k < m_WidescreenStatus.size(); ++k)
-        m_WidescreenStatus[k].Init(k);
+    NumberEach(m_WidescreenStatus);
 }
 
 eSysErrors FrameStatus::SetSlotModuleType(SlotNumber slot, ModuleType type)
@@ -51,9 +47,7 @@ eSysErrors FrameStatus::SetSlotModuleType(SlotNumber slot, ModuleType type)
     if (!SlotInRange(slot))
         return eERR_OUT_OF_RANGE;
     DebugPrint("FrameStatus::SetSlotModuleType slot(%d) type(%d)\n", static_cast<int>(slot), static_cast<int>(type));
-    m_SlotModuleType[slot - 1] = type;
-    m_SlotModuleTypeIsSet[slot - 1] = true;
-    return eERR_OK;
+    return Store(m_SlotModuleType[slot - 1], m_SlotModuleTypeIsSet[slot - 1], type);
 }
 
 eSysErrors FrameStatus::SetSlotState(SlotNumber slot, SlotState state)
@@ -61,23 +55,17 @@ eSysErrors FrameStatus::SetSlotState(SlotNumber slot, SlotState state)
     if (!SlotInRange(slot))
         return eERR_OUT_OF_RANGE;
     DebugPrint("FrameStatus::SetSlotState slot(%d) state(%d)\n", static_cast<int>(slot), static_cast<int>(state));
-    m_SlotState[slot - 1] = state;
-    m_SlotStateIsSet[slot - 1] = true;
-    return eERR_OK;
+    return Store(m_SlotState[slot - 1], m_SlotStateIsSet[slot - 1], state);
 }
 
 eSysErrors FrameStatus::SetFrameSWVersion(std::string version)
 {
-    m_FrameSWVersion = std::move(version);
-    m_FrameSWVersionIsSet = true;
-    return eERR_OK;
+    return Store(m_FrameSWVersion, m_FrameSWVersionIsSet, std::move(version));
 }
 
 eSysErrors FrameStatus::SetFrameState(FrameState state)
 {
-    m_FrameState = state;
-    m_FrameStateIsSet = true;
-    return eERR_OK;
+    return Store(m_FrameState, m_FrameStateIsSet, state);
 }
 
 ModuleType FrameStatus::GetSlotModuleType(SlotNumber slot)
@@ -92,9 +80,9 @@ SlotState FrameStatus::GetSlotState(SlotNumber slot)
 
 eSysErrors FrameStatus::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse)
 {
-    eSysErrors selected = fds.CreateAndSelectSection(eFrameSettings, 0, true);
-    if (selected != eERR_OK && selected != eERR_DUPLICATE_NESTED_ENTRY)
-        return selected;
+    frameroot::RootSection root(fds);
+    if (!root)
+        return root.Error();
     if (eType == XML_QUERY_STATUS || eType == XML_QUERY_ALL)
     {
         if (m_FrameSWVersionIsSet)
@@ -119,7 +107,5 @@ eSysErrors FrameStatus::ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool b
                     child->ToXML(fds, eType, bRecurse);
             });
     }
-    if (selected == eERR_OK)
-        fds.UnSelectSection(eFrameSettings, 0);
     return eERR_OK;
 }

@@ -4,7 +4,9 @@
 // each instance number of the kinds in the order given.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <utility>
 
 #include "root/FrameHandler.h"
 
@@ -82,5 +84,58 @@ void ForEachFrameChild(std::initializer_list<FrameChild> order, Fn&& fn)
         }
     }
 }
+
+// Numbers each record of an array with its index (Init).
+template <class Array>
+void NumberEach(Array& records)
+{
+    for (size_t k = 0; k < records.size(); ++k)
+        records[k].Init(static_cast<UINT8>(k));
+}
+
+// Element `index` of an array of handlers (held by value or by pointer), or
+// null past its end.
+template <class Array>
+auto* ElementOf(Array& elements, unsigned char index)
+{
+    if constexpr (requires { elements[0].get(); })
+        return index < elements.size() ? elements[index].get() : nullptr;
+    else
+        return index < elements.size() ? &elements[index] : nullptr;
+}
+
+// Stores a value and marks it set.
+template <class T, class V>
+eSysErrors Store(T& field, bool& isSet, V&& value)
+{
+    field = std::forward<V>(value);
+    isSet = true;
+    return eERR_OK;
+}
+
+// The root section "Frame" 0 of a document being written: created or
+// reused, and left at the end unless the cursor already stood on it.
+class RootSection
+{
+public:
+    explicit RootSection(FrameDataStorage& fds) : m_fds(fds), m_e(fds.CreateAndSelectSection(eFrameSettings, 0, true))
+    {
+    }
+    ~RootSection()
+    {
+        if (m_e == eERR_OK)
+            m_fds.UnSelectSection(eFrameSettings, 0);
+    }
+    RootSection(const RootSection&) = delete;
+    RootSection& operator=(const RootSection&) = delete;
+
+    // The cursor stands on the section.
+    explicit operator bool() const { return m_e == eERR_OK || m_e == eERR_DUPLICATE_NESTED_ENTRY; }
+    eSysErrors Error() const { return m_e; }
+
+private:
+    FrameDataStorage& m_fds;
+    eSysErrors m_e;
+};
 
 } // namespace frameroot
