@@ -114,6 +114,37 @@ constexpr tag_sCmdLUT sgsCmdLUT[] = {
 };
 static_assert(sizeof sgsCmdLUT / sizeof sgsCmdLUT[0] == FrameHandler::kCmdRows);
 
+// The progress marks of the settings walk: the step a kind of card ends, or
+// null where the walk marks nothing.
+const char* SettingsStep(FrameChild kind)
+{
+    switch (kind)
+    {
+    case FrameChild::Buckets:
+        return "1";
+    case FrameChild::VideoFormat:
+        return "2";
+    case FrameChild::SystemCard:
+        return "3";
+    case FrameChild::MVCard:
+        return "4";
+    case FrameChild::NICard:
+        return "5";
+    case FrameChild::UICard:
+        return "6";
+    case FrameChild::DVECard:
+        return "7";
+    case FrameChild::UOCard:
+        return "8";
+    case FrameChild::NACard:
+        return "9";
+    case FrameChild::StillStoreMgr:
+        return "10";
+    default:
+        return nullptr;
+    }
+}
+
 void Send(Command* pCmd, const char* text)
 {
     pCmd->SendBinary(text, static_cast<UINT16>(std::strlen(text)));
@@ -305,8 +336,10 @@ eSysErrors FrameHandler::ProcessXML(UserInterface* pUserIntr, FrameDataStorage& 
                                     FrameSetIF* pSetIF, FrameSetStatusIF* pSetStatusIF, FrameXMLIF* pXMLIF,
                                     FrameXMLIF* pStatusXMLIF, FrameCmdIF* pCmdIF)
 {
-    pfdsResp.CreateAndSelectSection(eFrameSettings, 0, true);
-    pfdsResp.SetXMLType(XML_RESPONSE);
+    {
+        frameroot::RootSection answer(pfdsResp);
+        pfdsResp.SetXMLType(XML_RESPONSE);
+    }
 
     eSysErrors result = eERR_OK;
     eXMLDataType kind = XML_NOT_USED;
@@ -430,6 +463,9 @@ eSysErrors FrameHandler::ProcessXMLSettings(FrameDataStorage& fds, FrameSetIF* p
     }
     ForEachFrameChild(kApplyOrder, [&](auto tag, unsigned char i) {
         r += tag.Handler(*this, i)->ProcessXMLSettings(fds, tag.Set(pSetIF, i), tag.SetStatus(pSetStatusIF, i));
+        const char* step = SettingsStep(tag.kKind);
+        if (step && i + 1 == tag.kCount)
+            DebugPrint(1000, "FrameHandler::ProcessXMLSettings %s\n", step);
     });
     DebugPrint(1000, "FrameHandler::ProcessXMLSettings END\n");
     return r;

@@ -16,6 +16,7 @@ namespace frameroot
 #define FRAME_CHILD_TAG(K, shape, n)                                                                              \
     struct K##Tag                                                                                                 \
     {                                                                                                             \
+        static constexpr FrameChild kKind = FrameChild::K;                                                        \
         static constexpr UINT8 kCount = n;                                                                        \
         static K##XMLIF* XML(FrameXMLIF* p, unsigned char index)                                                  \
         {                                                                                                         \

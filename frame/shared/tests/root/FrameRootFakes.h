@@ -89,6 +89,9 @@ inline std::string Written(XMLIF& writer, eXMLQueryType type, bool bRecurse)
 // first and "Resp" last; gives the "Resp" value.
 inline int CheckAnswer(FrameDataStorage& resp)
 {
+    // The cursor is back at the top: a value added now lands outside "Frame".
+    EXPECT_EQ(resp.SelectSection(eFrameSettings, 0), eERR_OK);
+    resp.UnSelectSection(eFrameSettings, 0);
     pugi::xml_document doc;
     const std::string text = Flat(resp);
     EXPECT_TRUE(doc.load_string(text.c_str())) << text;

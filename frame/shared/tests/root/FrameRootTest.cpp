@@ -54,6 +54,9 @@ TEST(FrameRoot, WholeSettingsWrittenAndReadBackEqual)
     EXPECT_EQ(CheckAnswer(resp), 0);
     EXPECT_EQ(Written(*target, XML_QUERY_SETTINGS, true), written);
     EXPECT_EQ(target->GetDVELinks(), 0x15u);
+    // Whole settings are handed over by value.
+    auto copy = std::make_unique<FrameSettings>(*target);
+    EXPECT_EQ(Written(*copy, XML_QUERY_SETTINGS, true), written);
 }
 
 TEST(FrameRoot, WholeStatusWrittenAndReadBackEqual)
