@@ -55,10 +55,9 @@ public:
                           FrameXMLIF* pStatusXMLIF, FrameCmdIF* pCmdIF) override;
     // The root values, the slot sections 1..14, then every card handler
     // (buckets, video format, system, mixer, multiviewer, native inputs,
-    // universal inputs, DVE, universal outputs, aux outputs, widescreens, still
-    // store);
-    // the last failure of the counted steps. Both interfaces null:
-    // eERR_NO_IMPLEMENTOR.
+    // universal inputs, DVE, universal outputs, aux outputs, widescreens,
+    // still store); the last failure of the counted steps. Both interfaces
+    // null: eERR_NO_IMPLEMENTOR.
     eSysErrors ProcessXMLSettings(FrameDataStorage& fds, FrameSetIF* pSetIF, FrameSetStatusIF* pSetStatusIF);
     // With XML_QUERY_NONE the root's "Query" and "Recursive" give the scope.
     // Both writers null: eERR_NO_IMPLEMENTOR.

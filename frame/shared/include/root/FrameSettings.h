@@ -95,9 +95,9 @@ public:
     // Creates or reuses "Frame" 0; for settings and all queries the set own
     // values ("StgVrsn" only when not blank), then with bRecurse the cards
     // (system, mixer, multiviewer, universal inputs, universal outputs,
-    // native inputs, DVE, aux outputs, video format, buckets, widescreens, still store).
-    // Leaves "Frame" unless the cursor already stood on it. The last failure
-    // of the four numeric values.
+    // native inputs, DVE, aux outputs, video format, buckets, widescreens,
+    // still store). Leaves "Frame" unless the cursor already stood on it. The
+    // last failure of the four numeric values.
     eSysErrors ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse) override;
 
     eSysErrors SetCodeVersion(std::string version) override;

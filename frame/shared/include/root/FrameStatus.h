@@ -66,8 +66,8 @@ public:
     // "FrameState" and a "Slot" section (1..14) per slot with a set flag,
     // then with bRecurse the cards (video format, buckets, system, mixer,
     // multiviewer, universal inputs, universal outputs, native inputs, DVE,
-    // aux outputs, widescreens, still store). Leaves "Frame" unless the cursor already
-    // stood on it. eERR_OK.
+    // aux outputs, widescreens, still store). Leaves "Frame" unless the
+    // cursor already stood on it. eERR_OK.
     eSysErrors ToXML(FrameDataStorage& fds, eXMLQueryType eType, bool bRecurse) override;
 
     // A slot outside 1..14: eERR_OUT_OF_RANGE and nothing changes.

@@ -284,18 +284,18 @@ TEST(FrameRoot, StatusSlotSections)
     eSysErrors e = eERR_OK;
     FrameXMLData resp(nullptr, &e);
     auto status = std::make_unique<FrameStatus>();
-    const FrameStatus fresh;
+    status->SetFrameState(Frame_Busy);
+    auto fresh = std::make_unique<FrameStatus>();
     FrameHandler handler;
     handler.ProcessXML(nullptr, *doc, resp, nullptr, status.get(), nullptr, nullptr, nullptr);
     for (int slot = 1; slot <= 14; ++slot)
     {
         SCOPED_TRACE(slot);
         auto s = static_cast<SlotNumber>(slot);
-        EXPECT_EQ(status->GetSlotState(s), slot == 3 ? Slot_Invalid_Card : const_cast<FrameStatus&>(fresh).GetSlotState(s));
-        EXPECT_EQ(status->GetSlotModuleType(s),
-                  slot == 9 ? Internal_DVE_Module : const_cast<FrameStatus&>(fresh).GetSlotModuleType(s));
+        EXPECT_EQ(status->GetSlotState(s), slot == 3 ? Slot_Invalid_Card : fresh->GetSlotState(s));
+        EXPECT_EQ(status->GetSlotModuleType(s), slot == 9 ? Internal_DVE_Module : fresh->GetSlotModuleType(s));
     }
-    // Out of range: the default.
+    // Out of range: the default replaces the state.
     EXPECT_EQ(status->GetFrameState(), Frame_Init);
 }
 
