@@ -3,7 +3,11 @@
 // commands, the slot routing of console commands and the command table.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <iterator>
 
 #include <filesystem>
 #include <functional>
@@ -542,6 +546,26 @@ TEST(FrameRoot, ToXMLFileSavesSafely)
     }
     EXPECT_TRUE(fs::is_directory(aDirectory));
     EXPECT_FALSE(fs::exists(dir / "missing"));
+
+    // A write cut short (the file size limit) keeps the old file whole.
+    {
+        std::ofstream old(file);
+        old << "old";
+    }
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const eSysErrors cut = settings->ToXMLFile(file.string());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_LT(cut, eERR_OK);
+    std::ifstream in(file);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2); // no temporary left
     fs::remove_all(dir);
 }
 
