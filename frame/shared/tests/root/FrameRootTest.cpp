@@ -7,11 +7,10 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <iterator>
-
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
