@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "card/SystemCardTestSupport.h"
 #include "cmd/MemoryConsole.h"
 #include "root/FrameRootFakes.h"
 
@@ -447,6 +448,48 @@ TEST_F(SlotRouting, EachSlotReachesItsCard)
         }
         else // the card handler had no command interface: refused without a reply
             EXPECT_EQ(result, eERR_NO_IMPLEMENTOR);
+    }
+}
+
+// The system card's handler reached through slot 14 does the work and replies.
+TEST(FrameSlotCommands, SystemCardReachedThroughItsSlot)
+{
+    struct WithSystemCard : RecordingFrameCmd
+    {
+        SystemCardCmdIF* GetSystemCardCmdIF() override
+        {
+            RecordingFrameCmd::GetSystemCardCmdIF();
+            return &card;
+        }
+        syscard_test::SystemCardCommands card;
+    };
+    struct Case
+    {
+        const char* line;
+        eSysErrors result;
+        const char* reply;
+        std::vector<std::string> cardCalls;
+    };
+    const Case cases[] = {
+        {"SYSCARD --slot 14 --clearlog", eERR_OK, "SYSCARD -e +0000", {"ClearDebugLog()"}},
+        {"SYSCARD --slot 14", eERR_CMD_PARAM_ERROR, "SYSCARD -e -8999", {}},
+        {"SYSCARD --slot 13 --clearlog", eERR_CMD_NOT_FOUND, "SYSCARD -e -9000", {}},
+        {"SYSCARD --clearlog", eERR_CMD_NOT_FOUND, "SYSCARD -e -9000", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        MemoryConsole console;
+        auto settings = std::make_unique<FrameSettings>();
+        auto status = std::make_unique<FrameStatus>();
+        WithSystemCard frameCmd;
+        FrameHandler handler;
+        CmdLine cmd(c.line, eCMD_SYSTEMCARD_SYSCARD, console.ui.get());
+        EXPECT_EQ(handler.ProcessSlotCmd(cmd.cmd.get(), &frameCmd, settings.get(), settings.get(), settings.get(),
+                                         status.get(), status.get(), status.get()),
+                  c.result);
+        EXPECT_TRUE(Has(console.Take(), c.reply));
+        EXPECT_EQ(frameCmd.card.log, c.cardCalls);
     }
 }
 
