@@ -1,7 +1,9 @@
 // The multiviewer card's entity tree: the order its children report in at the
 // card's finish, the values that report at once, the window labels and
 // sources, the clock, and window or output numbers past their tables.
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "RecordingObserver.h"
+#include "cmd/CmdLUT.h"
+#include "cmd/CmdMgr.h"
+#include "cmd/Command.h"
 #include "frameobj/MVCard.h"
 #include "xml/FrameXMLData.h"
 
@@ -391,5 +396,44 @@ TEST_F(MVCardFixture, DocumentsThroughTheCardHandler)
     }
     EXPECT_STREQ(settings.m_MVPIPSettings[15].GetUMDTitle(), "LAST");
     EXPECT_EQ(settings.m_MVOutputSettings[0].m_RasterBoxSettings.GetRasterBoxMode(), Mode_Off);
+}
+
+// Console lines handed by the card's handler to the tree: a window or output
+// number past its table is refused, the others reach the observers.
+TEST_F(MVCardFixture, ConsoleLinesThroughTheCardHandler)
+{
+    struct Case
+    {
+        INT32 number;
+        const char* line;
+        eSysErrors result;
+        std::vector<Recorded> expected;
+    };
+    const Case cases[] = {
+        {eCMD_MVCARD_MVPIP, "MVPIP --pip 15 --enable 0", eERR_OK, {{MVR_MODE, "15 0"}}},
+        {eCMD_MVCARD_MVPIP, "MVPIP --pip 16 --enable 0", eERR_CMD_NOT_FOUND, {}},
+        {eCMD_MVCARD_MVPIP, "MVPIP --pip 256 --enable 0", eERR_CMD_NOT_FOUND, {}},
+        {eCMD_MVCARD_MVPIP, "MVPIP --pip -1 --enable 0", eERR_CMD_NOT_FOUND, {}},
+        {eCMD_MVCARD_MVPIP, "MVPIP --enable 0", eERR_CMD_NOT_FOUND, {}},
+        {eCMD_FRAME_SRC, "SRC --pip 271 --srcbucket 1", eERR_CMD_NOT_FOUND, {}},
+        {eCMD_FRAME_TP, "TP --output 2 -t 11", eERR_CMD_NOT_FOUND, {}},
+        {eCMD_FRAME_TP, "TP --output 1 -t 11", eERR_OK, {{MVR_CARD_OUTPUT_TEST_PATTERN, "10 0 21 11 1"}}},
+    };
+    MVCardHandler handler;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        char buf[256] = {};
+        std::strncpy(buf, c.line, sizeof buf - 1);
+        char* argv[kMaxCmdArgs + 1] = {};
+        int argc = 0;
+        getArgs(buf, &argc, argv);
+        eSysErrors made = eERR_FAILED;
+        Command cmd(c.number, argc, argv, nullptr, &made);
+        card.StartChunk();
+        EXPECT_EQ(handler.ProcessCmd(&cmd, &card, &card, &settings, &settings, &card, &status, &status), c.result);
+        card.EndChunk();
+        EXPECT_EQ(Take(), c.expected);
+    }
 }
 } // namespace
