@@ -47,11 +47,7 @@ public:
 
 private:
     MVLayoutSettings& Record() { return *m_pSettings; }
-    template <class V, class Store>
-    eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
-    {
-        return frameobj::ReportEveryCall(*this, Record(), eEvent, value, store);
-    }
+    FRAME_MV_REPORT_EVERY_CALL
 
     MVLayoutSettings* m_pSettings;
     [[maybe_unused]] MVLayoutStatus* m_pStatus;
@@ -156,11 +152,7 @@ public:
 
 private:
     MVCardSettings& Record() { return *m_pSettings; }
-    template <class V, class Store>
-    eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
-    {
-        return frameobj::ReportEveryCall(*this, Record(), eEvent, value, store);
-    }
+    FRAME_MV_REPORT_EVERY_CALL
 
     Card m_Card;
     std::unique_ptr<MVLayout> m_pMVLayout;

@@ -30,6 +30,15 @@ eSysErrors ReportEveryCall(FrameSubjectInterface& subject, Record& record, eFram
 }
 } // namespace frameobj
 
+// The Immediate of an entity whose immediate values all take that shape,
+// stored through its Record().
+#define FRAME_MV_REPORT_EVERY_CALL                                                                                 \
+    template <class V, class Store>                                                                                \
+    eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)                                       \
+    {                                                                                                              \
+        return ::frameobj::ReportEveryCall(*this, Record(), eEvent, value, store);                                 \
+    }
+
 class MVPIP : public MVPIPSetIF, public MVPIPCmdIF, public MVPIPSetStatusIF, public FrameSubjectInterface, public Debug
 {
 public:
@@ -121,11 +130,7 @@ public:
 
 private:
     MVClockSettings& Record() { return *m_pSettings; }
-    template <class V, class Store>
-    eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
-    {
-        return frameobj::ReportEveryCall(*this, Record(), eEvent, value, store);
-    }
+    FRAME_MV_REPORT_EVERY_CALL
 
     MVClockSettings* m_pSettings;
     MVClockStatus* m_pStatus;
