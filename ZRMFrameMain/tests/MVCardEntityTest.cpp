@@ -204,6 +204,12 @@ TEST_F(MVCardFixture, OneLabelReportPerChunkWithTheLastTitle)
          {"7|0|LAST"}},
         {"the same title again", [](MVPIPSetIF& w) { w.SetUMDTitle("LAST"); }, {"7|0|LAST"}},
         {"an empty title", [](MVPIPSetIF& w) { w.SetUMDTitle(""); }, {"7|0|"}},
+        {"a missing title is the empty one",
+         [](MVPIPSetIF& w) {
+             w.SetUMDTitle("X");
+             w.SetUMDTitle(nullptr);
+         },
+         {"7|0|"}},
         {"a title with bars", [](MVPIPSetIF& w) { w.SetUMDTitle("A|B"); }, {"7|0|A|B"}},
         {"mode only: no label", [](MVPIPSetIF& w) { w.SetPIPEnable(Mode_On); }, {}},
         {"nothing", [](MVPIPSetIF&) {}, {}},
