@@ -149,7 +149,8 @@ TEST_F(MVCardFixture, ImmediateValues)
         {"output format", [](MVCard& c) { return c.SetOutputFormat(eMVFormat_1920x1080p_25); }, {MVR_OUTPUT, "8"}},
         {"sync polarity", [](MVCard& c) { return c.SetDVISyncPolarity(static_cast<eSyncPolarity>(3)); },
          {MVR_OUT_DVI_SYNC, "3"}},
-        {"layout type", [](MVCard& c) { return c.GetMVLayoutSetIF()->SetMVLayoutType(eMVLayoutType_Dual_16_Equal_Clk); },
+        {"layout type",
+         [](MVCard& c) { return c.GetMVLayoutSetIF()->SetMVLayoutType(eMVLayoutType_Dual_16_Equal_Clk); },
          {MVR_LAYOUT, "21"}},
         {"window 2 off", [](MVCard& c) { return c.GetMVPIPSetIF(2)->SetPIPEnable(Mode_Off); }, {MVR_MODE, "2 0"}},
         {"window 15 on", [](MVCard& c) { return c.GetMVPIPSetIF(15)->SetPIPEnable(Mode_On); }, {MVR_MODE, "15 1"}},
@@ -299,7 +300,8 @@ TEST_F(MVCardFixture, ValuesThatReportNothing)
         {"hour", [](MVCard& c) { return c.GetMVClockCmdIF()->SetClockHour(12); }},
         {"minute", [](MVCard& c) { return c.GetMVClockCmdIF()->SetClockMinute(30); }},
         {"second", [](MVCard& c) { return c.GetMVClockCmdIF()->SetClockSecond(59); }},
-        {"layout reset", [](MVCard& c) { return c.GetMVLayoutCmdIF()->ResetMVLayoutType(eMVLayoutType_Single_4_Equal); }},
+        {"layout reset",
+         [](MVCard& c) { return c.GetMVLayoutCmdIF()->ResetMVLayoutType(eMVLayoutType_Single_4_Equal); }},
         {"shown label colour",
          [](MVCard& c) { return c.GetMVPIPSetIF(0)->GetUMDColorSetIF()->SetCr(77); }},
     };
@@ -381,7 +383,8 @@ TEST_F(MVCardFixture, DocumentsThroughTheCardHandler)
         {"window 16", "<MVPIP Num=\"16\"><Mode>0</Mode><Title>X</Title></MVPIP>", {}},
         {"window 255", "<MVPIP Num=\"255\"><Title>X</Title><PIPSrc Num=\"0\"><Bkt>1</Bkt></PIPSrc></MVPIP>", {}},
         {"window -1", "<MVPIP Num=\"-1\"><Title>X</Title></MVPIP>", {}},
-        {"output 2", "<MVOutput Num=\"2\"><RasterBox Num=\"0\"><RasterBoxMode>1</RasterBoxMode></RasterBox></MVOutput>", {}},
+        {"output 2",
+         "<MVOutput Num=\"2\"><RasterBox Num=\"0\"><RasterBoxMode>1</RasterBoxMode></RasterBox></MVOutput>", {}},
         {"output 1", "<MVOutput Num=\"1\"><RasterBox Num=\"0\"><RasterBoxMode>1</RasterBoxMode></RasterBox></MVOutput>",
          {{MVR_CARD_OUTPUT_RASTER, "10 0 21 1 1"}}},
     };
@@ -401,6 +404,8 @@ TEST_F(MVCardFixture, DocumentsThroughTheCardHandler)
         EXPECT_EQ(Take(), c.expected);
     }
     EXPECT_STREQ(settings.m_MVPIPSettings[15].GetUMDTitle(), "LAST");
+    // Nothing wrapped round to the first window or output.
+    EXPECT_STREQ(settings.m_MVPIPSettings[0].GetUMDTitle(), "PREVIEW");
     EXPECT_EQ(settings.m_MVOutputSettings[0].m_RasterBoxSettings.GetRasterBoxMode(), Mode_Off);
 }
 
