@@ -1,7 +1,7 @@
 #include "frameobj/Border.h"
 
 Border::Border(BorderSettings& settings, BorderStatus& status, UINT8 card, UINT8 channel, UINT8 keyFrame)
-    : m_iCardInstance(card), m_uiInputIndex(channel), m_uiKeyFrameIndex(keyFrame), m_pSettings(&settings),
+    : KeyFramePart(settings, card, channel, keyFrame),
       m_Color(eColorParent_Border, &settings.m_BorderColorSettings, &status.m_BorderColorStatus, DVECARD, card + 1,
               channel + 1, keyFrame + 1, true)
 {

@@ -3,24 +3,13 @@
 namespace
 {
 constexpr const char* kWhere = "ZRMFrameMain/DVEChannel";
-
-DVEChannelSettings* RequiredSettings(DVEChannelSettings* settings)
-{
-    frameobj::RequirePointer(settings, "m_pSettings", kWhere);
-    return settings;
-}
-
-DVEChannelStatus* RequiredStatus(DVEChannelStatus* status)
-{
-    frameobj::RequirePointer(status, "m_pStatus", kWhere);
-    return status;
-}
 } // namespace
 
 DVEChannel::DVEChannel(INT32 cardInstance, DVECard* card, DVEChannelSettings* settings, DVEChannelStatus* status,
                        UINT8 channel)
-    : m_pCard(card), m_iCardInstance(cardInstance), m_uiChnlIndex(channel), m_pSettings(RequiredSettings(settings)),
-      m_pStatus(RequiredStatus(status)),
+    : m_pCard(card), m_iCardInstance(cardInstance), m_uiChnlIndex(channel),
+      m_pSettings(frameobj::Required(settings, "m_pSettings", kWhere)),
+      m_pStatus(frameobj::Required(status, "m_pStatus", kWhere)),
       m_DVEEffect(card, cardInstance, channel, &settings->m_DVEEffectSettings, &status->m_DVEEffectStatus)
 {
 }

@@ -3,24 +3,13 @@
 namespace
 {
 constexpr const char* kWhere = "ZRMFrameMain/DVEEffect";
-
-DVEEffectSettings* RequiredSettings(DVEEffectSettings* settings)
-{
-    frameobj::RequirePointer(settings, "m_pSettings", kWhere);
-    return settings;
-}
-
-DVEEffectStatus* RequiredStatus(DVEEffectStatus* status)
-{
-    frameobj::RequirePointer(status, "m_pStatus", kWhere);
-    return status;
-}
 } // namespace
 
 DVEEffect::DVEEffect(DVECard* card, INT32 cardInstance, UINT8 channel, DVEEffectSettings* settings,
                      DVEEffectStatus* status)
-    : m_pCard(card), m_iCardInstance(cardInstance), m_uiChnlIndex(channel), m_pSettings(RequiredSettings(settings)),
-      m_pStatus(RequiredStatus(status)),
+    : m_pCard(card), m_iCardInstance(cardInstance), m_uiChnlIndex(channel),
+      m_pSettings(frameobj::Required(settings, "m_pSettings", kWhere)),
+      m_pStatus(frameobj::Required(status, "m_pStatus", kWhere)),
       m_KeyFrame0(cardInstance, channel, 0, &settings->m_KeyFrameSettings[0], &status->m_KeyFrameStatus[0]),
       m_KeyFrame1(cardInstance, channel, 1, &settings->m_KeyFrameSettings[1], &status->m_KeyFrameStatus[1]),
       m_pKeyFrame{&m_KeyFrame0, &m_KeyFrame1}

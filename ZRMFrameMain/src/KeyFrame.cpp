@@ -3,24 +3,13 @@
 namespace
 {
 constexpr const char* kWhere = "ZRMFrameMain/KeyFrame";
-
-KeyFrameSettings* RequiredSettings(KeyFrameSettings* settings)
-{
-    frameobj::RequirePointer(settings, "m_pSettings", kWhere);
-    return settings;
-}
-
-KeyFrameStatus* RequiredStatus(KeyFrameStatus* status)
-{
-    frameobj::RequirePointer(status, "m_pStatus", kWhere);
-    return status;
-}
 } // namespace
 
 KeyFrame::KeyFrame(INT32 cardInstance, UINT8 channel, UINT8 keyFrame, KeyFrameSettings* settings,
                    KeyFrameStatus* status)
     : m_iCardInstance(cardInstance), m_uiChnlIndex(channel), m_uiKeyFrameIndex(keyFrame),
-      m_pSettings(RequiredSettings(settings)), m_pStatus(RequiredStatus(status)),
+      m_pSettings(frameobj::Required(settings, "m_pSettings", kWhere)),
+      m_pStatus(frameobj::Required(status, "m_pStatus", kWhere)),
       m_PIP(cardInstance, PIPSelParent_DVE_Input, channel, keyFrame, eCONN_SDI, &settings->m_PIPSettings, true),
       m_Src(DVE_PANEL, eDVESrcTag, static_cast<UINT8>(cardInstance), channel, keyFrame, &settings->m_SrcSettings,
             &status->m_SrcStatus, eCHUNK_PROCESS_FINISH_CHUNK, false),

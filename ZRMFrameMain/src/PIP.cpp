@@ -2,12 +2,6 @@
 
 namespace
 {
-PIPSettings* Required(PIPSettings* settings)
-{
-    frameobj::RequirePointer(settings, "m_pSettings", "ZRMFrameMain/PIP");
-    return settings;
-}
-
 // The four numbers of a rectangle in event order (sizes as "%d").
 struct RectValues
 {
@@ -26,7 +20,8 @@ struct RectValues
 PIP::PIP(int card, PIPSelParent sel, UINT8 input, UINT8 keyFrame, tag_eConnectorType conn, PIPSettings* settings,
          bool broadcast)
     : m_iCardInstance(card), m_sel(sel), m_uiInput(input), m_uiKeyFrame(keyFrame), m_eConn(conn),
-      m_IWINRect(card, RectSel_IWIN, input, conn, &Required(settings)->m_IWINRectSettings, broadcast),
+      m_IWINRect(card, RectSel_IWIN, input, conn,
+                 &frameobj::Required(settings, "m_pSettings", "ZRMFrameMain/PIP")->m_IWINRectSettings, broadcast),
       m_OWINRect(card, RectSel_OWIN, input, conn, &settings->m_OWINRectSettings, broadcast),
       m_UncroppedOWINRect(card, RectSel_UncroppedOWIN, input, conn, &settings->m_UncroppedOWINRectSettings, broadcast),
       m_Mask(card, RectSel_IWIN, input, conn, &settings->m_MaskSettings, broadcast), m_pSettings(settings),

@@ -1,7 +1,7 @@
 #include "frameobj/Shadow.h"
 
 Shadow::Shadow(ShadowSettings& settings, ShadowStatus& status, UINT8 card, UINT8 channel, UINT8 keyFrame)
-    : m_iCardInstance(card), m_uiInputIndex(channel), m_uiKeyFrameIndex(keyFrame), m_pSettings(&settings),
+    : KeyFramePart(settings, card, channel, keyFrame),
       m_Rect(card, RectSel_Shadow, channel, eCONN_SDI, &settings.m_RectSettings, true),
       m_Color(eColorParent_Shadow, &settings.m_ShadowColorSettings, &status.m_ShadowColorStatus, DVECARD, card + 1,
               channel + 1, keyFrame + 1, true)

@@ -6,14 +6,15 @@
 #include "base/Debug.h"
 #include "dve/Border.h"
 #include "frameobj/Color.h"
-#include "frameobj/DVEReport.h"
+#include "frameobj/DVEKeyFramePart.h"
 #include "frameobj/FrameEntity.h"
 
 class Border : public BorderCmdIF,
                public BorderSetIF,
                public BorderSetStatusIF,
                public Debug,
-               public FrameSubjectInterface
+               public FrameSubjectInterface,
+               public frameobj::KeyFramePart<Border, BorderSettings>
 {
 public:
     Border(BorderSettings& settings, BorderStatus& status, UINT8 card, UINT8 channel, UINT8 keyFrame);
@@ -32,18 +33,5 @@ public:
     Color* GetColor() { return &m_Color; }
 
 private:
-    template <class V, class Store>
-    eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
-    {
-        const eSysErrors result = store(*m_pSettings);
-        if (result >= 0)
-            frameobj::ReportKeyFrameValue(*this, eEvent, m_iCardInstance, m_uiInputIndex, m_uiKeyFrameIndex, value);
-        return result;
-    }
-
-    INT32 m_iCardInstance;
-    UINT8 m_uiInputIndex;
-    UINT8 m_uiKeyFrameIndex;
-    BorderSettings* m_pSettings;
     Color m_Color;
 };

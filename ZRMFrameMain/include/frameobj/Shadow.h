@@ -8,7 +8,7 @@
 #include "base/Debug.h"
 #include "dve/Shadow.h"
 #include "frameobj/Color.h"
-#include "frameobj/DVEReport.h"
+#include "frameobj/DVEKeyFramePart.h"
 #include "frameobj/FrameEntity.h"
 #include "frameobj/Rect.h"
 
@@ -16,7 +16,8 @@ class Shadow : public ShadowCmdIF,
                public ShadowSetIF,
                public ShadowSetStatusIF,
                public Debug,
-               public FrameSubjectInterface
+               public FrameSubjectInterface,
+               public frameobj::KeyFramePart<Shadow, ShadowSettings>
 {
 public:
     Shadow(ShadowSettings& settings, ShadowStatus& status, UINT8 card, UINT8 channel, UINT8 keyFrame);
@@ -40,19 +41,6 @@ public:
     Color* GetColor() { return &m_Color; }
 
 private:
-    template <class V, class Store>
-    eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
-    {
-        const eSysErrors result = store(*m_pSettings);
-        if (result >= 0)
-            frameobj::ReportKeyFrameValue(*this, eEvent, m_iCardInstance, m_uiInputIndex, m_uiKeyFrameIndex, value);
-        return result;
-    }
-
-    INT32 m_iCardInstance;
-    UINT8 m_uiInputIndex;
-    UINT8 m_uiKeyFrameIndex;
-    ShadowSettings* m_pSettings;
     Rect m_Rect;
     Color m_Color;
 };
