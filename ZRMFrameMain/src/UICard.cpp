@@ -72,24 +72,15 @@ UICard::UICard(INT32 cardInstance, UICardSettings* settings, UICardStatus* statu
 
 void UICard::StartChunk()
 {
-    if (m_pCard)
-        m_pCard->StartChunk();
-    for (auto& channel : m_pUIChannel)
-        if (channel)
-            channel->StartChunk();
+    frameobj::StartCardChunk(m_pCard.get(), m_pUIChannel);
 }
 
 void UICard::FinishChunk()
 {
-    if (m_pCard)
-        m_pCard->FinishChunk();
-    for (auto& channel : m_pUIChannel)
-        if (channel)
-            channel->FinishChunk();
+    frameobj::FinishCardChunk(m_pCard.get(), m_pUIChannel);
 }
 
 void UICard::CardRegisterObserver(FrameObserverInterface* pObserver)
 {
-    if (m_pCard)
-        m_pCard->RegisterObserver(pObserver);
+    frameobj::RegisterOnCardState(m_pCard.get(), pObserver);
 }

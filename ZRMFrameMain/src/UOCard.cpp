@@ -25,24 +25,15 @@ eSysErrors UOCard::SetHasVxp(bool hasVxp)
 
 void UOCard::StartChunk()
 {
-    if (m_pCard)
-        m_pCard->StartChunk();
-    for (auto& channel : m_pUOChannel)
-        if (channel)
-            channel->StartChunk();
+    frameobj::StartCardChunk(m_pCard.get(), m_pUOChannel);
 }
 
 void UOCard::FinishChunk()
 {
-    if (m_pCard)
-        m_pCard->FinishChunk();
-    for (auto& channel : m_pUOChannel)
-        if (channel)
-            channel->FinishChunk();
+    frameobj::FinishCardChunk(m_pCard.get(), m_pUOChannel);
 }
 
 void UOCard::CardRegisterObserver(FrameObserverInterface* pObserver)
 {
-    if (m_pCard)
-        m_pCard->RegisterObserver(pObserver);
+    frameobj::RegisterOnCardState(m_pCard.get(), pObserver);
 }

@@ -28,10 +28,6 @@ void UOChannel::FinishChunk()
     m_Src.FinishChunk();
     m_PvwSrc.FinishChunk();
     m_PIP.FinishChunk();
-    if (frameobj::TakeChange(m_bPVWLastBtn))
-        UpdateObserversF(AUX_PVW_LAST_BTN, "%d|%d|%d|%d", m_iCardInstance, Universal_Output_Module, m_num,
-                         Record().GetPVWLastBtn());
-    if (frameobj::TakeChange(m_bPGMLastBtn))
-        UpdateObserversF(AUX_PGM_LAST_BTN, "%d|%d|%d|%d", m_iCardInstance, Universal_Output_Module, m_num,
-                         Record().GetPGMLastBtn());
+    frameobj::ReportLastButtons(*this, m_bPVWLastBtn, m_bPGMLastBtn, m_iCardInstance, Universal_Output_Module, m_num,
+                                Record());
 }

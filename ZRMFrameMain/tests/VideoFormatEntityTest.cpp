@@ -19,7 +19,8 @@ namespace
 // A settings document around the given sections, ready to be read.
 struct Document
 {
-    explicit Document(const std::string& inner) : text("<Frame Num=\"0\">" + inner + "</Frame>"), doc(text.c_str(), &error)
+    explicit Document(const std::string& inner)
+        : text("<Frame Num=\"0\">" + inner + "</Frame>"), doc(text.c_str(), &error)
     {
         EXPECT_EQ(error, eERR_OK);
         EXPECT_EQ(doc.SelectSection(eFrameSettings, 0), eERR_OK);
