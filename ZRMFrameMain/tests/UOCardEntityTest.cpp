@@ -6,6 +6,7 @@
 
 #include "RecordingObserver.h"
 #include "frameobj/UOCard.h"
+#include "platform/Log.h"
 #include "video/VideoFormatHandler.h"
 #include "xml/FrameXMLData.h"
 
@@ -244,7 +245,9 @@ TEST_F(UOCardTest, CardStateReportsAtTheFinishBeforeTheChannels)
 
 TEST(UOCardEntity, WithoutRecordsAnEmptyShell)
 {
+    LogCapture log;
     UOCard card(1, nullptr, nullptr);
+    EXPECT_NE(log.All().find("Constr: UOCard Settings and/or Status are null!"), std::string::npos) << log.All();
     RecordingObserver observer;
     card.CardRegisterObserver(&observer);
     EXPECT_EQ(card.GetCardSetIF(), nullptr);

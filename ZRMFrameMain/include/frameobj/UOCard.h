@@ -19,6 +19,8 @@ public:
     // Without settings or status the card says so and has neither a card
     // state nor channels.
     UOCard(INT32 iCardInstance, UOCardSettings* pSettings, UOCardStatus* pStatus);
+    // The card state goes first, then channel 1 and channel 0.
+    ~UOCard() override { m_pCard.reset(); }
     UOCard(const UOCard&) = delete;
     UOCard& operator=(const UOCard&) = delete;
 

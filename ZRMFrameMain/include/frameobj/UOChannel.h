@@ -43,7 +43,11 @@ public:
     void StartChunk() override;
     FRAME_UO_CHANNEL_VALUES(FRAME_IMMEDIATE_SETTER)
     // Stored; no event carries it.
-    eSysErrors SetHD15SOGType(eSOGType value) override { return Record().SetHD15SOGType(value); }
+    eSysErrors SetHD15SOGType(eSOGType value) override
+    {
+        Record().SetHD15SOGType(value);
+        return eERR_OK;
+    }
     FRAME_FLAGGED_SETTER(Record, SetPVWLastBtn, INT32, m_bPVWLastBtn)
     FRAME_FLAGGED_SETTER(Record, SetPGMLastBtn, INT32, m_bPGMLastBtn)
 
