@@ -10,6 +10,8 @@ UniversalInput::UniversalInput(INT32 cardInstance, InputSel sel, UINT8 num, eCon
     // The input stage is a universal one whatever the selector says.
     m_pInput = std::make_unique<Input>(cardInstance, InputSel_UIC_Input, num, conn, &settings->m_InputSettings,
                                        &status->m_InputStatus, broadcast);
+    m_pPIP = std::make_unique<PIP>(cardInstance, PIPSelParent_UIC_Input, num, 0, conn, &settings->m_PIPSettings,
+                                   broadcast);
     m_VideoFormat.Init(&settings->m_VideoFormatSettings, Input_Format, Universal_Input_Module,
                        static_cast<UINT32>(cardInstance), num, conn, broadcast);
 }
