@@ -11,6 +11,7 @@
 #include "video/VideoFormatHandler.h"
 #include "xml/FrameXMLData.h"
 
+using frameobj::testing::RaisedGroups;
 using frameobj::testing::Recorded;
 using frameobj::testing::RecordingObserver;
 
@@ -130,6 +131,7 @@ TEST_F(FrameFormatTest, EveryTimingSetterStoresAndFlagsAChange)
     for (const Case& c : cases)
     {
         observer.Clear();
+        InitPostCheckVars();
         format.StartChunk();
         EXPECT_EQ(c.set(format), eERR_OK) << c.what;
         EXPECT_TRUE(observer.Events().empty()) << c.what << ": nothing before the section closes";
@@ -138,6 +140,7 @@ TEST_F(FrameFormatTest, EveryTimingSetterStoresAndFlagsAChange)
         EXPECT_EQ(observer.Events(), (std::vector<Recorded>{{VIDEO_FORMAT, "0 32 0 0 1"}})) << c.what;
         format.EndChunk();
         EXPECT_EQ(observer.Events().size(), 1u) << c.what << ": the flag is taken once";
+        EXPECT_TRUE(RaisedGroups().empty()) << c.what << ": no chunk group";
     }
 }
 
