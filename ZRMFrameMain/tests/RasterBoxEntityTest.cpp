@@ -50,7 +50,9 @@ TEST(RasterBoxEntity, ModeReportedAtOnceWithTheOwnersIdentity)
                                                                {c.event, head + " 0" + out}}))
                 << c.sel << (attached ? " attached" : " without settings");
             if (attached)
+            {
                 EXPECT_EQ(settings.GetRasterBoxMode(), Mode_Off);
+            }
         }
     }
 }
