@@ -136,7 +136,7 @@ TEST_F(UICardTest, ActiveConnectorAtOnceCardStateAtFinish)
     EXPECT_EQ(observer.Events()[2].text.rfind("2 2 ", 0), 0u) << observer.Events()[2].text;
 }
 
-TEST_F(UICardTest, ChannelGettersNullOutsideTwoWindowEntityAndFormatStoredInTheMirror)
+TEST_F(UICardTest, ChannelGettersNullOutsideTwoWindowAndFormatAreEntities)
 {
     for (unsigned char n : {2, 3, 255})
     {
@@ -152,7 +152,8 @@ TEST_F(UICardTest, ChannelGettersNullOutsideTwoWindowEntityAndFormatStoredInTheM
     EXPECT_EQ(settings.m_UIChannelSettings[0].m_DVIInputSettings.m_UniversalInputSettings.m_PIPSettings
                   .GetCustomAspectRatio(),
               1.5f);
-    EXPECT_NE(u->GetVideoFormatSetIF(), nullptr);
+    EXPECT_EQ(u->GetVideoFormatSetIF(),
+              static_cast<VideoFormatSetIF*>(card.GetUIChannel(0)->GetDVIInput()->GetUniversalInput()->GetVideoFormat()));
     EXPECT_EQ(card.GetUIChannel(0)->GetDVIInputCmdIF()->Save(), eERR_OK);
 }
 
