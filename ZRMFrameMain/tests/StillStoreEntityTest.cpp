@@ -314,6 +314,7 @@ TEST_F(StillStoreEntityTest, ChildIndicesPastTheTablesSelectChildZero)
     EXPECT_EQ(settings.m_vStillBufferSettings[1].GetSourceSelect(), 55);
 
     // Sections numbered past the tables in a document reach no still and no buffer.
+    NativeFormat native("1920x1080i @59.94");
     Observe({0});
     mgr.GetStillBuffer(0).RegisterObserver(&observer);
     EXPECT_EQ(Apply("<Still Num=\"100\"><StillState>3</StillState></Still><Still Num=\"255\"><Name>x</Name></Still>"
@@ -332,6 +333,7 @@ TEST_F(StillStoreEntityTest, ChildIndicesPastTheTablesSelectChildZero)
 
 TEST_F(StillStoreEntityTest, CaptureSourceReportsAtTheStillStoreFinish)
 {
+    NativeFormat native("1920x1080i @59.94");
     RecordingObserver capture;
     mgr.GetCaptureSrc().RegisterObserver(&capture);
     mgr.RegisterObserver(&observer);

@@ -171,6 +171,12 @@ TEST(StillStoreModel, WhatEachRecordWritesForEachQuery)
         EXPECT_EQ(ToText(noSettings, type), "");
         EXPECT_EQ(ToText(noStatus, type), "");
     }
+    // A name of blanks only is written as it is; an empty name is not written at all.
+    still.SetName("   ");
+    EXPECT_NE(ToText(still, XML_QUERY_STATUS).find("<Name>   </Name>"), std::string::npos);
+    still.SetName("");
+    EXPECT_EQ(ToText(still, XML_QUERY_STATUS).find("Name"), std::string::npos);
+    EXPECT_NE(ToText(still, XML_QUERY_STATUS).find("<StillState>0</StillState>"), std::string::npos);
 }
 
 TEST(StillStoreModel, ChildIndexPastATableGivesChildZero)
