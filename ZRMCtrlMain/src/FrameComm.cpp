@@ -102,6 +102,14 @@ bool StartsIncompleteFrameDocument(const char* pChunk, size_t uiCount)
     return false;
 }
 
+bool IsOnlyWhiteSpace(const char* pChunk, int iCount)
+{
+    for (int i = 0; i < iCount; ++i)
+        if (pChunk[i] != '\r' && pChunk[i] != '\n' && pChunk[i] != ' ' && pChunk[i] != '\t')
+            return false;
+    return true;
+}
+
 bool ReplyIsRefusal(const std::string& reply)
 {
     return reply.find("<ErrorR") != std::string::npos;
@@ -482,9 +490,12 @@ bool FrameComm::ReplyIsAcknowledgement(const char* pChunk, int iCount, bool bMus
     // A short chunk that belongs to a longer reply is not an acknowledgement:
     // the response parser holds the start of a document, or the chunk starts
     // one it does not finish.
-    const bool bMidDocument =
-        sResponseComm.m_Parser && sResponseComm.m_Parser->GetByteCountInBuffer() > 0;
-    return !bMidDocument && !StartsIncompleteFrameDocument(pChunk, static_cast<size_t>(iCount));
+    return !ResponseParserHoldsBytes() && !StartsIncompleteFrameDocument(pChunk, static_cast<size_t>(iCount));
+}
+
+bool FrameComm::ResponseParserHoldsBytes() const
+{
+    return sResponseComm.m_Parser && sResponseComm.m_Parser->GetByteCountInBuffer() > 0;
 }
 
 eSysErrors FrameComm::FeedResponse(char* pChunk, int iCount, bool* pbComplete)
@@ -540,6 +551,11 @@ eSysErrors FrameComm::GetResponse(UINT32 uiTimeoutMS, bool bMustProcessResponse)
         }
         uiElapsed = 0;
         buffer[iCount] = '\0';
+        // The line end behind the previous reply's document can arrive on
+        // its own; it answers nothing, so it must not pass for this
+        // command's acknowledgement.
+        if (IsOnlyWhiteSpace(buffer, iCount) && !ResponseParserHoldsBytes())
+            continue;
         if (m_eRole == eFrameLinkRole::Fast)
         {
             // Every reply here is an acknowledgement or a refusal; it is

@@ -99,6 +99,8 @@ TEST(FrameLinkReply, ShortChunkIsAnAcknowledgementOnlyWhenItIsNotPartOfALongerRe
         {"short, during the state query", {ReplyOfSize(40)}, false, true, true},
         {"40-byte head of a 2 KB reply", {reply2k.substr(0, 40), reply2k.substr(40)}, false, false, true},
         {"reply in 1-byte pieces", {}, false, false, true},
+        {"line end of the reply arrives late", {reply2k.substr(0, reply2k.size() - 1), "\n"}, false, false, true},
+        {"line end of an acknowledgement arrives late", {ReplyOfSize(40).substr(0, 39), "\r\n"}, false, false, false},
     };
     for (const auto& c : cases)
     {

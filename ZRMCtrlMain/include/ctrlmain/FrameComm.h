@@ -153,6 +153,7 @@ public:
 private:
     bool IsStopped() const { return m_bStopAllComm.load(); }
     bool ReplyIsAcknowledgement(const char* pChunk, int iCount, bool bMustProcessResponse);
+    bool ResponseParserHoldsBytes() const;
     eSysErrors FeedResponse(char* pChunk, int iCount, bool* pbComplete);
     eSysErrors ApplyLocally(const std::string& text);
     void ClearParsers();
@@ -198,6 +199,8 @@ private:
 // it holds "<Frame " without a later "</Frame>", or it ends with the first
 // bytes of "<Frame ".
 bool StartsIncompleteFrameDocument(const char* pChunk, size_t uiCount);
+// Whether the chunk holds nothing but line ends, blanks and tabs.
+bool IsOnlyWhiteSpace(const char* pChunk, int iCount);
 // Whether a complete reply refuses the command: it carries the frame's
 // error report element.
 bool ReplyIsRefusal(const std::string& reply);
