@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const eSysErrors result =
         f.link.TxDataGetResponse(kCommand.data(), static_cast<UINT32>(kCommand.size()), 20, true, bMust);
     Check(f.link.GetIdleFlag());
-    if (result < 0)
+    // (The replies may carry the command's text themselves.)
+    if (result < 0 && replies.find("<TestUINT8>77</TestUINT8>") == std::string::npos)
         Check(!mirror.sawCommand);
     size_t ends = 0;
     for (size_t p = replies.find("</Frame>"); p != std::string::npos; p = replies.find("</Frame>", p + 1))

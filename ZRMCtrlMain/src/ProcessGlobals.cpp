@@ -32,6 +32,8 @@ ProcessObjects& Objects()
 }
 
 std::atomic<GenericMUTEX*> g_frameCommMutex{nullptr};
+std::atomic<CtrlMain*> g_pCtrlMain{nullptr};
+std::atomic<int (*)()> g_pfnTouchLoop{nullptr};
 std::mutex g_nameLock;
 std::string g_invocationName;
 std::string g_invocationShortName;
@@ -84,6 +86,30 @@ void DeleteFrameCommMutex()
 }
 
 IGuiControlInterface* GetGUIControl() { return nullptr; }
+
+CtrlMain* GetCtrlMainMgr()
+{
+    CtrlMain* p = g_pCtrlMain.load();
+    if (!p)
+        DebugPrintf("Warning! GetCtrlMgr() returning NULL");
+    return p;
+}
+
+void SetCtrlMainMgr(CtrlMain* pCtrlMain) { g_pCtrlMain.store(pCtrlMain); }
+
+ZRMGUI* GetCtrlDebugGUIMgr()
+{
+    DebugPrintf("Warning! GetCtrlDebugGUIMgr() returning NULL");
+    return nullptr;
+}
+
+int GetLCDThreadTouchLoop()
+{
+    int (*pfn)() = g_pfnTouchLoop.load();
+    return pfn ? pfn() : 0;
+}
+
+void SetLCDThreadTouchLoopSource(int (*pfnTouchLoop)()) { g_pfnTouchLoop.store(pfnTouchLoop); }
 
 std::string GetBaseName(const char* szPath)
 {

@@ -59,6 +59,12 @@ void LoopbackFrame::Script(Link link, Answer answer)
     m_scripts[link].push_back(std::move(answer));
 }
 
+void LoopbackFrame::SetDefaultAnswer(Link link, Answer answer)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_defaults[link] = std::move(answer);
+}
+
 void LoopbackFrame::PushAsync(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -124,7 +130,7 @@ void LoopbackFrame::Handle(Conn& conn, const std::string& doc, std::vector<Conn>
         }
         else
         {
-            answer = Reply(AckText());
+            answer = m_defaults[conn.link];
         }
     }
     if (!answer.pushAsync.empty())

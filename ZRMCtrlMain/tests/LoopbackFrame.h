@@ -57,6 +57,8 @@ public:
     UINT32 Port(Link link) const { return m_ports[link]; }
 
     void Script(Link link, Answer answer);
+    // The answer once a link's script is used up (at first: AckText()).
+    void SetDefaultAnswer(Link link, Answer answer);
     void PushAsync(const std::string& text);
 
     std::vector<std::string> Received(Link link);
@@ -81,6 +83,7 @@ private:
     UINT32 m_ports[kLinkCount] = {};
     std::mutex m_lock;
     std::deque<Answer> m_scripts[kLinkCount];
+    Answer m_defaults[kLinkCount] = {Reply(AckText()), Reply(AckText()), Reply(AckText())};
     std::vector<std::string> m_received[kLinkCount];
     std::vector<std::string> m_pushes;
     int m_open[kLinkCount] = {};

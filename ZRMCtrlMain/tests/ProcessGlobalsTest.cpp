@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "ctrlmain/FrameComm.h"
@@ -44,6 +45,28 @@ TEST(ProcessObjects, ThreeLinksWithTheirNamesAndRoles)
     EXPECT_EQ(GetFrameCommMutex()->GetName(), "Global FrameComm mutex");
     DeleteFrameCommMutex();
     EXPECT_EQ(GetFrameCommMutex(), nullptr);
+}
+
+TEST(ProcessObjects, MissingManagersWarnAndAnswerNull)
+{
+    const struct
+    {
+        std::function<bool()> isNull;
+        const char* warning;
+    } cases[] = {
+        {[] { return GetCtrlMainMgr() == nullptr; }, "Warning! GetCtrlMgr() returning NULL"},
+        {[] { return GetCtrlDebugGUIMgr() == nullptr; }, "Warning! GetCtrlDebugGUIMgr() returning NULL"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        EXPECT_TRUE(c.isNull());
+        EXPECT_EQ(log.Texts(LogChannel::Debug), std::vector<std::string>{c.warning});
+    }
+    EXPECT_EQ(GetLCDThreadTouchLoop(), 0);
+    SetLCDThreadTouchLoopSource([] { return 3; });
+    EXPECT_EQ(GetLCDThreadTouchLoop(), 3);
+    SetLCDThreadTouchLoopSource(nullptr);
 }
 
 TEST(ProcessObjects, EndpointsDefaultToTheFrameAndAreSettings)

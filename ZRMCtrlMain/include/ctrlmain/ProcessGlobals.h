@@ -10,9 +10,11 @@
 
 #include "platform/Types.h"
 
+class CtrlMain;
 class FrameComm;
 class GenericMUTEX;
 class IGuiControlInterface;
+class ZRMGUI;
 
 // The three frame links; never null.
 FrameComm* GetFrameComm();
@@ -30,6 +32,16 @@ void DeleteFrameCommMutex();
 // The touch-screen GUI's control interface; null while no touch-screen
 // window exists (this build has none yet).
 IGuiControlInterface* GetGUIControl();
+
+// The panel router and the debug window; each logs a warning and answers
+// null while it does not exist (the debug window never does).
+CtrlMain* GetCtrlMainMgr();
+void SetCtrlMainMgr(CtrlMain* pCtrlMain);
+ZRMGUI* GetCtrlDebugGUIMgr();
+// The touch-screen restart step of the LCD thread; 0 while there is no main
+// loop (the software upgrade waits while it is not 0).
+int GetLCDThreadTouchLoop();
+void SetLCDThreadTouchLoopSource(int (*pfnTouchLoop)());
 
 // The part of the path behind its last "/"; the whole text when it holds no
 // "/"; "." for a null path. Prints "Get %s\r\n" with the path first.
