@@ -16,17 +16,6 @@
 namespace
 {
 
-// A setting document: root "Frame" with the setting type and one value.
-std::unique_ptr<FrameXMLData> Setting(int value)
-{
-    eSysErrors err = eERR_OK;
-    auto doc = std::make_unique<FrameXMLData>(nullptr, &err);
-    doc->CreateAndSelectSection(eFrameSettings, 0, true);
-    doc->SetXMLType(XML_SETTING);
-    doc->AddUINT8(eTestUINT8, static_cast<UINT8>(value), true);
-    return doc;
-}
-
 std::string SettingText(int value)
 {
     return FrameDoc("<CmdType>2</CmdType>\n<TestUINT8>" + std::to_string(value) + "</TestUINT8>\n") + "\r\n";

@@ -17,16 +17,6 @@ namespace
 {
 using namespace std::chrono_literals;
 
-std::unique_ptr<FrameXMLData> Setting(int value)
-{
-    eSysErrors err = eERR_OK;
-    auto doc = std::make_unique<FrameXMLData>(nullptr, &err);
-    doc->CreateAndSelectSection(eFrameSettings, 0, true);
-    doc->SetXMLType(XML_SETTING);
-    doc->AddUINT8(eTestUINT8, static_cast<UINT8>(value), true);
-    return doc;
-}
-
 // The setting as the frame cuts it: from "<Frame " to "</Frame>".
 std::string Received(int value)
 {

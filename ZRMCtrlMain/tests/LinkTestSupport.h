@@ -13,6 +13,7 @@
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkHost.h"
 #include "ctrlmain/FrameLinkSocket.h"
+#include "xml/FrameXMLData.h"
 
 // Keeps the text of every document applied to the mirror.
 class RecordingMirror : public FrameXMLHandlerIF
@@ -232,4 +233,15 @@ struct FakeLink
 inline std::string FrameDoc(const std::string& body)
 {
     return "<Frame Num=\"0\">\n" + body + "</Frame>\n";
+}
+
+// A setting document: root "Frame" with the setting type and one value.
+inline std::unique_ptr<FrameXMLData> Setting(int value)
+{
+    eSysErrors err = eERR_OK;
+    auto doc = std::make_unique<FrameXMLData>(nullptr, &err);
+    doc->CreateAndSelectSection(eFrameSettings, 0, true);
+    doc->SetXMLType(XML_SETTING);
+    doc->AddUINT8(eTestUINT8, static_cast<UINT8>(value), true);
+    return doc;
 }
