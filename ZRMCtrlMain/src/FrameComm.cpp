@@ -267,7 +267,7 @@ void FrameComm::RestoreBackupOnce()
 
 eSysErrors FrameComm::CloseSocket()
 {
-    if (!m_bSocketOpenState.load() && !m_bForceSendOfSocketChange.load())
+    if (!m_bSocketOpenState.load())
         return eERR_OK;
     DebugPrintf("FrameComm::CloseSocket %s\n", m_name.c_str());
     eSysErrors result = eERR_OK;

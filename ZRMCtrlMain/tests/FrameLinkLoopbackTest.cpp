@@ -270,6 +270,29 @@ TEST(FrameLinkLoopback, FastLinkAppliesOnlyAcknowledgedValues)
     }
 }
 
+TEST(FrameLinkLoopback, QueryDuringTheStateQueryGetsTheWholeFrameParsed)
+{
+    RecordingMirror mirror;
+    LoopbackFrame frame;
+    // Larger than many TCP segments; the whole reply is one document.
+    frame.SetQueryAnswer(Status("WholeFrame", 200000));
+    FrameComm main(true, "FrameComm", eFrameLinkRole::Main);
+    ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
+    eSysErrors err = eERR_OK;
+    FrameXMLData query(nullptr, &err);
+    query.CreateAndSelectSection(eFrameSettings, 0, true);
+    query.SetXMLType(XML_QUERY);
+    std::string text;
+    query.GetXMLString(text, true, false);
+    text += "\r\n";
+    SetQueryStateInProgress(true);
+    EXPECT_EQ(main.TxDataGetResponse(text.c_str(), static_cast<UINT32>(text.size()), 11000, false, false), eERR_OK);
+    SetQueryStateInProgress(false);
+    ASSERT_EQ(mirror.Docs().size(), 1u);
+    EXPECT_NE(mirror.Docs()[0].find("<WholeFrame>"), std::string::npos);
+    EXPECT_GT(mirror.Docs()[0].size(), 199000u);
+}
+
 TEST(FrameLinkLoopback, StopSwitchEndsAWaitingExchange)
 {
     LoopbackFrame frame;

@@ -65,6 +65,12 @@ void LoopbackFrame::SetDefaultAnswer(Link link, Answer answer)
     m_defaults[link] = std::move(answer);
 }
 
+void LoopbackFrame::SetQueryAnswer(std::string doc)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_queryAnswer = std::move(doc);
+}
+
 void LoopbackFrame::PushAsync(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -127,6 +133,10 @@ void LoopbackFrame::Handle(Conn& conn, const std::string& doc, std::vector<Conn>
         {
             answer = std::move(m_scripts[conn.link].front());
             m_scripts[conn.link].pop_front();
+        }
+        else if (!m_queryAnswer.empty() && doc.find("<CmdType>3</CmdType>") != std::string::npos)
+        {
+            answer = Reply(m_queryAnswer);
         }
         else
         {

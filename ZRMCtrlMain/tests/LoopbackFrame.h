@@ -2,7 +2,8 @@
 // asynchronous, fast) on ephemeral ports of one 127.0.0.x address. It cuts
 // each received "<Frame " ... "</Frame>" document and answers it by script:
 // a reply (in one write or cut into pieces), silence, or a close; it can push
-// status documents on the asynchronous connections. With no script left it
+// status documents on the asynchronous connections and answer a query with
+// a whole frame's document. With no script left it
 // answers with a short acknowledgement.
 #pragma once
 
@@ -60,6 +61,9 @@ public:
     // The answer once a link's script is used up (at first: AckText()).
     void SetDefaultAnswer(Link link, Answer answer);
     void PushAsync(const std::string& text);
+    // The answer to a query ("CmdType" 3) once the script is used up: the
+    // settings and status of a whole frame, as the model writes them.
+    void SetQueryAnswer(std::string doc);
 
     std::vector<std::string> Received(Link link);
     int OpenConnections(Link link);
@@ -86,6 +90,7 @@ private:
     Answer m_defaults[kLinkCount] = {Reply(AckText()), Reply(AckText()), Reply(AckText())};
     std::vector<std::string> m_received[kLinkCount];
     std::vector<std::string> m_pushes;
+    std::string m_queryAnswer;
     int m_open[kLinkCount] = {};
     int m_accepted[kLinkCount] = {};
     std::atomic<bool> m_stop{false};
