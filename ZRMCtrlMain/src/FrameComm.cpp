@@ -37,6 +37,12 @@ bool FrameIdle(eFrameLinkRole role)
 
 void BuildChannel(sUIComm& comm)
 {
+    // A second call replaces the channel instead of leaking it.
+    delete comm.m_Parser;
+    delete[] comm.m_sRxBuf;
+    delete comm.m_pUI;
+    comm.m_sRxBuf = nullptr;
+    comm.m_iRxBufTotalSize = 0;
     eSysErrors status = eERR_OK;
     comm.m_Parser = new CmdParser(FrameComm::kParserSize, true, &status);
     if (status != eERR_OK)

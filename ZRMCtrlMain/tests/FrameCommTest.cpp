@@ -536,3 +536,19 @@ TEST(FrameLinkTxData, OnlyTheMainLinkWrites)
 }
 
 } // namespace
+
+namespace
+{
+TEST(FrameLinkChannels, RebuildingTheChannelsKeepsTheLinkWorking)
+{
+    RecordingMirror mirror;
+    FakeLink f(eFrameLinkRole::Main);
+    EXPECT_EQ(f.link.InitData(0x7F000001, 5), eERR_OK);
+    EXPECT_EQ(f.link.GetFramePort(), 5u);
+    f.Script({FrameDoc("<P>" + std::string(60, 'x') + "</P>\n")});
+    auto doc = Setting(2);
+    EXPECT_EQ(f.link.SendXMLData(doc.get(), true, 100), eERR_OK);
+    EXPECT_TRUE(mirror.Saw("<P>"));
+    EXPECT_TRUE(mirror.Saw("<TestUINT8>2</TestUINT8>"));
+}
+} // namespace
