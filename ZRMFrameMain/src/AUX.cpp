@@ -62,9 +62,6 @@ INT32 AUX::FinishChunk()
 {
     m_pSrc->FinishChunk();
     m_pPvwSrc->FinishChunk();
-    if (frameobj::TakeChange(m_bPVWLastBtn))
-        UpdateObserversF(AUX_PVW_LAST_BTN, "%d|%d|%d|%d", m_slotIndex, m_eType, m_AUXIndex, Settings().GetPVWLastBtn());
-    if (frameobj::TakeChange(m_bPGMLastBtn))
-        UpdateObserversF(AUX_PGM_LAST_BTN, "%d|%d|%d|%d", m_slotIndex, m_eType, m_AUXIndex, Settings().GetPGMLastBtn());
+    frameobj::ReportLastButtons(*this, m_bPVWLastBtn, m_bPGMLastBtn, m_slotIndex, m_eType, m_AUXIndex, Settings());
     return 0;
 }

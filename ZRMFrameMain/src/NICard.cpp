@@ -42,20 +42,12 @@ NICard::NICard(INT32 cardInstance, NICardSettings* settings, NICardStatus* statu
 
 void NICard::StartChunk()
 {
-    if (m_pCard)
-        m_pCard->StartChunk();
-    for (auto& input : m_pNativeInput)
-        if (input)
-            input->StartChunk();
+    frameobj::StartCardChunk(m_pCard.get(), m_pNativeInput);
 }
 
 void NICard::FinishChunk()
 {
-    if (m_pCard)
-        m_pCard->FinishChunk();
-    for (auto& input : m_pNativeInput)
-        if (input)
-            input->FinishChunk();
+    frameobj::FinishCardChunk(m_pCard.get(), m_pNativeInput);
 }
 
 eSysErrors NICard::SetSDILevelSupportMode(UINT8 value)
@@ -70,6 +62,5 @@ eSysErrors NICard::SetSDILevelSupportMode(UINT8 value)
 
 void NICard::CardRegisterObserver(FrameObserverInterface* pObserver)
 {
-    if (m_pCard)
-        m_pCard->RegisterObserver(pObserver);
+    frameobj::RegisterOnCardState(m_pCard.get(), pObserver);
 }

@@ -1,12 +1,5 @@
 #include "frameobj/Rect.h"
 
-void Rect::SignalChange()
-{
-    if (!m_bBroadcast)
-        return;
-    SetPostCheck(true, m_sel == RectSet_None ? CHUNK_DVE_CARD : CHUNK_UNSPECIFIED);
-}
-
 Crop::Crop(INT32 cardInstance, CropSel sel, UINT8 num, eConnectorType conn, CropSettings* settings, bool broadcast)
     : m_iCardInstance(cardInstance), m_sel(sel), m_num(num), m_eConn(conn), m_bBroadcast(broadcast),
       m_pSettings(settings)

@@ -10,6 +10,10 @@ UniversalInput::UniversalInput(INT32 cardInstance, InputSel sel, UINT8 num, eCon
     // The input stage is a universal one whatever the selector says.
     m_pInput = std::make_unique<Input>(cardInstance, InputSel_UIC_Input, num, conn, &settings->m_InputSettings,
                                        &status->m_InputStatus, broadcast);
+    m_pPIP = std::make_unique<PIP>(cardInstance, PIPSelParent_UIC_Input, num, 0, conn, &settings->m_PIPSettings,
+                                   broadcast);
+    m_VideoFormat.Init(&settings->m_VideoFormatSettings, Input_Format, Universal_Input_Module,
+                       static_cast<UINT32>(cardInstance), num, conn, broadcast);
 }
 
 UIChannel::UIChannel(INT32 card, UIChannelSettings* settings, UIChannelStatus* status, UINT8 channel)
@@ -70,24 +74,15 @@ UICard::UICard(INT32 cardInstance, UICardSettings* settings, UICardStatus* statu
 
 void UICard::StartChunk()
 {
-    if (m_pCard)
-        m_pCard->StartChunk();
-    for (auto& channel : m_pUIChannel)
-        if (channel)
-            channel->StartChunk();
+    frameobj::StartCardChunk(m_pCard.get(), m_pUIChannel);
 }
 
 void UICard::FinishChunk()
 {
-    if (m_pCard)
-        m_pCard->FinishChunk();
-    for (auto& channel : m_pUIChannel)
-        if (channel)
-            channel->FinishChunk();
+    frameobj::FinishCardChunk(m_pCard.get(), m_pUIChannel);
 }
 
 void UICard::CardRegisterObserver(FrameObserverInterface* pObserver)
 {
-    if (m_pCard)
-        m_pCard->RegisterObserver(pObserver);
+    frameobj::RegisterOnCardState(m_pCard.get(), pObserver);
 }

@@ -136,7 +136,7 @@ TEST_F(UICardTest, ActiveConnectorAtOnceCardStateAtFinish)
     EXPECT_EQ(observer.Events()[2].text.rfind("2 2 ", 0), 0u) << observer.Events()[2].text;
 }
 
-TEST_F(UICardTest, ChannelGettersNullOutsideTwoWindowAndFormatStoredInTheMirror)
+TEST_F(UICardTest, ChannelGettersNullOutsideTwoWindowAndFormatAreEntities)
 {
     for (unsigned char n : {2, 3, 255})
     {
@@ -146,10 +146,14 @@ TEST_F(UICardTest, ChannelGettersNullOutsideTwoWindowAndFormatStoredInTheMirror)
         EXPECT_EQ(card.GetUIChannel(n), nullptr);
     }
     UniversalInputSetIF* u = card.GetUIChannel(0)->GetDVIInputSetIF()->GetUniversalInputSetIF();
-    EXPECT_EQ(u->GetPIPSetIF(),
-              static_cast<PIPSetIF*>(&settings.m_UIChannelSettings[0].m_DVIInputSettings.m_UniversalInputSettings
-                                          .m_PIPSettings));
-    EXPECT_NE(u->GetVideoFormatSetIF(), nullptr);
+    PIP* pip = card.GetUIChannel(0)->GetDVIInput()->GetUniversalInput()->GetPIP();
+    EXPECT_EQ(u->GetPIPSetIF(), static_cast<PIPSetIF*>(pip));
+    EXPECT_EQ(u->GetPIPSetIF()->SetCustomAspectRatio(1.5f), eERR_OK);
+    EXPECT_EQ(settings.m_UIChannelSettings[0].m_DVIInputSettings.m_UniversalInputSettings.m_PIPSettings
+                  .GetCustomAspectRatio(),
+              1.5f);
+    EXPECT_EQ(u->GetVideoFormatSetIF(),
+              static_cast<VideoFormatSetIF*>(card.GetUIChannel(0)->GetDVIInput()->GetUniversalInput()->GetVideoFormat()));
     EXPECT_EQ(card.GetUIChannel(0)->GetDVIInputCmdIF()->Save(), eERR_OK);
 }
 

@@ -13,6 +13,22 @@
 #include "mixer/AuxMixer.h"
 
 // Texts "kind instance index value".
+namespace frameobj
+{
+// The finish of an output's last buttons: AUX_PVW_LAST_BTN, then
+// AUX_PGM_LAST_BTN, each once for a raised flag, with "card|kind|output|button"
+// and the button read back from the record.
+template <class Record>
+void ReportLastButtons(FrameSubjectInterface& subject, bool& pvwChanged, bool& pgmChanged, int card, ModuleType kind,
+                       int output, Record& record)
+{
+    if (TakeChange(pvwChanged))
+        subject.UpdateObserversF(AUX_PVW_LAST_BTN, "%d|%d|%d|%d", card, kind, output, record.GetPVWLastBtn());
+    if (TakeChange(pgmChanged))
+        subject.UpdateObserversF(AUX_PGM_LAST_BTN, "%d|%d|%d|%d", card, kind, output, record.GetPGMLastBtn());
+}
+} // namespace frameobj
+
 #define FRAME_AUX_MIXER_SETTER(rec, Set, T, event)                                                                 \
     FRAME_IDENTIFIED_SETTER(rec, Set, T, event, "%d %d %d %d", m_CardType, m_iCardInstance, m_Num)
 

@@ -42,3 +42,34 @@ private:
     CardStatus& m_Status;
     bool m_bStateChanged = false;
 };
+
+namespace frameobj
+{
+// A card's chunk walk: its card state when it has one, then each child
+// present, in order.
+template <class Children>
+void StartCardChunk(Card* card, Children& children)
+{
+    if (card != nullptr)
+        card->StartChunk();
+    for (auto& child : children)
+        if (child)
+            child->StartChunk();
+}
+template <class Children>
+void FinishCardChunk(Card* card, Children& children)
+{
+    if (card != nullptr)
+        card->FinishChunk();
+    for (auto& child : children)
+        if (child)
+            child->FinishChunk();
+}
+// Observers of a card's state register on its card-state entity; a card
+// without one registers nothing.
+inline void RegisterOnCardState(Card* card, FrameObserverInterface* pObserver)
+{
+    if (card != nullptr)
+        card->RegisterObserver(pObserver);
+}
+} // namespace frameobj

@@ -66,6 +66,14 @@ namespace frameobj
 // programming error of the owner and ends the process, naming the member.
 void RequirePointer(const void* p, const char* member, const char* where);
 
+// The same check in a constructor's member list: the pointer, once checked.
+template <class T>
+T* Required(T* p, const char* member, const char* where)
+{
+    RequirePointer(p, member, where);
+    return p;
+}
+
 // Marks an entity changed and raises its group.
 inline void Signal(bool& changeMarker, eChunkSignalType group)
 {

@@ -13,37 +13,62 @@
 #include "geometry/Rect.h"
 #include "video/VideoFormatDefs.h"
 
-class Rect : public RectSetIF, public RectCmdIF, public RectSetStatusIF, public FrameSubjectInterface
+namespace frameobj
+{
+// What a rectangle and a picture-in-picture mask share: they report nothing
+// themselves. Their setters store (marking the value set in the record) and
+// raise the change group: RectSet_None (a DVE key frame's window) the DVE
+// group, every other selector the unspecified one; nothing when not
+// broadcasting. StartChunk clears the record's is-set flags, so that at the
+// end of the chunk they tell what this chunk wrote.
+template <class Settings>
+class WindowPart
+{
+public:
+    WindowPart(RectSel sel, bool broadcast, Settings* settings)
+        : m_sel(sel), m_bBroadcast(broadcast), m_pSettings(settings)
+    {
+    }
+
+    void SignalChange()
+    {
+        if (m_bBroadcast)
+            SetPostCheck(true, m_sel == RectSet_None ? CHUNK_DVE_CARD : CHUNK_UNSPECIFIED);
+    }
+    void StartChunk() { m_pSettings->UnSetAll(); }
+    void EndChunk() {}
+    Settings* GetSettings() { return m_pSettings; }
+    void Init(RectSel sel) { m_sel = sel; }
+
+protected:
+    Settings& Record() { return *m_pSettings; }
+    eSysErrors StoreAndSignal(eSysErrors result) { return Defer(*this, result); }
+
+private:
+    RectSel m_sel;
+    bool m_bBroadcast;
+    Settings* m_pSettings;
+};
+} // namespace frameobj
+
+class Rect : public RectSetIF,
+             public RectCmdIF,
+             public RectSetStatusIF,
+             public FrameSubjectInterface,
+             public frameobj::WindowPart<RectSettings>
 {
 public:
     Rect(INT32 cardInstance, RectSel sel, UINT8 num, eConnectorType conn, RectSettings* settings, bool broadcast)
-        : m_iCardInstance(cardInstance), m_sel(sel), m_num(num), m_eConn(conn), m_bBroadcast(broadcast),
-          m_pSettings(settings)
+        : WindowPart(sel, broadcast, settings), m_iCardInstance(cardInstance), m_num(num), m_eConn(conn)
     {
     }
 
     RECT_SETTINGS_FIELDS(FRAME_DEFERRED_SETTER)
 
-    // RectSet_None (a DVE key frame's window) raises the DVE group, every
-    // other rectangle the unspecified one; silent when not broadcasting.
-    void SignalChange();
-    // Clears the record's is-set flags: at the end of the chunk they tell
-    // what this chunk wrote.
-    void StartChunk() { m_pSettings->UnSetAll(); }
-    void EndChunk() {}
-    RectSettings* GetSettings() { return m_pSettings; }
-    void Init(RectSel sel) { m_sel = sel; }
-
 private:
-    RectSettings& Record() { return *m_pSettings; }
-    eSysErrors StoreAndSignal(eSysErrors result) { return frameobj::Defer(*this, result); }
-
     [[maybe_unused]] INT32 m_iCardInstance;
-    RectSel m_sel;
     [[maybe_unused]] UINT8 m_num;
     [[maybe_unused]] eConnectorType m_eConn;
-    bool m_bBroadcast;
-    RectSettings* m_pSettings;
 };
 
 class Crop : public CropSetIF, public CropCmdIF, public CropSetStatusIF, public FrameSubjectInterface

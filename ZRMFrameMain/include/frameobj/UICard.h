@@ -5,9 +5,10 @@
 // "InputSel" first (always 1 here; the input stage's own events say 2); the
 // saved connectors store and never report, and no chunk visits them.
 //
-// A universal input's window (PIP) and format children have no entities yet:
-// their interfaces are the mirrored records' own, so values are stored but not
-// reported, and their command interfaces are null.
+// A universal input's window (PIP) is an entity: at the end of a chunk that
+// wrote any of it, it reports the whole window (FRAME_INPUT_UIC_RECT). Its
+// format is a video-format entity of its own, reported when a format section
+// changed it.
 #pragma once
 
 #include <array>
@@ -16,6 +17,8 @@
 #include "frameobj/Card.h"
 #include "frameobj/FrameEntity.h"
 #include "frameobj/Input.h"
+#include "frameobj/PIP.h"
+#include "frameobj/VideoFormat.h"
 #include "input/UICard.h"
 
 #define FRAME_UNIVERSAL_INPUT_VALUES(X)                                                                            \
@@ -38,18 +41,21 @@ public:
 
     FRAME_UNIVERSAL_INPUT_VALUES(FRAME_IMMEDIATE_SETTER)
     InputSetIF* GetInputSetIF() override { return m_pInput.get(); }
-    PIPSetIF* GetPIPSetIF() override { return &m_pSettings->m_PIPSettings; }
-    VideoFormatSetIF* GetVideoFormatSetIF() override { return &m_pSettings->m_VideoFormatSettings; }
+    PIPSetIF* GetPIPSetIF() override { return m_pPIP.get(); }
+    VideoFormatSetIF* GetVideoFormatSetIF() override { return &m_VideoFormat; }
     InputCmdIF* GetInputCmdIF() override { return m_pInput.get(); }
-    PIPCmdIF* GetPIPCmdIF() override { return nullptr; }
-    VideoFormatCmdIF* GetVideoFormatCmdIF() override { return nullptr; }
+    PIPCmdIF* GetPIPCmdIF() override { return m_pPIP.get(); }
+    VideoFormatCmdIF* GetVideoFormatCmdIF() override { return &m_VideoFormat; }
     InputSetStatusIF* GetInputSetStatusIF() override { return m_pInput.get(); }
-    PIPSetStatusIF* GetPIPSetStatusIF() override { return &m_pStatus->m_PIPStatus; }
-    VideoFormatSetStatusIF* GetVideoFormatSetStatusIF() override { return &m_pStatus->m_VideoFormatStatus; }
+    PIPSetStatusIF* GetPIPSetStatusIF() override { return m_pPIP.get(); }
+    VideoFormatSetStatusIF* GetVideoFormatSetStatusIF() override { return &m_VideoFormat; }
 
-    INT32 StartChunk() { return 0; }
-    INT32 FinishChunk() { return 0; }
+    // The window's: StartChunk clears what it had set, FinishChunk reports it.
+    INT32 StartChunk() { return m_pPIP->StartChunk(); }
+    INT32 FinishChunk() { return m_pPIP->FinishChunk(); }
     Input* GetInput() { return m_pInput.get(); }
+    PIP* GetPIP() { return m_pPIP.get(); }
+    VideoFormat* GetVideoFormat() { return &m_VideoFormat; }
 
 private:
     template <class V, class Store>
@@ -68,8 +74,10 @@ private:
     InputSel m_InputSel;
     bool m_bBroadcast;
     std::unique_ptr<Input> m_pInput;
+    std::unique_ptr<PIP> m_pPIP;
+    VideoFormat m_VideoFormat;
     UniversalInputSettings* m_pSettings;
-    UniversalInputStatus* m_pStatus;
+    [[maybe_unused]] UniversalInputStatus* m_pStatus;
 };
 
 // What the three connectors share: the universal input child, its

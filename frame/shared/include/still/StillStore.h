@@ -117,8 +117,8 @@ public:
 // 'P' ('I' and 'S' both count as interlaced). Name and state play no part.
 bool StillValidForNativeFormat(StillStoreStatus& status, VideoFormatSettings& format);
 
-class StillStoreHandler : public entity::EntityHandler<StillStoreHandler, StillStoreSettings, StillStoreStatus,
-                                                       StillStoreCmdIF>
+class StillStoreHandler
+    : public still::SectionHandler<StillStoreHandler, StillStoreSettings, StillStoreStatus, StillStoreCmdIF>
 {
 public:
     static constexpr eDataLabel kLabel = eStillStoreTag;
@@ -127,12 +127,13 @@ public:
 
     explicit StillStoreHandler(UINT8 num = 0) : m_num(num) {}
 
-    // With the set interface: StartChunk and at once EndChunk (a still has no
-    // settings), so the chunk ends before the section's status is applied.
-    // Then with the set-status interface each value present, in the order
-    // Name, HSize, VSize, Interlaced, StillState; the last failure of all but
+    // ProcessXMLSettings (still::SectionHandler) reads the section so: with
+    // the set interface StartChunk and at once EndChunk (a still has no
+    // settings), so the chunk ends before the section's status is applied;
+    // then with the set-status interface each value present, in the order
+    // Name, HSize, VSize, Interlaced, StillState. The last failure of all but
     // the name's setter.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, StillStoreSetIF* pIF, StillStoreSetStatusIF* pStatusIF);
+    eSysErrors ReadSection(FrameDataStorage& fds, StillStoreSetIF* pIF, StillStoreSetStatusIF* pStatusIF);
     // "CaptureCmd", "DeleteCmd", then a readable "RenameCmd" with its text.
     eSysErrors ProcessXMLCommand(FrameDataStorage& fds, StillStoreCmdIF* pIF);
 

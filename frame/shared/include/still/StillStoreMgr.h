@@ -15,6 +15,7 @@
 #include "platform/Types.h"
 #include "source/Src.h"
 #include "still/StillBuffer.h"
+#include "still/StillRecord.h"
 #include "still/StillStore.h"
 #include "xml/DataLabels.h"
 
@@ -117,7 +118,7 @@ public:
     ENTITY_STATUS_CHILDREN(StillStoreMgrStatus, STILL_STORE_MGR_CHILDREN)
 };
 
-class StillStoreMgrHandler : public entity::EntityHandler<StillStoreMgrHandler, StillStoreMgrSettings,
+class StillStoreMgrHandler : public still::SectionHandler<StillStoreMgrHandler, StillStoreMgrSettings,
                                                           StillStoreMgrStatus, StillStoreMgrCmdIF>
 {
 public:
@@ -126,12 +127,12 @@ public:
     // ProcessXMLQuery is the pattern's: the own answer (status, then settings), then the children.
     // ProcessXMLCommand is the pattern's: "DeleteAllCmd", "EraseAllCmd", then the children.
 
-    // With the set-status interface the three in-progress flags present
-    // (their setters' results do not count); then the capture source, the
-    // stills and the buffers, each child with both of its interfaces in one
-    // call (null where the manager's is null); the children's last failure.
-    eSysErrors ProcessXMLSettings(FrameDataStorage& fds, StillStoreMgrSetIF* pIF,
-                                  StillStoreMgrSetStatusIF* pStatusIF);
+    // ProcessXMLSettings (still::SectionHandler) reads the section so: with
+    // the set-status interface the three in-progress flags present (their
+    // setters' results do not count); then the capture source, the stills and
+    // the buffers, each child with both of its interfaces in one call (null
+    // where the manager's is null). The children's last failure.
+    eSysErrors ReadSection(FrameDataStorage& fds, StillStoreMgrSetIF* pIF, StillStoreMgrSetStatusIF* pStatusIF);
 
     static auto Actions()
     {

@@ -42,15 +42,9 @@ bool StillValidForNativeFormat(StillStoreStatus& status, VideoFormatSettings& fo
            status.GetInterlaced() == picture.interlaced;
 }
 
-eSysErrors StillStoreHandler::ProcessXMLSettings(FrameDataStorage& fds, StillStoreSetIF* pIF,
-                                                 StillStoreSetStatusIF* pStatusIF)
+eSysErrors StillStoreHandler::ReadSection(FrameDataStorage& fds, StillStoreSetIF* pIF,
+                                          StillStoreSetStatusIF* pStatusIF)
 {
-    if (!pIF && !pStatusIF)
-        return eERR_NO_IMPLEMENTOR;
-    entity::SelectedSection section(fds, SectionLabel(), SectionNum());
-    if (!section)
-        return eERR_OK;
-    Trace("ProcessXMLSettings");
     if (pIF)
     {
         pIF->StartChunk();

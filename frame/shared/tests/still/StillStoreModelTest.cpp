@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,48 +39,30 @@ VideoFormatSettings Format(const char* name)
     return format;
 }
 
-// The interfaces of one still, every call logged as "still<n>.<call>".
-class RecordingStill : public StillStoreSetIF,
-                       public StillStoreSetStatusIF,
-                       public StillStoreGetStatusIF,
-                       public StillStoreCmdIF
+// The interfaces of one still and of one buffer, every call logged as
+// "still<n>.<call>" or "buf<n>.<call>".
+class RecordingStill : public LoggedRecording<StillStoreStatus, StillStoreSetIF, StillStoreSetStatusIF,
+                                              StillStoreGetStatusIF, StillStoreCmdIF>
 {
 public:
-    RecordingStill(CallLog& log, UINT8 num) : status(num), m_log(log), m_name("still" + std::to_string(num)) {}
+    RecordingStill(CallLog& log, UINT8 num) : LoggedRecording(log, "still" + std::to_string(num)) {}
+    RecordingStill(const RecordingStill&) = delete; // `status` names this one's own values
+    RecordingStill& operator=(const RecordingStill&) = delete;
 
-    void StartChunk() override { Note("StartChunk", ""); }
-    void EndChunk() override { Note("EndChunk", ""); }
     eSysErrors CaptureStill() override { return Note("CaptureStill", ""); }
     eSysErrors DeleteStill() override { return Note("DeleteStill", ""); }
     eSysErrors RenameStill(std::string name) override { return Note("RenameStill", name); }
     ENTITY_RECORDING_STATUS(STILL_STORE_STATUS_FIELDS)
 
-    StillStoreStatus status;
-
-private:
-    eSysErrors Note(const char* call, const std::string& arg) { return m_log.Record(m_name + "." + call, arg); }
-    CallLog& m_log;
-    std::string m_name;
+    StillStoreStatus& status = values;
 };
 
-class RecordingBuffer : public StillBufferSetIF,
-                        public StillBufferGetIF,
-                        public StillBufferSetStatusIF,
-                        public StillBufferCmdIF
+class RecordingBuffer : public LoggedRecording<StillBufferSettings, StillBufferSetIF, StillBufferGetIF,
+                                               StillBufferSetStatusIF, StillBufferCmdIF>
 {
 public:
-    RecordingBuffer(CallLog& log, UINT8 num) : values(num), m_log(log), m_name("buf" + std::to_string(num)) {}
-
-    void StartChunk() override { Note("StartChunk", ""); }
-    void EndChunk() override { Note("EndChunk", ""); }
+    RecordingBuffer(CallLog& log, UINT8 num) : LoggedRecording(log, "buf" + std::to_string(num)) {}
     ENTITY_RECORDING_SETTINGS(STILL_BUFFER_SETTINGS_FIELDS)
-
-    StillBufferSettings values;
-
-private:
-    eSysErrors Note(const char* call, const std::string& arg) { return m_log.Record(m_name + "." + call, arg); }
-    CallLog& m_log;
-    std::string m_name;
 };
 
 // The manager's interfaces over recorders; a child index past a table is an
@@ -90,31 +73,31 @@ public:
     RecordingMgr() : capture(log, "cap"), stills(MakeStills()), buffers{{{log, 0}, {log, 1}, {log, 2}}} {}
 
     SrcSetIF* GetCaptureSrcSetIF() override { return &capture; }
-    StillStoreSetIF* GetStillStoreSetIF(unsigned char n) override { return &stills.at(n); }
+    StillStoreSetIF* GetStillStoreSetIF(unsigned char n) override { return stills.at(n).get(); }
     StillBufferSetIF* GetStillBufferSetIF(unsigned char n) override { return &buffers.at(n); }
     eSysErrors SetLoadAllInProgress(bool b) override { return log.Record("SetLoadAllInProgress", Num(b)); }
     eSysErrors SetDeleteAllInProgress(bool b) override { return log.Record("SetDeleteAllInProgress", Num(b)); }
     eSysErrors SetEraseAllInProgress(bool b) override { return log.Record("SetEraseAllInProgress", Num(b)); }
     SrcSetStatusIF* GetCaptureSrcSetStatusIF() override { return &capture; }
-    StillStoreSetStatusIF* GetStillStoreSetStatusIF(unsigned char n) override { return &stills.at(n); }
+    StillStoreSetStatusIF* GetStillStoreSetStatusIF(unsigned char n) override { return stills.at(n).get(); }
     StillBufferSetStatusIF* GetStillBufferSetStatusIF(unsigned char n) override { return &buffers.at(n); }
     eSysErrors DeleteAllStills() override { return log.Record("DeleteAllStills", ""); }
     eSysErrors EraseAllStills() override { return log.Record("EraseAllStills", ""); }
     SrcCmdIF* GetCaptureSrcCmdIF() override { return &capture; }
-    StillStoreCmdIF* GetStillStoreCmdIF(unsigned char n) override { return &stills.at(n); }
+    StillStoreCmdIF* GetStillStoreCmdIF(unsigned char n) override { return stills.at(n).get(); }
     StillBufferCmdIF* GetStillBufferCmdIF(unsigned char n) override { return &buffers.at(n); }
 
     CallLog log;
     RecordingSrc capture;
-    std::vector<RecordingStill> stills;
+    std::vector<std::unique_ptr<RecordingStill>> stills; // held apart: each keeps a reference to its own values
     std::vector<RecordingBuffer> buffers;
 
 private:
-    std::vector<RecordingStill> MakeStills()
+    std::vector<std::unique_ptr<RecordingStill>> MakeStills()
     {
-        std::vector<RecordingStill> v;
+        std::vector<std::unique_ptr<RecordingStill>> v;
         for (UINT8 i = 0; i < StillStoreMgrSettings::kStills; ++i)
-            v.emplace_back(log, i);
+            v.push_back(std::make_unique<RecordingStill>(log, i));
         return v;
     }
 };
@@ -188,6 +171,12 @@ TEST(StillStoreModel, WhatEachRecordWritesForEachQuery)
         EXPECT_EQ(ToText(noSettings, type), "");
         EXPECT_EQ(ToText(noStatus, type), "");
     }
+    // A name of blanks only is written as it is; an empty name is not written at all.
+    still.SetName("   ");
+    EXPECT_NE(ToText(still, XML_QUERY_STATUS).find("<Name>   </Name>"), std::string::npos);
+    still.SetName("");
+    EXPECT_EQ(ToText(still, XML_QUERY_STATUS).find("Name"), std::string::npos);
+    EXPECT_NE(ToText(still, XML_QUERY_STATUS).find("<StillState>0</StillState>"), std::string::npos);
 }
 
 TEST(StillStoreModel, ChildIndexPastATableGivesChildZero)

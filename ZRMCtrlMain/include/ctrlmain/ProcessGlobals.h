@@ -1,0 +1,123 @@
+// The controller's process-wide objects, the flags through which the frame
+// link, the panels, the menu and the main loop coordinate, the requests
+// queued for the main loop, and the process's sleeps.
+//
+// Every flag is an atomic: each is written by one side and polled by others
+// on other threads.
+#pragma once
+
+#include <string>
+
+#include "platform/Types.h"
+
+class CtrlMain;
+class FrameComm;
+class GenericMUTEX;
+class IGuiControlInterface;
+class ZRMGUI;
+
+// The three frame links; never null.
+FrameComm* GetFrameComm();
+FrameComm* GetAsyncFrameComm();
+FrameComm* GetFastFrameComm();
+
+// The hardware lock, first in the process's lock order; never null.
+GenericMUTEX* GetHWMutex();
+// The frame-link lock "Global FrameComm mutex": null until start-up creates
+// it and after shutdown deletes it.
+GenericMUTEX* GetFrameCommMutex();
+void CreateFrameCommMutex();
+void DeleteFrameCommMutex();
+
+// The touch-screen GUI's control interface; null while no touch-screen
+// window exists (this build has none yet).
+IGuiControlInterface* GetGUIControl();
+
+// The panel router and the debug window; each logs a warning and answers
+// null while it does not exist (the debug window never does).
+CtrlMain* GetCtrlMainMgr();
+void SetCtrlMainMgr(CtrlMain* pCtrlMain);
+ZRMGUI* GetCtrlDebugGUIMgr();
+// The touch-screen restart step of the LCD thread; 0 while there is no main
+// loop (the software upgrade waits while it is not 0).
+int GetLCDThreadTouchLoop();
+void SetLCDThreadTouchLoopSource(int (*pfnTouchLoop)());
+
+// The part of the path behind its last "/"; the whole text when it holds no
+// "/"; "." for a null path. Prints "Get %s\r\n" with the path first.
+std::string GetBaseName(const char* szPath);
+
+void SetProgramInvocationName(const char* szName);
+std::string GetProgramInvocationName();
+std::string GetProgramInvocationShortName();
+
+// Flags.
+bool GetQueryStateInProgress();
+void SetQueryStateInProgress(bool b);
+bool GetAsyncInProgress();
+void SetAsyncInProgress(bool b);
+bool GetMenuUpdateInProgress();
+void SetMenuUpdateInProgress(bool b);
+bool GetHWUpdateInProgress();
+void SetHWUpdateInProgress(bool b);
+bool IsInitialQueryStateDone();
+void SetInitialQueryStateDone(bool b);
+bool ResetInProgress();
+void SetResetInProgress(bool b);
+bool SimMode();
+
+// Requests for the main loop.
+void SetLCDPanelConnected(bool bConnected);
+bool TakeLCDPanelConnected();    // reads and clears the connect request
+bool TakeLCDPanelDisconnected(); // reads and clears the disconnect request
+void SetAutoDiscoverMode(bool b);
+bool GetAutoDiscoverMode();
+void SetRemotePanelDiscoverMode(bool b);
+bool GetRemotePanelDiscoverMode();
+void CloseAllSockets();
+bool TakeCloseAllSockets();
+void SetNewFrameIP(UINT32 uiAddr);
+// True once per request, with its address.
+bool TakeNewFrameIP(UINT32* puiAddr);
+void SetAutoNegotiationInProgress(bool b);
+bool GetAutoNegotiationInProgress();
+
+// Panel type value that matches any panel.
+constexpr int kPanelTypeDontCare = 12;
+
+struct QueuedKeyStateQuery
+{
+    int ePanel = kPanelTypeDontCare;
+    int iPanelInstance = -1;
+};
+// Queues a key-state query: count 0, panel, instance, then the flag, so the
+// main loop never sees the flag before the fields.
+void QueueQueryKeyState(int ePanel, int iPanelInstance);
+bool TakeQueryKeyState(QueuedKeyStateQuery* pQuery);
+
+void SetupTally(bool bMode, bool bSingleMatch);
+bool GetSetupTallyInProgress();
+// True once per request; *pbSingleMatch is the request's match mode.
+bool TakeSetupTally(bool* pbSingleMatch);
+
+class CSystemUtil
+{
+public:
+    static void SetSystemIsShuttingDown();
+    static bool IsSystemShuttingDown();
+    static void SetAllInitDone();
+    static bool IsAllInitDone();
+    // Reads the first line of the given version file ("/proc/version" by
+    // default): the newer generation when it contains "2.6.32-5-686".
+    static bool InitRunningDebianSqueeze(const char* szVersionFile = "/proc/version");
+    static bool RunningDebianSqueeze();
+    static bool SetRunningRandomTest(bool b);
+    static bool IsRunningRandomTest();
+    // Tests only: back to the state at process start.
+    static void ResetForTests();
+};
+
+// Sleeps; each returns the sleep call's result. TimeDelay_ms is the
+// platform's (with its test hook).
+int TimeDelay_us(UINT16 usec);
+int TimeDelayYield_sec(UINT16 sec);

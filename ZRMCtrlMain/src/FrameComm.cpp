@@ -1,0 +1,720 @@
+#include "ctrlmain/FrameComm.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "NonVolatileStorage/SystemVars.h"
+#include "base/IPAddr.h"
+#include "cmd/UserInterface.h"
+#include "comm/CmdParser.h"
+#include "ctrlmain/FrameLinkHost.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "platform/Log.h"
+#include "xml/FrameXMLData.h"
+
+namespace
+{
+std::atomic<FrameLinkHost*> g_host{nullptr};
+std::atomic<UINT32> g_fastPort{kDefaultFrameFastPort};
+std::atomic<bool> g_bInStopNewXML{false};
+std::atomic<bool> g_bInStopNewXMLInternal{false};
+
+constexpr std::string_view kFrameStart = "<Frame ";
+constexpr std::string_view kFrameEnd = "</Frame>";
+// The fast link's replies are short; more than this without a complete
+// document is not a reply worth keeping.
+constexpr size_t kFastReplyLimit = 4096;
+
+// Frame model idle, as the main link sees it; other links count it idle.
+bool FrameIdle(eFrameLinkRole role)
+{
+    if (role != eFrameLinkRole::Main)
+        return true;
+    FrameLinkHost* host = g_host.load();
+    return !host || host->GetFrameIdleFlag();
+}
+
+void BuildChannel(sUIComm& comm)
+{
+    // A second call replaces the channel instead of leaking it.
+    delete comm.m_Parser;
+    delete[] comm.m_sRxBuf;
+    delete comm.m_pUI;
+    comm.m_sRxBuf = nullptr;
+    comm.m_iRxBufTotalSize = 0;
+    eSysErrors status = eERR_OK;
+    comm.m_Parser = new CmdParser(FrameComm::kParserSize, true, &status);
+    if (status != eERR_OK)
+    {
+        delete comm.m_Parser;
+        comm.m_Parser = nullptr;
+    }
+    comm.m_sRxBuf = new (std::nothrow) char[FrameComm::kRxBufferSize];
+    if (comm.m_sRxBuf)
+    {
+        comm.m_sRxBuf[0] = '\0';
+        comm.m_iRxBufTotalSize = FrameComm::kRxBufferSize;
+    }
+    else
+    {
+        ErrorPrintf("FrameComm: receive buffer allocation failed (%d)", eERR_MEM_ALLOC_FAILED);
+    }
+    eSysErrors uiStatus = eERR_OK;
+    comm.m_pUI = new UserInterface(INTERFACE_UNKNOWN, 0, 0, 0, nullptr, &uiStatus);
+}
+
+void ClearChannel(sUIComm& comm)
+{
+    if (comm.m_Parser)
+        comm.m_Parser->ClearBuffer();
+}
+} // namespace
+
+FrameLinkHost* GetFrameLinkHost() { return g_host.load(); }
+FrameLinkHost* SetFrameLinkHost(FrameLinkHost* pHost) { return g_host.exchange(pHost); }
+
+FrameLinkEndpoints GetFrameLinkEndpoints()
+{
+    FrameLinkEndpoints e;
+    if (SystemVars* vars = GetSystemVars())
+    {
+        e.uiIPAddr = vars->GetFrameIPAddr();
+        e.uiPort = vars->GetFramePort();
+        e.uiAsyncPort = vars->GetFrameAsyncPort();
+    }
+    e.uiFastPort = g_fastPort.load();
+    return e;
+}
+
+void SetFrameFastPort(UINT32 uiPort) { g_fastPort.store(uiPort); }
+
+tag_sUIComm::~tag_sUIComm()
+{
+    delete m_Parser;
+    delete[] m_sRxBuf;
+    delete m_pUI;
+}
+
+bool StartsIncompleteFrameDocument(const char* pChunk, size_t uiCount)
+{
+    const std::string_view chunk(pChunk, uiCount);
+    const size_t start = chunk.rfind(kFrameStart);
+    if (start != std::string_view::npos && chunk.find(kFrameEnd, start) == std::string_view::npos)
+        return true;
+    for (size_t n = std::min(kFrameStart.size() - 1, chunk.size()); n > 0; --n)
+        if (chunk.substr(chunk.size() - n) == kFrameStart.substr(0, n))
+            return true;
+    return false;
+}
+
+bool IsOnlyWhiteSpace(const char* pChunk, int iCount)
+{
+    for (int i = 0; i < iCount; ++i)
+        if (pChunk[i] != '\r' && pChunk[i] != '\n' && pChunk[i] != ' ' && pChunk[i] != '\t')
+            return false;
+    return true;
+}
+
+bool ReplyIsRefusal(const std::string& reply)
+{
+    return reply.find("<ErrorR") != std::string::npos;
+}
+
+// --- construction -------------------------------------------------------------------------
+
+FrameComm::FrameComm(bool bQueryOnConnect, const char* name, eFrameLinkRole eRole)
+    : m_bQueryOnConnect(bQueryOnConnect), m_MutexXML("FrameComm XML mutex"),
+      m_MutexXMLInternal("FrameComm XML Internal mutex"), m_MutexQueue("FrameComm Queue mutex"),
+      m_SocketMutex("FrameComm Socket mutex"), m_name(name ? name : ""), m_eRole(eRole)
+{
+    eSysErrors err = eERR_OK;
+    m_pASyncTestXMLData = std::make_unique<FrameXMLData>(nullptr, &err);
+    m_pASyncTestXMLData->CreateAndSelectSection(eFrameSettings, 0, true);
+    m_pASyncTestXMLData->SetXMLType(XML_KEEPALIVE);
+    m_pASyncTestXMLData->GetXMLString(m_szASyncString, true, false);
+    m_szASyncString += "\r\n";
+    InitData(0, 0);
+    m_bStopAllComm.store(false);
+}
+
+FrameComm::~FrameComm()
+{
+    GenericMutexLock lock(m_SocketMutex);
+    Shutdown();
+    m_pSocket.reset();
+    delete m_pXMLData;
+    delete m_pXMLInternalData;
+}
+
+eSysErrors FrameComm::InitData(UINT32 uiIPAddr, UINT32 uiPort)
+{
+    m_bForceSendOfSocketChange.store(true);
+    m_uiFrameIPAddr.store(uiIPAddr);
+    m_uiFramePort.store(uiPort);
+    BuildChannel(sRegularComm);
+    BuildChannel(sResponseComm);
+    if (sRegularComm.m_iRxBufTotalSize == 0 || sResponseComm.m_iRxBufTotalSize == 0)
+        return eERR_MEM_ALLOC_FAILED;
+    return eERR_OK;
+}
+
+void FrameComm::SetSocketFactory(FrameLinkSocketFactory factory)
+{
+    GenericMutexLock lock(m_SocketMutex);
+    m_socketFactory = std::move(factory);
+}
+
+// --- connection ------------------------------------------------------------------------------
+
+eSysErrors FrameComm::OpenNewSocket(UINT32 uiIPAddr, UINT32 uiPort)
+{
+    if (IsStopped())
+        return eERR_UI_DETECT_DISCONNECT;
+    {
+        GenericMutexLock lock(m_SocketMutex);
+        if (m_pSocket)
+        {
+            CloseSocket();
+            m_pSocket.reset();
+        }
+        m_uiFrameIPAddr.store(uiIPAddr);
+        m_uiFramePort.store(uiPort);
+    }
+    return OpenSocket(false);
+}
+
+eSysErrors FrameComm::OpenSocket(bool bForce)
+{
+    if (IsStopped())
+        return eERR_UI_DETECT_DISCONNECT;
+    m_bInitDone.store(false);
+    eSysErrors result = eERR_OK;
+    {
+        GenericMutexLock lock(m_SocketMutex);
+        if (m_pSocket)
+        {
+            if (!m_pSocket->IsOpen() || bForce)
+            {
+                if (bForce)
+                    m_pSocket->Close();
+                result = m_pSocket->Open();
+            }
+        }
+        else
+        {
+            m_pSocket = m_socketFactory
+                            ? m_socketFactory(m_uiFrameIPAddr.load(), m_uiFramePort.load(), m_name)
+                            : MakeTcpFrameLinkSocket(m_uiFrameIPAddr.load(), m_uiFramePort.load(), m_name);
+            result = m_pSocket ? m_pSocket->Open() : eERR_UI_OPEN_FAILED;
+        }
+    }
+    if (result < 0)
+    {
+        SetSocketOpenState(false, true);
+        return result;
+    }
+    m_bInitDone.store(false);
+    SetSocketOpenState(true, true);
+    EmptyQueue();
+    DebugPrintf("Connect on port %d", static_cast<int>(m_uiFramePort.load()));
+    m_uiCheckConnectionCount.store(0);
+    m_bInitDone.store(true);
+
+    if (m_bQueryOnConnect)
+    {
+        if (FrameLinkHost* host = g_host.load())
+            result = host->QueryState(*this);
+    }
+    if (m_eRole == eFrameLinkRole::Main && result >= 0)
+        RestoreBackupOnce();
+    return result;
+}
+
+void FrameComm::RestoreBackupOnce()
+{
+    FrameLinkHost* host = g_host.load();
+    if (!host)
+        return;
+    bool bTally = false;
+    if (!m_bRestoreCalledOnce && IsSocketOpen())
+    {
+        switch (host->OpenBackupMemory())
+        {
+        case eBackupMemory::CannotCreate:
+            m_bRestoreSuccess = false;
+            bTally = true;
+            break;
+        case eBackupMemory::Present:
+            // The backup is removed only once the restored state is safely
+            // stored: a failed save keeps it for the next start.
+            host->RecallBackupMemory();
+            if (host->DoSysSaveAll() >= 0)
+                host->DeleteBackupMemory();
+            else
+                ErrorPrintf("FrameComm: save after backup restore failed; backup kept");
+            m_bRestoreSuccess = true;
+            break;
+        case eBackupMemory::Absent:
+            bTally = true;
+            m_bRestoreSuccess = true;
+            break;
+        }
+        host->ReleaseBackupMemory();
+        m_bRestoreCalledOnce = true;
+    }
+    else
+    {
+        bTally = true;
+    }
+    if (bTally && IsSocketOpen())
+        host->UpdateAllTallyPins();
+}
+
+eSysErrors FrameComm::CloseSocket()
+{
+    if (!m_bSocketOpenState.load())
+        return eERR_OK;
+    DebugPrintf("FrameComm::CloseSocket %s\n", m_name.c_str());
+    eSysErrors result = eERR_OK;
+    {
+        GenericMutexLock lock(m_SocketMutex);
+        if (m_pSocket)
+            result = m_pSocket->Close();
+        else
+            ErrorPrintf("m_pSocket null!");
+        SetSocketOpenState(false, true);
+        ClearParsers();
+        m_uiCheckConnectionCount.store(0);
+    }
+    EmptyQueue();
+    m_bIdle.store(true);
+    return result;
+}
+
+void FrameComm::ResetSocketAndCounters()
+{
+    GenericMutexLock lock(m_SocketMutex);
+    if (m_pSocket)
+    {
+        CloseSocket();
+        m_pSocket.reset();
+    }
+    m_uiFrameIPAddr.store(0);
+    m_uiFramePort.store(0);
+    m_uiCheckConnectionCount.store(0);
+    m_bIdle.store(true);
+    m_bShowTimeoutMessage.store(false);
+    m_iConsecutiveRespTimeouts.store(0);
+}
+
+void FrameComm::SetSocketOpenState(bool bOpen, bool bBroadcastChange)
+{
+    if (IsStopped())
+        return;
+    if (bOpen == m_bSocketOpenState.load() && !m_bForceSendOfSocketChange.load())
+        return;
+    m_bSocketOpenState.store(bOpen);
+    m_bForceSendOfSocketChange.store(false);
+    FrameLinkHost* host = g_host.load();
+    if (host && m_bQueryOnConnect && bBroadcastChange)
+    {
+        char szAddr[16];
+        FormatDottedQuad(m_uiFrameIPAddr.load(), szAddr);
+        host->FrameConnection(szAddr, bOpen);
+    }
+}
+
+bool FrameComm::IsSocketOpen()
+{
+    if (IsStopped())
+        return false;
+    GenericMutexLock lock(m_SocketMutex);
+    return m_pSocket && m_pSocket->IsOpen();
+}
+
+eSysErrors FrameComm::TxData(const char* sBuffString, UINT32 iBuffSize)
+{
+    if (IsStopped())
+        return eERR_UI_DETECT_DISCONNECT;
+    GenericMutexLock lock(m_SocketMutex);
+    if (!IsSocketOpen())
+        return eERR_UI_OPEN_FAILED;
+    if (!m_bQueryOnConnect)
+    {
+        ErrorPrintf("Send to ASYNC? '%.*s'", static_cast<int>(iBuffSize), sBuffString);
+        return eERR_OK;
+    }
+    const eSysErrors result = m_pSocket->Write(sBuffString, iBuffSize);
+    if (result < 0)
+        CloseSocket();
+    return result;
+}
+
+eSysErrors FrameComm::RxData(char* sBuffString, UINT32 iBuffSize, int* iNumRxBytes, UINT32 /*uiTimeoutMS*/)
+{
+    *iNumRxBytes = 0;
+    if (IsStopped())
+        return eERR_UI_DETECT_DISCONNECT;
+    GenericMutexLock lock(m_SocketMutex);
+    if (!IsSocketOpen())
+        return eERR_UI_OPEN_FAILED;
+    const eSysErrors result = m_pSocket->Read(sBuffString, iBuffSize, iNumRxBytes);
+    if (result < 0)
+        CloseSocket();
+    return result;
+}
+
+void FrameComm::StartShutdown()
+{
+    if (m_bStopAllComm.exchange(true))
+        return;
+    SysPrint::Printf(llSystem, "Frame socket %s is starting shutdown -- stopping all communications.",
+                     m_name.c_str());
+}
+
+void FrameComm::Shutdown()
+{
+    GenericMutexLock lock(m_SocketMutex);
+    StartShutdown();
+    m_uiCheckConnectionCount.store(0);
+    m_bIdle.store(true);
+    if (m_pSocket)
+        m_pSocket->Close();
+}
+
+// --- commands ----------------------------------------------------------------------------------
+
+eSysErrors FrameComm::ProcessData(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt, int iTimeout,
+                                  bool bMustProcessResponse)
+{
+    if (!pXMLData)
+        return eERR_POINTER_INVALID;
+    if (pXMLData->IsCurrentSectionEmpty())
+    {
+        DebugPrintf("FrameComm::ProcessData, detect empty XML string. discard");
+        return eERR_OK;
+    }
+    std::string text;
+    pXMLData->GetXMLString(text, true, false);
+    if (!bSendToFrame)
+        return ApplyLocally(text);
+    if (!m_bInitDone.load())
+        return eERR_OK;
+    if (GetQueryStateInProgress() || !FrameIdle(m_eRole))
+    {
+        if (m_eRole == eFrameLinkRole::Main)
+        {
+            CommRecord record{text + "\r\n", bMustProcessResponse, bProcessInt, iTimeout};
+            GenericMutexLock lock(m_MutexQueue);
+            m_sCommQueue.m_Records.push_back(std::move(record));
+        }
+        else
+        {
+            DebugPrintf("ProcessData: cmd ignored");
+        }
+        return eERR_OK;
+    }
+    text += "\r\n";
+    return TxDataGetResponse(text.c_str(), static_cast<UINT32>(text.size()), iTimeout, bProcessInt,
+                             bMustProcessResponse);
+}
+
+eSysErrors FrameComm::TxDataGetResponse(const char* sBuffString, UINT32 iBuffSize, int iTimeoutMS, bool bProcessInt,
+                                        bool bMustProcessResponse)
+{
+    if (IsStopped())
+        return eERR_UI_DETECT_DISCONNECT;
+    m_bIdle.store(false);
+    eSysErrors result = eERR_OK;
+    if (!IsSocketOpen())
+    {
+        ErrorPrintf("TxDataGetResponse: Socket closed");
+        result = eERR_UI_OPEN_FAILED;
+    }
+    else
+    {
+        {
+            GenericMutexLock lock(m_SocketMutex);
+            result = m_pSocket ? m_pSocket->Write(sBuffString, iBuffSize) : eERR_FAILED;
+        }
+        if (result < 0 || !IsSocketOpen())
+        {
+            // No reply can come: the exchange failed whatever the write said.
+            if (result >= 0 || result == eERR_NOT_FOUND)
+                result = eERR_UI_DETECT_DISCONNECT;
+            ErrorPrintf("Socket TxData failed %d", static_cast<int>(result));
+            CloseSocket();
+        }
+        else if (iTimeoutMS >= 0)
+        {
+            result = GetResponse(static_cast<UINT32>(iTimeoutMS), bMustProcessResponse);
+            if (result == eERR_NOT_FOUND)
+                result = eERR_OK;
+            if (result >= 0)
+                m_iConsecutiveRespTimeouts.store(0);
+            if (result == eERR_TIMEOUT && iTimeoutMS > 0)
+            {
+                int count = 0;
+                {
+                    GenericMutexLock lock(m_SocketMutex);
+                    if (m_pSocket)
+                        m_pSocket->Flush();
+                    count = ++m_iConsecutiveRespTimeouts;
+                }
+                std::printf("See timeout condition %d %d\r\n", count, kConsecutiveTimeoutLimit);
+                if (count >= kConsecutiveTimeoutLimit)
+                {
+                    std::printf("Try to CloseSocket()\r\n");
+                    m_iConsecutiveRespTimeouts.store(0);
+                    CloseSocket();
+                    std::printf("Exit CloseSocket()\r\n");
+                    result = eERR_UI_DETECT_DISCONNECT;
+                }
+            }
+        }
+        if (result >= 0 && bProcessInt)
+        {
+            ApplyLocally(std::string(sBuffString, iBuffSize));
+        }
+        else
+        {
+            ClearParsers();
+        }
+    }
+    if (result >= 0)
+        m_uiCheckConnectionCount.store(0);
+    m_bIdle.store(true);
+    return result;
+}
+
+bool FrameComm::ReplyIsAcknowledgement(const char* pChunk, int iCount, bool bMustProcessResponse)
+{
+    if (m_eRole != eFrameLinkRole::Main || GetQueryStateInProgress() || bMustProcessResponse ||
+        iCount > kBareAckMaxBytes)
+        return false;
+    // A short chunk that belongs to a longer reply is not an acknowledgement:
+    // the response parser holds the start of a document, or the chunk starts
+    // one it does not finish.
+    return !ResponseParserHoldsBytes() && !StartsIncompleteFrameDocument(pChunk, static_cast<size_t>(iCount));
+}
+
+bool FrameComm::ResponseParserHoldsBytes() const
+{
+    return sResponseComm.m_Parser && sResponseComm.m_Parser->GetByteCountInBuffer() > 0;
+}
+
+eSysErrors FrameComm::FeedResponse(char* pChunk, int iCount, bool* pbComplete)
+{
+    if (!sResponseComm.m_Parser)
+        return eERR_POINTER_INVALID;
+    return sResponseComm.m_Parser->ProcessRxBytes(sResponseComm.m_pUI, pChunk, iCount, pbComplete);
+}
+
+eSysErrors FrameComm::GetResponse(UINT32 uiTimeoutMS, bool bMustProcessResponse)
+{
+    if (IsStopped())
+        return eERR_UI_DETECT_DISCONNECT;
+    FrameLinkHost* host = g_host.load();
+    const UINT32 uiStep = host && host->GetLoadAllInProgress() ? 2 : 1;
+    if (!IsSocketOpen())
+        return eERR_UI_OPEN_FAILED;
+    if (!sResponseComm.m_sRxBuf || sResponseComm.m_iRxBufTotalSize < 2)
+        return eERR_MEM_ALLOC_FAILED;
+
+    eSysErrors result = eERR_UI_DETECT_DISCONNECT;
+    UINT32 uiElapsed = 0;
+    m_sFastReply.clear();
+    char* buffer = sResponseComm.m_sRxBuf;
+    const UINT32 uiMax = static_cast<UINT32>(sResponseComm.m_iRxBufTotalSize - 1);
+    while (!CSystemUtil::IsSystemShuttingDown())
+    {
+        int iCount = 0;
+        const eSysErrors rx = RxData(buffer, uiMax, &iCount, uiTimeoutMS);
+        if (rx < 0)
+        {
+            char szAddr[16];
+            FormatDottedQuad(m_uiFrameIPAddr.load(), szAddr);
+            ErrorPrintf("FrameComm disconnect %s (%d, 2)\n", szAddr, static_cast<int>(rx));
+            result = rx;
+            break;
+        }
+        if (iCount <= 0)
+        {
+            uiElapsed += uiStep;
+            if (uiElapsed > uiTimeoutMS)
+            {
+                if (m_eRole == eFrameLinkRole::Main)
+                    ErrorPrintf("FrameComm::GetResponse Port %d: timeout. Waited %d, Inc %d, got %d bytes",
+                                static_cast<int>(m_uiFramePort.load()), static_cast<int>(uiTimeoutMS),
+                                static_cast<int>(uiStep),
+                                sResponseComm.m_Parser ? sResponseComm.m_Parser->GetByteCountInBuffer() : 0);
+                ClearChannel(sResponseComm);
+                result = eERR_TIMEOUT;
+                break;
+            }
+            continue;
+        }
+        uiElapsed = 0;
+        buffer[iCount] = '\0';
+        // The line end behind the previous reply's document can arrive on
+        // its own; it answers nothing, so it must not pass for this
+        // command's acknowledgement.
+        if (IsOnlyWhiteSpace(buffer, iCount) && !ResponseParserHoldsBytes())
+            continue;
+        if (m_eRole == eFrameLinkRole::Fast)
+        {
+            // Every reply here is an acknowledgement or a refusal; it is
+            // checked, never applied. A reply cut over several reads is
+            // collected first.
+            m_sFastReply.append(buffer, static_cast<size_t>(iCount));
+            if (m_sFastReply.size() < kFastReplyLimit &&
+                StartsIncompleteFrameDocument(m_sFastReply.data(), m_sFastReply.size()))
+                continue;
+            result = ReplyIsRefusal(m_sFastReply) ? eERR_FAILED : eERR_OK;
+            ClearChannel(sResponseComm);
+            break;
+        }
+        if (ReplyIsAcknowledgement(buffer, iCount, bMustProcessResponse))
+        {
+            ClearChannel(sResponseComm);
+            result = eERR_OK;
+            break;
+        }
+        bool bComplete = false;
+        result = FeedResponse(buffer, iCount, &bComplete);
+        if (bComplete || result == eERR_BUFFER_OVERFLOW)
+            break;
+    }
+    if (result >= 0)
+        m_uiCheckConnectionCount.store(0);
+    return result;
+}
+
+eSysErrors FrameComm::SendXMLData(FrameXMLData* pXMLData, bool bProcessInt, int iTimeout)
+{
+    if (!pXMLData || pXMLData->IsCurrentSectionEmpty())
+        return eERR_FAILED;
+    return ProcessData(pXMLData, true, bProcessInt, iTimeout, false);
+}
+
+eSysErrors FrameComm::SendDeferredCommands()
+{
+    eSysErrors result = eERR_OK;
+    for (;;)
+    {
+        CommRecord record;
+        {
+            GenericMutexLock lock(m_MutexQueue);
+            if (m_sCommQueue.m_Records.empty())
+                break;
+            record = std::move(m_sCommQueue.m_Records.front());
+            m_sCommQueue.m_Records.pop_front();
+        }
+        result = TxDataGetResponse(record.m_TxQueue.c_str(), static_cast<UINT32>(record.m_TxQueue.size()),
+                                   record.m_iTimeOut, record.m_bProcessInt, record.m_bMustProcessResponse);
+        if (result < 0)
+            break;
+    }
+    return result;
+}
+
+size_t FrameComm::GetQueuedCount()
+{
+    GenericMutexLock lock(m_MutexQueue);
+    return m_sCommQueue.m_Records.size();
+}
+
+eSysErrors FrameComm::ApplyLocally(const std::string& text)
+{
+    if (!sRegularComm.m_Parser)
+        return eERR_POINTER_INVALID;
+    std::string copy = text;
+    bool bComplete = false;
+    const eSysErrors result = sRegularComm.m_Parser->ProcessRxBytes(sRegularComm.m_pUI, copy.data(),
+                                                                    static_cast<int>(copy.size()), &bComplete);
+    sRegularComm.m_Parser->ClearBuffer();
+    return result;
+}
+
+void FrameComm::ClearParsers()
+{
+    ClearChannel(sRegularComm);
+    ClearChannel(sResponseComm);
+}
+
+void FrameComm::EmptyQueue()
+{
+    GenericMutexLock lock(m_MutexQueue);
+    m_sCommQueue.m_Records.clear();
+}
+
+// --- batches -------------------------------------------------------------------------------------
+
+void FrameComm::StartNewXML()
+{
+    DebugPrintf("Enter StartNewXML");
+    m_MutexXML.getMutex();
+    if (!m_pXMLData)
+    {
+        eSysErrors err = eERR_OK;
+        m_pXMLData = new FrameXMLData(nullptr, &err);
+    }
+    DebugPrintf("Exit StartNewXML");
+}
+
+eSysErrors FrameComm::StopNewXML()
+{
+    return StopBatch(m_MutexXML, m_pXMLData, g_bInStopNewXML, "WARNING! StopNewXML() called recursively!", true,
+                     11000);
+}
+
+void FrameComm::StartNewXMLInternal()
+{
+    m_MutexXMLInternal.getMutex();
+    if (!m_pXMLInternalData)
+    {
+        eSysErrors err = eERR_OK;
+        m_pXMLInternalData = new FrameXMLData(nullptr, &err);
+    }
+}
+
+eSysErrors FrameComm::StopNewXMLInternal(bool bProcessInt, int iTimeout)
+{
+    return StopBatch(m_MutexXMLInternal, m_pXMLInternalData, g_bInStopNewXMLInternal,
+                     "WARNING! StopNewXMLInternal() called recursively!", bProcessInt, iTimeout);
+}
+
+eSysErrors FrameComm::StopBatch(GenericMUTEX& mutex, FrameXMLData*& pBatch, std::atomic<bool>& bInStop,
+                                const char* szWarning, bool bProcessInt, int iTimeout)
+{
+    // The batch belongs to the thread that started it; a stop without a
+    // start touches nothing.
+    if (!mutex.HeldByCaller())
+        return eERR_FAILED;
+    if (bInStop.exchange(true))
+        DebugPrintf("%s", szWarning);
+    eSysErrors result = eERR_FAILED;
+    if (pBatch && !pBatch->IsCurrentSectionEmpty())
+        result = ProcessData(pBatch, true, bProcessInt, iTimeout, false);
+    delete pBatch;
+    pBatch = nullptr;
+    bInStop.store(false);
+    mutex.releaseMutex();
+    return result;
+}
+
+void FrameComm::WithCommandBatch(const std::function<void(FrameXMLData*)>& fn)
+{
+    GenericMutexLock lock(m_MutexXML);
+    fn(g_bInStopNewXML.load() ? nullptr : m_pXMLData);
+}
+
+void FrameComm::WithInternalBatch(const std::function<void(FrameXMLData*)>& fn)
+{
+    GenericMutexLock lock(m_MutexXMLInternal);
+    fn(m_pXMLInternalData);
+}
+
+bool FrameComm::InStopNewXML() { return g_bInStopNewXML.load(); }
+bool FrameComm::InStopNewXMLInternal() { return g_bInStopNewXMLInternal.load(); }

@@ -1,0 +1,271 @@
+#include "ctrlmain/ProcessGlobals.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <sched.h>
+#include <unistd.h>
+
+#include "ctrlmain/FrameComm.h"
+#include "ctrlmain/GenericMutex.h"
+#include "platform/Log.h"
+#include "platform/TimeDelay.h"
+
+namespace
+{
+// Built on first use, so that no other static object can reach a link
+// before it exists; destroyed in the reverse order after main returns.
+struct ProcessObjects
+{
+    FrameComm asyncFrameComm{false, "AsyncFrameComm", eFrameLinkRole::Async};
+    FrameComm fastFrameComm{false, "FastFrameComm", eFrameLinkRole::Fast};
+    FrameComm mainFrameComm{true, "FrameComm", eFrameLinkRole::Main};
+    GenericMUTEX hwMutex;
+};
+
+ProcessObjects& Objects()
+{
+    static ProcessObjects objects;
+    return objects;
+}
+
+std::atomic<GenericMUTEX*> g_frameCommMutex{nullptr};
+std::atomic<CtrlMain*> g_pCtrlMain{nullptr};
+std::atomic<int (*)()> g_pfnTouchLoop{nullptr};
+std::mutex g_nameLock;
+std::string g_invocationName;
+std::string g_invocationShortName;
+
+std::atomic<bool> g_bQueryStateInProgress{false};
+std::atomic<bool> g_bASyncInProgress{false};
+std::atomic<bool> g_bMenuInProgress{false};
+std::atomic<bool> g_bHWInProgress{false};
+std::atomic<bool> g_bInitialQueryStateDone{false};
+std::atomic<bool> g_bResetInProgress{false};
+std::atomic<bool> g_bNewLCDConnectSetting{false};
+std::atomic<bool> g_bNewLCDDisconnectSetting{false};
+std::atomic<bool> g_bAutoDiscover{false};
+std::atomic<bool> g_bRemotePanelDiscover{false};
+std::atomic<bool> g_bCloseAllSockets{false};
+std::atomic<UINT32> g_uiNewIPAddress{0};
+std::atomic<bool> g_bNewIPAddress{false};
+std::atomic<bool> g_bAutoNegotiationInProgress{false};
+
+std::atomic<bool> g_bQueryKeyState{false};
+std::atomic<INT8> g_iQueryKeyStateCount{0};
+std::atomic<int> g_ePanel{kPanelTypeDontCare};
+std::atomic<int> g_iPanelInstance{-1};
+
+std::atomic<bool> g_bSetupTally{false};
+std::atomic<bool> g_bSingleMatch{false};
+std::atomic<int> g_iTallyCounter{0};
+
+std::atomic<bool> s_bSystemShuttingDown{false};
+std::atomic<bool> s_bAllInitDone{false};
+std::atomic<bool> s_bDebianSqueeze{false};
+std::atomic<bool> s_bRunningRandomTest{false};
+} // namespace
+
+FrameComm* GetFrameComm() { return &Objects().mainFrameComm; }
+FrameComm* GetAsyncFrameComm() { return &Objects().asyncFrameComm; }
+FrameComm* GetFastFrameComm() { return &Objects().fastFrameComm; }
+GenericMUTEX* GetHWMutex() { return &Objects().hwMutex; }
+GenericMUTEX* GetFrameCommMutex() { return g_frameCommMutex.load(); }
+
+void CreateFrameCommMutex()
+{
+    if (!g_frameCommMutex.load())
+        g_frameCommMutex.store(new GenericMUTEX("Global FrameComm mutex"));
+}
+
+void DeleteFrameCommMutex()
+{
+    delete g_frameCommMutex.exchange(nullptr);
+}
+
+IGuiControlInterface* GetGUIControl() { return nullptr; }
+
+CtrlMain* GetCtrlMainMgr()
+{
+    CtrlMain* p = g_pCtrlMain.load();
+    if (!p)
+        DebugPrintf("Warning! GetCtrlMgr() returning NULL");
+    return p;
+}
+
+void SetCtrlMainMgr(CtrlMain* pCtrlMain) { g_pCtrlMain.store(pCtrlMain); }
+
+ZRMGUI* GetCtrlDebugGUIMgr()
+{
+    DebugPrintf("Warning! GetCtrlDebugGUIMgr() returning NULL");
+    return nullptr;
+}
+
+int GetLCDThreadTouchLoop()
+{
+    int (*pfn)() = g_pfnTouchLoop.load();
+    return pfn ? pfn() : 0;
+}
+
+void SetLCDThreadTouchLoopSource(int (*pfnTouchLoop)()) { g_pfnTouchLoop.store(pfnTouchLoop); }
+
+std::string GetBaseName(const char* szPath)
+{
+    std::printf("Get %s\r\n", szPath ? szPath : "(null)");
+    if (!szPath)
+        return ".";
+    const char* slash = std::strrchr(szPath, '/');
+    return slash ? std::string(slash + 1) : std::string(szPath);
+}
+
+void SetProgramInvocationName(const char* szName)
+{
+    std::lock_guard<std::mutex> lock(g_nameLock);
+    g_invocationName = szName ? szName : "";
+    const size_t slash = g_invocationName.rfind('/');
+    g_invocationShortName = slash == std::string::npos ? g_invocationName : g_invocationName.substr(slash + 1);
+}
+
+std::string GetProgramInvocationName()
+{
+    std::lock_guard<std::mutex> lock(g_nameLock);
+    return g_invocationName;
+}
+
+std::string GetProgramInvocationShortName()
+{
+    std::lock_guard<std::mutex> lock(g_nameLock);
+    return g_invocationShortName;
+}
+
+bool GetQueryStateInProgress() { return g_bQueryStateInProgress.load(); }
+void SetQueryStateInProgress(bool b) { g_bQueryStateInProgress.store(b); }
+bool GetAsyncInProgress() { return g_bASyncInProgress.load(); }
+void SetAsyncInProgress(bool b) { g_bASyncInProgress.store(b); }
+bool GetMenuUpdateInProgress() { return g_bMenuInProgress.load(); }
+void SetMenuUpdateInProgress(bool b) { g_bMenuInProgress.store(b); }
+bool GetHWUpdateInProgress() { return g_bHWInProgress.load(); }
+void SetHWUpdateInProgress(bool b) { g_bHWInProgress.store(b); }
+bool IsInitialQueryStateDone() { return g_bInitialQueryStateDone.load(); }
+void SetInitialQueryStateDone(bool b) { g_bInitialQueryStateDone.store(b); }
+bool ResetInProgress() { return g_bResetInProgress.load(); }
+void SetResetInProgress(bool b) { g_bResetInProgress.store(b); }
+bool SimMode() { return false; }
+
+void SetLCDPanelConnected(bool bConnected)
+{
+    (bConnected ? g_bNewLCDConnectSetting : g_bNewLCDDisconnectSetting).store(true);
+}
+bool TakeLCDPanelConnected() { return g_bNewLCDConnectSetting.exchange(false); }
+bool TakeLCDPanelDisconnected() { return g_bNewLCDDisconnectSetting.exchange(false); }
+void SetAutoDiscoverMode(bool b) { g_bAutoDiscover.store(b); }
+bool GetAutoDiscoverMode() { return g_bAutoDiscover.load(); }
+void SetRemotePanelDiscoverMode(bool b) { g_bRemotePanelDiscover.store(b); }
+bool GetRemotePanelDiscoverMode() { return g_bRemotePanelDiscover.load(); }
+void CloseAllSockets() { g_bCloseAllSockets.store(true); }
+bool TakeCloseAllSockets() { return g_bCloseAllSockets.exchange(false); }
+
+void SetNewFrameIP(UINT32 uiAddr)
+{
+    g_uiNewIPAddress.store(uiAddr);
+    g_bNewIPAddress.store(true);
+}
+
+bool TakeNewFrameIP(UINT32* puiAddr)
+{
+    if (!g_bNewIPAddress.exchange(false))
+        return false;
+    if (puiAddr)
+        *puiAddr = g_uiNewIPAddress.load();
+    return true;
+}
+
+void SetAutoNegotiationInProgress(bool b) { g_bAutoNegotiationInProgress.store(b); }
+bool GetAutoNegotiationInProgress() { return g_bAutoNegotiationInProgress.load(); }
+
+void QueueQueryKeyState(int ePanel, int iPanelInstance)
+{
+    g_iQueryKeyStateCount.store(0);
+    g_ePanel.store(ePanel);
+    g_iPanelInstance.store(iPanelInstance);
+    g_bQueryKeyState.store(true);
+}
+
+bool TakeQueryKeyState(QueuedKeyStateQuery* pQuery)
+{
+    if (!g_bQueryKeyState.exchange(false))
+        return false;
+    if (pQuery)
+    {
+        pQuery->ePanel = g_ePanel.load();
+        pQuery->iPanelInstance = g_iPanelInstance.load();
+    }
+    return true;
+}
+
+void SetupTally(bool bMode, bool bSingleMatch)
+{
+    g_iTallyCounter.store(0);
+    g_bSingleMatch.store(bSingleMatch);
+    g_bSetupTally.store(bMode);
+}
+
+bool GetSetupTallyInProgress() { return g_bSetupTally.load(); }
+
+bool TakeSetupTally(bool* pbSingleMatch)
+{
+    if (!g_bSetupTally.exchange(false))
+        return false;
+    if (pbSingleMatch)
+        *pbSingleMatch = g_bSingleMatch.load();
+    return true;
+}
+
+void CSystemUtil::SetSystemIsShuttingDown() { s_bSystemShuttingDown.store(true); }
+bool CSystemUtil::IsSystemShuttingDown() { return s_bSystemShuttingDown.load(); }
+void CSystemUtil::SetAllInitDone() { s_bAllInitDone.store(true); }
+bool CSystemUtil::IsAllInitDone() { return s_bAllInitDone.load(); }
+
+bool CSystemUtil::InitRunningDebianSqueeze(const char* szVersionFile)
+{
+    FILE* f = szVersionFile ? std::fopen(szVersionFile, "r") : nullptr;
+    if (!f)
+    {
+        DebugPrintf("Can not find /proc/version.  Assuming system is Debian Etch.\n");
+        return s_bDebianSqueeze.load();
+    }
+    char line[80] = {};
+    const bool bRead = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    const bool bSqueeze = bRead && std::strstr(line, "2.6.32-5-686") != nullptr;
+    s_bDebianSqueeze.store(bSqueeze);
+    DebugPrintf(bSqueeze ? "System is Debian Squeeze.\n" : "System is Debian Etch.\n");
+    return bSqueeze;
+}
+
+bool CSystemUtil::RunningDebianSqueeze() { return s_bDebianSqueeze.load(); }
+
+bool CSystemUtil::SetRunningRandomTest(bool b)
+{
+    s_bRunningRandomTest.store(b);
+    return b;
+}
+
+bool CSystemUtil::IsRunningRandomTest() { return s_bRunningRandomTest.load(); }
+
+void CSystemUtil::ResetForTests()
+{
+    s_bSystemShuttingDown.store(false);
+    s_bAllInitDone.store(false);
+    s_bDebianSqueeze.store(false);
+    s_bRunningRandomTest.store(false);
+}
+
+int TimeDelay_us(UINT16 usec) { return usleep(usec); }
+int TimeDelayYield_sec(UINT16 sec)
+{
+    sched_yield();
+    return static_cast<int>(sleep(sec));
+}

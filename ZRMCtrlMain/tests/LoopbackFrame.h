@@ -1,0 +1,98 @@
+// A frame of our own on loopback for the link's tests: three listeners (main,
+// asynchronous, fast) on ephemeral ports of one 127.0.0.x address. It cuts
+// each received "<Frame " ... "</Frame>" document and answers it by script:
+// a reply (in one write or cut into pieces), silence, or a close; it can push
+// status documents on the asynchronous connections and answer a query with
+// a whole frame's document. With no script left it
+// answers with a short acknowledgement.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Types.h"
+
+class LoopbackFrame
+{
+public:
+    enum Link
+    {
+        kMain = 0,
+        kAsync = 1,
+        kFast = 2,
+        kLinkCount = 3,
+    };
+
+    struct Answer
+    {
+        enum Kind
+        {
+            Reply,
+            Silence,
+            Close,
+        } kind = Reply;
+        std::string text;
+        size_t piece = 0;      // bytes per write; 0 = one write
+        std::string pushAsync; // status pushed on the asynchronous link first
+        int delayMs = 0;       // wait before replying
+    };
+    static Answer Reply(std::string text, size_t piece = 0) { return {Answer::Reply, std::move(text), piece, {}, 0}; }
+    static Answer Silence() { return {Answer::Silence, {}, 0, {}, 0}; }
+    static Answer Close() { return {Answer::Close, {}, 0, {}, 0}; }
+    // The frame's bare acknowledgement: a short response document.
+    static std::string AckText();
+
+    explicit LoopbackFrame(const char* szAddr = "127.0.0.1");
+    ~LoopbackFrame();
+    LoopbackFrame(const LoopbackFrame&) = delete;
+    LoopbackFrame& operator=(const LoopbackFrame&) = delete;
+
+    // Address with the first octet in the high byte, and a link's port.
+    UINT32 Addr() const { return m_uiAddr; }
+    UINT32 Port(Link link) const { return m_ports[link]; }
+
+    void Script(Link link, Answer answer);
+    // The answer once a link's script is used up (at first: AckText()).
+    void SetDefaultAnswer(Link link, Answer answer);
+    void PushAsync(const std::string& text);
+    // The answer to a query ("CmdType" 3) once the script is used up: the
+    // settings and status of a whole frame, as the model writes them.
+    void SetQueryAnswer(std::string doc);
+
+    std::vector<std::string> Received(Link link);
+    int OpenConnections(Link link);
+    int Accepted(Link link);
+    // Polls cond until true or the time is up.
+    static bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds limit);
+
+private:
+    struct Conn
+    {
+        int fd;
+        Link link;
+        std::string buffer;
+    };
+    void Run();
+    void Handle(Conn& conn, const std::string& doc, std::vector<Conn>& conns);
+    static void WriteAll(int fd, const std::string& text, size_t piece);
+
+    UINT32 m_uiAddr = 0;
+    int m_listeners[kLinkCount] = {-1, -1, -1};
+    UINT32 m_ports[kLinkCount] = {};
+    std::mutex m_lock;
+    std::deque<Answer> m_scripts[kLinkCount];
+    Answer m_defaults[kLinkCount] = {Reply(AckText()), Reply(AckText()), Reply(AckText())};
+    std::vector<std::string> m_received[kLinkCount];
+    std::vector<std::string> m_pushes;
+    std::string m_queryAnswer;
+    int m_open[kLinkCount] = {};
+    int m_accepted[kLinkCount] = {};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
