@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "cmd/CmdMgr.h"
 #include "cmd/Command.h"
@@ -114,35 +115,21 @@ constexpr tag_sCmdLUT sgsCmdLUT[] = {
 };
 static_assert(sizeof sgsCmdLUT / sizeof sgsCmdLUT[0] == FrameHandler::kCmdRows);
 
-// The progress marks of the settings walk: the step a kind of card ends, or
-// null where the walk marks nothing.
+// The progress marks of the settings walk: the step at which each kind of
+// card ends; the kinds not named here mark nothing.
+constexpr std::pair<FrameChild, const char*> kSettingsSteps[] = {
+    {FrameChild::Buckets, "1"}, {FrameChild::VideoFormat, "2"}, {FrameChild::SystemCard, "3"},
+    {FrameChild::MVCard, "4"},  {FrameChild::NICard, "5"},      {FrameChild::UICard, "6"},
+    {FrameChild::DVECard, "7"}, {FrameChild::UOCard, "8"},      {FrameChild::NACard, "9"},
+    {FrameChild::StillStoreMgr, "10"},
+};
+
 const char* SettingsStep(FrameChild kind)
 {
-    switch (kind)
-    {
-    case FrameChild::Buckets:
-        return "1";
-    case FrameChild::VideoFormat:
-        return "2";
-    case FrameChild::SystemCard:
-        return "3";
-    case FrameChild::MVCard:
-        return "4";
-    case FrameChild::NICard:
-        return "5";
-    case FrameChild::UICard:
-        return "6";
-    case FrameChild::DVECard:
-        return "7";
-    case FrameChild::UOCard:
-        return "8";
-    case FrameChild::NACard:
-        return "9";
-    case FrameChild::StillStoreMgr:
-        return "10";
-    default:
-        return nullptr;
-    }
+    for (const auto& [k, step] : kSettingsSteps)
+        if (k == kind)
+            return step;
+    return nullptr;
 }
 
 void Send(Command* pCmd, const char* text)
