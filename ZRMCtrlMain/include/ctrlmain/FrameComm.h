@@ -270,6 +270,54 @@ public:
     eSysErrors SetSourceBucket(UINT8 uiBucket, sFrameInputStruct sFrameInfo, bool bSendToFrame, bool bProcessInt,
                                FrameXMLData* pXMLData);
 
+    // --- multiviewer ------------------------------------------------------------------------
+    // Section pairs: open enters the section at the cursor, close leaves it;
+    // -9989 for a null document. The card pair also enters and leaves
+    // "Frame"(0) with the CmdType.
+    eSysErrors OpenMVRCard(eXMLDataType eXMLType, int iCard, FrameXMLData* pXMLData);
+    eSysErrors CloseMVRCard(int iCard, FrameXMLData* pXMLData);
+#define FRAME_COMM_DECLARE_MVR_PAIR(open, close, label)                                                            \
+    eSysErrors open(int iInstance, FrameXMLData* pXMLData);                                                        \
+    eSysErrors close(int iInstance, FrameXMLData* pXMLData);
+    FRAME_MVR_SECTION_PAIRS(FRAME_COMM_DECLARE_MVR_PAIR)
+#undef FRAME_COMM_DECLARE_MVR_PAIR
+    eSysErrors OpenMVR_UserUMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData);
+    eSysErrors CloseMVR_UserUMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData);
+    eSysErrors OpenMVR_UMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData);
+    eSysErrors CloseMVR_UMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData);
+
+    // Builders of multiviewer card 0. The layout resets the layout on the
+    // frame and, only when the frame took the reset, applies the layout type
+    // to the mirror; the result is the reset's error or the application's.
+    eSysErrors SetMVRLayoutSetting(eXMLDataType eXMLType, int iLayout, UINT8 uiLayoutType);
+    eSysErrors SetMVR_PIPModeSetting(eXMLDataType eXMLType, int iWindow, INT32 iMode);
+    eSysErrors SetMVR_PIPSrcSetting(eXMLDataType eXMLType, const int* piWindows, int iCount,
+                                    sFrameInputStruct sFrameInfo, FrameXMLData* pXMLData);
+    eSysErrors SetMVR_PIPSrcSetting(eXMLDataType eXMLType, int iWindow, sFrameInputStruct sFrameInfo,
+                                    FrameXMLData* pXMLData);
+    eSysErrors SetMVR_PIPSrcSetting(eXMLDataType eXMLType, int iWindow, SrcSettings sSrcInfo);
+    // A null text writes and sends nothing; an empty text sends "Title" as a flag.
+    eSysErrors SetMVR_UMDTextSetting(eXMLDataType eXMLType, int iWindow, const char* szText, Mode eCustom,
+                                     FrameXMLData* pXMLData);
+    eSysErrors SetMVR_UMD_ActualBGColorSetting(eXMLDataType eXMLType, int iWindow, INT32 iColorType,
+                                               FrameXMLData* pXMLData);
+    eSysErrors SetMVR_UMD_UserBGColorSetting(eXMLDataType eXMLType, int iWindow, INT32 iColorType);
+    eSysErrors SetMVR_BGColorSetting(eXMLDataType eXMLType, int iLayout, UINT16 uiY, UINT16 uiPb, UINT16 uiPr,
+                                     INT32 iColorType);
+    eSysErrors SetMVRBorderColorSetting(eXMLDataType eXMLType, int iInstance, UINT16 uiY, UINT16 uiPb, UINT16 uiPr,
+                                        INT32 iColorType);
+    eSysErrors SetMVR_WSMarkerColorSetting(eXMLDataType eXMLType, int iInstance, UINT16 uiY, UINT16 uiPb,
+                                           UINT16 uiPr, INT32 iColorType);
+    eSysErrors SetMVRClockValueSetting(eXMLDataType eXMLType, int iClock, INT32 iHour, INT32 iMinute,
+                                       INT32 iSecond);
+    eSysErrors SetMVRClockSourceSetting(eXMLDataType eXMLType, int iClock, INT32 iSource);
+    eSysErrors SetMVRClockBGColorSetting(eXMLDataType eXMLType, int iClock, UINT16 uiY, UINT16 uiPb, UINT16 uiPr,
+                                         INT32 iColorType);
+    eSysErrors SetMVRClockFormatSetting(eXMLDataType eXMLType, int iClock, INT32 iFormat);
+    eSysErrors SetMVRClockEnableAndPosSetting(eXMLDataType eXMLType, int iClock, INT32 iMode, INT32 iPosition);
+    eSysErrors SetMVROutputFormatSetting(eXMLDataType eXMLType, INT32 iFormat);
+    eSysErrors SetMVROutputDVISync(eXMLDataType eXMLType, INT32 iMode);
+
     // --- seams and state for the rest of the controller and for tests -------------------
     void SetSocketFactory(FrameLinkSocketFactory factory);
     const std::string& GetName() const { return m_name; }

@@ -66,3 +66,16 @@ using CommandWriter = std::function<eSysErrors(FrameXMLData&)>;
     X(SetKeyChromaClip, eChromaClipTag, BatchOnly)                                                                 \
     X(SetKeyChromaRamp, eChromaRampTag, BatchOnly)                                                                 \
     X(SetKeyChromaHue, eChromaHueTag, BatchOnly)
+
+// The multiviewer's section pairs of one section each: open, close, element.
+// "BrdrClr" has two pairs; the second has no caller and is kept for the
+// frame's own tools.
+#define FRAME_MVR_SECTION_PAIRS(X)                                                                                 \
+    X(OpenMVRLayout, CloseMVRLayout, eMVLayoutTag)                                                                 \
+    X(OpenMVR_PIP, CloseMVR_PIP, eMVPIPTag)                                                                        \
+    X(OpenMVR_PIPSrc, CloseMVR_PIPSrc, ePIPSrcTag)                                                                 \
+    X(OpenColor, CloseColor, eColorTag)                                                                            \
+    X(OpenMarkerColor, CloseMarkerColor, eMarkerColorTag)                                                          \
+    X(OpenBorderColor, CloseBorderColor, eBorderColorTag)                                                          \
+    X(OpenMVR_BorderColor, CloseMVR_BorderColor, eBorderColorTag)                                                  \
+    X(OpenMVClock, CloseMVClock, eMVClockTag)
