@@ -44,37 +44,13 @@ std::string InBank(const std::string& bank, int num, const std::string& body)
     return Sec("MECard", 0, Sec(bank, num, body));
 }
 
-sFrameInputStruct Xpt(XPTInput x)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_XPTInput;
-    s.eInputNum = x;
-    return s;
-}
-sFrameInputStruct Bucket(UINT8 b)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_Bucket;
-    s.uiSrcBucket = b;
-    return s;
-}
+sFrameInputStruct Xpt(XPTInput x) { return {.eSrcType = SrcType_XPTInput, .eInputNum = x}; }
+sFrameInputStruct Bucket(UINT8 b) { return {.eSrcType = SrcType_Bucket, .uiSrcBucket = b}; }
 sFrameInputStruct Matte(MatteColorSrc src, UINT16 y, UINT16 cb, UINT16 cr)
 {
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_Matte;
-    s.eMatteSrc = src;
-    s.m_MatteY = y;
-    s.m_MatteCb = cb;
-    s.m_MatteCr = cr;
-    return s;
+    return {.eSrcType = SrcType_Matte, .eMatteSrc = src, .m_MatteY = y, .m_MatteCb = cb, .m_MatteCr = cr};
 }
-sFrameInputStruct Pattern(eTestPattern p)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_TestPattern;
-    s.eTestPatt = p;
-    return s;
-}
+sFrameInputStruct Pattern(eTestPattern p) { return {.eSrcType = SrcType_TestPattern, .eTestPatt = p}; }
 
 // Every acknowledged send of a builder on a fresh link: the bytes written,
 // whether the mirror received the document, and the result.
@@ -306,6 +282,17 @@ TEST(CommandDocuments, DownstreamKeyCleanFeedAndWholeMixer)
         {"last source bucket", [](FrameComm& l) { return l.SetSourceBucket(74, Bucket(2), true, true, nullptr); },
          Msg(2, Sec("Bkts", 0, Sec("SrcBkt", 0, Sec("Src", 74, Val("SrcType", "3") + Val("Bkt", "2"))))), true},
     });
+}
+
+TEST(CommandDocuments, APreviewKeptOnThePanelIsAppliedNotSent)
+{
+    const Sent s = RunBuilder([](FrameComm& l) { return l.SetPreviewSource(MIXER_PANEL, 0, Xpt(XPTInput(3)), false); });
+    EXPECT_EQ(s.result, eERR_OK);
+    EXPECT_TRUE(s.writes.empty());
+    ASSERT_EQ(s.applied.size(), 1u);
+    EXPECT_EQ(s.applied[0], FrameDoc(Val("CmdType", "2") +
+                                     InBank("FME", 0, Sec("BG", 0, Sec("PSTSrc", 0, Val("SrcType", "0") +
+                                                                                        Val("XPTInput", "3"))))));
 }
 
 TEST(CommandDocuments, SourceObjectsWriteTheirOwnSection)
