@@ -1,4 +1,4 @@
-// The pieces every command builder of the frame link shares: which document
+// What every command builder of the frame link shares: which document
 // a builder writes to, how its own document is sent, and the lists of the
 // keyer builders that differ only in their element and encoding.
 #pragma once
