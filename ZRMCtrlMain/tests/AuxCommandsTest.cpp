@@ -3,7 +3,9 @@
 // numbers, and the refusals that must send nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommandGolden.h"
@@ -140,14 +142,7 @@ TEST(AuxCommands, EveryBuilderFormOnTheWire)
         {"format reset on its own", [](FrameComm& l) { return l.ResetUOCFormatGrouped(1, 1, nullptr); },
          Msg(1, UOC(1, 1, Sec("VideoFormat", 0, Flag("Reset")))), true},
         {"format without reset, applied", [&](FrameComm& l) { return l.SetUOCFormat(0, 0, format, false); },
-         [&] {
-             eSysErrors e = eERR_OK;
-             FrameXMLData probe(nullptr, &e);
-             const_cast<VideoFormatSettings&>(format).ToXML(probe, XML_QUERY_SETTINGS, true);
-             std::string body;
-             probe.GetXMLString(body, true, false);
-             return Msg(2, UOC(0, 0, body));
-         }(),
+         Msg(2, UOC(0, 0, FormatBody(format))),
          true},
     });
 }
@@ -279,6 +274,26 @@ TEST(AuxCommands, AuxNumbersJoinTheCallersDocumentOrTheOpenBatch)
     }
 }
 
+TEST(AuxCommands, AnotherThreadNeverWritesIntoTheOpenBatch)
+{
+    AuxTable table;
+    RecordingMirror mirror;
+    FakeLink f(eFrameLinkRole::Main);
+    f.Script({"OK", "OK"});
+    f.link.StartNewXML();
+    std::thread other([&] { EXPECT_EQ(f.link.SetAUXLastBtn(3, 6, nullptr), eERR_OK); });
+    EXPECT_EQ(f.link.SetAuxATRN_CUT(2, eCutTrans, nullptr), eERR_OK);
+    EXPECT_EQ(f.link.StopNewXML(), eERR_OK);
+    other.join();
+    // Whenever the other thread ran, its button went out in a document of its own.
+    std::vector<std::string> writes = f.Writes();
+    std::sort(writes.begin(), writes.end());
+    std::vector<std::string> expected{Msg(1, NAC(1, 3, Sec("AuxMixer", 0, Flag("Cut")))),
+                                      Msg(2, UOC(2, 1, Val("PGMBtn", "6")))};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(writes, expected);
+}
+
 TEST(AuxCommands, FormatWithResetAndResetWithQuery)
 {
     eSysErrors err = eERR_OK;
@@ -296,7 +311,14 @@ TEST(AuxCommands, FormatWithResetAndResetWithQuery)
     }
     {
         SCOPED_TRACE("reset, then the channel's query");
-        const Sent s = RunBuilder([&](FrameComm& l) { return l.ResetUOCFormat(1, 0, true); }, 3);
+        RecordingMirror mirror;
+        FakeLink f(eFrameLinkRole::Main);
+        // The acknowledgement of the reset, then the frame's answer to the query.
+        f.Script({"OK", FrameDoc(Val("CmdType", "2")) + "\r\n"});
+        Sent s;
+        s.result = f.link.ResetUOCFormat(1, 0, true);
+        s.writes = f.Writes();
+        EXPECT_EQ(s.result, eERR_OK);
         ASSERT_EQ(s.writes.size(), 2u);
         EXPECT_EQ(s.writes[0], reset);
         const std::string marks = Val("Query", "0") + Val("Recursive", "1");

@@ -12,6 +12,7 @@
 #include "LinkTestSupport.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameInput.h"
+#include "video/VideoFormatSettings.h"
 
 namespace golden
 {
@@ -117,6 +118,17 @@ inline void CheckGolden(const std::vector<GoldenCase>& cases)
             EXPECT_TRUE(s.applied.empty());
         }
     }
+}
+
+// The sections a video format's own writer puts at the cursor, printed.
+inline std::string FormatBody(const VideoFormatSettings& format)
+{
+    eSysErrors err = eERR_OK;
+    FrameXMLData probe(nullptr, &err);
+    const_cast<VideoFormatSettings&>(format).ToXML(probe, XML_QUERY_SETTINGS, true);
+    std::string body;
+    probe.GetXMLString(body, true, false);
+    return body;
 }
 
 } // namespace golden
