@@ -297,15 +297,8 @@ TEST(AuxCommands, AnotherThreadNeverWritesIntoTheOpenBatch)
 TEST(AuxCommands, SectionPairsLeaveTheDocumentAtItsTop)
 {
     FakeLink f(eFrameLinkRole::Main);
-    const std::string value = Val("Screen0", "1");
-    using Pair = std::function<eSysErrors(FrameComm&, FrameXMLData*)>;
-    const struct
-    {
-        const char* name;
-        Pair open;
-        Pair close;
-        std::string doc;
-    } rows[] = {
+    const std::string value = PairValue();
+    CheckSectionPairs(f.link, {
         {"universal channel", [](FrameComm& l, FrameXMLData* d) { return l.OpenUOCChnlSetting(XML_COMMAND, 2, 1, d); },
          [](FrameComm& l, FrameXMLData* d) { return l.CloseUOCChnlSetting(2, 1, d); }, Msg(1, UOC(2, 1, value))},
         {"universal channel colour", [](FrameComm& l, FrameXMLData* d) { return l.OpenUOCColorSetting(XML_SETTING, 0, 1, d); },
@@ -318,24 +311,7 @@ TEST(AuxCommands, SectionPairsLeaveTheDocumentAtItsTop)
         {"aux card output source", [](FrameComm& l, FrameXMLData* d) { return l.OpenNACSrcSetting(0, 4, d); },
          [](FrameComm& l, FrameXMLData* d) { return l.CloseNACSrcSetting(0, 4, d); },
          Msg(2, NAC(0, 4, Sec("AuxSource", 0, value)))},
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        eSysErrors err = eERR_OK;
-        FrameXMLData doc(nullptr, &err);
-        ASSERT_EQ(row.open(f.link, &doc), eERR_OK);
-        ASSERT_EQ(doc.AddINT32(eScreen0Tag, 1, true), eERR_OK);
-        EXPECT_EQ(row.close(f.link, &doc), eERR_OK);
-        // Back at the top: "Frame"(0) can be entered and left again there.
-        EXPECT_EQ(doc.CreateAndSelectSection(eFrameSettings, 0, true), eERR_OK);
-        EXPECT_EQ(doc.UnSelectSection(eFrameSettings, 0), eERR_OK);
-        std::string text;
-        doc.GetXMLString(text, true, false);
-        EXPECT_EQ(text + "\r\n", row.doc);
-        EXPECT_EQ(row.open(f.link, nullptr), eERR_POINTER_INVALID);
-        EXPECT_EQ(row.close(f.link, nullptr), eERR_POINTER_INVALID);
-    }
+    });
 }
 
 TEST(AuxCommands, FormatWithResetAndResetWithQuery)

@@ -107,4 +107,39 @@ inline std::string FormatBody(const VideoFormatSettings& format)
     return body;
 }
 
+// A pair of section operations: opened, given the value "Screen0" 1, closed;
+// the document must be back at its top and print as doc, and a null
+// document is refused by both.
+using SectionOp = std::function<eSysErrors(FrameComm&, FrameXMLData*)>;
+struct SectionPairCase
+{
+    const char* name;
+    SectionOp open;
+    SectionOp close;
+    std::string doc;
+};
+
+inline std::string PairValue() { return Val("Screen0", "1"); }
+
+inline void CheckSectionPairs(FrameComm& link, const std::vector<SectionPairCase>& cases)
+{
+    for (const SectionPairCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        eSysErrors err = eERR_OK;
+        FrameXMLData doc(nullptr, &err);
+        ASSERT_EQ(row.open(link, &doc), eERR_OK);
+        ASSERT_EQ(doc.AddINT32(eScreen0Tag, 1, true), eERR_OK);
+        EXPECT_EQ(row.close(link, &doc), eERR_OK);
+        // Back at the top: "Frame"(0) can be entered and left again there.
+        EXPECT_EQ(doc.CreateAndSelectSection(eFrameSettings, 0, true), eERR_OK);
+        EXPECT_EQ(doc.UnSelectSection(eFrameSettings, 0), eERR_OK);
+        std::string text;
+        doc.GetXMLString(text, true, false);
+        EXPECT_EQ(text + "\r\n", row.doc);
+        EXPECT_EQ(row.open(link, nullptr), eERR_POINTER_INVALID);
+        EXPECT_EQ(row.close(link, nullptr), eERR_POINTER_INVALID);
+    }
+}
+
 } // namespace golden

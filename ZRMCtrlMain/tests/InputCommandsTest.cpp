@@ -318,14 +318,8 @@ TEST(InputCommands, SectionPairsLeaveTheDocumentAtItsTop)
 {
     Fitted fitted;
     FakeLink f(eFrameLinkRole::Main);
-    const std::string value = Val("FreezeMode", "1");
-    const struct
-    {
-        const char* name;
-        std::function<eSysErrors(FrameComm&, FrameXMLData*)> open;
-        std::function<eSysErrors(FrameComm&, FrameXMLData*)> close;
-        std::string doc;
-    } rows[] = {
+    const std::string value = PairValue();
+    CheckSectionPairs(f.link, {
         {"crosspoint of a universal input",
          [](FrameComm& l, FrameXMLData* d) { return l.OpenInputSetting(XML_SETTING, XPTInput_SLOT2_IN6, d); },
          [](FrameComm& l, FrameXMLData* d) { return l.CloseInputSetting(XPTInput_SLOT2_IN6, d); },
@@ -344,24 +338,7 @@ TEST(InputCommands, SectionPairsLeaveTheDocumentAtItsTop)
          [](FrameComm& l, FrameXMLData* d) { return l.OpenUniversalInputSetting(4, 1, eHD15Input, d, XML_SETTING); },
          [](FrameComm& l, FrameXMLData* d) { return l.CloseUniversalInputSetting(4, 1, eHD15Input, d); },
          Msg(2, UIC(4, 1, Sec("HD15Conn", 0, Sec("UniversalInput", 0, value))))},
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        eSysErrors err = eERR_OK;
-        FrameXMLData doc(nullptr, &err);
-        ASSERT_EQ(row.open(f.link, &doc), eERR_OK);
-        ASSERT_EQ(doc.AddINT32(eFreezeModeTag, 1, true), eERR_OK);
-        EXPECT_EQ(row.close(f.link, &doc), eERR_OK);
-        // Back at the top: a second "Frame"(0) section can be opened there.
-        EXPECT_EQ(doc.CreateAndSelectSection(eFrameSettings, 0, true), eERR_OK);
-        EXPECT_EQ(doc.UnSelectSection(eFrameSettings, 0), eERR_OK);
-        std::string text;
-        doc.GetXMLString(text, true, false);
-        EXPECT_EQ(text + "\r\n", row.doc);
-        EXPECT_EQ(row.open(f.link, nullptr), eERR_POINTER_INVALID);
-        EXPECT_EQ(row.close(f.link, nullptr), eERR_POINTER_INVALID);
-    }
+    });
     eSysErrors err = eERR_OK;
     FrameXMLData doc(nullptr, &err);
     EXPECT_EQ(f.link.OpenInputSetting(XML_SETTING, Universal_Input_Module, 2, 1, tag_eConnectorType(0), &doc),
