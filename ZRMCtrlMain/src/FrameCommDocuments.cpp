@@ -13,11 +13,15 @@
 
 eSysErrors SectionPath::OpenFrame(eXMLDataType eXMLType)
 {
-    m_bQuery = eXMLType == XML_QUERY;
+    // "CmdType" comes first, before a query's marks.
+    m_bQuery = false;
     eSysErrors result = Open(eFrameSettings, 0);
-    if (result < 0)
-        return result;
-    return m_doc.SetXMLType(eXMLType);
+    if (result >= 0)
+        result = m_doc.SetXMLType(eXMLType);
+    m_bQuery = eXMLType == XML_QUERY;
+    if (result >= 0 && m_bQuery)
+        result = m_doc.SetQueryType(XML_QUERY_NONE, true);
+    return result;
 }
 
 eSysErrors SectionPath::Open(eDataLabel eLabel, UINT32 uiInstance)
@@ -310,4 +314,27 @@ eSysErrors FrameComm::BuildCommand(eDocChoice eChoice, FrameXMLData* pCaller, co
     if (result < 0)
         return result;
     return ProcessData(&own, flags.bSendToFrame, flags.bProcessInt, flags.iTimeout, false);
+}
+
+eSysErrors OpenSectionSteps(FrameXMLData& doc, eXMLDataType eXMLType, const SectionSteps& path)
+{
+    eSysErrors result = doc.CreateAndSelectSection(eFrameSettings, 0, true);
+    if (result >= 0)
+        result = doc.SetXMLType(eXMLType);
+    for (size_t i = 0; result >= 0 && i < path.count; ++i)
+        result = doc.CreateAndSelectSection(path.steps[i].eLabel, path.steps[i].uiInstance, true);
+    return result;
+}
+
+eSysErrors CloseSectionSteps(FrameXMLData& doc, const SectionSteps& path)
+{
+    eSysErrors first = eERR_OK;
+    for (size_t i = path.count; i > 0; --i)
+    {
+        const eSysErrors result = doc.UnSelectSection(path.steps[i - 1].eLabel, path.steps[i - 1].uiInstance);
+        if (result < 0 && first == eERR_OK)
+            first = result;
+    }
+    const eSysErrors frame = doc.UnSelectSection(eFrameSettings, 0);
+    return first < 0 ? first : frame;
 }
