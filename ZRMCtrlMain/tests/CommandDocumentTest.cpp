@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandDocumentGolden.h"
 #include "LinkTestSupport.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameInput.h"
@@ -23,109 +24,6 @@
 
 namespace
 {
-
-// A section with its instance around its body, as the link prints it.
-std::string Sec(const std::string& name, int num, const std::string& body)
-{
-    return "<" + name + " Num=\"" + std::to_string(num) + "\">\n" + body + "</" + name + ">\n";
-}
-std::string Val(const std::string& name, const std::string& value)
-{
-    return "<" + name + ">" + value + "</" + name + ">\n";
-}
-std::string Flag(const std::string& name) { return "<" + name + " />\n"; }
-// A whole message: the document and its line end.
-std::string Msg(int cmdType, const std::string& body)
-{
-    return FrameDoc(Val("CmdType", std::to_string(cmdType)) + body) + "\r\n";
-}
-std::string InBank(const std::string& bank, int num, const std::string& body)
-{
-    return Sec("MECard", 0, Sec(bank, num, body));
-}
-
-sFrameInputStruct Xpt(XPTInput x)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_XPTInput;
-    s.eInputNum = x;
-    return s;
-}
-sFrameInputStruct Bucket(UINT8 b)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_Bucket;
-    s.uiSrcBucket = b;
-    return s;
-}
-sFrameInputStruct Matte(MatteColorSrc src, UINT16 y, UINT16 cb, UINT16 cr)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_Matte;
-    s.eMatteSrc = src;
-    s.m_MatteY = y;
-    s.m_MatteCb = cb;
-    s.m_MatteCr = cr;
-    return s;
-}
-sFrameInputStruct Pattern(eTestPattern p)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_TestPattern;
-    s.eTestPatt = p;
-    return s;
-}
-
-// Every acknowledged send of a builder on a fresh link: the bytes written,
-// whether the mirror received the document, and the result.
-struct Sent
-{
-    eSysErrors result;
-    std::vector<std::string> writes;
-    std::vector<std::string> applied;
-};
-
-Sent RunBuilder(const std::function<eSysErrors(FrameComm&)>& call, int acks = 2)
-{
-    RecordingMirror mirror;
-    FakeLink f(eFrameLinkRole::Main);
-    for (int i = 0; i < acks; ++i)
-        f.Script({"OK"});
-    Sent s;
-    s.result = call(f.link);
-    s.writes = f.Writes();
-    s.applied = mirror.Docs();
-    return s;
-}
-
-struct GoldenCase
-{
-    const char* name;
-    std::function<eSysErrors(FrameComm&)> call;
-    std::string wire;  // the one message written
-    bool bApplied;     // the sent document reached the mirror
-};
-
-void CheckGolden(const std::vector<GoldenCase>& cases)
-{
-    for (const GoldenCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const Sent s = RunBuilder(c.call);
-        EXPECT_EQ(s.result, eERR_OK);
-        ASSERT_EQ(s.writes.size(), 1u);
-        EXPECT_EQ(s.writes[0], c.wire);
-        if (c.bApplied)
-        {
-            ASSERT_EQ(s.applied.size(), 1u);
-            EXPECT_EQ(s.applied[0] + "\r\n", c.wire);
-        }
-        else
-        {
-            EXPECT_TRUE(s.applied.empty());
-        }
-    }
-}
 
 TEST(CommandDocuments, SourcesOfEveryBusAndKind)
 {
@@ -303,8 +201,8 @@ TEST(CommandDocuments, DownstreamKeyCleanFeedAndWholeMixer)
         {"bank lock", [](FrameComm& l) { return l.SetMELockModeState(Mode_On); }, Msg(2, Val("MELock", "1")), true},
         {"bank order", [](FrameComm& l) { return l.SetMEOrderMode(true); }, Msg(2, Val("MEOrder", "1")), true},
         {"key swap", [](FrameComm& l) { return l.SetKeySwap(1); }, Msg(1, InBank("FME", 1, Flag("KeySwap"))), false},
-        {"last source bucket", [](FrameComm& l) { return l.SetSourceBucket(74, Bucket(2), true, true, nullptr); },
-         Msg(2, Sec("Bkts", 0, Sec("SrcBkt", 0, Sec("Src", 74, Val("SrcType", "3") + Val("Bkt", "2"))))), true},
+        {"last source bucket", [](FrameComm& l) { return l.SetSourceBucket(75, Bucket(2), true, true, nullptr); },
+         Msg(2, Sec("Bkts", 0, Sec("SrcBkt", 0, Sec("Src", 75, Val("SrcType", "3") + Val("Bkt", "2"))))), true},
     });
 }
 
@@ -513,7 +411,7 @@ TEST(CommandDocuments, AFailingBuilderAbandonsItsDocument)
          eERR_OUT_OF_RANGE},
         {"unknown keyer type", [](FrameComm& l, FrameXMLData*) { return l.SetKeyType(MIXER_PANEL, 0, 0, eKeyerType(3)); },
          eERR_OUT_OF_RANGE},
-        {"source bucket past the last", [](FrameComm& l, FrameXMLData* d) { return l.SetSourceBucket(75, Bucket(1), true, true, d); },
+        {"source bucket past the last", [](FrameComm& l, FrameXMLData* d) { return l.SetSourceBucket(76, Bucket(1), true, true, d); },
          eERR_OUT_OF_RANGE},
         {"window source of an unknown type",
          [&](FrameComm& l, FrameXMLData* d) { return l.SetMVR_PIPSrcSetting(XML_SETTING, 3, unknown, d); },
