@@ -267,6 +267,19 @@ TEST(CommandDocuments, EachChoiceWritesToTheDocumentItNames)
         {"own: cut", eDocChoice::Own, [](FrameComm& l, FrameXMLData*) { return l.SetCUT(MIXER_PANEL, 0); }},
         {"own: chroma saturation", eDocChoice::Own,
          [](FrameComm& l, FrameXMLData*) { return l.SetKeyChromaSat(MIXER_PANEL, 0, 0, 1.0f); }},
+        {"caller: DVE effect value", eDocChoice::Caller,
+         [](FrameComm& l, FrameXMLData* d) { return l.SetDVEEffectSettingINT32(XML_SETTING, eArmModeTag, 0, 0, 1, d); }},
+        {"batch only: DVE key frame value", eDocChoice::BatchOnly,
+         [](FrameComm& l, FrameXMLData*) { return l.SetDVEKeyFrameSettingINT32(XML_SETTING, eDVEFlipModeTag, 0, 0, 1, 1); }},
+        {"batch only: live window", eDocChoice::BatchOnly,
+         [](FrameComm& l, FrameXMLData*) { return l.UpdateUOCWindow(0, 1, sPIPGeometry{}); }},
+        {"caller only: mixer output raster", eDocChoice::CallerOnly,
+         [](FrameComm& l, FrameXMLData* d) { return l.SetMECardOutputRaster(eFME0_CLN, true, false, d); }},
+        {"caller only: card output pattern", eDocChoice::CallerOnly,
+         [](FrameComm& l, FrameXMLData* d) { return l.SetNACardOutputTestPattern(0, 2, 5, false, d); }},
+        {"own: DVE shadow", eDocChoice::Own,
+         [](FrameComm& l, FrameXMLData*) { return l.SetDVEShadowSettingINT32(XML_SETTING, eWidthTag, 0, 0, 0, 3); }},
+        {"own: colour bucket", eDocChoice::Own, [](FrameComm& l, FrameXMLData*) { return l.SetColorBGInfo(2, 1, 2, 3); }},
     };
     for (const auto& row : rows)
     {

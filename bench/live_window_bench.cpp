@@ -1,0 +1,159 @@
+// A live window update on the fast link over loopback (UpdateUOCWindow builds
+// the document, sends it, waits for the frame's bare acknowledgement and
+// applies the geometry to the mirror) against a raw socket writing the same
+// bytes and reading the same acknowledgement. Each reports the median and
+// the 99th percentile of one update.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "LoopbackFrame.h"
+#include "comm/FrameXMLHandler.h"
+#include "ctrlmain/FrameComm.h"
+
+namespace
+{
+class CountingMirror : public FrameXMLHandlerIF
+{
+public:
+    eSysErrors ProcessXML(UserInterface*, FrameDataStorage&, FrameDataStorage&, FrameSetIF*, FrameSetStatusIF*,
+                          FrameXMLIF*, FrameXMLIF*, FrameCmdIF*) override
+    {
+        ++documents;
+        return eERR_OK;
+    }
+    size_t documents = 0;
+};
+
+sPIPGeometry Geometry(int step)
+{
+    sPIPGeometry g;
+    g.sOutput = {100 + step % 50, 80, 640, 360};
+    g.sInput = {0, 0, 1920, 1080};
+    g.sUncroppedOutput = {100 + step % 50, 80, 640, 360};
+    g.fMaskTop = 0.05f;
+    g.fMaskRight = 0.1f;
+    g.iAspectRatio = 1;
+    g.fCustomAspectRatio = 1.777778f;
+    return g;
+}
+
+void ReportPercentiles(benchmark::State& state, std::vector<double>& us)
+{
+    if (us.empty())
+        return;
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+}
+
+// The bytes one update puts on the wire, as the loopback frame received them.
+std::string UpdateBytes()
+{
+    CountingMirror mirror;
+    FrameXMLHandlerIF* previous = SetFrameHandler(&mirror);
+    LoopbackFrame frame;
+    FrameComm fast(false, "FastFrameComm", eFrameLinkRole::Fast);
+    std::string bytes;
+    if (fast.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kFast)) == eERR_OK &&
+        fast.UpdateUOCWindow(1, 0, Geometry(0)) == eERR_OK)
+    {
+        const std::vector<std::string> received = frame.Received(LoopbackFrame::kFast);
+        if (!received.empty())
+            bytes = received.front() + "\n\r\n";
+    }
+    SetFrameHandler(previous);
+    return bytes;
+}
+
+void BM_LiveWindowUpdate(benchmark::State& state)
+{
+    CountingMirror mirror;
+    FrameXMLHandlerIF* previous = SetFrameHandler(&mirror);
+    LoopbackFrame frame;
+    FrameComm fast(false, "FastFrameComm", eFrameLinkRole::Fast);
+    if (fast.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kFast)) != eERR_OK)
+    {
+        state.SkipWithError("cannot connect to the loopback frame");
+        SetFrameHandler(previous);
+        return;
+    }
+    std::vector<double> us;
+    int step = 0;
+    for (auto _ : state)
+    {
+        const sPIPGeometry g = Geometry(++step);
+        const auto start = std::chrono::steady_clock::now();
+        if (fast.UpdateUOCWindow(1, 0, g) != eERR_OK)
+        {
+            state.SkipWithError("update failed");
+            break;
+        }
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    ReportPercentiles(state, us);
+    state.counters["applied"] = static_cast<double>(mirror.documents);
+    SetFrameHandler(previous);
+}
+BENCHMARK(BM_LiveWindowUpdate)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RawSocketSameBytes(benchmark::State& state)
+{
+    const std::string command = UpdateBytes();
+    if (command.empty())
+    {
+        state.SkipWithError("no update was received");
+        return;
+    }
+    LoopbackFrame frame;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(frame.Port(LoopbackFrame::kFast)));
+    sa.sin_addr.s_addr = htonl(frame.Addr());
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
+    {
+        state.SkipWithError("cannot connect to the loopback frame");
+        ::close(fd);
+        return;
+    }
+    const size_t ack = LoopbackFrame::AckText().size();
+    std::vector<double> us;
+    std::vector<char> buf(4096);
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (::send(fd, command.data(), command.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(command.size()))
+        {
+            state.SkipWithError("write failed");
+            break;
+        }
+        size_t got = 0;
+        while (got < ack)
+        {
+            const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        benchmark::DoNotOptimize(got);
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    ReportPercentiles(state, us);
+    state.counters["bytes"] = static_cast<double>(command.size());
+    ::close(fd);
+}
+BENCHMARK(BM_RawSocketSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
