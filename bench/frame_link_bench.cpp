@@ -16,26 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "LoopbackBench.h"
 #include "LoopbackFrame.h"
-#include "comm/FrameXMLHandler.h"
 #include "ctrlmain/FrameComm.h"
 #include "xml/FrameXMLData.h"
 
 namespace
 {
-// The mirror: counts the documents applied.
-class CountingMirror : public FrameXMLHandlerIF
-{
-public:
-    eSysErrors ProcessXML(UserInterface*, FrameDataStorage&, FrameDataStorage&, FrameSetIF*, FrameSetStatusIF*,
-                          FrameXMLIF*, FrameXMLIF*, FrameCmdIF*) override
-    {
-        ++documents;
-        return eERR_OK;
-    }
-    size_t documents = 0;
-};
-
 // A response of about 200 bytes: long enough to be parsed, not taken for a
 // bare acknowledgement.
 std::string ResponseDocument()
@@ -43,15 +30,6 @@ std::string ResponseDocument()
     return "<Frame Num=\"0\">\n<CmdType>4</CmdType>\n<ME Num=\"1\">\n<BG Num=\"0\">\n<PgmSrc>12</PgmSrc>\n"
            "<PvwSrc>3</PvwSrc>\n</BG>\n<Status>" +
            std::string(80, 'r') + "</Status>\n</ME>\n</Frame>\n";
-}
-
-void ReportPercentiles(benchmark::State& state, std::vector<double>& us)
-{
-    if (us.empty())
-        return;
-    std::sort(us.begin(), us.end());
-    state.counters["p50_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
 }
 
 void BM_LinkCommandRoundTrip(benchmark::State& state)
@@ -96,17 +74,10 @@ void BM_RawSocketRoundTrip(benchmark::State& state)
 {
     LoopbackFrame frame;
     frame.SetDefaultAnswer(LoopbackFrame::kMain, LoopbackFrame::Reply(ResponseDocument()));
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(frame.Port(LoopbackFrame::kMain)));
-    sa.sin_addr.s_addr = htonl(frame.Addr());
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
+    const int fd = ConnectRaw(frame, LoopbackFrame::kMain);
+    if (fd < 0)
     {
         state.SkipWithError("cannot connect to the loopback frame");
-        ::close(fd);
         return;
     }
     const std::string command =

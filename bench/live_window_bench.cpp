@@ -16,24 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "LoopbackBench.h"
 #include "LoopbackFrame.h"
-#include "comm/FrameXMLHandler.h"
 #include "ctrlmain/FrameComm.h"
 
 namespace
 {
-class CountingMirror : public FrameXMLHandlerIF
-{
-public:
-    eSysErrors ProcessXML(UserInterface*, FrameDataStorage&, FrameDataStorage&, FrameSetIF*, FrameSetStatusIF*,
-                          FrameXMLIF*, FrameXMLIF*, FrameCmdIF*) override
-    {
-        ++documents;
-        return eERR_OK;
-    }
-    size_t documents = 0;
-};
-
 sPIPGeometry Geometry(int step)
 {
     sPIPGeometry g;
@@ -45,15 +33,6 @@ sPIPGeometry Geometry(int step)
     g.iAspectRatio = 1;
     g.fCustomAspectRatio = 1.777778f;
     return g;
-}
-
-void ReportPercentiles(benchmark::State& state, std::vector<double>& us)
-{
-    if (us.empty())
-        return;
-    std::sort(us.begin(), us.end());
-    state.counters["p50_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
 }
 
 // The bytes one update puts on the wire, as the loopback frame received them.
@@ -115,17 +94,10 @@ void BM_RawSocketSameBytes(benchmark::State& state)
         return;
     }
     LoopbackFrame frame;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(frame.Port(LoopbackFrame::kFast)));
-    sa.sin_addr.s_addr = htonl(frame.Addr());
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
+    const int fd = ConnectRaw(frame, LoopbackFrame::kFast);
+    if (fd < 0)
     {
         state.SkipWithError("cannot connect to the loopback frame");
-        ::close(fd);
         return;
     }
     const size_t ack = LoopbackFrame::AckText().size();

@@ -45,10 +45,13 @@ SectionList NACOutput(UINT8 uiCard, int iOutput)
     return {{eNACard, uiCard}, {eAUX, static_cast<UINT32>(iOutput)}, {eAUXOutputTag, 0}};
 }
 
-// Every output of the range into one document, re-entering the shared
-// sections each time.
-CommandWriter CardOutputs(OutputSections sections, UINT8 uiCard, int iFirst, int iLast, sOutputValue value)
+// The one output given, or with bAll every output up to the last of the
+// kind, into one document, re-entering the shared sections each time.
+CommandWriter CardOutputs(OutputSections sections, UINT8 uiCard, UINT8 uiOutput, bool bAll, int iLastOfKind,
+                          sOutputValue value)
 {
+    const int iFirst = bAll ? 0 : uiOutput;
+    const int iLast = bAll ? iLastOfKind : uiOutput;
     return [=](FrameXMLData& doc) -> eSysErrors {
         for (int o = iFirst; o <= iLast; ++o)
         {
@@ -115,48 +118,42 @@ eSysErrors AddPIPGeometry(FrameXMLData& doc, const sPIPGeometry& g)
 eSysErrors FrameComm::SetMVRCardOutputRaster(UINT8 uiOutput, bool bRasterOn, bool bAll, FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(MVROutput, 0, bAll ? 0 : uiOutput, bAll ? kLastMVROutput : uiOutput,
-                                    Raster(bRasterOn)));
+                        CardOutputs(MVROutput, 0, uiOutput, bAll, kLastMVROutput, Raster(bRasterOn)));
 }
 
 eSysErrors FrameComm::SetMVRCardOutputTestPattern(UINT8 uiOutput, UINT16 uiPattern, bool bAll,
                                                   FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(MVROutput, 0, bAll ? 0 : uiOutput, bAll ? kLastMVROutput : uiOutput,
-                                    Pattern(uiPattern)));
+                        CardOutputs(MVROutput, 0, uiOutput, bAll, kLastMVROutput, Pattern(uiPattern)));
 }
 
 eSysErrors FrameComm::SetUOCardOutputRaster(UINT8 uiCard, UINT8 uiOutput, bool bRasterOn, bool bAll,
                                             FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(UOCOutput, uiCard, bAll ? 0 : uiOutput, bAll ? kLastUOCOutput : uiOutput,
-                                    Raster(bRasterOn)));
+                        CardOutputs(UOCOutput, uiCard, uiOutput, bAll, kLastUOCOutput, Raster(bRasterOn)));
 }
 
 eSysErrors FrameComm::SetUOCardOutputTestPattern(UINT8 uiCard, UINT8 uiOutput, UINT16 uiPattern, bool bAll,
                                                  FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(UOCOutput, uiCard, bAll ? 0 : uiOutput, bAll ? kLastUOCOutput : uiOutput,
-                                    Pattern(uiPattern)));
+                        CardOutputs(UOCOutput, uiCard, uiOutput, bAll, kLastUOCOutput, Pattern(uiPattern)));
 }
 
 eSysErrors FrameComm::SetNACardOutputRaster(UINT8 uiCard, UINT8 uiOutput, bool bRasterOn, bool bAll,
                                             FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(NACOutput, uiCard, bAll ? 0 : uiOutput, bAll ? kLastNACOutput : uiOutput,
-                                    Raster(bRasterOn)));
+                        CardOutputs(NACOutput, uiCard, uiOutput, bAll, kLastNACOutput, Raster(bRasterOn)));
 }
 
 eSysErrors FrameComm::SetNACardOutputTestPattern(UINT8 uiCard, UINT8 uiOutput, UINT16 uiPattern, bool bAll,
                                                  FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(NACOutput, uiCard, bAll ? 0 : uiOutput, bAll ? kLastNACOutput : uiOutput,
-                                    Pattern(uiPattern)));
+                        CardOutputs(NACOutput, uiCard, uiOutput, bAll, kLastNACOutput, Pattern(uiPattern)));
 }
 
 // --- mixer outputs -------------------------------------------------------------------------------

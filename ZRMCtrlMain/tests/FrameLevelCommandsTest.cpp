@@ -174,14 +174,6 @@ TEST(FrameLevelCommands, OutputWordsSetAndClear)
         ASSERT_EQ(s.writes.size(), 1u);
         EXPECT_EQ(s.writes[0], Msg(1, Sec("SystemCard", 0, c.tally)));
     }
-
-    const Sent none = RunBuilder([](FrameComm& l) {
-        const eSysErrors a = l.SetTally(nullptr);
-        const eSysErrors b = l.SetGPO(nullptr);
-        return a == b ? a : eERR_FAILED;
-    });
-    EXPECT_EQ(none.result, eERR_POINTER_INVALID);
-    EXPECT_TRUE(none.writes.empty());
 }
 
 TEST(FrameLevelCommands, TwoMessageSequences)
@@ -242,23 +234,16 @@ TEST(FrameLevelCommands, RefusedValuesAbandonTheDocument)
 {
     sFrameInputStruct unknown;
     unknown.eSrcType = SrcType(9);
-    const struct
-    {
-        const char* name;
-        std::function<eSysErrors(FrameComm&)> call;
-    } rows[] = {
-        {"bucket past the last", [](FrameComm& l) { return l.SetSourceBucket(76, Bucket(1), true, true, nullptr); }},
-        {"bucket of an unknown source", [&](FrameComm& l) { return l.SetSourceBucket(2, unknown, true, true, nullptr); }},
-        {"capture source of an unknown type", [&](FrameComm& l) { return l.SetStillCaptureSource(unknown, true, true, true); }},
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        const Sent s = RunBuilder(row.call);
-        EXPECT_EQ(s.result, eERR_OUT_OF_RANGE);
-        EXPECT_TRUE(s.writes.empty());
-        EXPECT_TRUE(s.applied.empty());
-    }
+    CheckAbandoned({
+        {"bucket past the last", [](FrameComm& l) { return l.SetSourceBucket(76, Bucket(1), true, true, nullptr); },
+         eERR_OUT_OF_RANGE},
+        {"bucket of an unknown source", [&](FrameComm& l) { return l.SetSourceBucket(2, unknown, true, true, nullptr); },
+         eERR_OUT_OF_RANGE},
+        {"capture source of an unknown type",
+         [&](FrameComm& l) { return l.SetStillCaptureSource(unknown, true, true, true); }, eERR_OUT_OF_RANGE},
+        {"no general-purpose outputs", [](FrameComm& l) { return l.SetGPO(nullptr); }, eERR_POINTER_INVALID},
+        {"no tally outputs", [](FrameComm& l) { return l.SetTally(nullptr); }, eERR_POINTER_INVALID},
+    });
 }
 
 TEST(FrameLevelCommands, WidescreenAndStillSectionPairs)

@@ -1,0 +1,59 @@
+// Pieces the frame link's loopback benchmarks share: a mirror that counts the
+// documents applied, the median and 99th percentile of a run's samples, and
+// a raw TCP connection to one of the loopback frame's listeners.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "LoopbackFrame.h"
+#include "comm/FrameXMLHandler.h"
+
+class CountingMirror : public FrameXMLHandlerIF
+{
+public:
+    eSysErrors ProcessXML(UserInterface*, FrameDataStorage&, FrameDataStorage&, FrameSetIF*, FrameSetStatusIF*,
+                          FrameXMLIF*, FrameXMLIF*, FrameCmdIF*) override
+    {
+        ++documents;
+        return eERR_OK;
+    }
+    size_t documents = 0;
+};
+
+inline void ReportPercentiles(benchmark::State& state, std::vector<double>& us)
+{
+    if (us.empty())
+        return;
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+}
+
+// A connected socket without Nagle's delay, or -1.
+inline int ConnectRaw(const LoopbackFrame& frame, LoopbackFrame::Link link)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(frame.Port(link)));
+    sa.sin_addr.s_addr = htonl(frame.Addr());
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
