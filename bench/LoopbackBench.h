@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 #include <vector>
 
 #include "LoopbackFrame.h"
@@ -56,4 +58,40 @@ inline int ConnectRaw(const LoopbackFrame& frame, LoopbackFrame::Link link)
         return -1;
     }
     return fd;
+}
+
+// Runs step once per iteration and times each; a step that returns false
+// ends the run with the message. Reports the percentiles of the run.
+template <typename Step>
+void TimeEach(benchmark::State& state, const char* szFailure, Step step)
+{
+    std::vector<double> us;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (!step())
+        {
+            state.SkipWithError(szFailure);
+            break;
+        }
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    ReportPercentiles(state, us);
+}
+
+// Writes the command whole and reads until replyBytes have come back.
+inline bool RawExchange(int fd, const std::string& command, size_t replyBytes)
+{
+    if (::send(fd, command.data(), command.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(command.size()))
+        return false;
+    char buf[65536];
+    size_t got = 0;
+    while (got < replyBytes)
+    {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
 }

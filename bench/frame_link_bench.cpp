@@ -45,11 +45,8 @@ void BM_LinkCommandRoundTrip(benchmark::State& state)
         SetFrameHandler(previous);
         return;
     }
-    std::vector<double> us;
     int value = 0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
+    TimeEach(state, "exchange failed", [&] {
         eSysErrors err = eERR_OK;
         FrameXMLData doc(nullptr, &err);
         doc.CreateAndSelectSection(eFrameSettings, 0, true);
@@ -57,14 +54,8 @@ void BM_LinkCommandRoundTrip(benchmark::State& state)
         doc.CreateAndSelectSection(eMETag, 1, true);
         doc.AddUINT8(eTestUINT8, static_cast<UINT8>(++value), true);
         doc.UnSelectSection(eMETag, 1);
-        if (link.SendXMLData(&doc, true, 2000) != eERR_OK)
-        {
-            state.SkipWithError("exchange failed");
-            break;
-        }
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    ReportPercentiles(state, us);
+        return link.SendXMLData(&doc, true, 2000) == eERR_OK;
+    });
     state.counters["applied"] = static_cast<double>(mirror.documents);
     SetFrameHandler(previous);
 }
@@ -82,29 +73,8 @@ void BM_RawSocketRoundTrip(benchmark::State& state)
     }
     const std::string command =
         "<Frame Num=\"0\">\n<CmdType>2</CmdType>\n<ME Num=\"1\">\n<TestUINT8>1</TestUINT8>\n</ME>\n</Frame>\n\r\n";
-    const std::string reply = ResponseDocument();
-    std::vector<double> us;
-    std::vector<char> buf(65536);
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (::send(fd, command.data(), command.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(command.size()))
-        {
-            state.SkipWithError("write failed");
-            break;
-        }
-        size_t got = 0;
-        while (got < reply.size())
-        {
-            const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
-            if (n <= 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        benchmark::DoNotOptimize(got);
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    ReportPercentiles(state, us);
+    const size_t replyBytes = ResponseDocument().size();
+    TimeEach(state, "exchange failed", [&] { return RawExchange(fd, command, replyBytes); });
     ::close(fd);
 }
 BENCHMARK(BM_RawSocketRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();

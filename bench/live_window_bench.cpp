@@ -5,14 +5,8 @@
 // the 99th percentile of one update.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -66,20 +60,8 @@ void BM_LiveWindowUpdate(benchmark::State& state)
         SetFrameHandler(previous);
         return;
     }
-    std::vector<double> us;
     int step = 0;
-    for (auto _ : state)
-    {
-        const sPIPGeometry g = Geometry(++step);
-        const auto start = std::chrono::steady_clock::now();
-        if (fast.UpdateUOCWindow(1, 0, g) != eERR_OK)
-        {
-            state.SkipWithError("update failed");
-            break;
-        }
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    ReportPercentiles(state, us);
+    TimeEach(state, "update failed", [&] { return fast.UpdateUOCWindow(1, 0, Geometry(++step)) == eERR_OK; });
     state.counters["applied"] = static_cast<double>(mirror.documents);
     SetFrameHandler(previous);
 }
@@ -100,29 +82,8 @@ void BM_RawSocketSameBytes(benchmark::State& state)
         state.SkipWithError("cannot connect to the loopback frame");
         return;
     }
-    const size_t ack = LoopbackFrame::AckText().size();
-    std::vector<double> us;
-    std::vector<char> buf(4096);
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (::send(fd, command.data(), command.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(command.size()))
-        {
-            state.SkipWithError("write failed");
-            break;
-        }
-        size_t got = 0;
-        while (got < ack)
-        {
-            const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
-            if (n <= 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        benchmark::DoNotOptimize(got);
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    ReportPercentiles(state, us);
+    const size_t ackBytes = LoopbackFrame::AckText().size();
+    TimeEach(state, "exchange failed", [&] { return RawExchange(fd, command, ackBytes); });
     state.counters["bytes"] = static_cast<double>(command.size());
     ::close(fd);
 }
