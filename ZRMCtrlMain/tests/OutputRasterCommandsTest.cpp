@@ -13,6 +13,7 @@
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/FrameTypes.h"
 #include "platform/Log.h"
+#include "source/Src.h"
 
 namespace
 {
@@ -145,6 +146,41 @@ TEST(OutputRasterCommands, TheCallersDocumentCollectsAndNothingIsSent)
                              UOC(1, 0, Pattern(2)) + Sec("MECard", 0, NAC(0, Raster(0)))));
 }
 
+TEST(OutputRasterCommands, ASectionThatCannotBeCreatedAbandonsTheBuilder)
+{
+    SrcSettings src;
+    src.Init(4, eSrcTag);
+    const struct
+    {
+        const char* name;
+        std::function<eSysErrors(FrameComm&, FrameXMLData*)> call;
+    } rows[] = {
+        {"mixer outputs", [](FrameComm& l, FrameXMLData* d) { return l.SetMECardOutputRaster(eHME0_PGM, true, true, d); }},
+        {"multiviewer output", [](FrameComm& l, FrameXMLData* d) { return l.SetMVRCardOutputTestPattern(0, 2, false, d); }},
+        {"DVE effect value",
+         [](FrameComm& l, FrameXMLData* d) { return l.SetDVEEffectSettingINT32(XML_SETTING, eArmModeTag, 0, 0, 1, d); }},
+        {"source bucket object", [&](FrameComm& l, FrameXMLData* d) { return l.SetSourceBucket(src, true, true, d); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        RecordingMirror mirror;
+        FakeLink f(eFrameLinkRole::Main);
+        eSysErrors err = eERR_OK;
+        FrameXMLData caller(nullptr, &err);
+        // The cursor stands on "Frame"(0): a builder cannot open it again there.
+        ASSERT_EQ(f.link.CreateFrameCommand(XML_SETTING, &caller), eERR_OK);
+        std::string before;
+        caller.GetXMLString(before, true, false);
+        EXPECT_LT(row.call(f.link, &caller), 0);
+        std::string after;
+        caller.GetXMLString(after, true, false);
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(f.Writes().empty());
+        EXPECT_TRUE(mirror.Docs().empty());
+    }
+}
+
 sPIPGeometry Geometry()
 {
     sPIPGeometry g;
@@ -210,11 +246,16 @@ TEST(OutputRasterCommands, LiveUpdateDuringTheStateQueryIsDroppedOnTheFastLink)
     LogCapture log;
     FakeLink fast(eFrameLinkRole::Fast);
     FakeLink main(eFrameLinkRole::Main);
-    SetQueryStateInProgress(true);
-    EXPECT_EQ(fast.link.UpdateUOCWindow(0, 0, Geometry()), eERR_OK);
-    // The same kind of document on the main link waits for the query's end.
-    EXPECT_EQ(main.link.SetDVEShadowRect(XML_SETTING, 0, 0, 0, 1, 2, 3, 4), eERR_OK);
-    SetQueryStateInProgress(false);
+    {
+        struct QueryRunning
+        {
+            QueryRunning() { SetQueryStateInProgress(true); }
+            ~QueryRunning() { SetQueryStateInProgress(false); }
+        } query;
+        EXPECT_EQ(fast.link.UpdateUOCWindow(0, 0, Geometry()), eERR_OK);
+        // A document of the main link waits for the query's end instead.
+        EXPECT_EQ(main.link.SetDVEShadowRect(XML_SETTING, 0, 0, 0, 1, 2, 3, 4), eERR_OK);
+    }
     EXPECT_TRUE(fast.Writes().empty());
     EXPECT_EQ(fast.link.GetQueuedCount(), 0u);
     EXPECT_NE(log.All().find("ProcessData: cmd ignored"), std::string::npos);
