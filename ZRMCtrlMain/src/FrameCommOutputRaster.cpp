@@ -249,11 +249,21 @@ eSysErrors FrameComm::UpdateUOCWindow(int iCard, int iChannel, const sPIPGeometr
 
 eSysErrors FrameComm::UpdateDVEWindow(int iCard, int iChannel, int iKeyFrame, const sPIPGeometry& sGeometry)
 {
-    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied,
-                        AtSections(XML_SETTING,
-                                   {{eDVECard, static_cast<UINT32>(iCard)},
-                                    {eDVEChannelTag, static_cast<UINT32>(iChannel)},
-                                    {eDVEEffectTag, 0},
-                                    {eKeyFrameTag, static_cast<UINT32>(iKeyFrame)}},
-                                   [&sGeometry](FrameXMLData& doc) { return AddPIPGeometry(doc, sGeometry); }));
+    // Key frame -1 moves both key frames' windows, as every DVE builder does.
+    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied, [=, &sGeometry](FrameXMLData& doc) {
+        const sKeyFrameRange range = KeyFrameRange(iKeyFrame);
+        for (int k = range.iFirst; k <= range.iLast; ++k)
+        {
+            const eSysErrors result =
+                AtSections(XML_SETTING,
+                           {{eDVECard, static_cast<UINT32>(iCard)},
+                            {eDVEChannelTag, static_cast<UINT32>(iChannel)},
+                            {eDVEEffectTag, 0},
+                            {eKeyFrameTag, static_cast<UINT32>(k)}},
+                           [&sGeometry](FrameXMLData& d) { return AddPIPGeometry(d, sGeometry); })(doc);
+            if (result < 0)
+                return result;
+        }
+        return eERR_OK;
+    });
 }

@@ -222,6 +222,9 @@ TEST(OutputRasterCommands, LiveWindowUpdates)
          Msg(2, Sec("UOCard", 1, Sec("UOChannel", 0, PIP()))), true},
         {"DVE key frame window", [](FrameComm& l) { return l.UpdateDVEWindow(0, 1, 1, Geometry()); },
          Msg(2, Sec("DVECard", 0, Sec("DVEChnl", 1, Sec("DVEEfct", 0, Sec("KyFrm", 1, PIP()))))), true},
+        {"both DVE key frame windows", [](FrameComm& l) { return l.UpdateDVEWindow(1, 0, -1, Geometry()); },
+         Msg(2, Sec("DVECard", 1, Sec("DVEChnl", 0, Sec("DVEEfct", 0, Sec("KyFrm", 0, PIP()) + Sec("KyFrm", 1, PIP()))))),
+         true},
     });
 }
 
