@@ -46,6 +46,19 @@ private:
     bool m_bQuery = false;
 };
 
+// Enters one section at the cursor (reused when present), runs values there
+// and leaves it again; the first failure.
+template <typename Values>
+eSysErrors InSection(FrameXMLData& doc, eDataLabel eLabel, UINT32 uiInstance, Values&& values)
+{
+    eSysErrors result = doc.CreateAndSelectSection(eLabel, uiInstance, true);
+    if (result < 0)
+        return result;
+    result = values();
+    const eSysErrors left = doc.UnSelectSection(eLabel, uiInstance);
+    return result < 0 ? result : left;
+}
+
 // The bank section of a panel type: "HME", "FME" or "Aux"; -9994 otherwise.
 eSysErrors BankSectionLabel(ePanelType ePanel, eDataLabel* peLabel);
 // A flag element (no "Num", no content) at the cursor, once.

@@ -39,7 +39,7 @@ SectionList DVESections(int iCard, int iChannel, eDVELevel eLevel, int iKeyFrame
 // A writer that runs body once per key frame of the range, each time in
 // "KyFrm"(k) (and the part below it) of the channel's effect.
 template <typename Body>
-CommandWriter AtKeyFrames(eXMLDataType eXMLType, int iCard, int iChannel, int iKeyFrame, eDVELevel eLevel,
+auto AtKeyFrames(eXMLDataType eXMLType, int iCard, int iChannel, int iKeyFrame, eDVELevel eLevel,
                           Body body)
 {
     return [=](FrameXMLData& doc) -> eSysErrors {
@@ -66,7 +66,7 @@ auto DoubleValue(eDataLabel eLabel, double dValue)
 // Opens the effect of a document of the builder's own, then per key frame
 // opens "KyFrm"(k), runs body and leaves it again.
 template <typename Body>
-CommandWriter EachKeyFrameOfEffect(int iCard, int iChannel, int iKeyFrame, Body body)
+auto EachKeyFrameOfEffect(int iCard, int iChannel, int iKeyFrame, Body body)
 {
     return AtSections(XML_SETTING, DVESections(iCard, iChannel, eDVELevel::Effect),
                       [iKeyFrame, body](FrameXMLData& doc) -> eSysErrors {

@@ -284,24 +284,29 @@ eSysErrors FrameComm::BuildCommand(eDocChoice eChoice, FrameXMLData* pCaller, co
     const bool bCommandBatch =
         eChoice == eDocChoice::Caller || eChoice == eDocChoice::Batch || eChoice == eDocChoice::BatchOnly;
     const bool bInternalBatch = eChoice == eDocChoice::Caller || eChoice == eDocChoice::Batch;
-    bool bWritten = false;
-    eSysErrors result = eERR_OK;
-    const auto intoBatch = [&](FrameXMLData* pBatch) {
+    // One pointer is all the batch visit holds, so it needs no allocation.
+    struct Visit
+    {
+        const CommandWriter& write;
+        bool bWritten;
+        eSysErrors result;
+    } visit{write, false, eERR_OK};
+    const auto intoBatch = [pVisit = &visit](FrameXMLData* pBatch) {
         if (!pBatch)
             return;
-        bWritten = true;
-        result = write(*pBatch);
+        pVisit->bWritten = true;
+        pVisit->result = pVisit->write(*pBatch);
     };
     if (bCommandBatch)
         WithCommandBatch(intoBatch);
-    if (!bWritten && bInternalBatch)
+    if (!visit.bWritten && bInternalBatch)
         WithInternalBatch(intoBatch);
-    if (bWritten)
-        return result;
+    if (visit.bWritten)
+        return visit.result;
 
     eSysErrors err = eERR_OK;
     FrameXMLData own(nullptr, &err);
-    result = write(own);
+    const eSysErrors result = write(own);
     if (result < 0)
         return result;
     return ProcessData(&own, flags.bSendToFrame, flags.bProcessInt, flags.iTimeout, false);

@@ -102,6 +102,76 @@ eSysErrors WriteSourceBucket(FrameComm& link, FrameXMLData& doc, UINT8 uiBucket,
     return result < 0 ? result : closed;
 }
 
+// Where a bus's source goes: the part of the bank and the source section
+// below it; -9994 for an unknown bus.
+eSysErrors BusPart(FrameComm::eFrameBusType eBus, eBankPart* pePart, eDataLabel* peSection)
+{
+    switch (eBus)
+    {
+    case FrameComm::FRAME_BUS_KEY_ALPHA:
+        *pePart = eBankPart::Key;
+        *peSection = eAlphaSrc;
+        return eERR_OK;
+    case FrameComm::FRAME_BUS_KEY_FILL:
+        *pePart = eBankPart::Key;
+        *peSection = eFillSrc;
+        return eERR_OK;
+    case FrameComm::FRAME_BUS_PREVIEW:
+        *pePart = eBankPart::BG;
+        *peSection = ePSTSrc;
+        return eERR_OK;
+    case FrameComm::FRAME_BUS_PROGRAM:
+        *pePart = eBankPart::BG;
+        *peSection = ePGMSrc;
+        return eERR_OK;
+    case FrameComm::FRAME_BUS_AUX:
+        *pePart = eBankPart::Bank;
+        *peSection = eAuxSrc;
+        return eERR_OK;
+    default:
+        return eERR_OUT_OF_RANGE;
+    }
+}
+
+// A command flag at a part of a bank, sent and not applied locally.
+eSysErrors BankFlag(FrameComm& link, eDocChoice eChoice, ePanelType ePanel, int iPanelInstance, eBankPart ePart,
+                    int iKeyInstance, eDataLabel eLabel)
+{
+    return link.BuildCommand(eChoice, nullptr, kSentOnly,
+                             AtBankPart(XML_COMMAND, ePanel, iPanelInstance, ePart, iKeyInstance,
+                                        [eLabel](FrameXMLData& doc) { return AddFlag(doc, eLabel); }));
+}
+
+// An unsigned 16-bit setting at a part of a bank, sent and applied locally.
+eSysErrors BankUINT16(FrameComm& link, eDocChoice eChoice, ePanelType ePanel, int iPanelInstance, eBankPart ePart,
+                      int iKeyInstance, eDataLabel eLabel, UINT16 uiValue)
+{
+    return link.BuildCommand(eChoice, nullptr, kSentAndApplied,
+                             AtBankPart(XML_SETTING, ePanel, iPanelInstance, ePart, iKeyInstance,
+                                        [eLabel, uiValue](FrameXMLData& doc) { return doc.AddUINT16(eLabel, uiValue, true); }));
+}
+
+// -1 names no button: nothing is written. Other negative numbers are no
+// button either and are refused. Background buttons travel unsigned 16-bit,
+// key buttons signed 32-bit.
+constexpr int kNoButton = -1;
+
+eSysErrors LastButton(FrameComm& link, ePanelType ePanel, int iPanelInstance, eBankPart ePart, int iKeyInstance,
+                      eDataLabel eLabel, int iBtn, FrameXMLData* pXMLData)
+{
+    if (iBtn == kNoButton)
+        return eERR_OK;
+    if (iBtn < 0)
+        return eERR_OUT_OF_RANGE;
+    const bool bKey = ePart == eBankPart::Key;
+    return link.BuildCommand(eDocChoice::Caller, pXMLData, kSentAndApplied,
+                             AtBankPart(XML_SETTING, ePanel, iPanelInstance, ePart, iKeyInstance,
+                                        [bKey, eLabel, iBtn](FrameXMLData& doc) {
+                                            return bKey ? doc.AddINT32(eLabel, iBtn, true)
+                                                        : doc.AddUINT16(eLabel, static_cast<UINT16>(iBtn), true);
+                                        }));
+}
+
 } // namespace
 
 // --- sources -------------------------------------------------------------------------------------
@@ -110,29 +180,12 @@ eSysErrors FrameComm::HandleSetSourceMECard(ePanelType ePanel, int iPanelInstanc
                                             sFrameInputStruct sFrameInfo, eFrameBusType eBus, bool bSendToFrame,
                                             bool bProcessInt, FrameXMLData* pXMLData)
 {
-    if (!IsKnownSrcType(sFrameInfo))
-        return eERR_OUT_OF_RANGE;
     eBankPart ePart = eBankPart::Bank;
     eDataLabel eSection = eAuxSrc;
-    switch (eBus)
-    {
-    case FRAME_BUS_KEY_ALPHA:
-    case FRAME_BUS_KEY_FILL:
-        ePart = eBankPart::Key;
-        eSection = eBus == FRAME_BUS_KEY_ALPHA ? eAlphaSrc : eFillSrc;
-        break;
-    case FRAME_BUS_PREVIEW:
-    case FRAME_BUS_PROGRAM:
-        ePart = eBankPart::BG;
-        eSection = eBus == FRAME_BUS_PREVIEW ? ePSTSrc : ePGMSrc;
-        break;
-    case FRAME_BUS_AUX:
-        if (sFrameInfo.eSrcType == SrcType_Bucket && IsAuxPreviewBucket(sFrameInfo.uiSrcBucket))
-            eSection = ePvwSrcTag;
-        break;
-    default:
+    if (!IsKnownSrcType(sFrameInfo) || BusPart(eBus, &ePart, &eSection) < 0)
         return eERR_OUT_OF_RANGE;
-    }
+    if (eBus == FRAME_BUS_AUX && sFrameInfo.eSrcType == SrcType_Bucket && IsAuxPreviewBucket(sFrameInfo.uiSrcBucket))
+        eSection = ePvwSrcTag;
     // The aux bus of a bank panel has no source section: the bank alone.
     const bool bSource = eBus != FRAME_BUS_AUX || ePanel == AUX_PANEL;
     return BuildCommand(eDocChoice::Caller, pXMLData, Flags(bSendToFrame, bProcessInt),
@@ -140,12 +193,8 @@ eSysErrors FrameComm::HandleSetSourceMECard(ePanelType ePanel, int iPanelInstanc
                                    [this, bSource, eSection, &sFrameInfo](FrameXMLData& doc) {
                                        if (!bSource)
                                            return eERR_OK;
-                                       eSysErrors result = doc.CreateAndSelectSection(eSection, 0, true);
-                                       if (result < 0)
-                                           return result;
-                                       result = CreateSrcSettings(&doc, sFrameInfo);
-                                       const eSysErrors left = doc.UnSelectSection(eSection, 0);
-                                       return result < 0 ? result : left;
+                                       return InSection(doc, eSection, 0,
+                                                        [&] { return CreateSrcSettings(&doc, sFrameInfo); });
                                    }));
 }
 
@@ -153,22 +202,11 @@ eSysErrors FrameComm::HandleSetSourceMECard(ePanelType ePanel, int iPanelInstanc
                                             SrcSettings sSrcInfo, eFrameBusType eBus, bool bSendToFrame,
                                             bool bProcessInt, FrameXMLData* pXMLData)
 {
+    // The source object names its own section.
     eBankPart ePart = eBankPart::Bank;
-    switch (eBus)
-    {
-    case FRAME_BUS_KEY_ALPHA:
-    case FRAME_BUS_KEY_FILL:
-        ePart = eBankPart::Key;
-        break;
-    case FRAME_BUS_PREVIEW:
-    case FRAME_BUS_PROGRAM:
-        ePart = eBankPart::BG;
-        break;
-    case FRAME_BUS_AUX:
-        break;
-    default:
+    eDataLabel eSection = eAuxSrc;
+    if (BusPart(eBus, &ePart, &eSection) < 0)
         return eERR_OUT_OF_RANGE;
-    }
     const bool bSource = eBus != FRAME_BUS_AUX || ePanel == AUX_PANEL;
     return BuildCommand(eDocChoice::Caller, pXMLData, Flags(bSendToFrame, bProcessInt),
                         AtBankPart(XML_SETTING, ePanel, iPanelInstance, ePart, iOutInstance,
@@ -232,13 +270,10 @@ eSysErrors FrameComm::HandleSetKeySourceMECard(ePanelType ePanel, int iPanelInst
                                        } sides[] = {{eAlphaSrc, sAlpha}, {eFillSrc, sFill}};
                                        for (const auto& side : sides)
                                        {
-                                           eSysErrors result = doc.CreateAndSelectSection(side.eLabel, 0, true);
+                                           const eSysErrors result = InSection(
+                                               doc, side.eLabel, 0, [&] { return CreateSrcSettings(&doc, side.src); });
                                            if (result < 0)
                                                return result;
-                                           result = CreateSrcSettings(&doc, side.src);
-                                           const eSysErrors left = doc.UnSelectSection(side.eLabel, 0);
-                                           if (result < 0 || left < 0)
-                                               return result < 0 ? result : left;
                                        }
                                        return eERR_OK;
                                    }));
@@ -252,59 +287,28 @@ eSysErrors FrameComm::SetKeyAlphaAndFillSource(ePanelType ePanel, int iPanelInst
 
 // --- last buttons and background arm --------------------------------------------------------------
 
-namespace
-{
-// -1 names no button: nothing is written. Other negative numbers are no
-// button either and are refused.
-constexpr int kNoButton = -1;
-} // namespace
-
 eSysErrors FrameComm::SetPGMLastBtn(ePanelType ePanel, int iPanelInstance, int iBtn, FrameXMLData* pXMLData)
 {
-    if (iBtn == kNoButton)
-        return eERR_OK;
-    if (iBtn < 0)
-        return eERR_OUT_OF_RANGE;
-    return BuildCommand(eDocChoice::Caller, pXMLData, kSentAndApplied,
-                        AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::BG, 0, [iBtn](FrameXMLData& doc) {
-                            return doc.AddUINT16(ePGMLastButtonTag, static_cast<UINT16>(iBtn), true);
-                        }));
+    return LastButton(*this, ePanel, iPanelInstance, eBankPart::BG, 0, ePGMLastButtonTag, iBtn, pXMLData);
 }
 
 eSysErrors FrameComm::SetPVWLastBtn(ePanelType ePanel, int iPanelInstance, int iBtn, FrameXMLData* pXMLData)
 {
-    if (iBtn == kNoButton)
-        return eERR_OK;
-    if (iBtn < 0)
-        return eERR_OUT_OF_RANGE;
-    return BuildCommand(eDocChoice::Caller, pXMLData, kSentAndApplied,
-                        AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::BG, 0, [iBtn](FrameXMLData& doc) {
-                            return doc.AddUINT16(ePVWLastButtonTag, static_cast<UINT16>(iBtn), true);
-                        }));
+    return LastButton(*this, ePanel, iPanelInstance, eBankPart::BG, 0, ePVWLastButtonTag, iBtn, pXMLData);
 }
 
 eSysErrors FrameComm::SetKeyAlphaLastBtn(ePanelType ePanel, int iPanelInstance, int iKeyInstance, int iBtn,
                                          FrameXMLData* pXMLData)
 {
-    if (iBtn == kNoButton)
-        return eERR_OK;
-    if (iBtn < 0)
-        return eERR_OUT_OF_RANGE;
-    return BuildCommand(eDocChoice::Caller, pXMLData, kSentAndApplied,
-                        AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance,
-                                   [iBtn](FrameXMLData& doc) { return doc.AddINT32(eKeyAlphaLastButtonTag, iBtn, true); }));
+    return LastButton(*this, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance, eKeyAlphaLastButtonTag, iBtn,
+                      pXMLData);
 }
 
 eSysErrors FrameComm::SetKeyFillLastBtn(ePanelType ePanel, int iPanelInstance, int iKeyInstance, int iBtn,
                                         FrameXMLData* pXMLData)
 {
-    if (iBtn == kNoButton)
-        return eERR_OK;
-    if (iBtn < 0)
-        return eERR_OUT_OF_RANGE;
-    return BuildCommand(eDocChoice::Caller, pXMLData, kSentAndApplied,
-                        AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance,
-                                   [iBtn](FrameXMLData& doc) { return doc.AddINT32(eKeyFillLastButtonTag, iBtn, true); }));
+    return LastButton(*this, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance, eKeyFillLastButtonTag, iBtn,
+                      pXMLData);
 }
 
 eSysErrors FrameComm::BGArmMode(ePanelType ePanel, int iPanelInstance, Mode eMode, FrameXMLData* pXMLData)
@@ -326,17 +330,13 @@ eSysErrors FrameComm::SetTransType(ePanelType ePanel, int iPanelInstance, TransT
 
 eSysErrors FrameComm::SetMETransCurve(ePanelType ePanel, int iPanelInstance, TransCurve eCurve)
 {
-    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied,
-                        AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::ME, 0, [eCurve](FrameXMLData& doc) {
-                            return doc.AddUINT16(eTransCurve, static_cast<UINT16>(eCurve), true);
-                        }));
+    return BankUINT16(*this, eDocChoice::BatchOnly, ePanel, iPanelInstance, eBankPart::ME, 0, eTransCurve,
+                      static_cast<UINT16>(eCurve));
 }
 
 eSysErrors FrameComm::SetMETransTime(ePanelType ePanel, int iPanelInstance, UINT16 uiTime)
 {
-    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied,
-                        AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::ME, 0,
-                                   [uiTime](FrameXMLData& doc) { return doc.AddUINT16(eTransTime, uiTime, true); }));
+    return BankUINT16(*this, eDocChoice::BatchOnly, ePanel, iPanelInstance, eBankPart::ME, 0, eTransTime, uiTime);
 }
 
 eSysErrors FrameComm::SetMEWipeSettingINT(eDataLabel eLabel, ePanelType ePanel, int iPanelInstance, INT32 iValue)
@@ -348,24 +348,19 @@ eSysErrors FrameComm::SetMEWipeSettingINT(eDataLabel eLabel, ePanelType ePanel, 
 
 eSysErrors FrameComm::SetMEWipeSettingUINT(eDataLabel eLabel, ePanelType ePanel, int iPanelInstance, UINT16 uiValue)
 {
-    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied,
-                        AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::ME, 0, [eLabel, uiValue](FrameXMLData& doc) {
-                            return doc.AddUINT16(eLabel, uiValue, true);
-                        }));
+    return BankUINT16(*this, eDocChoice::BatchOnly, ePanel, iPanelInstance, eBankPart::ME, 0, eLabel, uiValue);
 }
 
 eSysErrors FrameComm::SetMEWipeEdgeColor(ePanelType ePanel, int iPanelInstance, UINT16 uiY, UINT16 uiCb, UINT16 uiCr)
 {
     return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied,
                         AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::ME, 0, [=](FrameXMLData& doc) {
-                            eSysErrors result = doc.CreateAndSelectSection(eWipeEdgeColorTag, 0, true);
-                            if (result < 0)
-                                return result;
-                            if ((result = doc.AddUINT16(eYTag, uiY, true)) >= 0 &&
-                                (result = doc.AddUINT16(eCbTag, uiCb, true)) >= 0)
-                                result = doc.AddUINT16(eCrTag, uiCr, true);
-                            const eSysErrors left = doc.UnSelectSection(eWipeEdgeColorTag, 0);
-                            return result < 0 ? result : left;
+                            return InSection(doc, eWipeEdgeColorTag, 0, [&] {
+                                eSysErrors result = doc.AddUINT16(eYTag, uiY, true);
+                                if (result >= 0)
+                                    result = doc.AddUINT16(eCbTag, uiCb, true);
+                                return result < 0 ? result : doc.AddUINT16(eCrTag, uiCr, true);
+                            });
                         }));
 }
 
@@ -381,28 +376,18 @@ eSysErrors FrameComm::SetTBAR(ePanelType ePanel, int iPanelInstance, INT32 iPosi
 {
     return BuildCommand(eDocChoice::Own, nullptr, Flags(true, false, kTBarTimeoutMS),
                         AtBankPart(XML_COMMAND, ePanel, iPanelInstance, eBankPart::ME, 0, [iPosition](FrameXMLData& doc) {
-                            eSysErrors result = doc.CreateAndSelectSection(eTrans, 0, true);
-                            if (result < 0)
-                                return result;
-                            result = doc.AddINT32(eTransPosition, iPosition, true);
-                            const eSysErrors left = doc.UnSelectSection(eTrans, 0);
-                            return result < 0 ? result : left;
+                            return InSection(doc, eTrans, 0, [&] { return doc.AddINT32(eTransPosition, iPosition, true); });
                         }));
 }
 
 eSysErrors FrameComm::SetATRN(ePanelType ePanel, int iPanelInstance)
 {
-    return BuildCommand(eDocChoice::Batch, nullptr, kSentOnly,
-                        AtBankPart(XML_COMMAND, ePanel, iPanelInstance, eBankPart::ME, 0,
-                                   [](FrameXMLData& doc) { return AddFlag(doc, eAutoTrans); }));
+    return BankFlag(*this, eDocChoice::Batch, ePanel, iPanelInstance, eBankPart::ME, 0, eAutoTrans);
 }
 
 eSysErrors FrameComm::SetCUT(ePanelType ePanel, int iPanelInstance)
 {
-    const eSysErrors result =
-        BuildCommand(eDocChoice::Own, nullptr, kSentOnly,
-                     AtBankPart(XML_COMMAND, ePanel, iPanelInstance, eBankPart::ME, 0,
-                                [](FrameXMLData& doc) { return AddFlag(doc, eCutTrans); }));
+    const eSysErrors result = BankFlag(*this, eDocChoice::Own, ePanel, iPanelInstance, eBankPart::ME, 0, eCutTrans);
     // A cut moves the keys on or off air: the bank's key state is read back.
     if (result >= 0)
         QueueQueryKeyState(ePanel, iPanelInstance);
@@ -411,24 +396,18 @@ eSysErrors FrameComm::SetCUT(ePanelType ePanel, int iPanelInstance)
 
 eSysErrors FrameComm::SetFTBATRN(ePanelType ePanel, int iPanelInstance)
 {
-    return BuildCommand(eDocChoice::Own, nullptr, kSentOnly,
-                        AtBankPart(XML_COMMAND, ePanel, iPanelInstance, eBankPart::FTB, 0,
-                                   [](FrameXMLData& doc) { return AddFlag(doc, eAutoTrans); }));
+    return BankFlag(*this, eDocChoice::Own, ePanel, iPanelInstance, eBankPart::FTB, 0, eAutoTrans);
 }
 
 eSysErrors FrameComm::SetFTBTransCurve(ePanelType ePanel, int iPanelInstance, TransCurve eCurve)
 {
-    return BuildCommand(eDocChoice::Own, nullptr, kSentAndApplied,
-                        AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::FTB, 0, [eCurve](FrameXMLData& doc) {
-                            return doc.AddUINT16(eTransCurve, static_cast<UINT16>(eCurve), true);
-                        }));
+    return BankUINT16(*this, eDocChoice::Own, ePanel, iPanelInstance, eBankPart::FTB, 0, eTransCurve,
+                      static_cast<UINT16>(eCurve));
 }
 
 eSysErrors FrameComm::SetFTBTransTime(ePanelType ePanel, int iPanelInstance, UINT16 uiTime)
 {
-    return BuildCommand(eDocChoice::Own, nullptr, kSentAndApplied,
-                        AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::FTB, 0,
-                                   [uiTime](FrameXMLData& doc) { return doc.AddUINT16(eTransTime, uiTime, true); }));
+    return BankUINT16(*this, eDocChoice::Own, ePanel, iPanelInstance, eBankPart::FTB, 0, eTransTime, uiTime);
 }
 
 // --- keyers ----------------------------------------------------------------------------------------
@@ -461,11 +440,8 @@ eSysErrors FrameComm::SetKeyType(ePanelType ePanel, int iPanelInstance, int iKey
 
 eSysErrors FrameComm::SetKeyFill(ePanelType ePanel, int iPanelInstance, int iKeyInstance, KeyFillType eFill)
 {
-    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied,
-                        AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance,
-                                   [eFill](FrameXMLData& doc) {
-                                       return doc.AddUINT16(eFillTypeTag, static_cast<UINT16>(eFill), true);
-                                   }));
+    return BankUINT16(*this, eDocChoice::BatchOnly, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance, eFillTypeTag,
+                      static_cast<UINT16>(eFill));
 }
 
 eSysErrors FrameComm::SetKeyFillMatte(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiY,
@@ -504,9 +480,8 @@ FRAME_KEY_DOUBLE_BUILDERS(FRAME_COMM_DEFINE_KEY_DOUBLE)
 #define FRAME_COMM_DEFINE_KEY_UINT16(name, label, choice)                                                          \
     eSysErrors FrameComm::name(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiValue)            \
     {                                                                                                              \
-        return BuildCommand(eDocChoice::choice, nullptr, kSentAndApplied,                                          \
-                            AtBankPart(XML_SETTING, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance,          \
-                                       [uiValue](FrameXMLData& doc) { return doc.AddUINT16(label, uiValue, true); })); \
+        return BankUINT16(*this, eDocChoice::choice, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance, label,  \
+                          uiValue);                                                                                \
     }
 FRAME_KEY_UINT16_BUILDERS(FRAME_COMM_DEFINE_KEY_UINT16)
 #undef FRAME_COMM_DEFINE_KEY_UINT16
@@ -524,9 +499,7 @@ eSysErrors FrameComm::SetKeyChromaCursorPos(ePanelType ePanel, int iPanelInstanc
 
 eSysErrors FrameComm::SetKeyChromaColor(ePanelType ePanel, int iPanelInstance, int iKeyInstance)
 {
-    return BuildCommand(eDocChoice::Own, nullptr, kSentOnly,
-                        AtBankPart(XML_COMMAND, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance,
-                                   [](FrameXMLData& doc) { return AddFlag(doc, eReadColorCmdTag); }));
+    return BankFlag(*this, eDocChoice::Own, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance, eReadColorCmdTag);
 }
 
 eSysErrors FrameComm::SetKeyChromaAutoHueMode(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiMode)
@@ -539,9 +512,7 @@ eSysErrors FrameComm::SetKeyChromaAutoHueMode(ePanelType ePanel, int iPanelInsta
 eSysErrors FrameComm::SetKeyCut(ePanelType ePanel, int iPanelInstance, int iKeyInstance)
 {
     const eSysErrors result =
-        BuildCommand(eDocChoice::Own, nullptr, kSentOnly,
-                     AtBankPart(XML_COMMAND, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance,
-                                [](FrameXMLData& doc) { return AddFlag(doc, eCutTrans); }));
+        BankFlag(*this, eDocChoice::Own, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance, eCutTrans);
     if (result >= 0)
         QueueQueryKeyState(ePanel, iPanelInstance);
     return result;
@@ -549,9 +520,7 @@ eSysErrors FrameComm::SetKeyCut(ePanelType ePanel, int iPanelInstance, int iKeyI
 
 eSysErrors FrameComm::SetKeyMix(ePanelType ePanel, int iPanelInstance, int iKeyInstance)
 {
-    return BuildCommand(eDocChoice::Own, nullptr, kSentOnly,
-                        AtBankPart(XML_COMMAND, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance,
-                                   [](FrameXMLData& doc) { return AddFlag(doc, eAutoTrans); }));
+    return BankFlag(*this, eDocChoice::Own, ePanel, iPanelInstance, eBankPart::Key, iKeyInstance, eAutoTrans);
 }
 
 // --- downstream key, clean feed and the whole mixer ---------------------------------------------------
@@ -560,12 +529,7 @@ eSysErrors FrameComm::SetExtDSKMode(UINT16 uiMode)
 {
     return BuildCommand(eDocChoice::Own, nullptr, kSentAndApplied,
                         AtBankPart(XML_SETTING, HALF_MIXER_PANEL, 0, eBankPart::Bank, 0, [uiMode](FrameXMLData& doc) {
-                            eSysErrors result = doc.CreateAndSelectSection(eDSK, 0, true);
-                            if (result < 0)
-                                return result;
-                            result = doc.AddUINT16(eExtCutFillModeTag, uiMode, true);
-                            const eSysErrors left = doc.UnSelectSection(eDSK, 0);
-                            return result < 0 ? result : left;
+                            return InSection(doc, eDSK, 0, [&] { return doc.AddUINT16(eExtCutFillModeTag, uiMode, true); });
                         }));
 }
 
@@ -656,9 +620,7 @@ eSysErrors FrameComm::SetMEOrderMode(bool bOrder)
 
 eSysErrors FrameComm::SetKeySwap(UINT8 uiME)
 {
-    return BuildCommand(eDocChoice::Own, nullptr, kSentOnly,
-                        AtBankPart(XML_COMMAND, MIXER_PANEL, uiME, eBankPart::Bank, 0,
-                                   [](FrameXMLData& doc) { return AddFlag(doc, eKeySwapTag); }));
+    return BankFlag(*this, eDocChoice::Own, MIXER_PANEL, uiME, eBankPart::Bank, 0, eKeySwapTag);
 }
 
 eSysErrors FrameComm::SetSourceBucket(UINT8 uiBucket, sFrameInputStruct sFrameInfo, bool bSendToFrame,

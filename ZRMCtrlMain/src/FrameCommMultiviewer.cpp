@@ -72,6 +72,19 @@ eSysErrors LeaveSection(FrameXMLData* pXMLData, eDataLabel eLabel, int iInstance
     return pXMLData->UnSelectSection(eLabel, static_cast<UINT32>(iInstance));
 }
 
+// A part of a window: "MVPIP"(window) > the part's section.
+eSysErrors EnterWindowPart(FrameXMLData* pXMLData, int iWindow, eDataLabel eLabel, int iInstance)
+{
+    const eSysErrors result = EnterSection(pXMLData, eMVPIPTag, iWindow);
+    return result < 0 ? result : EnterSection(pXMLData, eLabel, iInstance);
+}
+
+eSysErrors LeaveWindowPart(FrameXMLData* pXMLData, int iWindow, eDataLabel eLabel, int iInstance)
+{
+    const eSysErrors result = LeaveSection(pXMLData, eLabel, iInstance);
+    return result < 0 ? result : LeaveSection(pXMLData, eMVPIPTag, iWindow);
+}
+
 } // namespace
 
 // --- section pairs ------------------------------------------------------------------------------
@@ -105,26 +118,22 @@ FRAME_MVR_SECTION_PAIRS(FRAME_COMM_DEFINE_MVR_PAIR)
 
 eSysErrors FrameComm::OpenMVR_UserUMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData)
 {
-    const eSysErrors result = EnterSection(pXMLData, eMVPIPTag, iWindow);
-    return result < 0 ? result : EnterSection(pXMLData, eUserUMDColorTag, iInstance);
+    return EnterWindowPart(pXMLData, iWindow, eUserUMDColorTag, iInstance);
 }
 
 eSysErrors FrameComm::CloseMVR_UserUMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData)
 {
-    const eSysErrors result = LeaveSection(pXMLData, eUserUMDColorTag, iInstance);
-    return result < 0 ? result : LeaveSection(pXMLData, eMVPIPTag, iWindow);
+    return LeaveWindowPart(pXMLData, iWindow, eUserUMDColorTag, iInstance);
 }
 
 eSysErrors FrameComm::OpenMVR_UMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData)
 {
-    const eSysErrors result = EnterSection(pXMLData, eMVPIPTag, iWindow);
-    return result < 0 ? result : EnterSection(pXMLData, eUMDColorTag, iInstance);
+    return EnterWindowPart(pXMLData, iWindow, eUMDColorTag, iInstance);
 }
 
 eSysErrors FrameComm::CloseMVR_UMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData)
 {
-    const eSysErrors result = LeaveSection(pXMLData, eUMDColorTag, iInstance);
-    return result < 0 ? result : LeaveSection(pXMLData, eMVPIPTag, iWindow);
+    return LeaveWindowPart(pXMLData, iWindow, eUMDColorTag, iInstance);
 }
 
 // --- builders ------------------------------------------------------------------------------------

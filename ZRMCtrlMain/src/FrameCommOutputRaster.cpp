@@ -47,7 +47,7 @@ SectionList NACOutput(UINT8 uiCard, int iOutput)
 
 // The one output given, or with bAll every output up to the last of the
 // kind, into one document, re-entering the shared sections each time.
-CommandWriter CardOutputs(OutputSections sections, UINT8 uiCard, UINT8 uiOutput, bool bAll, int iLastOfKind,
+auto CardOutputs(OutputSections sections, UINT8 uiCard, UINT8 uiOutput, bool bAll, int iLastOfKind,
                           sOutputValue value)
 {
     const int iFirst = bAll ? 0 : uiOutput;
@@ -184,7 +184,7 @@ void FrameComm::OutputTPLoop(int iOutput, ePanelType* pePanel, int* piInstance, 
 namespace
 {
 
-CommandWriter MixerOutputs(FrameComm& link, int iFirst, int iLast, sOutputValue value)
+auto MixerOutputs(FrameComm& link, int iFirst, int iLast, sOutputValue value)
 {
     return [&link, iFirst, iLast, value](FrameXMLData& doc) -> eSysErrors {
         for (int o = iFirst; o <= iLast; ++o)

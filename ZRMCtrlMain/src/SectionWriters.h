@@ -28,7 +28,7 @@ inline eSysErrors OpenSections(SectionPath& path, eXMLDataType eXMLType, const S
 
 // A writer for BuildCommand: the sections, then body(doc) in the innermost.
 template <typename Body>
-CommandWriter AtSections(eXMLDataType eXMLType, SectionList sections, Body body)
+auto AtSections(eXMLDataType eXMLType, SectionList sections, Body body)
 {
     return [eXMLType, sections = std::move(sections), body](FrameXMLData& doc) -> eSysErrors {
         SectionPath path(doc);

@@ -34,37 +34,13 @@ inline std::string InBank(const std::string& bank, int num, const std::string& b
     return Sec("MECard", 0, Sec(bank, num, body));
 }
 
-inline sFrameInputStruct Xpt(XPTInput x)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_XPTInput;
-    s.eInputNum = x;
-    return s;
-}
-inline sFrameInputStruct Bucket(UINT8 b)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_Bucket;
-    s.uiSrcBucket = b;
-    return s;
-}
+inline sFrameInputStruct Xpt(XPTInput x) { return {.eSrcType = SrcType_XPTInput, .eInputNum = x}; }
+inline sFrameInputStruct Bucket(UINT8 b) { return {.eSrcType = SrcType_Bucket, .uiSrcBucket = b}; }
 inline sFrameInputStruct Matte(MatteColorSrc src, UINT16 y, UINT16 cb, UINT16 cr)
 {
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_Matte;
-    s.eMatteSrc = src;
-    s.m_MatteY = y;
-    s.m_MatteCb = cb;
-    s.m_MatteCr = cr;
-    return s;
+    return {.eSrcType = SrcType_Matte, .eMatteSrc = src, .m_MatteY = y, .m_MatteCb = cb, .m_MatteCr = cr};
 }
-inline sFrameInputStruct Pattern(eTestPattern p)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_TestPattern;
-    s.eTestPatt = p;
-    return s;
-}
+inline sFrameInputStruct Pattern(eTestPattern p) { return {.eSrcType = SrcType_TestPattern, .eTestPatt = p}; }
 
 // Every acknowledged send of a builder on a fresh link: the bytes written,
 // whether the mirror received the document, and the result.

@@ -11,6 +11,7 @@
 
 #include "CommandDocumentGolden.h"
 #include "LinkTestSupport.h"
+#include "LoopbackFrame.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameInput.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -204,6 +205,17 @@ TEST(CommandDocuments, DownstreamKeyCleanFeedAndWholeMixer)
         {"last source bucket", [](FrameComm& l) { return l.SetSourceBucket(75, Bucket(2), true, true, nullptr); },
          Msg(2, Sec("Bkts", 0, Sec("SrcBkt", 0, Sec("Src", 75, Val("SrcType", "3") + Val("Bkt", "2"))))), true},
     });
+}
+
+TEST(CommandDocuments, APreviewKeptOnThePanelIsAppliedNotSent)
+{
+    const Sent s = RunBuilder([](FrameComm& l) { return l.SetPreviewSource(MIXER_PANEL, 0, Xpt(XPTInput(3)), false); });
+    EXPECT_EQ(s.result, eERR_OK);
+    EXPECT_TRUE(s.writes.empty());
+    ASSERT_EQ(s.applied.size(), 1u);
+    EXPECT_EQ(s.applied[0], FrameDoc(Val("CmdType", "2") +
+                                     InBank("FME", 0, Sec("BG", 0, Sec("PSTSrc", 0, Val("SrcType", "0") +
+                                                                                        Val("XPTInput", "3"))))));
 }
 
 TEST(CommandDocuments, SourceObjectsWriteTheirOwnSection)
@@ -643,6 +655,37 @@ TEST(CommandDocuments, LayoutResetThenTheMirrorOnlyWhenTheFrameTookIt)
         EXPECT_EQ(f.Writes().size(), 1u);
         EXPECT_TRUE(mirror.Docs().empty());
     }
+}
+
+TEST(CommandDocuments, TheLoopbackFrameReceivesEachDocumentWhole)
+{
+    RecordingMirror mirror;
+    LoopbackFrame frame;
+    FrameComm main{false, "FrameComm", eFrameLinkRole::Main};
+    FrameComm fast{false, "FastFrameComm", eFrameLinkRole::Fast};
+    ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
+    ASSERT_EQ(fast.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kFast)), eERR_OK);
+
+    EXPECT_EQ(main.SetProgramSource(MIXER_PANEL, 0, Xpt(XPTInput(20))), eERR_OK);
+    main.StartNewXML();
+    EXPECT_EQ(main.SetMETransTime(MIXER_PANEL, 0, 30), eERR_OK);
+    EXPECT_EQ(main.SetMETransTime(MIXER_PANEL, 1, 45), eERR_OK);
+    EXPECT_EQ(main.StopNewXML(), eERR_OK);
+    EXPECT_EQ(fast.SetTBAR(MIXER_PANEL, 1, 4096), eERR_OK);
+
+    // The frame cuts each document from "<Frame " to "</Frame>".
+    const auto cut = [](const std::string& msg) { return msg.substr(0, msg.rfind("</Frame>") + 8); };
+    const std::vector<std::string> mainDocs{
+        cut(Msg(2, InBank("FME", 0, Sec("BG", 0, Sec("PGMSrc", 0, Val("SrcType", "0") + Val("XPTInput", "20")))))),
+        cut(Msg(2, Sec("MECard", 0,
+                       Sec("FME", 0, Sec("ME", 0, Val("TransTime", "30"))) +
+                           Sec("FME", 1, Sec("ME", 0, Val("TransTime", "45")))))),
+    };
+    EXPECT_EQ(frame.Received(LoopbackFrame::kMain), mainDocs);
+    EXPECT_EQ(frame.Received(LoopbackFrame::kFast),
+              std::vector<std::string>{cut(Msg(1, InBank("FME", 1, Sec("ME", 0, Sec("Trans", 0, Val("Pos", "4096"))))))});
+    // Both settings reached the mirror once the frame acknowledged them.
+    EXPECT_EQ(mirror.Docs().size(), 2u);
 }
 
 TEST(CommandDocuments, CleanFeedReturnsOfEachBank)

@@ -1,9 +1,9 @@
-// The pieces every command builder of the frame link shares: which document
+// What every command builder of the frame link shares: which document
 // a builder writes to, how its own document is sent, and the lists of the
 // keyer builders that differ only in their element and encoding.
 #pragma once
 
-#include <functional>
+#include <type_traits>
 
 #include "base/SysErrors.h"
 #include "platform/Types.h"
@@ -43,8 +43,25 @@ constexpr sSendFlags kSentAndApplied{true, true, kCommandTimeoutMS};
 constexpr sSendFlags kSentOnly{true, false, kCommandTimeoutMS};
 
 // Writes a builder's part into a document whose cursor stands at the top
-// and leaves it there; a negative result abandons the document.
-using CommandWriter = std::function<eSysErrors(FrameXMLData&)>;
+// and leaves it there; a negative result abandons the document. A view of
+// the builder's callable (no copy, no allocation): it lives only for the
+// call that is given it.
+class CommandWriter
+{
+public:
+    template <typename F,
+              typename = std::enable_if_t<!std::is_same_v<std::remove_cv_t<std::remove_reference_t<F>>, CommandWriter>>>
+    CommandWriter(F&& fn)
+        : m_pFn(const_cast<void*>(static_cast<const void*>(&fn))),
+          m_pCall([](void* p, FrameXMLData& doc) { return (*static_cast<std::remove_reference_t<F>*>(p))(doc); })
+    {
+    }
+    eSysErrors operator()(FrameXMLData& doc) const { return m_pCall(m_pFn, doc); }
+
+private:
+    void* m_pFn;
+    eSysErrors (*m_pCall)(void*, FrameXMLData&);
+};
 
 // Keyer levels sent as doubles below the key section: member, element,
 // document choice. All are settings, sent and applied locally.
