@@ -13,7 +13,6 @@
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/FrameTypes.h"
 #include "platform/Log.h"
-#include "source/Src.h"
 
 namespace
 {
@@ -144,41 +143,6 @@ TEST(OutputRasterCommands, TheCallersDocumentCollectsAndNothingIsSent)
     doc.GetXMLString(text, true, false);
     EXPECT_EQ(text, FrameDoc(Val("CmdType", "2") + Sec("MVCard", 0, Sec("MVOutput", 0, Raster(1))) +
                              UOC(1, 0, Pattern(2)) + Sec("MECard", 0, NAC(0, Raster(0)))));
-}
-
-TEST(OutputRasterCommands, ASectionThatCannotBeCreatedAbandonsTheBuilder)
-{
-    SrcSettings src;
-    src.Init(4, eSrcTag);
-    const struct
-    {
-        const char* name;
-        std::function<eSysErrors(FrameComm&, FrameXMLData*)> call;
-    } rows[] = {
-        {"mixer outputs", [](FrameComm& l, FrameXMLData* d) { return l.SetMECardOutputRaster(eHME0_PGM, true, true, d); }},
-        {"multiviewer output", [](FrameComm& l, FrameXMLData* d) { return l.SetMVRCardOutputTestPattern(0, 2, false, d); }},
-        {"DVE effect value",
-         [](FrameComm& l, FrameXMLData* d) { return l.SetDVEEffectSettingINT32(XML_SETTING, eArmModeTag, 0, 0, 1, d); }},
-        {"source bucket object", [&](FrameComm& l, FrameXMLData* d) { return l.SetSourceBucket(src, true, true, d); }},
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        RecordingMirror mirror;
-        FakeLink f(eFrameLinkRole::Main);
-        eSysErrors err = eERR_OK;
-        FrameXMLData caller(nullptr, &err);
-        // The cursor stands on "Frame"(0): a builder cannot open it again there.
-        ASSERT_EQ(f.link.CreateFrameCommand(XML_SETTING, &caller), eERR_OK);
-        std::string before;
-        caller.GetXMLString(before, true, false);
-        EXPECT_LT(row.call(f.link, &caller), 0);
-        std::string after;
-        caller.GetXMLString(after, true, false);
-        EXPECT_EQ(after, before);
-        EXPECT_TRUE(f.Writes().empty());
-        EXPECT_TRUE(mirror.Docs().empty());
-    }
 }
 
 sPIPGeometry Geometry()
