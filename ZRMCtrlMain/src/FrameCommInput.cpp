@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "CommandDocument.h"
+#include "SectionWriters.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/TranslateSlots.h"
 #include "platform/TimeDelay.h"
@@ -23,6 +24,8 @@ enum class eInputPart
     Input,      // the input's own section ("Input"(0), below "UniversalInput"(0) on a universal card)
     VideoColor, // the input's "VideoColor"(0); the mixer's lies below "DSK"(0)
     Config,     // the connector of a universal input, "DSK"(0) of the mixer
+    Window,     // the connector and "UniversalInput"(0), whatever the card (the live mask)
+    Crop,       // "Crop"(0) > "Rect"(0) below the channel (a native input's live crop)
 };
 
 constexpr int kRestoreQueryDelayMS = 1000;
@@ -117,6 +120,12 @@ eSysErrors ModuleInputSteps(ModuleType eModule, int iSlot, int iInput, tag_eConn
             steps.Add(eConnLabel, 0);
         else if (bMixer)
             steps.Add(eDSK, 0);
+        break;
+    case eInputPart::Window:
+        steps.Add(eConnLabel, 0).Add(eUniversalInput, 0);
+        break;
+    case eInputPart::Crop:
+        steps.Add(eCropTag, 0).Add(eRectTag, 0);
         break;
     }
     *pSteps = steps;
@@ -370,4 +379,33 @@ eSysErrors FrameComm::SetInputConfig(SaveRestoreEnum eAction, ModuleType eModule
     if (result < 0)
         return result;
     return ProcessData(&query, true, false, kCommandTimeoutMS, true);
+}
+
+// --- live geometry of inputs ---------------------------------------------------------------------
+
+eSysErrors FrameComm::UpdateUICMask(ModuleType eModule, int iSlot, int iInput, tag_eConnectorType eConn,
+                                    const sPIPGeometry& sGeometry)
+{
+    SectionSteps steps;
+    const eSysErrors result = ModuleInputSteps(eModule, iSlot, iInput, eConn, eInputPart::Window, &steps);
+    return SendAtInput(*this, result, XML_SETTING, steps, kSentAndApplied,
+                       [&sGeometry](FrameXMLData& doc) { return AddPIPGeometry(doc, sGeometry); });
+}
+
+eSysErrors FrameComm::UpdateNICMask(ModuleType eModule, int iSlot, int iInput, tag_eConnectorType eConn,
+                                    INT32 iHPos, INT32 iVPos, INT32 iHSize, INT32 iVSize)
+{
+    SectionSteps steps;
+    const eSysErrors result = ModuleInputSteps(eModule, iSlot, iInput, eConn, eInputPart::Crop, &steps);
+    return SendAtInput(*this, result, XML_SETTING, steps, kSentAndApplied, [=](FrameXMLData& doc) {
+        const INT32 values[] = {iHPos, iVPos, iHSize, iVSize};
+        const eDataLabel labels[] = {eHPos, eVPos, eHSize, eVSize};
+        for (int i = 0; i < 4; ++i)
+        {
+            const eSysErrors added = doc.AddINT32(labels[i], values[i], true);
+            if (added < 0)
+                return added;
+        }
+        return eERR_OK;
+    });
 }

@@ -1,6 +1,8 @@
 #include "ctrlmain/TranslateSlots.h"
 
 #include "ctrlmain/CtrlFrameModel.h"
+#include "input/NICard.h"
+#include "input/UICard.h"
 #include "platform/Log.h"
 
 namespace
@@ -145,6 +147,15 @@ eSysErrors ChangeXptInputToInputValues(XPTInput eXPT, eDataLabel* peCard, eDataL
     return result;
 }
 
+namespace
+{
+// The input cards a frame holds; a slot or input past them names no section.
+constexpr std::size_t kNativeInputCards = 4;
+constexpr std::size_t kUniversalInputCards = 6;
+
+bool InTable(int iIndex, std::size_t uiCount) { return iIndex >= 0 && static_cast<std::size_t>(iIndex) < uiCount; }
+} // namespace
+
 eSysErrors ChangeSlotInputToInputValues(ModuleType eModule, int iSlot, int iInput, tag_eConnectorType eConnector,
                                         eDataLabel* peCard, eDataLabel* peChannel, UINT8* puiCardIndex,
                                         int* piInputIndex, eDataLabel* peConnectorSection)
@@ -159,12 +170,16 @@ eSysErrors ChangeSlotInputToInputValues(ModuleType eModule, int iSlot, int iInpu
     case Native_Input_Module:
         iCard = iSlot - GetNICSlotOffset() - 1;
         iChannel = iInput - 1;
+        if (!InTable(iCard, kNativeInputCards) || !InTable(iChannel, NICardInputs))
+            result = eERR_OUT_OF_RANGE;
         break;
     case Universal_Input_Module:
         eCard = eUICard;
         eChannel = eUIChannel;
         iCard = iSlot - GetUICSlotOffset() - 1;
         iChannel = iInput - 1;
+        if (!InTable(iCard, kUniversalInputCards) || !InTable(iChannel, UICardChannels))
+            result = eERR_OUT_OF_RANGE;
         break;
     case Crosspoint_Mixer_Module:
         eCard = eMECard;

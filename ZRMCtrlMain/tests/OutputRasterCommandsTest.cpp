@@ -147,40 +147,6 @@ TEST(OutputRasterCommands, TheCallersDocumentCollectsAndNothingIsSent)
                              UOC(1, 0, Pattern(2)) + Sec("MECard", 0, NAC(0, Raster(0)))));
 }
 
-sPIPGeometry Geometry()
-{
-    sPIPGeometry g;
-    g.sOutput = {10, 20, 300, 200};
-    g.sInput = {0, 0, 1920, 1080};
-    g.sUncroppedOutput = {5, 15, 310, 210};
-    g.fMaskTop = 0.125f;
-    g.fMaskBottom = 0.25f;
-    g.fMaskLeft = 0.0f;
-    g.fMaskRight = 1.5f;
-    g.iAspectRatio = 2;
-    g.fCustomAspectRatio = 1.75f;
-    return g;
-}
-
-std::string Window(const std::string& name, int h, int v, int hs, int vs)
-{
-    return Sec(name, 0,
-               Val("HPos", std::to_string(h)) + Val("Vpos", std::to_string(v)) + Val("HSize", std::to_string(hs)) +
-                   Val("VSize", std::to_string(vs)));
-}
-
-// The geometry of Geometry() as the document carries it: input window first.
-std::string PIP()
-{
-    return Sec("PIP", 0,
-               Window("IWIN", 0, 0, 1920, 1080) + Window("OWIN", 10, 20, 300, 200) +
-                   Window("UncroppedOWIN", 5, 15, 310, 210) +
-                   Sec("PipMask", 0,
-                       Val("MaskTop", "0.125000") + Val("MaskBottom", "0.250000") + Val("MaskLeft", "0.000000") +
-                           Val("MaskRight", "1.500000")) +
-                   Val("PipAR", "2") + Val("PipCustomAR", "1.750000"));
-}
-
 TEST(OutputRasterCommands, LiveWindowUpdates)
 {
     CheckGolden({

@@ -566,6 +566,13 @@ public:
     // Live picture-in-picture geometry: the open command batch, else its own.
     eSysErrors UpdateUOCWindow(int iCard, int iChannel, const sPIPGeometry& sGeometry);
     eSysErrors UpdateDVEWindow(int iCard, int iChannel, int iKeyFrame, const sPIPGeometry& sGeometry);
+    // An input's live mask: the connector section and "UniversalInput"(0)
+    // below the translated channel, then the window; and a native input's
+    // live crop rectangle. A refused translation is returned, nothing sent.
+    eSysErrors UpdateUICMask(ModuleType eModule, int iSlot, int iInput, tag_eConnectorType eConn,
+                             const sPIPGeometry& sGeometry);
+    eSysErrors UpdateNICMask(ModuleType eModule, int iSlot, int iInput, tag_eConnectorType eConn, INT32 iHPos,
+                             INT32 iVPos, INT32 iHSize, INT32 iVSize);
 
     // --- seams and state for the rest of the controller and for tests -------------------
     void SetSocketFactory(FrameLinkSocketFactory factory);
