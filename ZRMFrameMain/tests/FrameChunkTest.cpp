@@ -380,7 +380,7 @@ TEST_F(FrameChunks, ModelLockKeepsChunksOut)
     std::atomic<bool> chunkRan{false};
     std::thread applier;
     {
-        auto lock = frame->LockModel();
+        auto lock = frame->ModelGuard();
         applier = std::thread(
             [&]
             {
