@@ -10,6 +10,7 @@
 #include "FrameTestSupport.h"
 #include "RecordingObserver.h"
 #include "card/Slots.h"
+#include "cmd/UserInterface.h"
 #include "frameobj/Frame.h"
 #include "mixer/Trans.h"
 
@@ -171,7 +172,8 @@ TEST(FrameObject, OperationsThatOnlyPrintLeaveTheModelAlone)
 
 // The process-wide object, in a fresh process of its own: nothing before
 // StartFrameMgr (with the warnings), one object however often it is started,
-// installed as the frame model, and kept by StopFrameMgr.
+// installed as the frame model and the consoles' frame, and kept by
+// StopFrameMgr.
 TEST(FrameObjectDeathTest, ProcessWideFrameIsMadeOnceAndNeverTakenAway)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -190,7 +192,11 @@ TEST(FrameObjectDeathTest, ProcessWideFrameIsMadeOnceAndNeverTakenAway)
                                GetFrameStatus() == first->GetFrameStatus() &&
                                GetStillStoreMgr() == first->GetStillStoreMgr();
             const bool seam = GetFrameModelSeam() == first;
-            std::exit(emptyBefore && warned && same && parts && seam ? 0 : 1);
+            const bool consoles = UserInterface::GetSetIF() == first && UserInterface::GetCmdIF() == first &&
+                                  UserInterface::GetSetStatusIF() == first &&
+                                  UserInterface::GetGetIF() == first->GetFrameSettings() &&
+                                  UserInterface::GetGetStatusIF() == first->GetFrameStatus();
+            std::exit(emptyBefore && warned && same && parts && seam && consoles ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
