@@ -18,6 +18,7 @@
 #include <string>
 
 #include "base/SysErrors.h"
+#include "ctrlmain/FrameCommBuilders.h"
 #include "ctrlmain/FrameLinkSocket.h"
 #include "ctrlmain/GenericMutex.h"
 #include "platform/Types.h"
@@ -135,6 +136,187 @@ public:
     void WithInternalBatch(const std::function<void(FrameXMLData*)>& fn);
     static bool InStopNewXML();
     static bool InStopNewXMLInternal();
+
+    // --- command documents ------------------------------------------------------------------
+    // Every control operation becomes one small document: "Frame"(0) with
+    // "CmdType" first, then the target's sections, each reused when present.
+    // A builder writes into the document its row chooses (eDocChoice) and
+    // sends only a document of its own; a builder that fails writes nothing
+    // into a shared document and sends nothing of its own.
+    enum eFrameBusType
+    {
+        FRAME_BUS_PREVIEW = 0,
+        FRAME_BUS_PROGRAM = 1,
+        FRAME_BUS_KEY_ALPHA = 2,
+        FRAME_BUS_KEY_FILL = 3,
+        FRAME_BUS_AUX = 4,
+    };
+
+    // Selects or creates "Frame"(0) and sets its "CmdType"; leaves "Frame"(0)
+    // selected. -9989 for a null document.
+    eSysErrors CreateFrameCommand(eXMLDataType eXMLType, FrameXMLData* pXMLData);
+    // Writes a source's values into the current section: "SrcType", then the
+    // fields of that type. -9994 for an unknown type ("SrcType" is written).
+    eSysErrors CreateSrcSettings(FrameXMLData* pXMLData, sFrameInputStruct sFrameInfo);
+    // Writes the source object's own section with every value it has set.
+    eSysErrors CreateSrcSettings(FrameXMLData* pXMLData, SrcSettings sSrcInfo);
+
+    // "Frame"(0) > "MECard"(0) > the bank section ("HME", "FME" or "Aux");
+    // -9994 for any other panel type, nothing written. In a query every
+    // section gets "Query" 0 and "Recursive" 1. Close leaves all three.
+    eSysErrors OpenMixerSettings(eXMLDataType eXMLType, ePanelType ePanel, int iPanelInstance,
+                                 FrameXMLData* pXMLData);
+    eSysErrors CloseMixerSettings(ePanelType ePanel, int iPanelInstance, FrameXMLData* pXMLData);
+    // "ME"(0) below the bank section.
+    eSysErrors OpenMixerMESettings(eXMLDataType eXMLType, ePanelType ePanel, int iPanelInstance,
+                                   FrameXMLData* pXMLData);
+    eSysErrors CloseMixerMESettings(ePanelType ePanel, int iPanelInstance, FrameXMLData* pXMLData);
+    // "Key"(k) of a full bank; "DSK"(0) > "Key"(0) of the half mixer.
+    eSysErrors OpenMixerKeySettings(eXMLDataType eXMLType, ePanelType ePanel, int iPanelInstance, int iKeyInstance,
+                                    FrameXMLData* pXMLData);
+    eSysErrors CloseMixerKeySettings(ePanelType ePanel, int iPanelInstance, int iKeyInstance,
+                                     FrameXMLData* pXMLData);
+
+    // Runs write on the document the choice names and, when that is the
+    // builder's own, sends it with the flags. An open batch is written only
+    // under its lock. A failed write returns its error and sends nothing.
+    eSysErrors BuildCommand(eDocChoice eChoice, FrameXMLData* pCaller, const sSendFlags& flags,
+                            const CommandWriter& write);
+
+    // Sources of a bank: the key section > "AlphaSrc"/"FillSrc"(0), "BG"(0) >
+    // "PSTSrc"/"PGMSrc"(0), or the aux panel's "AuxSource"(0) ("PvwSrc"(0)
+    // for an aux preview bucket). Caller's document; setting.
+    eSysErrors HandleSetSourceMECard(ePanelType ePanel, int iPanelInstance, int iOutInstance,
+                                     sFrameInputStruct sFrameInfo, eFrameBusType eBus, bool bSendToFrame,
+                                     bool bProcessInt, FrameXMLData* pXMLData);
+    eSysErrors HandleSetSourceMECard(ePanelType ePanel, int iPanelInstance, int iOutInstance, SrcSettings sSrcInfo,
+                                     eFrameBusType eBus, bool bSendToFrame, bool bProcessInt,
+                                     FrameXMLData* pXMLData);
+    eSysErrors SetProgramSource(ePanelType ePanel, int iPanelInstance, sFrameInputStruct sFrameInfo);
+    eSysErrors SetPreviewSource(ePanelType ePanel, int iPanelInstance, sFrameInputStruct sFrameInfo,
+                                bool bSendToFrame);
+    eSysErrors SetKeyAlphaSource(ePanelType ePanel, int iPanelInstance, int iKeyInstance,
+                                 sFrameInputStruct sFrameInfo);
+    eSysErrors SetKeyFillSource(ePanelType ePanel, int iPanelInstance, int iKeyInstance,
+                                sFrameInputStruct sFrameInfo);
+    eSysErrors SetKeyAlphaSource(ePanelType ePanel, int iPanelInstance, int iKeyInstance, SrcSettings sSrcInfo);
+    eSysErrors SetKeyFillSource(ePanelType ePanel, int iPanelInstance, int iKeyInstance, SrcSettings sSrcInfo);
+    eSysErrors HandleSetKeySourceMECard(ePanelType ePanel, int iPanelInstance, int iKeyInstance,
+                                        sFrameInputStruct sAlpha, sFrameInputStruct sFill, bool bSendToFrame,
+                                        bool bProcessInt, FrameXMLData* pXMLData);
+    eSysErrors SetKeyAlphaAndFillSource(ePanelType ePanel, int iPanelInstance, int iKeyInstance,
+                                        sFrameInputStruct sAlpha, sFrameInputStruct sFill);
+
+    // Last buttons (-1: none, nothing done) and the background arm.
+    eSysErrors SetPGMLastBtn(ePanelType ePanel, int iPanelInstance, int iBtn, FrameXMLData* pXMLData);
+    eSysErrors SetPVWLastBtn(ePanelType ePanel, int iPanelInstance, int iBtn, FrameXMLData* pXMLData);
+    eSysErrors SetKeyAlphaLastBtn(ePanelType ePanel, int iPanelInstance, int iKeyInstance, int iBtn,
+                                  FrameXMLData* pXMLData);
+    eSysErrors SetKeyFillLastBtn(ePanelType ePanel, int iPanelInstance, int iKeyInstance, int iBtn,
+                                 FrameXMLData* pXMLData);
+    eSysErrors BGArmMode(ePanelType ePanel, int iPanelInstance, Mode eMode, FrameXMLData* pXMLData);
+
+    // Transitions, T-bar, cut and fade to black.
+    eSysErrors SetTransType(ePanelType ePanel, int iPanelInstance, TransType eType);
+    eSysErrors SetMETransCurve(ePanelType ePanel, int iPanelInstance, TransCurve eCurve);
+    eSysErrors SetMETransTime(ePanelType ePanel, int iPanelInstance, UINT16 uiTime);
+    eSysErrors SetMEWipeSettingINT(eDataLabel eLabel, ePanelType ePanel, int iPanelInstance, INT32 iValue);
+    eSysErrors SetMEWipeSettingUINT(eDataLabel eLabel, ePanelType ePanel, int iPanelInstance, UINT16 uiValue);
+    eSysErrors SetMEWipeEdgeColor(ePanelType ePanel, int iPanelInstance, UINT16 uiY, UINT16 uiCb, UINT16 uiCr);
+    eSysErrors SetMEWipeCustomAspectRatio(ePanelType ePanel, int iPanelInstance, float fRatio);
+    eSysErrors SetTBAR(ePanelType ePanel, int iPanelInstance, INT32 iPosition);
+    eSysErrors SetATRN(ePanelType ePanel, int iPanelInstance);
+    eSysErrors SetCUT(ePanelType ePanel, int iPanelInstance);
+    eSysErrors SetFTBATRN(ePanelType ePanel, int iPanelInstance);
+    eSysErrors SetFTBTransCurve(ePanelType ePanel, int iPanelInstance, TransCurve eCurve);
+    eSysErrors SetFTBTransTime(ePanelType ePanel, int iPanelInstance, UINT16 uiTime);
+
+    // Keyer settings and commands.
+    eSysErrors SetKeySettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, ePanelType ePanel, int iPanelInstance,
+                                  int iKeyInstance, INT32 iValue);
+    eSysErrors SetKeyType(ePanelType ePanel, int iPanelInstance, int iKeyInstance, eKeyerType eType);
+    eSysErrors SetKeyFill(ePanelType ePanel, int iPanelInstance, int iKeyInstance, KeyFillType eFill);
+    eSysErrors SetKeyFillMatte(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiY, UINT16 uiCb,
+                               UINT16 uiCr);
+    eSysErrors SetKeyPSTMode(ePanelType ePanel, int iPanelInstance, int iKeyInstance, bool bOn,
+                             FrameXMLData* pXMLData);
+#define FRAME_COMM_DECLARE_KEY_DOUBLE(name, label, choice)                                                         \
+    eSysErrors name(ePanelType ePanel, int iPanelInstance, int iKeyInstance, float fValue);
+    FRAME_KEY_DOUBLE_BUILDERS(FRAME_COMM_DECLARE_KEY_DOUBLE)
+#undef FRAME_COMM_DECLARE_KEY_DOUBLE
+#define FRAME_COMM_DECLARE_KEY_UINT16(name, label, choice)                                                         \
+    eSysErrors name(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiValue);
+    FRAME_KEY_UINT16_BUILDERS(FRAME_COMM_DECLARE_KEY_UINT16)
+#undef FRAME_COMM_DECLARE_KEY_UINT16
+    eSysErrors SetKeyChromaCursorPos(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiX,
+                                     UINT16 uiY);
+    eSysErrors SetKeyChromaColor(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
+    eSysErrors SetKeyChromaAutoHueMode(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiMode);
+    eSysErrors SetKeyCut(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
+    eSysErrors SetKeyMix(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
+
+    // Downstream key, clean feed and whole-mixer settings.
+    eSysErrors SetExtDSKMode(UINT16 uiMode);
+    eSysErrors SetDSKInputSettingVOID(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eInput, bool bProcessInt);
+    eSysErrors SetDSKInputSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eInput, INT32 iValue,
+                                       bool bProcessInt);
+    eSysErrors SetMECleanFeedOutput(ePanelType ePanel, int iPanelInstance, eCLNOut eOutput);
+    eSysErrors SetMELockModeState(Mode eMode);
+    eSysErrors SetMEOrderMode(bool bOrder);
+    eSysErrors SetKeySwap(UINT8 uiME);
+
+    // A source bucket ("Bkts"(0) > "SrcBkt"(0) > "Src"(b)); buckets above 74
+    // give -9994 and write nothing. Caller's document, else its own.
+    eSysErrors SetSourceBucket(UINT8 uiBucket, sFrameInputStruct sFrameInfo, bool bSendToFrame, bool bProcessInt,
+                               FrameXMLData* pXMLData);
+
+    // --- multiviewer ------------------------------------------------------------------------
+    // Section pairs: open enters the section at the cursor, close leaves it;
+    // -9989 for a null document. The card pair also enters and leaves
+    // "Frame"(0) with the CmdType.
+    eSysErrors OpenMVRCard(eXMLDataType eXMLType, int iCard, FrameXMLData* pXMLData);
+    eSysErrors CloseMVRCard(int iCard, FrameXMLData* pXMLData);
+#define FRAME_COMM_DECLARE_MVR_PAIR(open, close, label)                                                            \
+    eSysErrors open(int iInstance, FrameXMLData* pXMLData);                                                        \
+    eSysErrors close(int iInstance, FrameXMLData* pXMLData);
+    FRAME_MVR_SECTION_PAIRS(FRAME_COMM_DECLARE_MVR_PAIR)
+#undef FRAME_COMM_DECLARE_MVR_PAIR
+    eSysErrors OpenMVR_UserUMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData);
+    eSysErrors CloseMVR_UserUMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData);
+    eSysErrors OpenMVR_UMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData);
+    eSysErrors CloseMVR_UMDColor(int iWindow, int iInstance, FrameXMLData* pXMLData);
+
+    // Builders of multiviewer card 0. The layout resets the layout on the
+    // frame and, only when the frame took the reset, applies the layout type
+    // to the mirror; the result is the reset's error or the application's.
+    eSysErrors SetMVRLayoutSetting(eXMLDataType eXMLType, int iLayout, UINT8 uiLayoutType);
+    eSysErrors SetMVR_PIPModeSetting(eXMLDataType eXMLType, int iWindow, INT32 iMode);
+    eSysErrors SetMVR_PIPSrcSetting(eXMLDataType eXMLType, const int* piWindows, int iCount,
+                                    sFrameInputStruct sFrameInfo, FrameXMLData* pXMLData);
+    eSysErrors SetMVR_PIPSrcSetting(eXMLDataType eXMLType, int iWindow, sFrameInputStruct sFrameInfo,
+                                    FrameXMLData* pXMLData);
+    eSysErrors SetMVR_PIPSrcSetting(eXMLDataType eXMLType, int iWindow, SrcSettings sSrcInfo);
+    // A null text writes and sends nothing; an empty text sends "Title" as a flag.
+    eSysErrors SetMVR_UMDTextSetting(eXMLDataType eXMLType, int iWindow, const char* szText, Mode eCustom,
+                                     FrameXMLData* pXMLData);
+    eSysErrors SetMVR_UMD_ActualBGColorSetting(eXMLDataType eXMLType, int iWindow, INT32 iColorType,
+                                               FrameXMLData* pXMLData);
+    eSysErrors SetMVR_UMD_UserBGColorSetting(eXMLDataType eXMLType, int iWindow, INT32 iColorType);
+    eSysErrors SetMVR_BGColorSetting(eXMLDataType eXMLType, int iLayout, UINT16 uiY, UINT16 uiPb, UINT16 uiPr,
+                                     INT32 iColorType);
+    eSysErrors SetMVRBorderColorSetting(eXMLDataType eXMLType, int iInstance, UINT16 uiY, UINT16 uiPb, UINT16 uiPr,
+                                        INT32 iColorType);
+    eSysErrors SetMVR_WSMarkerColorSetting(eXMLDataType eXMLType, int iInstance, UINT16 uiY, UINT16 uiPb,
+                                           UINT16 uiPr, INT32 iColorType);
+    eSysErrors SetMVRClockValueSetting(eXMLDataType eXMLType, int iClock, INT32 iHour, INT32 iMinute,
+                                       INT32 iSecond);
+    eSysErrors SetMVRClockSourceSetting(eXMLDataType eXMLType, int iClock, INT32 iSource);
+    eSysErrors SetMVRClockBGColorSetting(eXMLDataType eXMLType, int iClock, UINT16 uiY, UINT16 uiPb, UINT16 uiPr,
+                                         INT32 iColorType);
+    eSysErrors SetMVRClockFormatSetting(eXMLDataType eXMLType, int iClock, INT32 iFormat);
+    eSysErrors SetMVRClockEnableAndPosSetting(eXMLDataType eXMLType, int iClock, INT32 iMode, INT32 iPosition);
+    eSysErrors SetMVROutputFormatSetting(eXMLDataType eXMLType, INT32 iFormat);
+    eSysErrors SetMVROutputDVISync(eXMLDataType eXMLType, INT32 iMode);
 
     // --- seams and state for the rest of the controller and for tests -------------------
     void SetSocketFactory(FrameLinkSocketFactory factory);
