@@ -67,3 +67,46 @@ eSysErrors AddFlag(FrameXMLData& doc, eDataLabel eLabel);
 bool IsKnownSrcType(const sFrameInputStruct& sFrameInfo);
 // The colour form of the multiviewer and wipe edges: "Type", "Y", "Cb", "Cr".
 eSysErrors AddTypedColor(FrameXMLData& doc, INT32 iType, UINT16 uiY, UINT16 uiCb, UINT16 uiCr);
+
+// One section of a fixed path below "Frame"(0).
+struct SectionStep
+{
+    eDataLabel eLabel;
+    UINT32 uiInstance;
+};
+constexpr size_t kMaxSectionSteps = 8;
+struct SectionSteps
+{
+    std::array<SectionStep, kMaxSectionSteps> steps{};
+    size_t count = 0;
+
+    SectionSteps& Add(eDataLabel eLabel, UINT32 uiInstance)
+    {
+        if (count < kMaxSectionSteps)
+            steps[count++] = SectionStep{eLabel, uiInstance};
+        return *this;
+    }
+};
+
+// Opens "Frame"(0) with the CmdType and the steps (reusing each section
+// present) and leaves them open: the cursor stands in the last step.
+eSysErrors OpenSectionSteps(FrameXMLData& doc, eXMLDataType eXMLType, const SectionSteps& path);
+// Leaves the steps innermost first and then "Frame"(0); the first failure.
+eSysErrors CloseSectionSteps(FrameXMLData& doc, const SectionSteps& path);
+
+// A writer that opens "Frame"(0) with the CmdType and the steps, runs values
+// in the last step and closes everything it opened, whatever happened.
+template <typename Values>
+CommandWriter AtSections(eXMLDataType eXMLType, const SectionSteps& steps, Values values)
+{
+    return [=](FrameXMLData& doc) -> eSysErrors {
+        SectionPath path(doc);
+        eSysErrors result = path.OpenFrame(eXMLType);
+        for (size_t i = 0; result >= 0 && i < steps.count; ++i)
+            result = path.Open(steps.steps[i].eLabel, steps.steps[i].uiInstance);
+        if (result >= 0)
+            result = values(doc);
+        const eSysErrors closed = path.Close();
+        return result < 0 ? result : closed;
+    };
+}

@@ -311,3 +311,26 @@ eSysErrors FrameComm::BuildCommand(eDocChoice eChoice, FrameXMLData* pCaller, co
         return result;
     return ProcessData(&own, flags.bSendToFrame, flags.bProcessInt, flags.iTimeout, false);
 }
+
+eSysErrors OpenSectionSteps(FrameXMLData& doc, eXMLDataType eXMLType, const SectionSteps& path)
+{
+    eSysErrors result = doc.CreateAndSelectSection(eFrameSettings, 0, true);
+    if (result >= 0)
+        result = doc.SetXMLType(eXMLType);
+    for (size_t i = 0; result >= 0 && i < path.count; ++i)
+        result = doc.CreateAndSelectSection(path.steps[i].eLabel, path.steps[i].uiInstance, true);
+    return result;
+}
+
+eSysErrors CloseSectionSteps(FrameXMLData& doc, const SectionSteps& path)
+{
+    eSysErrors first = eERR_OK;
+    for (size_t i = path.count; i > 0; --i)
+    {
+        const eSysErrors result = doc.UnSelectSection(path.steps[i - 1].eLabel, path.steps[i - 1].uiInstance);
+        if (result < 0 && first == eERR_OK)
+            first = result;
+    }
+    const eSysErrors frame = doc.UnSelectSection(eFrameSettings, 0);
+    return first < 0 ? first : frame;
+}

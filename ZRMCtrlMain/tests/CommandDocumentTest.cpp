@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandGolden.h"
 #include "LinkTestSupport.h"
 #include "LoopbackFrame.h"
 #include "ctrlmain/FrameComm.h"
@@ -25,84 +26,7 @@
 namespace
 {
 
-// A section with its instance around its body, as the link prints it.
-std::string Sec(const std::string& name, int num, const std::string& body)
-{
-    return "<" + name + " Num=\"" + std::to_string(num) + "\">\n" + body + "</" + name + ">\n";
-}
-std::string Val(const std::string& name, const std::string& value)
-{
-    return "<" + name + ">" + value + "</" + name + ">\n";
-}
-std::string Flag(const std::string& name) { return "<" + name + " />\n"; }
-// A whole message: the document and its line end.
-std::string Msg(int cmdType, const std::string& body)
-{
-    return FrameDoc(Val("CmdType", std::to_string(cmdType)) + body) + "\r\n";
-}
-std::string InBank(const std::string& bank, int num, const std::string& body)
-{
-    return Sec("MECard", 0, Sec(bank, num, body));
-}
-
-sFrameInputStruct Xpt(XPTInput x) { return {.eSrcType = SrcType_XPTInput, .eInputNum = x}; }
-sFrameInputStruct Bucket(UINT8 b) { return {.eSrcType = SrcType_Bucket, .uiSrcBucket = b}; }
-sFrameInputStruct Matte(MatteColorSrc src, UINT16 y, UINT16 cb, UINT16 cr)
-{
-    return {.eSrcType = SrcType_Matte, .eMatteSrc = src, .m_MatteY = y, .m_MatteCb = cb, .m_MatteCr = cr};
-}
-sFrameInputStruct Pattern(eTestPattern p) { return {.eSrcType = SrcType_TestPattern, .eTestPatt = p}; }
-
-// Every acknowledged send of a builder on a fresh link: the bytes written,
-// whether the mirror received the document, and the result.
-struct Sent
-{
-    eSysErrors result;
-    std::vector<std::string> writes;
-    std::vector<std::string> applied;
-};
-
-Sent RunBuilder(const std::function<eSysErrors(FrameComm&)>& call, int acks = 2)
-{
-    RecordingMirror mirror;
-    FakeLink f(eFrameLinkRole::Main);
-    for (int i = 0; i < acks; ++i)
-        f.Script({"OK"});
-    Sent s;
-    s.result = call(f.link);
-    s.writes = f.Writes();
-    s.applied = mirror.Docs();
-    return s;
-}
-
-struct GoldenCase
-{
-    const char* name;
-    std::function<eSysErrors(FrameComm&)> call;
-    std::string wire;  // the one message written
-    bool bApplied;     // the sent document reached the mirror
-};
-
-void CheckGolden(const std::vector<GoldenCase>& cases)
-{
-    for (const GoldenCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const Sent s = RunBuilder(c.call);
-        EXPECT_EQ(s.result, eERR_OK);
-        ASSERT_EQ(s.writes.size(), 1u);
-        EXPECT_EQ(s.writes[0], c.wire);
-        if (c.bApplied)
-        {
-            ASSERT_EQ(s.applied.size(), 1u);
-            EXPECT_EQ(s.applied[0] + "\r\n", c.wire);
-        }
-        else
-        {
-            EXPECT_TRUE(s.applied.empty());
-        }
-    }
-}
+using namespace golden;
 
 TEST(CommandDocuments, SourcesOfEveryBusAndKind)
 {

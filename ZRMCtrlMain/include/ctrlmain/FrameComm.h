@@ -17,15 +17,18 @@
 #include <memory>
 #include <string>
 
+#include "base/ModelTypes.h"
 #include "base/SysErrors.h"
 #include "ctrlmain/FrameCommBuilders.h"
 #include "ctrlmain/FrameLinkSocket.h"
 #include "ctrlmain/GenericMutex.h"
+#include "ctrlmain/InputConfig.h"
 #include "platform/Types.h"
 
 class CmdParser;
 class FrameXMLData;
 class UserInterface;
+class VideoFormatSettings;
 
 enum class eFrameLinkRole
 {
@@ -317,6 +320,122 @@ public:
     eSysErrors SetMVRClockEnableAndPosSetting(eXMLDataType eXMLType, int iClock, INT32 iMode, INT32 iPosition);
     eSysErrors SetMVROutputFormatSetting(eXMLDataType eXMLType, INT32 iFormat);
     eSysErrors SetMVROutputDVISync(eXMLDataType eXMLType, INT32 iMode);
+
+    // --- aux outputs and universal output channels -------------------------------------------
+    // An aux output is a mixer aux bus ("MECard"(0) > "Aux"(n)), an output of
+    // an aux output card ("NACard"(card) > "Aux"(n)) or a channel of a
+    // universal output card ("UOCard"(card) > "UOChannel"(n)); the card is
+    // its slot less 11. Section pairs: -9989 for a null document.
+    eSysErrors OpenUOCChnlSetting(eXMLDataType eXMLType, int iCardIndex, int iChnlIndex, FrameXMLData* pXMLData);
+    eSysErrors CloseUOCChnlSetting(int iCardIndex, int iChnlIndex, FrameXMLData* pXMLData);
+    eSysErrors OpenUOCColorSetting(eXMLDataType eXMLType, int iCardIndex, int iChnlIndex, FrameXMLData* pXMLData);
+    eSysErrors CloseUOCColorSetting(int iCardIndex, int iChnlIndex, FrameXMLData* pXMLData);
+    eSysErrors OpenUOCSrcSetting(int iCardIndex, int iChnlIndex, FrameXMLData* pXMLData);
+    eSysErrors CloseUOCSrcSetting(int iCardIndex, int iChnlIndex, FrameXMLData* pXMLData);
+    eSysErrors OpenNACAUXSetting(eXMLDataType eXMLType, int iNACIndex, int iSrcIndex, FrameXMLData* pXMLData);
+    eSysErrors CloseNACAUXSetting(int iNACIndex, int iSrcIndex, FrameXMLData* pXMLData);
+    eSysErrors OpenNACSrcSetting(int iNACIndex, int iSrcIndex, FrameXMLData* pXMLData);
+    eSysErrors CloseNACSrcSetting(int iNACIndex, int iSrcIndex, FrameXMLData* pXMLData);
+
+    // Sources of an output card's output, in a document of their own.
+    eSysErrors HandleSetSourceUOC(int iCardIndex, int iChnlIndex, sFrameInputStruct sFrameInfo, bool bSendToFrame,
+                                  bool bProcessInt);
+    eSysErrors HandleSetSourceUOC(int iCardIndex, int iChnlIndex, SrcSettings sSrcInfo, bool bSendToFrame,
+                                  bool bProcessInt);
+    eSysErrors HandleSetSourceNAC(int iCardIndex, int iOutIndex, sFrameInputStruct sFrameInfo, bool bSendToFrame,
+                                  bool bProcessInt);
+    eSysErrors HandleSetSourceNAC(int iCardIndex, int iOutIndex, SrcSettings sSrcInfo, bool bSendToFrame,
+                                  bool bProcessInt);
+    // Routes a source to an output; -9989 without the bus translator, -9990
+    // for a module type without aux outputs.
+    eSysErrors SetAUXSource(ModuleType eModule, SlotNumber eSlot, int iSrcOutputIndex, sFrameInputStruct sFrameInfo);
+    // Routes a source to an aux number: to the source bucket that stands for
+    // the output (into the caller's document when one is given), or to the
+    // output itself, always sent and applied at once.
+    eSysErrors SetAUXSource(int iAUXIndex, sFrameInputStruct sFrameInfo, bool bRouteToBucket, bool bSendToFrame,
+                            bool bProcessInt, FrameXMLData* pXMLData);
+
+    // Transitions, rate and mixer type of an output given by module type; an
+    // unsupported module type writes and sends nothing and gives 0.
+    eSysErrors SetAuxATRN_CUT(ModuleType eModule, int iCardIndex, int iOutIndex, eDataLabel eLabel, bool bSendToFrame,
+                              bool bProcessInt, FrameXMLData* pXMLData);
+    eSysErrors SetAuxOutTransRate(ModuleType eModule, int iCardIndex, int iOutIndex, UINT16 uiRate,
+                                  bool bSendToFrame, bool bProcessInt, FrameXMLData* pXMLData);
+    eSysErrors SetAuxOutMixerType(eDataLabel eLabel, ModuleType eModule, int iCardIndex, int iOutIndex,
+                                  eAuxMixerType eValue);
+    // By aux number: -9989 without the bus translator, -9990 for an aux
+    // number that names no aux output. A button of -1 does nothing.
+    eSysErrors SetAuxATRN_CUT(int iAUXIndex, eDataLabel eLabel, FrameXMLData* pXMLData);
+    eSysErrors SetAUXLastBtn(int iAUXIndex, int iBtn, FrameXMLData* pXMLData);
+    // Locks the source bucket that feeds an aux output: -9999 without the
+    // bus translator, -9994 when no bucket feeds it; nothing sent then.
+    eSysErrors SetAuxDestSrcLockMode(int iAuxIndex, Mode eMode);
+
+    // Values, colour, gamma and video format of a universal output channel;
+    // other module types write and send nothing and give 0.
+    eSysErrors SetUOCChannelINT32(eXMLDataType eXMLType, eDataLabel eLabel, int iCardIndex, int iChnlIndex,
+                                  INT32 iValue, FrameXMLData* pXMLData);
+    eSysErrors SetOutVideoColor(eDataLabel eLabel, ModuleType eModule, int iCardIndex, int iChnlIndex, INT32 iValue,
+                                FrameXMLData* pXMLData);
+    eSysErrors SetOutVideoGamma(eDataLabel eLabel, ModuleType eModule, int iCardIndex, int iChnlIndex, double dValue,
+                                FrameXMLData* pXMLData);
+    eSysErrors SetUOCFormatGrouped(int iCardIndex, int iChnlIndex, const VideoFormatSettings& format,
+                                   FrameXMLData* pXMLData);
+    eSysErrors ResetUOCFormatGrouped(int iCardIndex, int iChnlIndex, FrameXMLData* pXMLData);
+    // With bSendReset the format goes out unapplied and the reset follows
+    // (its result is returned); otherwise the format is applied.
+    eSysErrors SetUOCFormat(int iCardIndex, int iChnlIndex, const VideoFormatSettings& format, bool bSendReset);
+    // The reset, and after it (when asked) a query that reads the channel's
+    // whole state back into the mirror.
+    eSysErrors ResetUOCFormat(int iCardIndex, int iChnlIndex, bool bSendQuery);
+
+    // --- inputs ---------------------------------------------------------------------------------------
+    // The sections of an input: native "NICard"(c) > "NativeInput"(n) >
+    // "Input"(0); universal "UICard"(c) > "UIChannel"(n) > the connector >
+    // "UniversalInput"(0) > "Input"(0); the mixer "MECard"(0) > "HME"(0) >
+    // "Input"(0). A refused translation is returned and nothing is opened.
+    eSysErrors OpenInputSetting(eXMLDataType eXMLType, XPTInput eXPT, FrameXMLData* pXMLData);
+    eSysErrors CloseInputSetting(XPTInput eXPT, FrameXMLData* pXMLData);
+    eSysErrors OpenInputSetting(eXMLDataType eXMLType, ModuleType eModule, int iSlot, int iInput,
+                                tag_eConnectorType eConn, FrameXMLData* pXMLData);
+    eSysErrors CloseInputSetting(ModuleType eModule, int iSlot, int iInput, tag_eConnectorType eConn,
+                                 FrameXMLData* pXMLData);
+    eSysErrors OpenUniversalInputSetting(int iUICIndex, int iChnlIndex, eDataLabel eConnLabel, FrameXMLData* pXMLData,
+                                         eXMLDataType eXMLType);
+    eSysErrors CloseUniversalInputSetting(int iUICIndex, int iChnlIndex, eDataLabel eConnLabel,
+                                          FrameXMLData* pXMLData);
+
+    // Input builders: each sends a document of its own and never joins a
+    // batch. A refused translation, a section that cannot be written or an
+    // unknown value abandons the document and returns the error.
+    eSysErrors SetInputSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eXPT, INT32 iValue,
+                                    bool bProcessInt);
+    eSysErrors SetInputSettingVOID(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eXPT, bool bProcessInt);
+    // An empty or blank text sends the sections without a value.
+    eSysErrors SetInputSettingString(eDataLabel eLabel, XPTInput eXPT, const char* szText, bool bProcessInt);
+    eSysErrors SetInputCardSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eXPT, INT32 iValue,
+                                        bool bProcessInt);
+    eSysErrors SetUICSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, ModuleType eModule, int iSlot, int iInput,
+                                  tag_eConnectorType eConn, INT32 iValue);
+    eSysErrors SetUICSettingString(eXMLDataType eXMLType, eDataLabel eLabel, ModuleType eModule, int iSlot,
+                                   int iInput, tag_eConnectorType eConn, const char* szText);
+    // The value goes out as a signed 16-bit number (its low 16 bits).
+    eSysErrors SetUniversalInputSetting(eDataLabel eLabel, int iUICIndex, int iChnlIndex, eDataLabel eConnLabel,
+                                        INT32 iValue);
+    eSysErrors SetNICCardLevelBSupport(SlotNumber eSlot, bool bSupport);
+    eSysErrors SetActiveConnector(ModuleType eModule, int iSlot, int iInput, tag_eConnectorType eConn);
+    eSysErrors SetInputVideoColor(eDataLabel eLabel, ModuleType eModule, int iSlot, int iInput,
+                                  tag_eConnectorType eConn, INT32 iValue);
+    eSysErrors SetVideoGamma(eDataLabel eLabel, ModuleType eModule, int iSlot, int iInput, tag_eConnectorType eConn,
+                             double dValue);
+    // The format, applied unless bSendReset; with bSendReset the format's
+    // reset follows. The result of the last document sent.
+    eSysErrors SetUICFormat(int iUICIndex, int iChnlIndex, eDataLabel eConnLabel, const VideoFormatSettings& format,
+                            bool bSendReset);
+    // Save, recall or factory reset of an input; the factory reset, once
+    // taken, is followed a second later by a query of the input's values.
+    eSysErrors SetInputConfig(SaveRestoreEnum eAction, ModuleType eModule, int iSlot, int iInput,
+                              tag_eConnectorType eConn);
 
     // --- seams and state for the rest of the controller and for tests -------------------
     void SetSocketFactory(FrameLinkSocketFactory factory);

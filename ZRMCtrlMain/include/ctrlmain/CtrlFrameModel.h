@@ -1,0 +1,70 @@
+// What the link's aux, output and input builders read beyond their
+// arguments: the controller's mirror of the frame (which card each slot
+// holds, the active connector of a universal input, the widescreen groups of
+// the universal outputs) and the bus translator's aux output table.
+// The controller installs its implementations; tests install fakes. With
+// nothing installed the getters answer null and every caller copes.
+#pragma once
+
+#include "base/ModelTypes.h"
+#include "platform/Types.h"
+#include "video/VideoFormatDefs.h"
+#include "xml/DataLabels.h"
+
+class FrameXMLData;
+
+// What an aux number stands for.
+enum eAuxSrcType : INT32
+{
+    AUX_SRC_TYPE_NOT_ASSIGNED = 0,
+    AUX_SRC_TYPE_FRAME = 1,
+    AUX_SRC_PVW_TYPE_FRAME = 2, // a preview-type output
+};
+
+// One row of the aux output table. An aux number outside the table answers
+// the default row (Unknown_Module).
+struct CtrlAuxOutElement
+{
+    eAuxSrcType eOutType = AUX_SRC_TYPE_NOT_ASSIGNED;
+    SlotNumber eSlotNum = SlotNum_Invalid;
+    ModuleType eModuleType = Unknown_Module;
+    UINT16 uiIndex = 0;
+
+    bool IsPVW() const { return eOutType == AUX_SRC_PVW_TYPE_FRAME; }
+};
+
+class CtrlFrameModel
+{
+public:
+    virtual ~CtrlFrameModel() = default;
+    // The module type the frame status reports for a slot (1..14);
+    // Unknown_Module for an empty or unknown slot.
+    virtual ModuleType GetSlotModuleType(UINT8 uiSlot) = 0;
+    // The active connector of a universal input card's channel (0-based
+    // card and channel); false where the settings hold no such channel.
+    virtual bool GetUIChannelActiveConnector(int iCard, int iChannel, tag_eConnectorType* peConn) = 0;
+    // Adds the aux command of a universal output channel for the other
+    // screens of its widescreen group to the document.
+    virtual void AddWSAuxScreensToATRN_CUT(SlotNumber eSlot, int iIndex, eDataLabel eLabel, FrameXMLData* pXMLData)
+    {
+        (void)eSlot;
+        (void)iIndex;
+        (void)eLabel;
+        (void)pXMLData;
+    }
+};
+
+class CtrlBusTranslator
+{
+public:
+    virtual ~CtrlBusTranslator() = default;
+    virtual CtrlAuxOutElement GetAuxOutInfo(int iAuxIndex) = 0;
+    // The source bucket that feeds an aux output; -1 when there is none.
+    virtual INT32 GetSrcBucketSettingPointer(int iAuxIndex) = 0;
+};
+
+// The installed objects or null; the caller of a setter keeps the object.
+CtrlFrameModel* GetCtrlFrameModel();
+void SetCtrlFrameModel(CtrlFrameModel* pModel);
+CtrlBusTranslator* GetCtrlBusTranslator();
+void SetCtrlBusTranslator(CtrlBusTranslator* pTranslator);
