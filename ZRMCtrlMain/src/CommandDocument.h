@@ -97,7 +97,7 @@ eSysErrors CloseSectionSteps(FrameXMLData& doc, const SectionSteps& path);
 // A writer that opens "Frame"(0) with the CmdType and the steps, runs values
 // in the last step and closes everything it opened, whatever happened.
 template <typename Values>
-CommandWriter AtSections(eXMLDataType eXMLType, const SectionSteps& steps, Values values)
+auto AtSections(eXMLDataType eXMLType, const SectionSteps& steps, Values values)
 {
     return [=](FrameXMLData& doc) -> eSysErrors {
         SectionPath path(doc);

@@ -20,15 +20,18 @@
 #include "base/ModelTypes.h"
 #include "base/SysErrors.h"
 #include "ctrlmain/FrameCommBuilders.h"
+#include "ctrlmain/FrameCommandTypes.h"
 #include "ctrlmain/FrameLinkSocket.h"
 #include "ctrlmain/GenericMutex.h"
 #include "ctrlmain/InputConfig.h"
 #include "platform/Types.h"
 
 class CmdParser;
+class KeyFrameSettings;
+class VideoFormatSettings;
+enum eRecallMode : INT32;
 class FrameXMLData;
 class UserInterface;
-class VideoFormatSettings;
 
 enum class eFrameLinkRole
 {
@@ -268,7 +271,7 @@ public:
     eSysErrors SetMEOrderMode(bool bOrder);
     eSysErrors SetKeySwap(UINT8 uiME);
 
-    // A source bucket ("Bkts"(0) > "SrcBkt"(0) > "Src"(b)); buckets above 74
+    // A source bucket ("Bkts"(0) > "SrcBkt"(0) > "Src"(b)); buckets above 75
     // give -9994 and write nothing. Caller's document, else its own.
     eSysErrors SetSourceBucket(UINT8 uiBucket, sFrameInputStruct sFrameInfo, bool bSendToFrame, bool bProcessInt,
                                FrameXMLData* pXMLData);
@@ -436,6 +439,133 @@ public:
     // taken, is followed a second later by a query of the input's values.
     eSysErrors SetInputConfig(SaveRestoreEnum eAction, ModuleType eModule, int iSlot, int iInput,
                               tag_eConnectorType eConn);
+
+    // --- DVE ---------------------------------------------------------------------------------
+    // "Frame"(0) > "DVECard"(card) > "DVEChnl"(channel) > "DVEEfct"(0) >
+    // "KyFrm"(keyframe) > "Brdr"(0) or "Shdw"(0). Each pair opens from the
+    // top of the document; close leaves every section and ends above
+    // "Frame"(0). -9989 for a null document.
+    eSysErrors OpenDVEChnlSetting(int iCard, int iChannel, FrameXMLData* pXMLData, eXMLDataType eXMLType);
+    eSysErrors CloseDVEChnlSetting(int iCard, int iChannel, FrameXMLData* pXMLData);
+    eSysErrors OpenDVEEffectSetting(int iCard, int iChannel, FrameXMLData* pXMLData, eXMLDataType eXMLType);
+    eSysErrors CloseDVEEffectSetting(int iCard, int iChannel, FrameXMLData* pXMLData);
+    eSysErrors OpenDVEKeyFrameSetting(int iCard, int iChannel, int iKeyFrame, FrameXMLData* pXMLData,
+                                      eXMLDataType eXMLType);
+    eSysErrors CloseDVEKeyFrameSetting(int iCard, int iChannel, int iKeyFrame, FrameXMLData* pXMLData);
+    eSysErrors OpenDVEKFBorderSetting(int iCard, int iChannel, int iKeyFrame, FrameXMLData* pXMLData,
+                                      eXMLDataType eXMLType);
+    eSysErrors CloseDVEKFBorderSetting(int iCard, int iChannel, int iKeyFrame, FrameXMLData* pXMLData);
+    eSysErrors OpenDVEKFShadowSetting(int iCard, int iChannel, int iKeyFrame, FrameXMLData* pXMLData,
+                                      eXMLDataType eXMLType);
+    eSysErrors CloseDVEKFShadowSetting(int iCard, int iChannel, int iKeyFrame, FrameXMLData* pXMLData);
+
+    // DVE builders. A key frame of -1 writes both key frames, 0 then 1, into
+    // one document.
+    eSysErrors SetDVEChnlSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
+                                      INT32 iValue);
+    eSysErrors SetDVEChnlName(int iCard, int iChannel, const char* szName);
+    eSysErrors SetDVEModeAndARM(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel, INT32 iValue);
+    eSysErrors SetDVEEffectSection(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel);
+    eSysErrors SetDVEEffectSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
+                                        INT32 iValue, FrameXMLData* pXMLData);
+    eSysErrors SetDVEKeyFrameSetting(int iCard, int iChannel, int iKeyFrame, KeyFrameSettings sKeyFrame);
+    eSysErrors SetDVEKeyFrameSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
+                                          int iKeyFrame, INT32 iValue);
+    eSysErrors SetDVEKeyFrameSettingDouble(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
+                                           int iKeyFrame, double dValue);
+    eSysErrors SetKeyFrameReset(int iCard, int iChannel, int iKeyFrame);
+    eSysErrors SetDVEColorSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
+                                       int iKeyFrame, INT32 iValue);
+    eSysErrors SetDVEColorSettingDouble(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
+                                        int iKeyFrame, double dValue);
+    eSysErrors SetDVEBorderSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
+                                        int iKeyFrame, INT32 iValue);
+    eSysErrors SetDVEBorderSettingDouble(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
+                                         int iKeyFrame, double dValue);
+    eSysErrors SetDVEBorderColorSetting(eXMLDataType eXMLType, int iCard, int iChannel, int iKeyFrame, UINT16 uiY,
+                                        UINT16 uiCb, UINT16 uiCr);
+    eSysErrors SetDVEShadowSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
+                                        int iKeyFrame, INT32 iValue);
+    eSysErrors SetDVEShadowSettingDouble(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
+                                         int iKeyFrame, double dValue);
+    eSysErrors SetDVEShadowColorSetting(eXMLDataType eXMLType, int iCard, int iChannel, int iKeyFrame, UINT16 uiY,
+                                        UINT16 uiCb, UINT16 uiCr);
+    eSysErrors SetDVEShadowRect(eXMLDataType eXMLType, int iCard, int iChannel, int iKeyFrame, INT32 iHPos,
+                                INT32 iVPos, INT32 iHSize, INT32 iVSize);
+    eSysErrors SetDVESource(int iCard, int iChannel, sFrameInputStruct sFrameInfo, int iKeyFrame);
+    eSysErrors SetDVESource(int iCard, int iChannel, SrcSettings sSrcInfo, int iKeyFrame);
+
+    // --- frame level, buckets, widescreen, still store ---------------------------------------
+    eSysErrors OpenWidescreenSettings(eXMLDataType eXMLType, UINT8 uiWall, FrameXMLData* pXMLData);
+    eSysErrors CloseWidescreenSettings(UINT8 uiWall, FrameXMLData* pXMLData);
+    eSysErrors OpenStillSettings(eXMLDataType eXMLType, eDataLabel eLabel, UINT8 uiInstance,
+                                 FrameXMLData* pXMLData);
+    eSysErrors CloseStillSettings(eDataLabel eLabel, UINT8 uiInstance, FrameXMLData* pXMLData);
+
+    eSysErrors SetFrameOutputFormat(eFrameFormat eFormat);
+    eSysErrors SetFrameOutputFormat(VideoFormatSettings sFormat);
+    eSysErrors SetVidRefINT32(eXMLDataType eXMLType, eDataLabel eLabel, INT32 iValue);
+    // Addresses and masks are four dotted parts of 0 to 255, a mask's ones
+    // contiguous from the top; anything else gives -9994 and sends nothing.
+    eSysErrors SetFrameStaticIP(const char* szAddress);
+    eSysErrors SetFrameNetmask(const char* szNetmask);
+    eSysErrors SetFrameStaticIPAndNetMask(const char* szAddress, const char* szNetmask);
+    eSysErrors ApplyFrameStaticIPAndNetMask();
+    // Eight outputs: true sets, false clears. Null: -9989.
+    eSysErrors SetGPO(const bool* pbOutputs);
+    // Twenty-four tally outputs. Null: -9989.
+    eSysErrors SetTally(const eTallyMatchAction* peActions);
+    eSysErrors ClearFrameLog();
+    eSysErrors SetReset(UINT8 uiResetType);
+    eSysErrors SetLinkInfo(UINT32 uiLinks);
+    eSysErrors SetBlackLOS(Mode eMode);
+    eSysErrors SetSourceBucket(SrcSettings sSrcInfo, bool bSendToFrame, bool bProcessInt, FrameXMLData* pXMLData);
+    eSysErrors SetColorBGInfo(UINT8 uiBucket, UINT16 uiY, UINT16 uiCb, UINT16 uiCr);
+
+    // Widescreen wall n; type 0 also resets the wall.
+    eSysErrors SetWSType(UINT8 uiWall, UINT8 uiType);
+    eSysErrors SetWSSourcePos(eDataLabel eLabel, UINT8 uiWall, INT16 iPosition);
+    eSysErrors SetWSOverlap(eDataLabel eLabel, UINT8 uiWall, INT16 iOverlap);
+    eSysErrors SetWSGamma(eDataLabel eLabel, UINT8 uiWall, double dGamma);
+    eSysErrors SetWSFeatherMode(UINT8 uiWall, Mode eMode);
+    eSysErrors SetWSAssignedOutputs(UINT8 uiWall, UINT8 uiScreen0, UINT8 uiScreen1, UINT8 uiScreen2,
+                                    UINT8 uiScreen3, UINT8 uiScreen4, UINT8 uiScreen5);
+    eSysErrors SetWSResetCMD(UINT8 uiWall);
+    eSysErrors SetWSValuesToDefault(UINT8 uiWall);
+
+    // Still store ("StillMgr"(0)). A capture with a name renames the store
+    // once the frame took the capture.
+    eSysErrors SetStillCaptureSource(sFrameInputStruct sFrameInfo, bool bUnused, bool bSendToFrame,
+                                     bool bProcessInt);
+    eSysErrors SetStillStoreDelete(UINT8 uiKind, UINT8 uiStore);
+    eSysErrors SetStillBufferRecallMode(UINT8 uiBuffer, eRecallMode eMode);
+    eSysErrors SetStillBufferSource(UINT8 uiBuffer, UINT16 uiSource);
+    eSysErrors SetStillStoreName(UINT8 uiStore, const char* szName);
+    eSysErrors SetStillStoreCapture(UINT8 uiStore, const char* szName);
+
+    // --- output rasters, test patterns and live geometry ------------------------------------
+    // One output, or every output of its kind with bAll, into the caller's
+    // document (0, nothing sent) or one of the builder's own.
+    eSysErrors SetMVRCardOutputRaster(UINT8 uiOutput, bool bRasterOn, bool bAll, FrameXMLData* pXMLData);
+    eSysErrors SetMVRCardOutputTestPattern(UINT8 uiOutput, UINT16 uiPattern, bool bAll, FrameXMLData* pXMLData);
+    eSysErrors SetUOCardOutputRaster(UINT8 uiCard, UINT8 uiOutput, bool bRasterOn, bool bAll,
+                                     FrameXMLData* pXMLData);
+    eSysErrors SetUOCardOutputTestPattern(UINT8 uiCard, UINT8 uiOutput, UINT16 uiPattern, bool bAll,
+                                          FrameXMLData* pXMLData);
+    eSysErrors SetNACardOutputRaster(UINT8 uiCard, UINT8 uiOutput, bool bRasterOn, bool bAll,
+                                     FrameXMLData* pXMLData);
+    eSysErrors SetNACardOutputTestPattern(UINT8 uiCard, UINT8 uiOutput, UINT16 uiPattern, bool bAll,
+                                          FrameXMLData* pXMLData);
+    eSysErrors SetMECardOutputRaster(tag_eME_TP eOutput, bool bRasterOn, bool bAll, FrameXMLData* pXMLData);
+    eSysErrors SetMECardOutputTestPatterns(tag_eME_TP eOutput, UINT16 uiPattern, bool bAll,
+                                           FrameXMLData* pXMLData);
+    // The bank, instance and output element of one mixer output; values
+    // outside 0 to 14 are logged and invalid.
+    void OutputTPLoop(int iOutput, ePanelType* pePanel, int* piInstance, eDataLabel* peOutput, bool* pbValid,
+                      bool* pbAux);
+    // Live picture-in-picture geometry: the open command batch, else its own.
+    eSysErrors UpdateUOCWindow(int iCard, int iChannel, const sPIPGeometry& sGeometry);
+    eSysErrors UpdateDVEWindow(int iCard, int iChannel, int iKeyFrame, const sPIPGeometry& sGeometry);
 
     // --- seams and state for the rest of the controller and for tests -------------------
     void SetSocketFactory(FrameLinkSocketFactory factory);

@@ -1,0 +1,50 @@
+#include "SectionWriters.h"
+
+eSysErrors OpenSectionPair(FrameXMLData* pXMLData, eXMLDataType eXMLType, const SectionList& sections)
+{
+    if (!pXMLData)
+        return eERR_POINTER_INVALID;
+    eSysErrors result = pXMLData->CreateAndSelectSection(eFrameSettings, 0, true);
+    if (result >= 0)
+        result = pXMLData->SetXMLType(eXMLType);
+    for (auto it = sections.begin(); result >= 0 && it != sections.end(); ++it)
+        result = pXMLData->CreateAndSelectSection(it->eLabel, it->uiInstance, true);
+    return result;
+}
+
+eSysErrors CloseSectionPair(FrameXMLData* pXMLData, const SectionList& sections)
+{
+    if (!pXMLData)
+        return eERR_POINTER_INVALID;
+    eSysErrors first = eERR_OK;
+    for (auto it = sections.rbegin(); it != sections.rend(); ++it)
+    {
+        const eSysErrors result = pXMLData->UnSelectSection(it->eLabel, it->uiInstance);
+        if (result < 0 && first == eERR_OK)
+            first = result;
+    }
+    const eSysErrors frame = pXMLData->UnSelectSection(eFrameSettings, 0);
+    return first < 0 ? first : frame;
+}
+
+eSysErrors AddColorYCbCr(FrameXMLData& doc, UINT16 uiY, UINT16 uiCb, UINT16 uiCr)
+{
+    eSysErrors result = doc.AddUINT16(eYTag, uiY, true);
+    if (result >= 0)
+        result = doc.AddUINT16(eCbTag, uiCb, true);
+    if (result >= 0)
+        result = doc.AddUINT16(eCrTag, uiCr, true);
+    return result;
+}
+
+eSysErrors AddRect(FrameXMLData& doc, INT32 iHPos, INT32 iVPos, INT32 iHSize, INT32 iVSize)
+{
+    eSysErrors result = doc.AddINT32(eHPos, iHPos, true);
+    if (result >= 0)
+        result = doc.AddINT32(eVPos, iVPos, true);
+    if (result >= 0)
+        result = doc.AddINT32(eHSize, iHSize, true);
+    if (result >= 0)
+        result = doc.AddINT32(eVSize, iVSize, true);
+    return result;
+}
