@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "CommandDocument.h"
+#include "ctrlmain/CtrlUtilities.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameInput.h"
 #include "frameobj/FrameTypes.h"
@@ -94,8 +95,9 @@ bool IsKnownSrcType(const sFrameInputStruct& sFrameInfo)
 {
     switch (sFrameInfo.eSrcType)
     {
-    case SrcType_XPTInput:
     case SrcType_Bucket:
+        return IsSrcBucketIdxValid(sFrameInfo.uiSrcBucket);
+    case SrcType_XPTInput:
     case SrcType_Matte:
     case SrcType_TestPattern:
         return true;
@@ -141,6 +143,8 @@ eSysErrors FrameComm::CreateSrcSettings(FrameXMLData* pXMLData, sFrameInputStruc
     case SrcType_XPTInput:
         return doc.SetXPTInput(eXPTInput, sFrameInfo.eInputNum);
     case SrcType_Bucket:
+        if (!IsSrcBucketIdxValid(sFrameInfo.uiSrcBucket))
+            return eERR_OUT_OF_RANGE;
         return doc.AddUINT8(eSrcBucketTag, sFrameInfo.uiSrcBucket, true);
     case SrcType_Matte:
         result = doc.SetMatteColorSrc(eMatteSrcTag, sFrameInfo.eMatteSrc);

@@ -204,8 +204,8 @@ TEST(CommandDocuments, DownstreamKeyCleanFeedAndWholeMixer)
         {"bank lock", [](FrameComm& l) { return l.SetMELockModeState(Mode_On); }, Msg(2, Val("MELock", "1")), true},
         {"bank order", [](FrameComm& l) { return l.SetMEOrderMode(true); }, Msg(2, Val("MEOrder", "1")), true},
         {"key swap", [](FrameComm& l) { return l.SetKeySwap(1); }, Msg(1, InBank("FME", 1, Flag("KeySwap"))), false},
-        {"last source bucket", [](FrameComm& l) { return l.SetSourceBucket(75, Bucket(2), true, true, nullptr); },
-         Msg(2, Sec("Bkts", 0, Sec("SrcBkt", 0, Sec("Src", 75, Val("SrcType", "3") + Val("Bkt", "2"))))), true},
+        {"last source bucket", [](FrameComm& l) { return l.SetSourceBucket(74, Bucket(2), true, true, nullptr); },
+         Msg(2, Sec("Bkts", 0, Sec("SrcBkt", 0, Sec("Src", 74, Val("SrcType", "3") + Val("Bkt", "2"))))), true},
     });
 }
 
@@ -425,7 +425,15 @@ TEST(CommandDocuments, AFailingBuilderAbandonsItsDocument)
          eERR_OUT_OF_RANGE},
         {"unknown keyer type", [](FrameComm& l, FrameXMLData*) { return l.SetKeyType(MIXER_PANEL, 0, 0, eKeyerType(3)); },
          eERR_OUT_OF_RANGE},
-        {"source bucket past the last", [](FrameComm& l, FrameXMLData* d) { return l.SetSourceBucket(76, Bucket(1), true, true, d); },
+        {"source bucket past the last", [](FrameComm& l, FrameXMLData* d) { return l.SetSourceBucket(75, Bucket(1), true, true, d); },
+         eERR_OUT_OF_RANGE},
+        {"source of a bucket past the last",
+         [](FrameComm& l, FrameXMLData* d) { return l.SetSourceBucket(3, Bucket(75), true, true, d); },
+         eERR_OUT_OF_RANGE},
+        {"bus source of a bucket past the last",
+         [](FrameComm& l, FrameXMLData* d) {
+             return l.HandleSetSourceMECard(MIXER_PANEL, 0, 0, Bucket(75), FrameComm::FRAME_BUS_PROGRAM, true, true, d);
+         },
          eERR_OUT_OF_RANGE},
         {"window source of an unknown type",
          [&](FrameComm& l, FrameXMLData* d) { return l.SetMVR_PIPSrcSetting(XML_SETTING, 3, unknown, d); },

@@ -271,7 +271,7 @@ public:
     eSysErrors SetMEOrderMode(bool bOrder);
     eSysErrors SetKeySwap(UINT8 uiME);
 
-    // A source bucket ("Bkts"(0) > "SrcBkt"(0) > "Src"(b)); buckets above 75
+    // A source bucket ("Bkts"(0) > "SrcBkt"(0) > "Src"(b)); buckets above 74
     // give -9994 and write nothing. Caller's document, else its own.
     eSysErrors SetSourceBucket(UINT8 uiBucket, sFrameInputStruct sFrameInfo, bool bSendToFrame, bool bProcessInt,
                                FrameXMLData* pXMLData);

@@ -69,6 +69,3 @@ struct sPIPGeometry
     INT32 iAspectRatio = 0;
     float fCustomAspectRatio = 0.0f;
 };
-
-// The frame's source buckets are sections "Src"(0) to "Src"(75).
-constexpr UINT8 kLastSourceBucket = 75;
