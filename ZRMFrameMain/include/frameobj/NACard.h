@@ -30,6 +30,8 @@ public:
     AUXSetStatusIF* GetAUXSetStatusIF(unsigned char n) override { return GetAUX(n); }
 
     Card* GetCard() { return &m_Card; }
+    // The slot the card sits in.
+    SlotNumber GetSlot() const { return m_uSlotNumber; }
     AUX* GetAUX(std::size_t index) const { return frameobj::At(m_pAux, index); }
 
     void FinishChunk();
@@ -38,7 +40,7 @@ private:
     Card m_Card;
     std::array<std::unique_ptr<AUX>, kAux> m_pAux;
     UINT8 m_uCardInstance;
-    [[maybe_unused]] SlotNumber m_uSlotNumber;
+    SlotNumber m_uSlotNumber;
     NACardSettings& m_Settings;
     NACardStatus& m_Status;
 };

@@ -1,0 +1,267 @@
+// The frame object: the single root of the controller's mirror of the frame.
+// It owns the settings tree and the status tree and one entity object for
+// every card position and frame-level part (the entities only point into the
+// trees), and it is the frame-level interface through which the XML handlers
+// reach them: FrameSetIF, FrameCmdIF and FrameSetStatusIF, whose getters hand
+// out the entity objects. It is a subject of its own (slot, frame state, M/E
+// order and lock events), and it answers the model's questions of the model
+// families (FrameModelSeam) from its own trees.
+//
+// One process-wide instance is made by StartFrameMgr and never destroyed.
+//
+// The model lock. Every change to the mirror and every read of it that must
+// see a whole document happens under one lock: a chunk holds it from
+// StartChunk to FinishChunk, and console commands and property operations
+// take it around their work (LockModel). Chunks nest on one thread (a depth;
+// only the outermost bracket starts and finishes the groups, and the model is
+// idle only at depth 0); a chunk on another thread waits for the one before
+// it. Lock order: the hardware mutex, then the model lock, then the link
+// mutexes. Work that leaves the model for other subsystems after a state
+// change (the state query, the panel lock) is posted and runs once the
+// outermost chunk has ended and the lock is released.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "base/Mutex.h"
+#include "card/FrameModelSeam.h"
+#include "frameobj/Buckets.h"
+#include "frameobj/DVECard.h"
+#include "frameobj/FrameServices.h"
+#include "frameobj/FrameSubject.h"
+#include "frameobj/MECard.h"
+#include "frameobj/MVCard.h"
+#include "frameobj/NACard.h"
+#include "frameobj/NICard.h"
+#include "frameobj/StillStore.h"
+#include "frameobj/SystemCard.h"
+#include "frameobj/UICard.h"
+#include "frameobj/UOCard.h"
+#include "frameobj/VideoFormat.h"
+#include "frameobj/Widescreen.h"
+#include "root/FrameSettings.h"
+#include "root/FrameStatus.h"
+
+// A receive channel of a frame link: its parser, buffer and console.
+class CmdParser;
+class UserInterface;
+struct tag_sUIComm
+{
+    CmdParser* m_Parser = nullptr;
+    char* m_sRxBuf = nullptr;
+    INT32 m_iRxBufTotalSize = 0;
+    UserInterface* m_pUI = nullptr;
+};
+
+class Frame : public FrameSetIF,
+              public FrameCmdIF,
+              public FrameSetStatusIF,
+              public FrameSubjectInterface,
+              public FrameModelSeam
+{
+public:
+    static constexpr int kNICards = 4;
+    static constexpr int kUICards = 6;
+    static constexpr int kUOCards = 3;
+    static constexpr int kDVECards = 2;
+    static constexpr int kNACards = 3;
+    static constexpr int kWidescreens = 3;
+    static constexpr int kSlots = FrameStatus::kSlots;
+
+    // Builds the trees with their defaults and every entity bound to its part
+    // of them; the model idle, no slot flag and no group flag raised.
+    Frame();
+    ~Frame() override;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    // The one frame object (null before StartFrameMgr).
+    static std::atomic<Frame*> pInstance;
+
+    // --- accessors (null for an index past the count) -------------------------
+    SystemCard* GetSystemCard() { return &m_SystemCard; }
+    MECard* GetMECard() { return &m_MECard; }
+    NICard* GetNICard(unsigned int i) { return i < kNICards ? m_pNICs[i].get() : nullptr; }
+    UICard* GetUICard(unsigned int i) { return i < kUICards ? m_pUICs[i].get() : nullptr; }
+    UOCard* GetUOCard(unsigned int i) { return i < kUOCards ? m_pUOCs[i].get() : nullptr; }
+    DVECard* GetDVECard(unsigned int i) { return i < kDVECards ? m_pDVECs[i].get() : nullptr; }
+    NACard* GetNACard(unsigned char i) { return i < kNACards ? m_pNACs[i].get() : nullptr; }
+    MVCard* GetMVCard() { return m_pMVCs.get(); }
+    Widescreen* GetWidescreen(unsigned int i) { return i < kWidescreens ? m_pWidescreen[i].get() : nullptr; }
+    StillStoreMgr* GetStillStoreMgr() { return m_pStillStoreMgr.get(); }
+    VideoFormat* GetVideoFormat() { return &m_FrameVideoFormat; }
+    Buckets* GetBuckets() { return &m_Buckets; }
+    // The controller-side handler tree (null until the controller installs it).
+    CtrlTreeIF* GetCtrl() { return GetFrameServices().GetCtrl(); }
+    FrameSettings* GetFrameSettings() { return &m_Settings; }
+    FrameStatus* GetFrameStatus() { return &m_Status; }
+    // True while no chunk is open (the main link queues its commands else).
+    bool GetFrameIdleFlag() const { return m_bIdle.load(); }
+    // "Frame mutex": serialises the save of everything.
+    void GetMutex() { m_Mutex.Lock(); }
+    void ReleaseMutex() { m_Mutex.UnLock(); }
+
+    // The model lock, for console commands and property operations that touch
+    // the mirror. Taken inside the hardware mutex, never around a link call
+    // that waits for the frame.
+    std::unique_lock<std::recursive_mutex> LockModel() { return std::unique_lock(m_ModelLock); }
+    // How many chunks are open on the thread that holds the lock.
+    int GetChunkDepth() const { return m_iChunkDepth.load(); }
+
+    // --- interface getters
+    // ------------------------------------------------------
+#define FRAME_OBJECT_GETTERS(K, shape, n)                                                                            \
+    K##SetIF* Get##K##SetIF(FRAME_PARAM_##shape) override                                                            \
+    {                                                                                                                \
+        return Get##K(FRAME_ARG_##shape);                                                                            \
+    }                                                                                                                \
+    K##CmdIF* Get##K##CmdIF(FRAME_PARAM_##shape) override                                                            \
+    {                                                                                                                \
+        return Get##K(FRAME_ARG_##shape);                                                                            \
+    }                                                                                                                \
+    K##SetStatusIF* Get##K##SetStatusIF(FRAME_PARAM_##shape) override                                                \
+    {                                                                                                                \
+        return Get##K(FRAME_ARG_##shape);                                                                            \
+    }
+    FRAME_CHILDREN(FRAME_OBJECT_GETTERS)
+#undef FRAME_OBJECT_GETTERS
+
+    // --- FrameSetIF
+    // --------------------------------------------------------------- Each
+    // returns the store's result; a refused value raises nothing. No event.
+    eSysErrors SetCodeVersion(std::string version) override;
+    // DVE_LINK_INFO "%d" (the top bit reads as a negative number).
+    eSysErrors SetDVELinks(UINT32 uiLinkBitInfo) override;
+    // BLACK_LOS "%d".
+    eSysErrors SetBlackingMode(Mode mode) override;
+    // Deferred: ME_ORDER_TYPE / ME_LOCK_MODE with the stored value when a
+    // chunk finishes the frame-top group.
+    eSysErrors SetMEOrderType(eMEOrderType eMEType) override;
+    eSysErrors SetMELockMode(Mode mode) override;
+    // Opens a chunk: takes the model lock (waiting for a chunk of another
+    // thread); the outermost one marks the model busy, clears the group flags
+    // and starts the entities' chunks. eERR_OK.
+    eSysErrors StartChunk() override;
+    // Closes a chunk: the outermost one reports the slot changes, finishes
+    // the flagged groups, refreshes the tally, marks the model idle, releases
+    // the lock and then runs what a state change posted. Without an open chunk
+    // it does the same work under the lock. eERR_OK.
+    eSysErrors FinishChunk() override;
+
+    // --- FrameCmdIF
+    // --------------------------------------------------------------- Nothing but
+    // what each says; eERR_OK.
+    eSysErrors SetNativeFormat(const std::string&) override
+    {
+        return eERR_OK;
+    }
+    // Prints the file name.
+    eSysErrors SaveSettings(const char* fileName) override;
+    eSysErrors SaveLastUISettings(UserInterface*, FrameDataStorage&) override
+    {
+        return eERR_OK;
+    }
+    // Prints the file name.
+    eSysErrors Install(std::string file) override;
+    // Prints "Frame::Reset %d".
+    eSysErrors Reset(eResetType type) override;
+    eSysErrors ShutDown() override
+    {
+        return eERR_OK;
+    }
+    eSysErrors SetFrameDelay(unsigned char, bool) override
+    {
+        return eERR_OK;
+    }
+
+    // --- FrameSetStatusIF
+    // ------------------------------------------------------- Stored; the slot's
+    // change is reported when the chunk finishes.
+    eSysErrors SetSlotModuleType(SlotNumber slot, ModuleType type) override;
+    eSysErrors SetSlotState(SlotNumber slot, SlotState state) override;
+    // FRAME_SW_VERSION with the text as given; nothing stored.
+    eSysErrors SetFrameSWVersion(std::string szVer) override;
+    // Stored, FRAME_STATUS "%d"; the panel lock follows the state, and
+    // Frame_Ready asks for one full state query, both once the chunk has ended.
+    eSysErrors SetFrameState(FrameState eState) override;
+
+    // --- FrameModelSeam
+    // -----------------------------------------------------------
+    VideoFormatSettings* GetVideoFormatSettings() override
+    {
+        return &m_Settings.m_VideoFormatSettings;
+    }
+    RectGetIF* GetDVEIntermediateOWIN(UINT8 card, UINT8 channel) override;
+    SystemCardGetStatusIF* GetSystemCardGetStatusIF() override
+    {
+        return &m_Status.m_SystemCardStatus;
+    }
+
+    // For tests: whether a slot's change is pending, and the frame-top flags.
+    bool SlotChangePending(SlotNumber slot) const;
+    bool FrameTopPending() const
+    {
+        return m_bMEOrderSet || m_bMELockSet;
+    }
+
+private:
+    // The work of the outermost FinishChunk, under the lock.
+    void FinishSlots();
+    void FinishGroups();
+    void FinishFrameTop();
+    // What SetFrameState posted, run with the lock released.
+    void RunPostedStateWork();
+
+    Mutex m_Mutex{"Frame mutex", false};
+    FrameSettings m_Settings;
+    FrameStatus m_Status;
+    SystemCard m_SystemCard;
+    MECard m_MECard;
+    std::array<std::unique_ptr<NICard>, kNICards> m_pNICs;
+    std::array<std::unique_ptr<UICard>, kUICards> m_pUICs;
+    std::array<std::unique_ptr<UOCard>, kUOCards> m_pUOCs;
+    std::array<std::unique_ptr<DVECard>, kDVECards> m_pDVECs;
+    std::array<std::unique_ptr<NACard>, kNACards> m_pNACs;
+    std::unique_ptr<MVCard> m_pMVCs;
+    VideoFormat m_FrameVideoFormat;
+    Buckets m_Buckets;
+    std::array<std::unique_ptr<Widescreen>, kWidescreens> m_pWidescreen;
+    std::unique_ptr<StillStoreMgr> m_pStillStoreMgr;
+
+    std::atomic<bool> m_bIdle{true};
+    std::array<bool, kSlots + 1> m_bSlotStatusChanged{};
+    std::array<bool, kSlots + 1> m_bSlotModuleTypeChanged{};
+    bool m_bMEOrderSet = false;
+    bool m_bMELockSet = false;
+
+    std::recursive_mutex m_ModelLock;
+    std::atomic<int> m_iChunkDepth{0};
+
+    // Posted by SetFrameState, taken once the outermost chunk has ended.
+    struct PostedStateWork
+    {
+        bool bPending = false;
+        FrameState eState = Frame_Init;
+        bool bQuery = false;
+    };
+    std::mutex m_PostedLock;
+    PostedStateWork m_Posted;
+
+    // The intermediate output windows handed out to the model families.
+    RectSettings m_DVEOWIN[kDVECards][2];
+};
+
+// Makes the frame object on the first call (also when several threads ask at
+// once), installs it as the frame model, and returns it.
+Frame* StartFrameMgr();
+// Leaves the frame object in place: threads stopped later may still use it.
+void StopFrameMgr();
+// Each null, with a warning, before StartFrameMgr.
+Frame* GetFrame();
+FrameSettings* GetFrameSettings();
+FrameStatus* GetFrameStatus();
+StillStoreMgr* GetStillStoreMgr();
