@@ -1,0 +1,135 @@
+#include "ctrlmain/FrameLinkWiring.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "cmd/UserInterface.h"
+#include "ctrlmain/FrameLinkHost.h"
+#include "ctrlmain/MirrorFrameModel.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "frameobj/Frame.h"
+#include "platform/Log.h"
+#include "root/FrameHandler.h"
+
+namespace
+{
+
+// The links' host over the frame object. There is no memory manager yet: no
+// backup memory is found, and the periodic service runs without one.
+class FrameHost : public FrameLinkHost
+{
+public:
+    explicit FrameHost(Frame& frame) : m_frame(frame) {}
+
+    bool GetFrameIdleFlag() override { return m_frame.GetFrameIdleFlag(); }
+    void FrameConnection(const char* szFrameAddr, bool bOpen) override
+    {
+        // Observers learn the frame's address and the state; without an
+        // address there is nothing to tell.
+        if (szFrameAddr && *szFrameAddr)
+            m_frame.UpdateObserversF(FRAME_CONNECTED, "%s %d", szFrameAddr, bOpen ? 1 : 0);
+    }
+    eSysErrors QueryState(FrameComm& link) override { return RunFullStateQuery(link); }
+    bool GetLoadAllInProgress() override
+    {
+        return m_frame.GetFrameStatus()->m_StillStoreMgrStatus.GetLoadAllInProgress();
+    }
+    eBackupMemory OpenBackupMemory() override { return eBackupMemory::Absent; }
+    eSysErrors RecallBackupMemory() override { return eERR_NOT_APPLICABLE; }
+    eSysErrors DeleteBackupMemory() override { return eERR_NOT_APPLICABLE; }
+    void ReleaseBackupMemory() override {}
+    eSysErrors DoSysSaveAll() override { return eERR_NOT_APPLICABLE; }
+    void UpdateAllTallyPins() override
+    {
+        if (TallyMgrIF* pTally = GetFrameServices().GetTallyMgr())
+            pTally->UpdateAllTallyPins(false);
+    }
+
+private:
+    Frame& m_frame;
+};
+
+// The frame the ties were made for; the receive path finds its interfaces
+// here.
+std::atomic<Frame*> g_pFrame{nullptr};
+
+FrameSetIF* FrameSet() { return g_pFrame.load(); }
+FrameSetStatusIF* FrameSetStatus() { return g_pFrame.load(); }
+FrameCmdIF* FrameCmd() { return g_pFrame.load(); }
+FrameXMLIF* FrameSettingsXML()
+{
+    Frame* pFrame = g_pFrame.load();
+    return pFrame ? pFrame->GetFrameSettings() : nullptr;
+}
+FrameGetIF* FrameSettingsGet()
+{
+    Frame* pFrame = g_pFrame.load();
+    return pFrame ? pFrame->GetFrameSettings() : nullptr;
+}
+FrameXMLIF* FrameStatusXML()
+{
+    Frame* pFrame = g_pFrame.load();
+    return pFrame ? pFrame->GetFrameStatus() : nullptr;
+}
+FrameGetStatusIF* FrameStatusGet()
+{
+    Frame* pFrame = g_pFrame.load();
+    return pFrame ? pFrame->GetFrameStatus() : nullptr;
+}
+
+struct Wiring
+{
+    std::unique_ptr<FrameHost> pHost;
+    std::unique_ptr<MirrorFrameModel> pModel;
+    FrameXMLHandlerIF* pPreviousHandler = nullptr;
+};
+
+std::mutex g_wiringLock;
+Wiring g_wiring;
+
+void Unwire()
+{
+    if (!g_wiring.pHost)
+        return;
+    RemoveFrameLinkEntries();
+    SetFrameLinkHost(nullptr);
+    g_pFrame.store(nullptr);
+    SetCtrlFrameModel(nullptr);
+    UserInterface::SetFrameAccessors(FrameInterfaceAccessors{});
+    SetFrameHandler(g_wiring.pPreviousHandler);
+    g_wiring = Wiring{};
+}
+
+} // namespace
+
+eSysErrors ConnectFrameLinks(Frame* pFrame)
+{
+    if (!pFrame)
+        return eERR_POINTER_INVALID;
+    std::lock_guard guard(g_wiringLock);
+    Unwire();
+    g_wiring.pHost = std::make_unique<FrameHost>(*pFrame);
+    g_wiring.pModel = std::make_unique<MirrorFrameModel>(pFrame->GetFrameSettings(), pFrame->GetFrameStatus());
+    g_pFrame.store(pFrame);
+    FrameInterfaceAccessors accessors;
+    accessors.pfnSetIF = FrameSet;
+    accessors.pfnSetStatusIF = FrameSetStatus;
+    accessors.pfnCmdIF = FrameCmd;
+    accessors.pfnXMLIF = FrameSettingsXML;
+    accessors.pfnGetIF = FrameSettingsGet;
+    accessors.pfnXMLStatusIF = FrameStatusXML;
+    accessors.pfnGetStatusIF = FrameStatusGet;
+    UserInterface::SetFrameAccessors(accessors);
+    g_wiring.pPreviousHandler = SetFrameHandler(GetFrameRootHandler());
+    SetCtrlFrameModel(g_wiring.pModel.get());
+    SetFrameLinkHost(g_wiring.pHost.get());
+    InstallFrameLinkEntries(GetFrameComm(), GetFastFrameComm());
+    return eERR_OK;
+}
+
+void DisconnectFrameLinks()
+{
+    std::lock_guard guard(g_wiringLock);
+    Unwire();
+}
