@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommandGolden.h"
 #include "LinkTestSupport.h"
+#include "LoopbackFrame.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/MirrorFrameModel.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -254,6 +256,33 @@ TEST(PeriodicService, KeepaliveSuppressionsStillResetTheCounter)
         EXPECT_EQ(f.link.GetCheckConnectionCount(), 0u); // reset on the 352nd pass
         SetQueryStateInProgress(false);
     }
+}
+
+TEST(PeriodicService, NoKeepaliveWhileTheFastLinkWaitsForItsReply)
+{
+    CleanFlags flags;
+    ServiceHost host;
+    // The process-wide fast link over an in-memory socket, held in an
+    // exchange until its reply is scripted.
+    auto wire = std::make_shared<FakeWire>();
+    FrameComm* pFast = GetFastFrameComm();
+    pFast->SetSocketFactory([wire](UINT32, UINT32, const std::string&) { return std::make_unique<FakeLinkSocket>(wire); });
+    ASSERT_EQ(pFast->OpenNewSocket(0x7F000001, 9880), eERR_OK);
+    std::thread busy([pFast] { pFast->TxDataGetResponse("x", 1, 100000000, false, false); });
+    ASSERT_TRUE(LoopbackFrame::WaitFor([pFast] { return !pFast->GetIdleFlag(); }, std::chrono::seconds(2)));
+
+    FakeLink f(eFrameLinkRole::Main);
+    EXPECT_EQ(PassesUntilWrite(f, 352), 0);
+    EXPECT_EQ(f.link.GetCheckConnectionCount(), 0u);
+
+    {
+        std::lock_guard<std::mutex> lock(wire->lock);
+        wire->reads.push_back("OK");
+    }
+    busy.join();
+    EXPECT_TRUE(pFast->GetIdleFlag());
+    pFast->CloseSocket();
+    pFast->SetSocketFactory(nullptr);
 }
 
 TEST(PeriodicService, NothingWithoutMemoryManagerAndABusyLinkRestartsTheCount)
