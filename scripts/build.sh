@@ -3,18 +3,22 @@
 #   scripts/build.sh release   -> build/release  (optimised: the program, benchmarks)
 #   scripts/build.sh asan      -> build/asan     (tests under ASan and UBSan)
 #   scripts/build.sh fuzz      -> build/fuzz     (libFuzzer targets, clang)
+#   scripts/build.sh tsan      -> build/tsan     (the threaded tests under ThreadSanitizer, alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 flavour=${1:-release}
 jobs=$(nproc)
+targets=()
 case "$flavour" in
   release) args=(-DCMAKE_BUILD_TYPE=Release -DZRM_TESTS=OFF) ;;
   asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DZRM_SANITIZE=ON -DZRM_BENCH=OFF) ;;
   fuzz)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRM_FUZZ=ON -DZRM_TESTS=OFF
                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRM_TSAN=ON -DZRM_TESTS=OFF -DZRM_BENCH=OFF)
+           targets=(--target frameobjects_race_test) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "build/$flavour" -G Ninja "${args[@]}" >/dev/null
-cmake --build "build/$flavour" -j "$jobs"
+cmake --build "build/$flavour" -j "$jobs" "${targets[@]}"

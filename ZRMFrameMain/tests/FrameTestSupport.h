@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -46,5 +47,128 @@ private:
     std::mutex m_lock;
     std::vector<std::string> m_lines;
     LogSink m_previous;
+};
+
+// The calls the fakes below were given, in order, as texts.
+class CallLog
+{
+public:
+    void Add(std::string call)
+    {
+        std::lock_guard guard(m_lock);
+        m_calls.push_back(std::move(call));
+    }
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard guard(m_lock);
+        return m_calls;
+    }
+    void Clear()
+    {
+        std::lock_guard guard(m_lock);
+        m_calls.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_calls;
+};
+
+class RecordingLink : public FrameLinkIF
+{
+public:
+    explicit RecordingLink(CallLog& log) : m_log(log) {}
+    bool GetQueryStateInProgress() override { return queryInProgress.load(); }
+    eSysErrors PerformQueryState(bool bUseMutex) override
+    {
+        m_log.Add("PerformQueryState " + std::to_string(bUseMutex));
+        if (onQuery)
+            onQuery();
+        return eERR_OK;
+    }
+    eSysErrors CheckTessaroSetup() override
+    {
+        m_log.Add("CheckTessaroSetup");
+        return eERR_OK;
+    }
+    std::atomic<bool> queryInProgress{false};
+    // Runs inside PerformQueryState (as the reply is applied).
+    std::function<void()> onQuery;
+
+private:
+    CallLog& m_log;
+};
+
+class RecordingPanel : public HWPanelIF
+{
+public:
+    explicit RecordingPanel(CallLog& log) : m_log(log) {}
+    eSysErrors SetPanelLockMode(int iWhat, bool bLock, bool bIsByUser) override
+    {
+        m_log.Add("SetPanelLockMode " + std::to_string(iWhat) + " " + std::to_string(bLock) + " " +
+                  std::to_string(bIsByUser));
+        return eERR_OK;
+    }
+
+private:
+    CallLog& m_log;
+};
+
+class RecordingTranslator : public BusTranslatorIF
+{
+public:
+    explicit RecordingTranslator(CallLog& log) : m_log(log) {}
+    eSysErrors SetSlotCardType(SlotNumber slot, ModuleType type, SlotState state) override
+    {
+        m_log.Add("SetSlotCardType " + std::to_string(slot) + " " + std::to_string(type) + " " +
+                  std::to_string(state));
+        return eERR_OK;
+    }
+
+private:
+    CallLog& m_log;
+};
+
+class RecordingTally : public TallyMgrIF
+{
+public:
+    explicit RecordingTally(CallLog& log) : m_log(log) {}
+    void UpdateAllTallyPins(bool bForce) override { m_log.Add("UpdateAllTallyPins " + std::to_string(bForce)); }
+
+private:
+    CallLog& m_log;
+};
+
+// Which fakes a test installs.
+struct ServiceChoice
+{
+    bool link = true;
+    bool panel = true;
+    bool translator = true;
+    bool tally = true;
+};
+
+// The chosen fakes, all writing to one log, installed for the object's
+// lifetime; the registry is empty again afterwards.
+class InstalledServices
+{
+public:
+    explicit InstalledServices(ServiceChoice choice = {})
+    {
+        FrameServices& services = GetFrameServices();
+        services.SetFrameComm(choice.link ? &link : nullptr);
+        services.SetHWPanel(choice.panel ? &panel : nullptr);
+        services.SetBusTranslator(choice.translator ? &translator : nullptr);
+        services.SetTallyMgr(choice.tally ? &tally : nullptr);
+    }
+    ~InstalledServices() { GetFrameServices().Clear(); }
+    InstalledServices(const InstalledServices&) = delete;
+    InstalledServices& operator=(const InstalledServices&) = delete;
+
+    CallLog log;
+    RecordingLink link{log};
+    RecordingPanel panel{log};
+    RecordingTranslator translator{log};
+    RecordingTally tally{log};
 };
 } // namespace frameobj::testing

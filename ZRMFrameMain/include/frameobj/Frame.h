@@ -12,11 +12,12 @@
 // The model lock. Every change to the mirror and every read of it that must
 // see a whole document happens under one lock: a chunk holds it from
 // StartChunk to FinishChunk, and console commands and property operations
-// take it around their work (LockModel). Chunks nest on one thread (a depth;
-// only the outermost bracket starts and finishes the groups, and the model is
-// idle only at depth 0); a chunk on another thread waits for the one before
-// it. Lock order: the hardware mutex, then the model lock, then the link
-// mutexes. Work that leaves the model for other subsystems after a state
+// take it around their work (ModelGuard; the frame root's console commands
+// through FrameModelLock, the frame being the installed model). Chunks nest
+// on one thread (a depth; only the outermost bracket starts and finishes the
+// groups, and the model is idle only at depth 0); a chunk on another thread
+// waits for the one before it. Lock order: the hardware mutex, then the
+// model lock, then the link mutexes. Work that leaves the model for other subsystems after a state
 // change (the state query, the panel lock) is posted and runs once the
 // outermost chunk has ended and the lock is released.
 #pragma once
@@ -108,7 +109,7 @@ public:
     // The model lock, for console commands and property operations that touch
     // the mirror. Taken inside the hardware mutex, never around a link call
     // that waits for the frame.
-    std::unique_lock<std::recursive_mutex> LockModel() { return std::unique_lock(m_ModelLock); }
+    std::unique_lock<std::recursive_mutex> ModelGuard() { return std::unique_lock(m_ModelLock); }
     // How many chunks are open on the thread that holds the lock.
     int GetChunkDepth() const { return m_iChunkDepth.load(); }
 
@@ -200,6 +201,9 @@ public:
     {
         return &m_Status.m_SystemCardStatus;
     }
+    // The model lock, as the frame root's console commands take it.
+    void LockModel() override { m_ModelLock.lock(); }
+    void UnlockModel() override { m_ModelLock.unlock(); }
 
     // For tests: whether a slot's change is pending, and the frame-top flags.
     bool SlotChangePending(SlotNumber slot) const;

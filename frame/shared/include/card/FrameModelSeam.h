@@ -31,6 +31,24 @@ public:
     }
     // The system card's status (of the root status).
     virtual SystemCardGetStatusIF* GetSystemCardGetStatusIF() { return nullptr; }
+    // The model lock, which console commands hold while they read or write
+    // the mirror (recursive; see FrameModelLock).
+    virtual void LockModel() {}
+    virtual void UnlockModel() {}
+};
+
+// Holds the installed frame model's lock for its lifetime; nothing (and no
+// warning) while no model is installed.
+class FrameModelLock
+{
+public:
+    FrameModelLock();
+    ~FrameModelLock();
+    FrameModelLock(const FrameModelLock&) = delete;
+    FrameModelLock& operator=(const FrameModelLock&) = delete;
+
+private:
+    FrameModelSeam* m_pModel;
 };
 
 // The installed frame model, or null with the warning

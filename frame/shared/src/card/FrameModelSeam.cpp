@@ -21,3 +21,15 @@ void SetFrameModelSeam(FrameModelSeam* pSeam)
 {
     g_pFrameModel.store(pSeam);
 }
+
+FrameModelLock::FrameModelLock() : m_pModel(g_pFrameModel.load())
+{
+    if (m_pModel)
+        m_pModel->LockModel();
+}
+
+FrameModelLock::~FrameModelLock()
+{
+    if (m_pModel)
+        m_pModel->UnlockModel();
+}

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "card/FrameModelSeam.h"
 #include "cmd/CmdMgr.h"
 #include "cmd/Command.h"
 #include "cmd/UserInterface.h"
@@ -282,6 +283,8 @@ eSysErrors FrameHandler::ProcessSlotCmd(Command* pCmd, FrameCmdIF* pCmdIF, Frame
 {
     if (!pCmd)
         return eERR_NO_IMPLEMENTOR;
+    // The command reads and writes the mirror: no document is applied meanwhile.
+    const FrameModelLock modelLock;
     int slot = 0;
     if (!pGSIF || !pCmd->GetInt(std::string("slot"), slot, SlotNum_1, SlotNum_14))
     {

@@ -1,0 +1,115 @@
+// Documents and console commands on the same entities from two threads, as
+// the frame link's response path and a network console meet in the
+// controller. Built on its own under ThreadSanitizer as well (the model lock
+// must leave no data race), and part of the ordinary test run.
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RecordingObserver.h"
+#include "cmd/CmdMgr.h"
+#include "cmd/MemoryConsole.h"
+#include "frameobj/Frame.h"
+#include "root/FrameHandler.h"
+#include "xml/FrameXMLData.h"
+
+using frameobj::testing::RecordingObserver;
+
+namespace
+{
+Frame* g_pFrame = nullptr;
+
+// The frame's interfaces as a console reaches them.
+void InstallConsoleAccessors()
+{
+    FrameInterfaceAccessors accessors;
+    accessors.pfnSetIF = [] { return static_cast<FrameSetIF*>(g_pFrame); };
+    accessors.pfnSetStatusIF = [] { return static_cast<FrameSetStatusIF*>(g_pFrame); };
+    accessors.pfnCmdIF = [] { return static_cast<FrameCmdIF*>(g_pFrame); };
+    accessors.pfnXMLIF = [] { return static_cast<FrameXMLIF*>(g_pFrame->GetFrameSettings()); };
+    accessors.pfnGetIF = [] { return static_cast<FrameGetIF*>(g_pFrame->GetFrameSettings()); };
+    accessors.pfnXMLStatusIF = [] { return static_cast<FrameXMLIF*>(g_pFrame->GetFrameStatus()); };
+    accessors.pfnGetStatusIF = [] { return static_cast<FrameGetStatusIF*>(g_pFrame->GetFrameStatus()); };
+    UserInterface::SetFrameAccessors(accessors);
+}
+
+std::string Document(int i)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "<Frame Num=\"0\"><CmdType>4</CmdType><MEOrder>%d</MEOrder>"
+                  "<DVECard Num=\"0\"><DVEChnl Num=\"0\"><DVEName>doc%d</DVEName></DVEChnl></DVECard>"
+                  "<Widescreen Num=\"1\"><Name>wall%d</Name></Widescreen>"
+                  "<StillMgr Num=\"0\"><Still Num=\"3\"><Name>still%d</Name></Still></StillMgr></Frame>",
+                  i % 2, i, i, i);
+    return text;
+}
+
+TEST(FrameRace, DocumentsAndConsoleCommandsShareTheModel)
+{
+    constexpr int kDocuments = 150;
+    constexpr int kCommands = 150;
+    auto frame = std::make_unique<Frame>();
+    g_pFrame = frame.get();
+    SetFrameModelSeam(frame.get());
+    InstallConsoleAccessors();
+    RecordingObserver observer; // called only under the model lock
+    frame->RegisterObserver(&observer);
+    ASSERT_EQ(frame->SetSlotModuleType(SlotNum_9, Internal_DVE_Module), eERR_OK);
+    FrameHandler* pRoot = GetFrameRootHandler();
+    MemoryConsole console;
+
+    std::atomic<bool> done{false};
+    // The link's side: it reads the idle flag while documents are applied.
+    std::thread link(
+        [&]
+        {
+            while (!done.load())
+                (void)frame->GetFrameIdleFlag();
+        });
+    std::thread applier(
+        [&]
+        {
+            for (int i = 0; i < kDocuments; ++i)
+            {
+                const std::string text = Document(i);
+                eSysErrors e = eERR_OK;
+                FrameXMLData doc(text.c_str(), &e);
+                FrameXMLData resp(nullptr, &e);
+                pRoot->ProcessXML(nullptr, doc, resp, frame.get(), frame.get(), nullptr, nullptr, frame.get());
+            }
+        });
+    int accepted = 0;
+    for (int i = 0; i < kCommands; ++i)
+    {
+        const std::string line =
+            i % 2 ? "DVECHAN --slot 9 --ch 0 --qall" : "DVECHAN --slot 9 --ch 0 -n con" + std::to_string(i);
+        GetCmdMgr()->ProcessSingleCmd(console.ui.get(), line.c_str(), static_cast<INT32>(line.size()));
+        accepted += console.Take().find("DVECHAN -e +0000") != std::string::npos;
+    }
+    applier.join();
+    done = true;
+    link.join();
+
+    EXPECT_EQ(accepted, kCommands);
+    // One order report per document, in the documents' order.
+    std::vector<std::string> expected;
+    for (int i = 0; i < kDocuments; ++i)
+        expected.push_back(std::to_string(i % 2));
+    EXPECT_EQ(observer.Texts(ME_ORDER_TYPE), expected);
+    EXPECT_TRUE(frame->GetFrameIdleFlag());
+    const std::string last = std::to_string(kDocuments - 1);
+    EXPECT_EQ(std::string(frame->GetFrameSettings()->m_WidescreenSettings[1].GetName()), "wall" + last);
+    EXPECT_EQ(std::string(frame->GetFrameStatus()->m_StillStoreMgrStatus.GetStillStoreGetStatusIF(3)->GetName()),
+              "still" + last);
+
+    SetFrameModelSeam(nullptr);
+    UserInterface::SetFrameAccessors({});
+    g_pFrame = nullptr;
+}
+} // namespace
