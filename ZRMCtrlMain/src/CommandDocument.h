@@ -96,7 +96,9 @@ eSysErrors OpenSectionSteps(FrameXMLData& doc, eXMLDataType eXMLType, const Sect
 eSysErrors CloseSectionSteps(FrameXMLData& doc, const SectionSteps& path);
 
 // A writer that opens "Frame"(0) with the CmdType and the steps, runs values
-// in the last step and closes everything it opened, whatever happened.
+// in the last step and closes everything it opened, whatever happened. It
+// is handed to BuildCommand within the same expression (the command writer
+// only views it).
 template <typename Values>
 auto AtSections(eXMLDataType eXMLType, const SectionSteps& steps, Values values)
 {

@@ -71,6 +71,21 @@ eSysErrors CloseSteps(FrameXMLData* pXMLData, const SectionSteps& steps)
     return pXMLData ? CloseSectionSteps(*pXMLData, steps) : eERR_POINTER_INVALID;
 }
 
+bool IsKnownSource(const sFrameInputStruct& src) { return IsKnownSrcType(src); }
+bool IsKnownSource(const SrcSettings&) { return true; }
+
+// A source below the given sections of an output, in a document of its own;
+// a source of an unknown type writes and sends nothing.
+template <typename Source>
+eSysErrors SendOutputSource(FrameComm& link, const SectionSteps& steps, const Source& src, const sSendFlags& flags)
+{
+    if (!IsKnownSource(src))
+        return eERR_OUT_OF_RANGE;
+    return link.BuildCommand(eDocChoice::Own, nullptr, flags, AtSections(XML_SETTING, steps, [&link, &src](FrameXMLData& doc) {
+                                 return link.CreateSrcSettings(&doc, src);
+                             }));
+}
+
 } // namespace
 
 // --- section pairs -------------------------------------------------------------------------------
@@ -132,37 +147,29 @@ eSysErrors FrameComm::CloseNACSrcSetting(int iNACIndex, int iSrcIndex, FrameXMLD
 eSysErrors FrameComm::HandleSetSourceUOC(int iCardIndex, int iChnlIndex, sFrameInputStruct sFrameInfo,
                                          bool bSendToFrame, bool bProcessInt)
 {
-    if (!IsKnownSrcType(sFrameInfo))
-        return eERR_OUT_OF_RANGE;
-    return BuildCommand(eDocChoice::Own, nullptr, Flags(bSendToFrame, bProcessInt),
-                        AtSections(XML_SETTING, UOChannel(iCardIndex, iChnlIndex).Add(eSrcTag, 0),
-                                   [this, &sFrameInfo](FrameXMLData& doc) { return CreateSrcSettings(&doc, sFrameInfo); }));
+    return SendOutputSource(*this, UOChannel(iCardIndex, iChnlIndex).Add(eSrcTag, 0), sFrameInfo,
+                            Flags(bSendToFrame, bProcessInt));
 }
 
 eSysErrors FrameComm::HandleSetSourceUOC(int iCardIndex, int iChnlIndex, SrcSettings sSrcInfo, bool bSendToFrame,
                                          bool bProcessInt)
 {
-    return BuildCommand(eDocChoice::Own, nullptr, Flags(bSendToFrame, bProcessInt),
-                        AtSections(XML_SETTING, UOChannel(iCardIndex, iChnlIndex).Add(eSrcTag, 0),
-                                   [this, &sSrcInfo](FrameXMLData& doc) { return CreateSrcSettings(&doc, sSrcInfo); }));
+    return SendOutputSource(*this, UOChannel(iCardIndex, iChnlIndex).Add(eSrcTag, 0), sSrcInfo,
+                            Flags(bSendToFrame, bProcessInt));
 }
 
 eSysErrors FrameComm::HandleSetSourceNAC(int iCardIndex, int iOutIndex, sFrameInputStruct sFrameInfo,
                                          bool bSendToFrame, bool bProcessInt)
 {
-    if (!IsKnownSrcType(sFrameInfo))
-        return eERR_OUT_OF_RANGE;
-    return BuildCommand(eDocChoice::Own, nullptr, Flags(bSendToFrame, bProcessInt),
-                        AtSections(XML_SETTING, NACAux(iCardIndex, iOutIndex).Add(eAuxSrc, 0),
-                                   [this, &sFrameInfo](FrameXMLData& doc) { return CreateSrcSettings(&doc, sFrameInfo); }));
+    return SendOutputSource(*this, NACAux(iCardIndex, iOutIndex).Add(eAuxSrc, 0), sFrameInfo,
+                            Flags(bSendToFrame, bProcessInt));
 }
 
 eSysErrors FrameComm::HandleSetSourceNAC(int iCardIndex, int iOutIndex, SrcSettings sSrcInfo, bool bSendToFrame,
                                          bool bProcessInt)
 {
-    return BuildCommand(eDocChoice::Own, nullptr, Flags(bSendToFrame, bProcessInt),
-                        AtSections(XML_SETTING, NACAux(iCardIndex, iOutIndex).Add(eAuxSrc, 0),
-                                   [this, &sSrcInfo](FrameXMLData& doc) { return CreateSrcSettings(&doc, sSrcInfo); }));
+    return SendOutputSource(*this, NACAux(iCardIndex, iOutIndex).Add(eAuxSrc, 0), sSrcInfo,
+                            Flags(bSendToFrame, bProcessInt));
 }
 
 eSysErrors FrameComm::SetAUXSource(ModuleType eModule, SlotNumber eSlot, int iSrcOutputIndex,

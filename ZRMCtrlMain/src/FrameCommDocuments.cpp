@@ -14,11 +14,15 @@
 
 eSysErrors SectionPath::OpenFrame(eXMLDataType eXMLType)
 {
-    m_bQuery = eXMLType == XML_QUERY;
+    // "CmdType" comes first, before a query's marks.
+    m_bQuery = false;
     eSysErrors result = Open(eFrameSettings, 0);
-    if (result < 0)
-        return result;
-    return m_doc.SetXMLType(eXMLType);
+    if (result >= 0)
+        result = m_doc.SetXMLType(eXMLType);
+    m_bQuery = eXMLType == XML_QUERY;
+    if (result >= 0 && m_bQuery)
+        result = m_doc.SetQueryType(XML_QUERY_NONE, true);
+    return result;
 }
 
 eSysErrors SectionPath::Open(eDataLabel eLabel, UINT32 uiInstance)

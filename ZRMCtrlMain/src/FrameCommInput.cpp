@@ -142,6 +142,17 @@ bool IsBlank(const char* szText)
     return true;
 }
 
+// Sends values at the translated sections in a document of its own; a
+// refused translation is returned and nothing is sent.
+template <typename Values>
+eSysErrors SendAtInput(FrameComm& link, eSysErrors eTranslated, eXMLDataType eXMLType, const SectionSteps& steps,
+                       const sSendFlags& flags, Values values)
+{
+    if (eTranslated < 0)
+        return eTranslated;
+    return link.BuildCommand(eDocChoice::Own, nullptr, flags, AtSections(eXMLType, steps, values));
+}
+
 } // namespace
 
 // --- section pairs -------------------------------------------------------------------------------
@@ -207,34 +218,26 @@ eSysErrors FrameComm::SetInputSettingINT32(eXMLDataType eXMLType, eDataLabel eLa
 {
     SectionSteps steps;
     const eSysErrors result = XptInputSteps(eXPT, eInputPart::Input, &steps);
-    if (result < 0)
-        return result;
-    return BuildCommand(eDocChoice::Own, nullptr, Flags(bProcessInt), AtSections(eXMLType, steps, [=](FrameXMLData& doc) {
-                            return doc.AddINT32(eLabel, iValue, true);
-                        }));
+    return SendAtInput(*this, result, eXMLType, steps, Flags(bProcessInt),
+                       [=](FrameXMLData& doc) { return doc.AddINT32(eLabel, iValue, true); });
 }
 
 eSysErrors FrameComm::SetInputSettingVOID(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eXPT, bool bProcessInt)
 {
     SectionSteps steps;
     const eSysErrors result = XptInputSteps(eXPT, eInputPart::Input, &steps);
-    if (result < 0)
-        return result;
-    return BuildCommand(eDocChoice::Own, nullptr, Flags(bProcessInt),
-                        AtSections(eXMLType, steps, [eLabel](FrameXMLData& doc) { return AddFlag(doc, eLabel); }));
+    return SendAtInput(*this, result, eXMLType, steps, Flags(bProcessInt),
+                       [eLabel](FrameXMLData& doc) { return AddFlag(doc, eLabel); });
 }
 
 eSysErrors FrameComm::SetInputSettingString(eDataLabel eLabel, XPTInput eXPT, const char* szText, bool bProcessInt)
 {
     SectionSteps steps;
     const eSysErrors result = XptInputSteps(eXPT, eInputPart::Input, &steps);
-    if (result < 0)
-        return result;
     const std::string text = szText ? szText : "";
-    return BuildCommand(eDocChoice::Own, nullptr, Flags(bProcessInt),
-                        AtSections(XML_SETTING, steps, [eLabel, &text](FrameXMLData& doc) {
-                            return IsBlank(text.c_str()) ? eERR_OK : doc.AddString(eLabel, text.c_str(), true);
-                        }));
+    return SendAtInput(*this, result, XML_SETTING, steps, Flags(bProcessInt), [eLabel, &text](FrameXMLData& doc) {
+        return IsBlank(text.c_str()) ? eERR_OK : doc.AddString(eLabel, text.c_str(), true);
+    });
 }
 
 eSysErrors FrameComm::SetInputCardSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eXPT,
@@ -242,11 +245,8 @@ eSysErrors FrameComm::SetInputCardSettingINT32(eXMLDataType eXMLType, eDataLabel
 {
     SectionSteps steps;
     const eSysErrors result = XptInputSteps(eXPT, eInputPart::Channel, &steps);
-    if (result < 0)
-        return result;
-    return BuildCommand(eDocChoice::Own, nullptr, Flags(bProcessInt), AtSections(eXMLType, steps, [=](FrameXMLData& doc) {
-                            return doc.AddINT32(eLabel, iValue, true);
-                        }));
+    return SendAtInput(*this, result, eXMLType, steps, Flags(bProcessInt),
+                       [=](FrameXMLData& doc) { return doc.AddINT32(eLabel, iValue, true); });
 }
 
 eSysErrors FrameComm::SetUICSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, ModuleType eModule, int iSlot,
@@ -254,11 +254,8 @@ eSysErrors FrameComm::SetUICSettingINT32(eXMLDataType eXMLType, eDataLabel eLabe
 {
     SectionSteps steps;
     const eSysErrors result = ModuleInputSteps(eModule, iSlot, iInput, eConn, eInputPart::Connector, &steps);
-    if (result < 0)
-        return result;
-    return BuildCommand(eDocChoice::Own, nullptr, kSentAndApplied, AtSections(eXMLType, steps, [=](FrameXMLData& doc) {
-                            return doc.AddINT32(eLabel, iValue, true);
-                        }));
+    return SendAtInput(*this, result, eXMLType, steps, kSentAndApplied,
+                       [=](FrameXMLData& doc) { return doc.AddINT32(eLabel, iValue, true); });
 }
 
 eSysErrors FrameComm::SetUICSettingString(eXMLDataType eXMLType, eDataLabel eLabel, ModuleType eModule, int iSlot,
@@ -268,13 +265,10 @@ eSysErrors FrameComm::SetUICSettingString(eXMLDataType eXMLType, eDataLabel eLab
         return eERR_POINTER_INVALID;
     SectionSteps steps;
     const eSysErrors result = ModuleInputSteps(eModule, iSlot, iInput, eConn, eInputPart::Connector, &steps);
-    if (result < 0)
-        return result;
     const std::string text = szText;
-    return BuildCommand(eDocChoice::Own, nullptr, kSentAndApplied,
-                        AtSections(eXMLType, steps, [eLabel, &text](FrameXMLData& doc) {
-                            return doc.AddStringAllowSpaces(eLabel, text.c_str(), true);
-                        }));
+    return SendAtInput(*this, result, eXMLType, steps, kSentAndApplied, [eLabel, &text](FrameXMLData& doc) {
+        return doc.AddStringAllowSpaces(eLabel, text.c_str(), true);
+    });
 }
 
 eSysErrors FrameComm::SetUniversalInputSetting(eDataLabel eLabel, int iUICIndex, int iChnlIndex, eDataLabel eConnLabel,
@@ -303,11 +297,8 @@ eSysErrors FrameComm::SetActiveConnector(ModuleType eModule, int iSlot, int iInp
 {
     SectionSteps steps;
     const eSysErrors result = ModuleInputSteps(eModule, iSlot, iInput, eConn, eInputPart::Channel, &steps);
-    if (result < 0)
-        return result;
-    return BuildCommand(eDocChoice::Own, nullptr, kSentAndApplied, AtSections(XML_SETTING, steps, [eConn](FrameXMLData& doc) {
-                            return doc.SetActiveConnector(eActiveConnectorData, eConn);
-                        }));
+    return SendAtInput(*this, result, XML_SETTING, steps, kSentAndApplied,
+                       [eConn](FrameXMLData& doc) { return doc.SetActiveConnector(eActiveConnectorData, eConn); });
 }
 
 eSysErrors FrameComm::SetInputVideoColor(eDataLabel eLabel, ModuleType eModule, int iSlot, int iInput,
@@ -315,11 +306,8 @@ eSysErrors FrameComm::SetInputVideoColor(eDataLabel eLabel, ModuleType eModule, 
 {
     SectionSteps steps;
     const eSysErrors result = ModuleInputSteps(eModule, iSlot, iInput, eConn, eInputPart::VideoColor, &steps);
-    if (result < 0)
-        return result;
-    return BuildCommand(eDocChoice::Own, nullptr, kSentAndApplied, AtSections(XML_SETTING, steps, [=](FrameXMLData& doc) {
-                            return doc.AddINT32(eLabel, iValue, true);
-                        }));
+    return SendAtInput(*this, result, XML_SETTING, steps, kSentAndApplied,
+                       [=](FrameXMLData& doc) { return doc.AddINT32(eLabel, iValue, true); });
 }
 
 eSysErrors FrameComm::SetVideoGamma(eDataLabel eLabel, ModuleType eModule, int iSlot, int iInput,
@@ -327,11 +315,8 @@ eSysErrors FrameComm::SetVideoGamma(eDataLabel eLabel, ModuleType eModule, int i
 {
     SectionSteps steps;
     const eSysErrors result = ModuleInputSteps(eModule, iSlot, iInput, eConn, eInputPart::VideoColor, &steps);
-    if (result < 0)
-        return result;
-    return BuildCommand(eDocChoice::Own, nullptr, kSentAndApplied, AtSections(XML_SETTING, steps, [=](FrameXMLData& doc) {
-                            return doc.AddDouble(eLabel, dValue, true);
-                        }));
+    return SendAtInput(*this, result, XML_SETTING, steps, kSentAndApplied,
+                       [=](FrameXMLData& doc) { return doc.AddDouble(eLabel, dValue, true); });
 }
 
 eSysErrors FrameComm::SetUICFormat(int iUICIndex, int iChnlIndex, eDataLabel eConnLabel,

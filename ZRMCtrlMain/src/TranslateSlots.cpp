@@ -72,6 +72,19 @@ bool IsNativeSlot(CtrlFrameModel& model, UINT8 uiSlot)
     return model.GetSlotModuleType(uiSlot) == Native_Input_Module;
 }
 
+void WriteInputValues(eDataLabel eCard, eDataLabel eChannel, int iCard, int iChannel, eDataLabel* peCard,
+                      eDataLabel* peChannel, UINT8* puiCardIndex, int* piInputIndex)
+{
+    if (peCard)
+        *peCard = eCard;
+    if (peChannel)
+        *peChannel = eChannel;
+    if (puiCardIndex)
+        *puiCardIndex = static_cast<UINT8>(iCard);
+    if (piInputIndex)
+        *piInputIndex = iChannel;
+}
+
 } // namespace
 
 eSysErrors TranslateXPTToSlotInput(XPTInput eXPT, UINT8* puiSlotNum, UINT8* puiInputNum)
@@ -162,14 +175,8 @@ eSysErrors ChangeXptInputToInputValues(XPTInput eXPT, eDataLabel* peCard, eDataL
     if (result >= 0)
     {
         const int iCard = bNative ? uiSlot - GetNICSlotOffset() - 1 : uiSlot - GetUICSlotOffset() - 1;
-        if (peCard)
-            *peCard = bNative ? eNICard : eUICard;
-        if (peChannel)
-            *peChannel = bNative ? eNativeInput : eUIChannel;
-        if (puiCardIndex)
-            *puiCardIndex = static_cast<UINT8>(iCard);
-        if (piInputIndex)
-            *piInputIndex = uiInput - 1;
+        WriteInputValues(bNative ? eNICard : eUICard, bNative ? eNativeInput : eUIChannel, iCard, uiInput - 1, peCard,
+                         peChannel, puiCardIndex, piInputIndex);
     }
     GetActiveConnectorFromXPT(eXPT, peConnector);
     return result;
@@ -205,16 +212,7 @@ eSysErrors ChangeSlotInputToInputValues(ModuleType eModule, int iSlot, int iInpu
         break;
     }
     if (result >= 0)
-    {
-        if (peCard)
-            *peCard = eCard;
-        if (peChannel)
-            *peChannel = eChannel;
-        if (puiCardIndex)
-            *puiCardIndex = static_cast<UINT8>(iCard);
-        if (piInputIndex)
-            *piInputIndex = iChannel;
-    }
+        WriteInputValues(eCard, eChannel, iCard, iChannel, peCard, peChannel, puiCardIndex, piInputIndex);
     eDataLabel eSection = eSDIInput;
     if (eConnector == eCONN_HD15)
         eSection = eHD15Input;

@@ -12,6 +12,7 @@
 #include "LinkTestSupport.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameInput.h"
+#include "video/VideoFormatSettings.h"
 
 namespace golden
 {
@@ -36,37 +37,13 @@ inline std::string InBank(const std::string& bank, int num, const std::string& b
     return Sec("MECard", 0, Sec(bank, num, body));
 }
 
-inline sFrameInputStruct Xpt(XPTInput x)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_XPTInput;
-    s.eInputNum = x;
-    return s;
-}
-inline sFrameInputStruct Bucket(UINT8 b)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_Bucket;
-    s.uiSrcBucket = b;
-    return s;
-}
+inline sFrameInputStruct Xpt(XPTInput x) { return {.eSrcType = SrcType_XPTInput, .eInputNum = x}; }
+inline sFrameInputStruct Bucket(UINT8 b) { return {.eSrcType = SrcType_Bucket, .uiSrcBucket = b}; }
 inline sFrameInputStruct Matte(MatteColorSrc src, UINT16 y, UINT16 cb, UINT16 cr)
 {
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_Matte;
-    s.eMatteSrc = src;
-    s.m_MatteY = y;
-    s.m_MatteCb = cb;
-    s.m_MatteCr = cr;
-    return s;
+    return {.eSrcType = SrcType_Matte, .eMatteSrc = src, .m_MatteY = y, .m_MatteCb = cb, .m_MatteCr = cr};
 }
-inline sFrameInputStruct Pattern(eTestPattern p)
-{
-    sFrameInputStruct s;
-    s.eSrcType = SrcType_TestPattern;
-    s.eTestPatt = p;
-    return s;
-}
+inline sFrameInputStruct Pattern(eTestPattern p) { return {.eSrcType = SrcType_TestPattern, .eTestPatt = p}; }
 
 // Every acknowledged send of a builder on a fresh link: the bytes written,
 // whether the mirror received the document, and the result.
@@ -116,6 +93,52 @@ inline void CheckGolden(const std::vector<GoldenCase>& cases)
         {
             EXPECT_TRUE(s.applied.empty());
         }
+    }
+}
+
+// The sections a video format's own writer puts at the cursor, printed.
+inline std::string FormatBody(const VideoFormatSettings& format)
+{
+    eSysErrors err = eERR_OK;
+    FrameXMLData probe(nullptr, &err);
+    const_cast<VideoFormatSettings&>(format).ToXML(probe, XML_QUERY_SETTINGS, true);
+    std::string body;
+    probe.GetXMLString(body, true, false);
+    return body;
+}
+
+// A pair of section operations: opened, given the value "Screen0" 1, closed;
+// the document must be back at its top and print as doc, and a null
+// document is refused by both.
+using SectionOp = std::function<eSysErrors(FrameComm&, FrameXMLData*)>;
+struct SectionPairCase
+{
+    const char* name;
+    SectionOp open;
+    SectionOp close;
+    std::string doc;
+};
+
+inline std::string PairValue() { return Val("Screen0", "1"); }
+
+inline void CheckSectionPairs(FrameComm& link, const std::vector<SectionPairCase>& cases)
+{
+    for (const SectionPairCase& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        eSysErrors err = eERR_OK;
+        FrameXMLData doc(nullptr, &err);
+        ASSERT_EQ(row.open(link, &doc), eERR_OK);
+        ASSERT_EQ(doc.AddINT32(eScreen0Tag, 1, true), eERR_OK);
+        EXPECT_EQ(row.close(link, &doc), eERR_OK);
+        // Back at the top: "Frame"(0) can be entered and left again there.
+        EXPECT_EQ(doc.CreateAndSelectSection(eFrameSettings, 0, true), eERR_OK);
+        EXPECT_EQ(doc.UnSelectSection(eFrameSettings, 0), eERR_OK);
+        std::string text;
+        doc.GetXMLString(text, true, false);
+        EXPECT_EQ(text + "\r\n", row.doc);
+        EXPECT_EQ(row.open(link, nullptr), eERR_POINTER_INVALID);
+        EXPECT_EQ(row.close(link, nullptr), eERR_POINTER_INVALID);
     }
 }
 
