@@ -16,26 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "LoopbackBench.h"
 #include "LoopbackFrame.h"
-#include "comm/FrameXMLHandler.h"
 #include "ctrlmain/FrameComm.h"
 #include "xml/FrameXMLData.h"
 
 namespace
 {
-// The mirror: counts the documents applied.
-class CountingMirror : public FrameXMLHandlerIF
-{
-public:
-    eSysErrors ProcessXML(UserInterface*, FrameDataStorage&, FrameDataStorage&, FrameSetIF*, FrameSetStatusIF*,
-                          FrameXMLIF*, FrameXMLIF*, FrameCmdIF*) override
-    {
-        ++documents;
-        return eERR_OK;
-    }
-    size_t documents = 0;
-};
-
 // A response of about 200 bytes: long enough to be parsed, not taken for a
 // bare acknowledgement.
 std::string ResponseDocument()
@@ -43,15 +30,6 @@ std::string ResponseDocument()
     return "<Frame Num=\"0\">\n<CmdType>4</CmdType>\n<ME Num=\"1\">\n<BG Num=\"0\">\n<PgmSrc>12</PgmSrc>\n"
            "<PvwSrc>3</PvwSrc>\n</BG>\n<Status>" +
            std::string(80, 'r') + "</Status>\n</ME>\n</Frame>\n";
-}
-
-void ReportPercentiles(benchmark::State& state, std::vector<double>& us)
-{
-    if (us.empty())
-        return;
-    std::sort(us.begin(), us.end());
-    state.counters["p50_us"] = us[us.size() / 2];
-    state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
 }
 
 void BM_LinkCommandRoundTrip(benchmark::State& state)
@@ -67,11 +45,8 @@ void BM_LinkCommandRoundTrip(benchmark::State& state)
         SetFrameHandler(previous);
         return;
     }
-    std::vector<double> us;
     int value = 0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
+    TimeEach(state, "exchange failed", [&] {
         eSysErrors err = eERR_OK;
         FrameXMLData doc(nullptr, &err);
         doc.CreateAndSelectSection(eFrameSettings, 0, true);
@@ -79,14 +54,8 @@ void BM_LinkCommandRoundTrip(benchmark::State& state)
         doc.CreateAndSelectSection(eMETag, 1, true);
         doc.AddUINT8(eTestUINT8, static_cast<UINT8>(++value), true);
         doc.UnSelectSection(eMETag, 1);
-        if (link.SendXMLData(&doc, true, 2000) != eERR_OK)
-        {
-            state.SkipWithError("exchange failed");
-            break;
-        }
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    ReportPercentiles(state, us);
+        return link.SendXMLData(&doc, true, 2000) == eERR_OK;
+    });
     state.counters["applied"] = static_cast<double>(mirror.documents);
     SetFrameHandler(previous);
 }
@@ -96,44 +65,16 @@ void BM_RawSocketRoundTrip(benchmark::State& state)
 {
     LoopbackFrame frame;
     frame.SetDefaultAnswer(LoopbackFrame::kMain, LoopbackFrame::Reply(ResponseDocument()));
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(frame.Port(LoopbackFrame::kMain)));
-    sa.sin_addr.s_addr = htonl(frame.Addr());
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
+    const int fd = ConnectRaw(frame, LoopbackFrame::kMain);
+    if (fd < 0)
     {
         state.SkipWithError("cannot connect to the loopback frame");
-        ::close(fd);
         return;
     }
     const std::string command =
         "<Frame Num=\"0\">\n<CmdType>2</CmdType>\n<ME Num=\"1\">\n<TestUINT8>1</TestUINT8>\n</ME>\n</Frame>\n\r\n";
-    const std::string reply = ResponseDocument();
-    std::vector<double> us;
-    std::vector<char> buf(65536);
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        if (::send(fd, command.data(), command.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(command.size()))
-        {
-            state.SkipWithError("write failed");
-            break;
-        }
-        size_t got = 0;
-        while (got < reply.size())
-        {
-            const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
-            if (n <= 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        benchmark::DoNotOptimize(got);
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    ReportPercentiles(state, us);
+    const size_t replyBytes = ResponseDocument().size();
+    TimeEach(state, "exchange failed", [&] { return RawExchange(fd, command, replyBytes); });
     ::close(fd);
 }
 BENCHMARK(BM_RawSocketRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();

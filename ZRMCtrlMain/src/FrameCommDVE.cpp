@@ -189,21 +189,26 @@ eSysErrors FrameComm::SetDVEKeyFrameSetting(int iCard, int iChannel, int iKeyFra
                                              }));
 }
 
-eSysErrors FrameComm::SetDVEKeyFrameSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
-                                                 int iKeyFrame, INT32 iValue)
-{
-    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied,
-                        AtKeyFrames(eXMLType, iCard, iChannel, iKeyFrame, eDVELevel::KeyFrame,
-                                    Int32Value(eLabel, iValue)));
-}
+// The key-frame, border and shadow values: member, value type, the part of
+// the key frame, document choice, writer of the value.
+#define FRAME_DVE_VALUE_BUILDERS(X)                                                                                \
+    X(SetDVEKeyFrameSettingINT32, INT32, KeyFrame, BatchOnly, Int32Value)                                         \
+    X(SetDVEKeyFrameSettingDouble, double, KeyFrame, BatchOnly, DoubleValue)                                      \
+    X(SetDVEBorderSettingINT32, INT32, Border, BatchOnly, Int32Value)                                             \
+    X(SetDVEBorderSettingDouble, double, Border, BatchOnly, DoubleValue)                                          \
+    X(SetDVEShadowSettingINT32, INT32, Shadow, Own, Int32Value)                                                   \
+    X(SetDVEShadowSettingDouble, double, Shadow, Own, DoubleValue)
 
-eSysErrors FrameComm::SetDVEKeyFrameSettingDouble(eXMLDataType eXMLType, eDataLabel eLabel, int iCard,
-                                                  int iChannel, int iKeyFrame, double dValue)
-{
-    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied,
-                        AtKeyFrames(eXMLType, iCard, iChannel, iKeyFrame, eDVELevel::KeyFrame,
-                                    DoubleValue(eLabel, dValue)));
-}
+#define FRAME_COMM_DEFINE_DVE_VALUE(name, type, level, choice, writer)                                             \
+    eSysErrors FrameComm::name(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel, int iKeyFrame,  \
+                               type value)                                                                         \
+    {                                                                                                              \
+        return BuildCommand(eDocChoice::choice, nullptr, kSentAndApplied,                                          \
+                            AtKeyFrames(eXMLType, iCard, iChannel, iKeyFrame, eDVELevel::level,                    \
+                                        writer(eLabel, value)));                                                   \
+    }
+FRAME_DVE_VALUE_BUILDERS(FRAME_COMM_DEFINE_DVE_VALUE)
+#undef FRAME_COMM_DEFINE_DVE_VALUE
 
 eSysErrors FrameComm::SetKeyFrameReset(int iCard, int iChannel, int iKeyFrame)
 {
@@ -262,44 +267,12 @@ eSysErrors FrameComm::SetDVEColorSettingDouble(eXMLDataType eXMLType, eDataLabel
                                     InVideoColor(DoubleValue(eLabel, dValue))));
 }
 
-eSysErrors FrameComm::SetDVEBorderSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
-                                               int iKeyFrame, INT32 iValue)
-{
-    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied,
-                        AtKeyFrames(eXMLType, iCard, iChannel, iKeyFrame, eDVELevel::Border,
-                                    Int32Value(eLabel, iValue)));
-}
-
-eSysErrors FrameComm::SetDVEBorderSettingDouble(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
-                                                int iKeyFrame, double dValue)
-{
-    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied,
-                        AtKeyFrames(eXMLType, iCard, iChannel, iKeyFrame, eDVELevel::Border,
-                                    DoubleValue(eLabel, dValue)));
-}
-
 eSysErrors FrameComm::SetDVEBorderColorSetting(eXMLDataType eXMLType, int iCard, int iChannel, int iKeyFrame,
                                                UINT16 uiY, UINT16 uiCb, UINT16 uiCr)
 {
     return BuildCommand(eDocChoice::Own, nullptr, kSentAndApplied,
                         AtKeyFrames(eXMLType, iCard, iChannel, iKeyFrame, eDVELevel::Border,
                                     InColor(uiY, uiCb, uiCr)));
-}
-
-eSysErrors FrameComm::SetDVEShadowSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
-                                               int iKeyFrame, INT32 iValue)
-{
-    return BuildCommand(eDocChoice::Own, nullptr, kSentAndApplied,
-                        AtKeyFrames(eXMLType, iCard, iChannel, iKeyFrame, eDVELevel::Shadow,
-                                    Int32Value(eLabel, iValue)));
-}
-
-eSysErrors FrameComm::SetDVEShadowSettingDouble(eXMLDataType eXMLType, eDataLabel eLabel, int iCard, int iChannel,
-                                                int iKeyFrame, double dValue)
-{
-    return BuildCommand(eDocChoice::Own, nullptr, kSentAndApplied,
-                        AtKeyFrames(eXMLType, iCard, iChannel, iKeyFrame, eDVELevel::Shadow,
-                                    DoubleValue(eLabel, dValue)));
 }
 
 eSysErrors FrameComm::SetDVEShadowColorSetting(eXMLDataType eXMLType, int iCard, int iChannel, int iKeyFrame,

@@ -169,6 +169,8 @@ eSysErrors FrameComm::CreateSrcSettings(FrameXMLData* pXMLData, SrcSettings sSrc
 {
     if (!pXMLData)
         return eERR_POINTER_INVALID;
+    if (sSrcInfo.GetSrcType() == SrcType_Bucket && !IsSrcBucketIdxValid(sSrcInfo.GetSrcBucket()))
+        return eERR_OUT_OF_RANGE;
     return sSrcInfo.ToXML(*pXMLData, XML_QUERY_ALL, true);
 }
 

@@ -45,10 +45,13 @@ SectionList NACOutput(UINT8 uiCard, int iOutput)
     return {{eNACard, uiCard}, {eAUX, static_cast<UINT32>(iOutput)}, {eAUXOutputTag, 0}};
 }
 
-// Every output of the range into one document, re-entering the shared
-// sections each time.
-auto CardOutputs(OutputSections sections, UINT8 uiCard, int iFirst, int iLast, sOutputValue value)
+// The one output given, or with bAll every output up to the last of the
+// kind, into one document, re-entering the shared sections each time.
+auto CardOutputs(OutputSections sections, UINT8 uiCard, UINT8 uiOutput, bool bAll, int iLastOfKind,
+                 sOutputValue value)
 {
+    const int iFirst = bAll ? 0 : uiOutput;
+    const int iLast = bAll ? iLastOfKind : uiOutput;
     return [=](FrameXMLData& doc) -> eSysErrors {
         for (int o = iFirst; o <= iLast; ++o)
         {
@@ -62,52 +65,6 @@ auto CardOutputs(OutputSections sections, UINT8 uiCard, int iFirst, int iLast, s
     };
 }
 
-// "PIP"(0) with the three windows, the mask and the aspect ratio.
-eSysErrors AddPIPGeometry(FrameXMLData& doc, const sPIPGeometry& g)
-{
-    const struct
-    {
-        eDataLabel eLabel;
-        const sPIPWindow& sWindow;
-    } windows[] = {{eIWINRectTag, g.sInput}, {eOWINRectTag, g.sOutput}, {eUncroppedOWINRectTag, g.sUncroppedOutput}};
-    SectionPath pip(doc);
-    eSysErrors result = pip.Open(ePIPTag, 0);
-    for (const auto& w : windows)
-    {
-        if (result < 0)
-            break;
-        SectionPath path(doc);
-        result = path.Open(w.eLabel, 0);
-        if (result >= 0)
-            result = AddRect(doc, w.sWindow.iHPos, w.sWindow.iVPos, w.sWindow.iHSize, w.sWindow.iVSize);
-        const eSysErrors closed = path.Close();
-        if (result >= 0)
-            result = closed;
-    }
-    if (result >= 0)
-    {
-        SectionPath path(doc);
-        result = path.Open(eMaskTag, 0);
-        if (result >= 0)
-            result = doc.AddFloat(eMaskTopTag, g.fMaskTop, 0, 0, true);
-        if (result >= 0)
-            result = doc.AddFloat(eMaskBottomTag, g.fMaskBottom, 0, 0, true);
-        if (result >= 0)
-            result = doc.AddFloat(eMaskLeftTag, g.fMaskLeft, 0, 0, true);
-        if (result >= 0)
-            result = doc.AddFloat(eMaskRightTag, g.fMaskRight, 0, 0, true);
-        const eSysErrors closed = path.Close();
-        if (result >= 0)
-            result = closed;
-    }
-    if (result >= 0)
-        result = doc.AddINT32(ePipAspectRatioTag, g.iAspectRatio, true);
-    if (result >= 0)
-        result = doc.AddFloat(ePipCustomARTag, g.fCustomAspectRatio, 0, 0, true);
-    const eSysErrors closed = pip.Close();
-    return result < 0 ? result : closed;
-}
-
 } // namespace
 
 // --- card outputs --------------------------------------------------------------------------------
@@ -115,48 +72,42 @@ eSysErrors AddPIPGeometry(FrameXMLData& doc, const sPIPGeometry& g)
 eSysErrors FrameComm::SetMVRCardOutputRaster(UINT8 uiOutput, bool bRasterOn, bool bAll, FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(MVROutput, 0, bAll ? 0 : uiOutput, bAll ? kLastMVROutput : uiOutput,
-                                    Raster(bRasterOn)));
+                        CardOutputs(MVROutput, 0, uiOutput, bAll, kLastMVROutput, Raster(bRasterOn)));
 }
 
 eSysErrors FrameComm::SetMVRCardOutputTestPattern(UINT8 uiOutput, UINT16 uiPattern, bool bAll,
                                                   FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(MVROutput, 0, bAll ? 0 : uiOutput, bAll ? kLastMVROutput : uiOutput,
-                                    Pattern(uiPattern)));
+                        CardOutputs(MVROutput, 0, uiOutput, bAll, kLastMVROutput, Pattern(uiPattern)));
 }
 
 eSysErrors FrameComm::SetUOCardOutputRaster(UINT8 uiCard, UINT8 uiOutput, bool bRasterOn, bool bAll,
                                             FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(UOCOutput, uiCard, bAll ? 0 : uiOutput, bAll ? kLastUOCOutput : uiOutput,
-                                    Raster(bRasterOn)));
+                        CardOutputs(UOCOutput, uiCard, uiOutput, bAll, kLastUOCOutput, Raster(bRasterOn)));
 }
 
 eSysErrors FrameComm::SetUOCardOutputTestPattern(UINT8 uiCard, UINT8 uiOutput, UINT16 uiPattern, bool bAll,
                                                  FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(UOCOutput, uiCard, bAll ? 0 : uiOutput, bAll ? kLastUOCOutput : uiOutput,
-                                    Pattern(uiPattern)));
+                        CardOutputs(UOCOutput, uiCard, uiOutput, bAll, kLastUOCOutput, Pattern(uiPattern)));
 }
 
 eSysErrors FrameComm::SetNACardOutputRaster(UINT8 uiCard, UINT8 uiOutput, bool bRasterOn, bool bAll,
                                             FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(NACOutput, uiCard, bAll ? 0 : uiOutput, bAll ? kLastNACOutput : uiOutput,
-                                    Raster(bRasterOn)));
+                        CardOutputs(NACOutput, uiCard, uiOutput, bAll, kLastNACOutput, Raster(bRasterOn)));
 }
 
 eSysErrors FrameComm::SetNACardOutputTestPattern(UINT8 uiCard, UINT8 uiOutput, UINT16 uiPattern, bool bAll,
                                                  FrameXMLData* pXMLData)
 {
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, kSentAndApplied,
-                        CardOutputs(NACOutput, uiCard, bAll ? 0 : uiOutput, bAll ? kLastNACOutput : uiOutput,
-                                    Pattern(uiPattern)));
+                        CardOutputs(NACOutput, uiCard, uiOutput, bAll, kLastNACOutput, Pattern(uiPattern)));
 }
 
 // --- mixer outputs -------------------------------------------------------------------------------
@@ -252,11 +203,21 @@ eSysErrors FrameComm::UpdateUOCWindow(int iCard, int iChannel, const sPIPGeometr
 
 eSysErrors FrameComm::UpdateDVEWindow(int iCard, int iChannel, int iKeyFrame, const sPIPGeometry& sGeometry)
 {
-    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied,
-                        AtSections(XML_SETTING,
-                                   {{eDVECard, static_cast<UINT32>(iCard)},
-                                    {eDVEChannelTag, static_cast<UINT32>(iChannel)},
-                                    {eDVEEffectTag, 0},
-                                    {eKeyFrameTag, static_cast<UINT32>(iKeyFrame)}},
-                                   [&sGeometry](FrameXMLData& doc) { return AddPIPGeometry(doc, sGeometry); }));
+    // Key frame -1 moves both key frames' windows, as every DVE builder does.
+    return BuildCommand(eDocChoice::BatchOnly, nullptr, kSentAndApplied, [=, &sGeometry](FrameXMLData& doc) {
+        const sKeyFrameRange range = KeyFrameRange(iKeyFrame);
+        for (int k = range.iFirst; k <= range.iLast; ++k)
+        {
+            const eSysErrors result =
+                AtSections(XML_SETTING,
+                           {{eDVECard, static_cast<UINT32>(iCard)},
+                            {eDVEChannelTag, static_cast<UINT32>(iChannel)},
+                            {eDVEEffectTag, 0},
+                            {eKeyFrameTag, static_cast<UINT32>(k)}},
+                           [&sGeometry](FrameXMLData& d) { return AddPIPGeometry(d, sGeometry); })(doc);
+            if (result < 0)
+                return result;
+        }
+        return eERR_OK;
+    });
 }

@@ -48,3 +48,48 @@ eSysErrors AddRect(FrameXMLData& doc, INT32 iHPos, INT32 iVPos, INT32 iHSize, IN
         result = doc.AddINT32(eVSize, iVSize, true);
     return result;
 }
+
+eSysErrors AddPIPGeometry(FrameXMLData& doc, const sPIPGeometry& g)
+{
+    const struct
+    {
+        eDataLabel eLabel;
+        const sPIPWindow& sWindow;
+    } windows[] = {{eIWINRectTag, g.sInput}, {eOWINRectTag, g.sOutput}, {eUncroppedOWINRectTag, g.sUncroppedOutput}};
+    SectionPath pip(doc);
+    eSysErrors result = pip.Open(ePIPTag, 0);
+    for (const auto& w : windows)
+    {
+        if (result < 0)
+            break;
+        SectionPath path(doc);
+        result = path.Open(w.eLabel, 0);
+        if (result >= 0)
+            result = AddRect(doc, w.sWindow.iHPos, w.sWindow.iVPos, w.sWindow.iHSize, w.sWindow.iVSize);
+        const eSysErrors closed = path.Close();
+        if (result >= 0)
+            result = closed;
+    }
+    if (result >= 0)
+    {
+        SectionPath path(doc);
+        result = path.Open(eMaskTag, 0);
+        if (result >= 0)
+            result = doc.AddFloat(eMaskTopTag, g.fMaskTop, 0, 0, true);
+        if (result >= 0)
+            result = doc.AddFloat(eMaskBottomTag, g.fMaskBottom, 0, 0, true);
+        if (result >= 0)
+            result = doc.AddFloat(eMaskLeftTag, g.fMaskLeft, 0, 0, true);
+        if (result >= 0)
+            result = doc.AddFloat(eMaskRightTag, g.fMaskRight, 0, 0, true);
+        const eSysErrors closed = path.Close();
+        if (result >= 0)
+            result = closed;
+    }
+    if (result >= 0)
+        result = doc.AddINT32(ePipAspectRatioTag, g.iAspectRatio, true);
+    if (result >= 0)
+        result = doc.AddFloat(ePipCustomARTag, g.fCustomAspectRatio, 0, 0, true);
+    const eSysErrors closed = pip.Close();
+    return result < 0 ? result : closed;
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CommandDocument.h"
+#include "ctrlmain/FrameCommandTypes.h"
 
 struct sSection
 {
@@ -48,6 +49,9 @@ eSysErrors CloseSectionPair(FrameXMLData* pXMLData, const SectionList& sections)
 // Values written in the order given, stopping at the first failure.
 eSysErrors AddColorYCbCr(FrameXMLData& doc, UINT16 uiY, UINT16 uiCb, UINT16 uiCr);
 eSysErrors AddRect(FrameXMLData& doc, INT32 iHPos, INT32 iVPos, INT32 iHSize, INT32 iVSize);
+// "PIP"(0) with the input, output and uncropped output windows, the mask and
+// the aspect ratio, in the order the frame reads them.
+eSysErrors AddPIPGeometry(FrameXMLData& doc, const sPIPGeometry& sGeometry);
 
 // Key frame -1 stands for both key frames, 0 then 1; any other number for itself.
 struct sKeyFrameRange

@@ -281,6 +281,19 @@ TEST(CommandDocuments, EachChoiceWritesToTheDocumentItNames)
         {"own: cut", eDocChoice::Own, [](FrameComm& l, FrameXMLData*) { return l.SetCUT(MIXER_PANEL, 0); }},
         {"own: chroma saturation", eDocChoice::Own,
          [](FrameComm& l, FrameXMLData*) { return l.SetKeyChromaSat(MIXER_PANEL, 0, 0, 1.0f); }},
+        {"caller: DVE effect value", eDocChoice::Caller,
+         [](FrameComm& l, FrameXMLData* d) { return l.SetDVEEffectSettingINT32(XML_SETTING, eArmModeTag, 0, 0, 1, d); }},
+        {"batch only: DVE key frame value", eDocChoice::BatchOnly,
+         [](FrameComm& l, FrameXMLData*) { return l.SetDVEKeyFrameSettingINT32(XML_SETTING, eDVEFlipModeTag, 0, 0, 1, 1); }},
+        {"batch only: live window", eDocChoice::BatchOnly,
+         [](FrameComm& l, FrameXMLData*) { return l.UpdateUOCWindow(0, 1, sPIPGeometry{}); }},
+        {"caller only: mixer output raster", eDocChoice::CallerOnly,
+         [](FrameComm& l, FrameXMLData* d) { return l.SetMECardOutputRaster(eFME0_CLN, true, false, d); }},
+        {"caller only: card output pattern", eDocChoice::CallerOnly,
+         [](FrameComm& l, FrameXMLData* d) { return l.SetNACardOutputTestPattern(0, 2, 5, false, d); }},
+        {"own: DVE shadow", eDocChoice::Own,
+         [](FrameComm& l, FrameXMLData*) { return l.SetDVEShadowSettingINT32(XML_SETTING, eWidthTag, 0, 0, 0, 3); }},
+        {"own: colour bucket", eDocChoice::Own, [](FrameComm& l, FrameXMLData*) { return l.SetColorBGInfo(2, 1, 2, 3); }},
     };
     for (const auto& row : rows)
     {
@@ -430,6 +443,22 @@ TEST(CommandDocuments, AFailingBuilderAbandonsItsDocument)
         {"source of a bucket past the last",
          [](FrameComm& l, FrameXMLData* d) { return l.SetSourceBucket(3, Bucket(75), true, true, d); },
          eERR_OUT_OF_RANGE},
+        {"bucket object past the last",
+         [](FrameComm& l, FrameXMLData* d) {
+             SrcSettings src;
+             src.Init(75, eSrcTag);
+             return l.SetSourceBucket(src, true, true, d);
+         },
+         eERR_OUT_OF_RANGE},
+        {"bucket object naming a bucket past the last",
+         [](FrameComm& l, FrameXMLData* d) {
+             SrcSettings src;
+             src.Init(3, eSrcTag);
+             src.SetSrcType(SrcType_Bucket);
+             src.SetSrcBucket(75);
+             return l.SetSourceBucket(src, true, true, d);
+         },
+         eERR_OUT_OF_RANGE},
         {"bus source of a bucket past the last",
          [](FrameComm& l, FrameXMLData* d) {
              return l.HandleSetSourceMECard(MIXER_PANEL, 0, 0, Bucket(75), FrameComm::FRAME_BUS_PROGRAM, true, true, d);
@@ -468,19 +497,38 @@ TEST(CommandDocuments, AFailingBuilderAbandonsItsDocument)
 
 TEST(CommandDocuments, ASectionThatCannotBeCreatedLeavesTheCallersDocumentAlone)
 {
-    RecordingMirror mirror;
-    FakeLink f(eFrameLinkRole::Main);
-    eSysErrors err = eERR_OK;
-    FrameXMLData caller(nullptr, &err);
-    // The cursor stands on "Frame"(0): a builder cannot open it again there.
-    ASSERT_EQ(f.link.CreateFrameCommand(XML_SETTING, &caller), eERR_OK);
-    std::string before;
-    caller.GetXMLString(before, true, false);
-    EXPECT_LT(f.link.SetPGMLastBtn(MIXER_PANEL, 0, 3, &caller), 0);
-    std::string after;
-    caller.GetXMLString(after, true, false);
-    EXPECT_EQ(after, before);
-    EXPECT_TRUE(f.Writes().empty());
+    SrcSettings src;
+    src.Init(4, eSrcTag);
+    const struct
+    {
+        const char* name;
+        std::function<eSysErrors(FrameComm&, FrameXMLData*)> call;
+    } rows[] = {
+        {"last button", [](FrameComm& l, FrameXMLData* d) { return l.SetPGMLastBtn(MIXER_PANEL, 0, 3, d); }},
+        {"mixer outputs", [](FrameComm& l, FrameXMLData* d) { return l.SetMECardOutputRaster(eHME0_PGM, true, true, d); }},
+        {"multiviewer output", [](FrameComm& l, FrameXMLData* d) { return l.SetMVRCardOutputTestPattern(0, 2, false, d); }},
+        {"DVE effect value",
+         [](FrameComm& l, FrameXMLData* d) { return l.SetDVEEffectSettingINT32(XML_SETTING, eArmModeTag, 0, 0, 1, d); }},
+        {"source bucket object", [&](FrameComm& l, FrameXMLData* d) { return l.SetSourceBucket(src, true, true, d); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        RecordingMirror mirror;
+        FakeLink f(eFrameLinkRole::Main);
+        eSysErrors err = eERR_OK;
+        FrameXMLData caller(nullptr, &err);
+        // The cursor stands on "Frame"(0): a builder cannot open it again there.
+        ASSERT_EQ(f.link.CreateFrameCommand(XML_SETTING, &caller), eERR_OK);
+        std::string before;
+        caller.GetXMLString(before, true, false);
+        EXPECT_LT(row.call(f.link, &caller), 0);
+        std::string after;
+        caller.GetXMLString(after, true, false);
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(f.Writes().empty());
+        EXPECT_TRUE(mirror.Docs().empty());
+    }
 }
 
 TEST(CommandDocuments, OpenAndCloseLeaveTheDocumentAtItsTop)

@@ -142,4 +142,26 @@ inline void CheckSectionPairs(FrameComm& link, const std::vector<SectionPairCase
     }
 }
 
+
+// A builder call that must fail with the error given and send nothing of its
+// own: no write, nothing applied to the mirror.
+struct AbandonCase
+{
+    const char* name;
+    std::function<eSysErrors(FrameComm&)> call;
+    eSysErrors expected;
+};
+
+inline void CheckAbandoned(const std::vector<AbandonCase>& cases)
+{
+    for (const AbandonCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Sent s = RunBuilder(c.call);
+        EXPECT_EQ(s.result, c.expected);
+        EXPECT_TRUE(s.writes.empty());
+        EXPECT_TRUE(s.applied.empty());
+    }
+}
+
 } // namespace golden

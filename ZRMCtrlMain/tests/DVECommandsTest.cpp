@@ -186,14 +186,11 @@ TEST(DVECommands, AnUnknownSourceAbandonsTheDocument)
 {
     sFrameInputStruct unknown;
     unknown.eSrcType = SrcType(9);
-    for (int keyFrame : {0, 1, -1})
-    {
-        SCOPED_TRACE(keyFrame);
-        const Sent s = RunBuilder([&](FrameComm& l) { return l.SetDVESource(0, 0, unknown, keyFrame); });
-        EXPECT_EQ(s.result, eERR_OUT_OF_RANGE);
-        EXPECT_TRUE(s.writes.empty());
-        EXPECT_TRUE(s.applied.empty());
-    }
+    CheckAbandoned({
+        {"key frame 0", [&](FrameComm& l) { return l.SetDVESource(0, 0, unknown, 0); }, eERR_OUT_OF_RANGE},
+        {"key frame 1", [&](FrameComm& l) { return l.SetDVESource(1, 1, unknown, 1); }, eERR_OUT_OF_RANGE},
+        {"both key frames", [&](FrameComm& l) { return l.SetDVESource(0, 1, unknown, -1); }, eERR_OUT_OF_RANGE},
+    });
 }
 
 TEST(DVECommands, SectionPairsOpenTheirDepthAndCloseToTheTop)
