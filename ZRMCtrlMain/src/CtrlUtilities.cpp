@@ -72,27 +72,6 @@ bool IsKnownModule(int iModule)
     }
 }
 
-// The section label of a connector number; false (label "HD15Conn") for a
-// number that is no connector.
-bool ConnectorLabel(int iConnector, eDataLabel* peLabel)
-{
-    switch (iConnector)
-    {
-    case eCONN_SDI:
-        *peLabel = eSDIInput;
-        return true;
-    case eCONN_DVI:
-        *peLabel = eDVIInput;
-        return true;
-    case eCONN_HD15:
-        *peLabel = eHD15Input;
-        return true;
-    default:
-        *peLabel = eHD15Input;
-        return false;
-    }
-}
-
 constexpr int kMaxInputsPerCard = 8;
 constexpr int kMaxOutputsPerCard = 16;
 constexpr int kChannelsPerCard = 2;
@@ -206,7 +185,7 @@ eSysErrors ConvertDeviceToXPT(const std::string& device, int* piXPTNum, bool* pb
     if (ScanInts(device, v, 4) < 4)
         return eERR_CMD_PARAM_ERROR;
     eDataLabel eLabel = eHD15Input;
-    if (!ConnectorLabel(v[3], &eLabel))
+    if (!ConnectorSectionLabel(v[3], &eLabel))
     {
         if (peConnDataLabel)
             *peConnDataLabel = eLabel;
@@ -284,7 +263,7 @@ eSysErrors ConvertDeviceToUICNumber(const std::string& device, int* piUICIndex, 
     if (ScanInts(device, v, 4) < 4)
         return eERR_CMD_PARAM_ERROR;
     eDataLabel eLabel = eHD15Input;
-    const bool bConnector = ConnectorLabel(v[3], &eLabel);
+    const bool bConnector = ConnectorSectionLabel(v[3], &eLabel);
     if (peConnDataLabel)
         *peConnDataLabel = eLabel;
     if (!bConnector)

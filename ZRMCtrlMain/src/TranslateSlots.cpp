@@ -214,13 +214,10 @@ eSysErrors ChangeSlotInputToInputValues(ModuleType eModule, int iSlot, int iInpu
     if (result >= 0)
         WriteInputValues(eCard, eChannel, iCard, iChannel, peCard, peChannel, puiCardIndex, piInputIndex);
     eDataLabel eSection = eSDIInput;
-    if (eConnector == eCONN_HD15)
-        eSection = eHD15Input;
-    else if (eConnector == eCONN_DVI)
-        eSection = eDVIInput;
+    const bool bConnector = ConnectorSectionLabel(eConnector, &eSection);
     if (peConnectorSection)
-        *peConnectorSection = eSection;
-    if (eConnector != eCONN_SDI && eConnector != eCONN_HD15 && eConnector != eCONN_DVI)
+        *peConnectorSection = bConnector ? eSection : eSDIInput;
+    if (!bConnector)
     {
         ErrorPrintf("ChangeSlotInputToInputValues Connector %d is not allowed", static_cast<int>(eConnector));
         return eERR_OUT_OF_RANGE;
@@ -348,4 +345,28 @@ eSysErrors TranslateSlotOutputToXPTInput(SlotNumber eSlot, int iOutputNum, Modul
     if (piXPTNum)
         *piXPTNum = pTable[iOutputNum];
     return eERR_OK;
+}
+
+bool ConnectorSectionLabel(int iConnector, eDataLabel* peLabel)
+{
+    eDataLabel eLabel = eHD15Input;
+    bool bKnown = true;
+    switch (iConnector)
+    {
+    case eCONN_SDI:
+        eLabel = eSDIInput;
+        break;
+    case eCONN_HD15:
+        eLabel = eHD15Input;
+        break;
+    case eCONN_DVI:
+        eLabel = eDVIInput;
+        break;
+    default:
+        bKnown = false;
+        break;
+    }
+    if (peLabel)
+        *peLabel = eLabel;
+    return bKnown;
 }

@@ -147,26 +147,12 @@ TEST(StateQuery, KeyStateQueryShapes)
 TEST(StateQuery, SaveAndUpgradeDocuments)
 {
     CleanFlags flags;
-    struct Row
-    {
-        const char* name;
-        std::function<eSysErrors(FrameComm&)> call;
-        std::string wire;
-    } rows[] = {
-        {"save", [](FrameComm& l) { return l.SaveEMEM(nullptr); }, Msg(1, Flag("Save"))},
+    CheckGolden({
+        {"save", [](FrameComm& l) { return l.SaveEMEM(nullptr); }, Msg(1, Flag("Save")), false},
         {"upgrade", [](FrameComm& l) { return l.UpgradeCode("   zrm-8.5.tgz"); },
-         Msg(1, Val("Install", "zrm-8.5.tgz"))},
-        {"upgrade without a name", [](FrameComm& l) { return l.UpgradeCode("  "); }, Msg(1, "")},
-    };
-    for (const Row& r : rows)
-    {
-        SCOPED_TRACE(r.name);
-        const Sent s = RunBuilder(r.call);
-        EXPECT_EQ(s.result, eERR_OK);
-        ASSERT_EQ(s.writes.size(), 1u);
-        EXPECT_EQ(s.writes[0], r.wire);
-        EXPECT_TRUE(s.applied.empty());
-    }
+         Msg(1, Val("Install", "zrm-8.5.tgz")), false},
+        {"upgrade without a name", [](FrameComm& l) { return l.UpgradeCode("  "); }, Msg(1, ""), false},
+    });
     // A file name is not the frame's to take.
     const Sent named = RunBuilder([](FrameComm& l) { return l.SaveEMEM("mem.xml"); });
     EXPECT_EQ(named.result, eERR_NOT_APPLICABLE);

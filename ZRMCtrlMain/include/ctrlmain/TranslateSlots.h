@@ -31,6 +31,10 @@ eSysErrors TranslateXPTToSlotInput(XPTInput eXPT, UINT8* puiSlotNum, UINT8* puiI
 // it is where the mirror does not know. The translation's result.
 eSysErrors GetActiveConnectorFromXPT(XPTInput eXPT, tag_eConnectorType* peConn);
 
+// The section of a connector number: "SDIConn" (1), "HD15Conn" (2) or
+// "DVIConn" (3); false, and "HD15Conn" written, for any other number.
+bool ConnectorSectionLabel(int iConnector, eDataLabel* peLabel);
+
 // A crosspoint input as the sections that address it: card and channel
 // labels, their 0-based instances and the active connector.
 eSysErrors ChangeXptInputToInputValues(XPTInput eXPT, eDataLabel* peCard, eDataLabel* peChannel, UINT8* puiCardIndex,
