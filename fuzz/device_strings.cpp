@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (bool check : {false, true})
     {
         const eSysErrors e = ConvertDeviceToXPT(device, &xpt, &dsk, &label, check);
-        if (e == eERR_OK && xpt != -1)
+        if (e == eERR_OK)
             Check(dsk ? In(xpt, 0, 1) : In(xpt, 0, kXPTInputCount - 2));
         if (e == eERR_OK)
             Check(label == eSDIInput || label == eHD15Input || label == eDVIInput);

@@ -185,18 +185,14 @@ eSysErrors ConvertDeviceToXPT(const std::string& device, int* piXPTNum, bool* pb
     if (ScanInts(device, v, 4) < 4)
         return eERR_CMD_PARAM_ERROR;
     eDataLabel eLabel = eHD15Input;
-    if (!ConnectorSectionLabel(v[3], &eLabel))
+    if (!ConnectorSectionLabel(v[3], &eLabel) && bCheckConnectorToo)
     {
         if (peConnDataLabel)
             *peConnDataLabel = eLabel;
         if (piXPTNum)
             *piXPTNum = -1;
-        if (bCheckConnectorToo)
-        {
-            ErrorPrintf("ConvertDeviceToXPT Connector %d is not allowed", v[3]);
-            return eERR_OUT_OF_RANGE;
-        }
-        return eERR_OK;
+        ErrorPrintf("ConvertDeviceToXPT Connector %d is not allowed", v[3]);
+        return eERR_OUT_OF_RANGE;
     }
     if (!IsKnownModule(v[0]) || !InRange(v[1], SlotNum_1, SlotNum_14) || !InRange(v[2], 1, kMaxInputsPerCard))
         return eERR_OUT_OF_RANGE;

@@ -412,7 +412,7 @@ TEST(DeviceStrings, InputToCrosspoint)
         {"  2 7 2 2 trailing", true, eERR_OK, XPTInput_SLOT7_IN6, false, eHD15Input},
         {"0 8 2 1", true, eERR_OK, 1, true, eSDIInput},
         {"2 3 1 0", true, eERR_OUT_OF_RANGE, -1, false, eHD15Input},
-        {"2 3 1 0", false, eERR_OK, -1, false, eHD15Input},
+        {"2 3 1 0", false, eERR_OK, XPTInput_SLOT3_IN4, false, eHD15Input},
         {"3 12 1 1", true, eERR_FAILED, kUntouched, false, eDataLabel(0)},
         {"2 3 9 1", true, eERR_OUT_OF_RANGE, kUntouched, false, eDataLabel(0)},
         {"2 0 1 1", true, eERR_OUT_OF_RANGE, kUntouched, false, eDataLabel(0)},

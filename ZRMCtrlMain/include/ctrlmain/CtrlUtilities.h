@@ -43,7 +43,8 @@ bool TranslateModuleSlotOutToSrc(ModuleType eModule, SlotNumber eSlot, int iOutI
 // The crosspoint of an input (or, for the mixer card, the downstream-key
 // input index with *pbDSKInput set) and its connector's label. -9989
 // without a frame mirror. A connector other than 1 (SDI), 2 (HD15) or 3
-// (DVI) writes "HD15Conn" and -1 and, with bCheckConnectorToo, gives -9994.
+// (DVI) counts as "HD15Conn"; with bCheckConnectorToo it writes that label
+// and -1 and gives -9994.
 eSysErrors ConvertDeviceToXPT(const std::string& device, int* piXPTNum, bool* pbDSKInput,
                               eDataLabel* peConnDataLabel, bool bCheckConnectorToo);
 // Module kind, slot (1..14), 1-based input (1..8) and, when given, the
