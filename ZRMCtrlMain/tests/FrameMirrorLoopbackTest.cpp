@@ -29,6 +29,17 @@ namespace
 {
 using namespace std::chrono_literals;
 
+// A main link of the test's own, in the frame's registry while it lives.
+struct RegisteredLink
+{
+    explicit RegisteredLink(bool bQueryOnConnect) : link(bQueryOnConnect, "FrameComm", eFrameLinkRole::Main)
+    {
+        InstallFrameLinkEntries(&link, nullptr);
+    }
+    ~RegisteredLink() { RemoveFrameLinkEntries(); }
+    FrameComm link;
+};
+
 // The settings and the status of a whole frame as the model writes them,
 // in one document: what the frame answers to a full state query.
 std::string WholeFrameAnswer(FrameSettings& settings, FrameStatus& status)
@@ -112,8 +123,8 @@ TEST(FrameMirrorLoopback, ConnectQueriesTheWholeFrameIntoTheMirror)
     LoopbackFrame frame;
     frame.SetQueryAnswer(WholeFrameAnswer(*source.settings, *source.status));
 
-    FrameComm main(true, "FrameComm", eFrameLinkRole::Main);
-    InstallFrameLinkEntries(&main, nullptr);
+    RegisteredLink registered(true);
+    FrameComm& main = registered.link;
     EXPECT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
 
     const std::vector<std::string> received = frame.Received(LoopbackFrame::kMain);
@@ -150,8 +161,8 @@ TEST(FrameMirrorLoopback, CommandsMadeDuringTheQueryGoOutInOrderAfterIt)
     slow.delayMs = 200;
     frame.Script(LoopbackFrame::kMain, slow);
 
-    FrameComm main(false, "FrameComm", eFrameLinkRole::Main);
-    InstallFrameLinkEntries(&main, nullptr);
+    RegisteredLink registered(false);
+    FrameComm& main = registered.link;
     ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
 
     std::thread panel([&] {
