@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "card/Slots.h"
+#include "cmd/UserInterface.h"
 #include "frameobj/ChunkSignal.h"
 #include "platform/Log.h"
 
@@ -342,6 +343,21 @@ namespace
 {
 std::mutex g_startLock;
 
+// Where the consoles find the frame's interfaces: the frame object for the
+// setting, status and command sides, its trees for reading and writing XML.
+void InstallConsoleAccessors()
+{
+    FrameInterfaceAccessors a;
+    a.pfnSetIF = []() -> FrameSetIF* { return Frame::pInstance.load(); };
+    a.pfnSetStatusIF = []() -> FrameSetStatusIF* { return Frame::pInstance.load(); };
+    a.pfnCmdIF = []() -> FrameCmdIF* { return Frame::pInstance.load(); };
+    a.pfnXMLIF = []() -> FrameXMLIF* { return Frame::pInstance.load()->GetFrameSettings(); };
+    a.pfnGetIF = []() -> FrameGetIF* { return Frame::pInstance.load()->GetFrameSettings(); };
+    a.pfnXMLStatusIF = []() -> FrameXMLIF* { return Frame::pInstance.load()->GetFrameStatus(); };
+    a.pfnGetStatusIF = []() -> FrameGetStatusIF* { return Frame::pInstance.load()->GetFrameStatus(); };
+    UserInterface::SetFrameAccessors(a);
+}
+
 Frame* FrameOrWarn(const char* warning)
 {
     Frame* pFrame = Frame::pInstance.load();
@@ -360,6 +376,7 @@ Frame* StartFrameMgr()
         pFrame = new Frame; // a throw leaves no instance
         Frame::pInstance = pFrame;
         SetFrameModelSeam(pFrame);
+        InstallConsoleAccessors();
     }
     return pFrame;
 }

@@ -10,7 +10,9 @@
 #include "FrameTestSupport.h"
 #include "RecordingObserver.h"
 #include "card/Slots.h"
+#include "cmd/UserInterface.h"
 #include "frameobj/Frame.h"
+#include "mixer/Trans.h"
 
 using frameobj::testing::RaisedGroups;
 
@@ -89,6 +91,34 @@ TEST(FrameObject, EntitiesStoreIntoTheFramesOwnTrees)
     EXPECT_EQ(frame->GetSystemCardGetStatusIF(), &frame->GetFrameStatus()->m_SystemCardStatus);
 }
 
+// The output window the model families read for a DVE channel follows the
+// frame's own tree: the active key frame's window at the start of the
+// transition, the other one's at its end.
+TEST(FrameObject, DVEOutputWindowComesFromTheFramesTree)
+{
+    auto frame = std::make_unique<Frame>();
+    DVEEffectSettings& effect =
+        frame->GetFrameSettings()->m_DVECardSettings[1].m_DVEChannelSettings[0].m_DVEEffectSettings;
+    effect.m_KeyFrameSettings[0].m_PIPSettings.m_OWINRectSettings.SetHPos(123);
+    effect.m_KeyFrameSettings[1].m_PIPSettings.m_OWINRectSettings.SetHPos(999);
+    struct Case
+    {
+        UINT8 active;
+        UINT16 position;
+        INT32 hpos;
+    };
+    const Case cases[] = {{0, 0, 123}, {0, Trans::MAX_TRANS_POS, 999}, {1, 0, 999}, {1, Trans::MAX_TRANS_POS, 123}};
+    for (const Case& c : cases)
+    {
+        effect.SetActiveKeyFrame(c.active);
+        effect.SetTransPos(c.position);
+        RectGetIF* owin = frame->GetDVEIntermediateOWIN(1, 0);
+        ASSERT_NE(owin, nullptr);
+        EXPECT_EQ(owin->GetHPos(), c.hpos) << int(c.active) << " " << c.position;
+        EXPECT_EQ(frame->GetDVEIntermediateOWIN(0, 0)->GetHPos(), 0);
+    }
+}
+
 TEST(FrameObject, AuxOutputCardsSitInTheSlotsOfTheirPositions)
 {
     auto frame = std::make_unique<Frame>();
@@ -142,7 +172,8 @@ TEST(FrameObject, OperationsThatOnlyPrintLeaveTheModelAlone)
 
 // The process-wide object, in a fresh process of its own: nothing before
 // StartFrameMgr (with the warnings), one object however often it is started,
-// installed as the frame model, and kept by StopFrameMgr.
+// installed as the frame model and the consoles' frame, and kept by
+// StopFrameMgr.
 TEST(FrameObjectDeathTest, ProcessWideFrameIsMadeOnceAndNeverTakenAway)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -161,7 +192,11 @@ TEST(FrameObjectDeathTest, ProcessWideFrameIsMadeOnceAndNeverTakenAway)
                                GetFrameStatus() == first->GetFrameStatus() &&
                                GetStillStoreMgr() == first->GetStillStoreMgr();
             const bool seam = GetFrameModelSeam() == first;
-            std::exit(emptyBefore && warned && same && parts && seam ? 0 : 1);
+            const bool consoles = UserInterface::GetSetIF() == first && UserInterface::GetCmdIF() == first &&
+                                  UserInterface::GetSetStatusIF() == first &&
+                                  UserInterface::GetGetIF() == first->GetFrameSettings() &&
+                                  UserInterface::GetGetStatusIF() == first->GetFrameStatus();
+            std::exit(emptyBefore && warned && same && parts && seam && consoles ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

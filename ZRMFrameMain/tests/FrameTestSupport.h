@@ -74,10 +74,20 @@ private:
     std::vector<std::string> m_calls;
 };
 
-class RecordingLink : public FrameLinkIF
+// A fake that writes its calls to a shared log.
+class LoggingFake
 {
 public:
-    explicit RecordingLink(CallLog& log) : m_log(log) {}
+    explicit LoggingFake(CallLog& log) : m_log(log) {}
+
+protected:
+    CallLog& m_log;
+};
+
+class RecordingLink : public FrameLinkIF, LoggingFake
+{
+public:
+    using LoggingFake::LoggingFake;
     bool GetQueryStateInProgress() override { return queryInProgress.load(); }
     eSysErrors PerformQueryState(bool bUseMutex) override
     {
@@ -94,49 +104,37 @@ public:
     std::atomic<bool> queryInProgress{false};
     // Runs inside PerformQueryState (as the reply is applied).
     std::function<void()> onQuery;
-
-private:
-    CallLog& m_log;
 };
 
-class RecordingPanel : public HWPanelIF
+class RecordingPanel : public HWPanelIF, LoggingFake
 {
 public:
-    explicit RecordingPanel(CallLog& log) : m_log(log) {}
+    using LoggingFake::LoggingFake;
     eSysErrors SetPanelLockMode(int iWhat, bool bLock, bool bIsByUser) override
     {
         m_log.Add("SetPanelLockMode " + std::to_string(iWhat) + " " + std::to_string(bLock) + " " +
                   std::to_string(bIsByUser));
         return eERR_OK;
     }
-
-private:
-    CallLog& m_log;
 };
 
-class RecordingTranslator : public BusTranslatorIF
+class RecordingTranslator : public BusTranslatorIF, LoggingFake
 {
 public:
-    explicit RecordingTranslator(CallLog& log) : m_log(log) {}
+    using LoggingFake::LoggingFake;
     eSysErrors SetSlotCardType(SlotNumber slot, ModuleType type, SlotState state) override
     {
         m_log.Add("SetSlotCardType " + std::to_string(slot) + " " + std::to_string(type) + " " +
                   std::to_string(state));
         return eERR_OK;
     }
-
-private:
-    CallLog& m_log;
 };
 
-class RecordingTally : public TallyMgrIF
+class RecordingTally : public TallyMgrIF, LoggingFake
 {
 public:
-    explicit RecordingTally(CallLog& log) : m_log(log) {}
+    using LoggingFake::LoggingFake;
     void UpdateAllTallyPins(bool bForce) override { m_log.Add("UpdateAllTallyPins " + std::to_string(bForce)); }
-
-private:
-    CallLog& m_log;
 };
 
 // Which fakes a test installs.

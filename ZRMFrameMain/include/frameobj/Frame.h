@@ -260,7 +260,8 @@ private:
 };
 
 // Makes the frame object on the first call (also when several threads ask at
-// once), installs it as the frame model, and returns it.
+// once), installs it as the frame model and as the consoles' frame, and
+// returns it.
 Frame* StartFrameMgr();
 // Leaves the frame object in place: threads stopped later may still use it.
 void StopFrameMgr();
