@@ -1,10 +1,8 @@
 #include "ctrlmain/FrameLinkWiring.h"
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 
-#include "cmd/UserInterface.h"
 #include "ctrlmain/FrameLinkHost.h"
 #include "ctrlmain/MirrorFrameModel.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -50,34 +48,6 @@ private:
     Frame& m_frame;
 };
 
-// The frame the ties were made for; the receive path finds its interfaces
-// here.
-std::atomic<Frame*> g_pFrame{nullptr};
-
-FrameSetIF* FrameSet() { return g_pFrame.load(); }
-FrameSetStatusIF* FrameSetStatus() { return g_pFrame.load(); }
-FrameCmdIF* FrameCmd() { return g_pFrame.load(); }
-FrameXMLIF* FrameSettingsXML()
-{
-    Frame* pFrame = g_pFrame.load();
-    return pFrame ? pFrame->GetFrameSettings() : nullptr;
-}
-FrameGetIF* FrameSettingsGet()
-{
-    Frame* pFrame = g_pFrame.load();
-    return pFrame ? pFrame->GetFrameSettings() : nullptr;
-}
-FrameXMLIF* FrameStatusXML()
-{
-    Frame* pFrame = g_pFrame.load();
-    return pFrame ? pFrame->GetFrameStatus() : nullptr;
-}
-FrameGetStatusIF* FrameStatusGet()
-{
-    Frame* pFrame = g_pFrame.load();
-    return pFrame ? pFrame->GetFrameStatus() : nullptr;
-}
-
 struct Wiring
 {
     std::unique_ptr<FrameHost> pHost;
@@ -94,9 +64,7 @@ void Unwire()
         return;
     RemoveFrameLinkEntries();
     SetFrameLinkHost(nullptr);
-    g_pFrame.store(nullptr);
     SetCtrlFrameModel(nullptr);
-    UserInterface::SetFrameAccessors(FrameInterfaceAccessors{});
     SetFrameHandler(g_wiring.pPreviousHandler);
     g_wiring = Wiring{};
 }
@@ -111,16 +79,6 @@ eSysErrors ConnectFrameLinks(Frame* pFrame)
     Unwire();
     g_wiring.pHost = std::make_unique<FrameHost>(*pFrame);
     g_wiring.pModel = std::make_unique<MirrorFrameModel>(pFrame->GetFrameSettings(), pFrame->GetFrameStatus());
-    g_pFrame.store(pFrame);
-    FrameInterfaceAccessors accessors;
-    accessors.pfnSetIF = FrameSet;
-    accessors.pfnSetStatusIF = FrameSetStatus;
-    accessors.pfnCmdIF = FrameCmd;
-    accessors.pfnXMLIF = FrameSettingsXML;
-    accessors.pfnGetIF = FrameSettingsGet;
-    accessors.pfnXMLStatusIF = FrameStatusXML;
-    accessors.pfnGetStatusIF = FrameStatusGet;
-    UserInterface::SetFrameAccessors(accessors);
     g_wiring.pPreviousHandler = SetFrameHandler(GetFrameRootHandler());
     SetCtrlFrameModel(g_wiring.pModel.get());
     SetFrameLinkHost(g_wiring.pHost.get());

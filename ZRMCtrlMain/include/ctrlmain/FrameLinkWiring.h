@@ -1,8 +1,9 @@
 // Ties the frame links to the frame object: the links' host answers from the
 // frame (idle flag, connection events, the state query, the still store's
 // load, the tally), the translations read the frame's mirrored trees, the
-// receive path applies documents to the frame through the frame root
-// handler, and the frame's service registry reaches the main and fast links.
+// receive path applies documents through the frame root handler (into the
+// frame, whose interfaces the frame object installs itself), and the
+// frame's service registry reaches the main and fast links.
 // The frame object knows nothing of the links; only this file knows both.
 #pragma once
 
@@ -11,8 +12,9 @@
 class Frame;
 class FrameComm;
 
-// Installs every tie for this frame (replacing earlier ones). Null: -9989
-// and nothing installed.
+// Installs every tie for this frame, the process's frame object of
+// StartFrameMgr (received documents reach that one), replacing earlier
+// ties. Null: -9989 and nothing installed.
 eSysErrors ConnectFrameLinks(Frame* pFrame);
 // Removes every tie ConnectFrameLinks made.
 void DisconnectFrameLinks();
