@@ -110,6 +110,11 @@ bool IsKnownSrcType(const sFrameInputStruct& sFrameInfo)
     }
 }
 
+bool IsKnownSrcObject(SrcSettings& src)
+{
+    return src.GetSrcType() != SrcType_Bucket || IsSrcBucketIdxValid(src.GetSrcBucket());
+}
+
 eSysErrors AddTypedColor(FrameXMLData& doc, INT32 iType, UINT16 uiY, UINT16 uiCb, UINT16 uiCr)
 {
     eSysErrors result = doc.AddINT32(eTypeTag, iType, true);
@@ -169,7 +174,7 @@ eSysErrors FrameComm::CreateSrcSettings(FrameXMLData* pXMLData, SrcSettings sSrc
 {
     if (!pXMLData)
         return eERR_POINTER_INVALID;
-    if (sSrcInfo.GetSrcType() == SrcType_Bucket && !IsSrcBucketIdxValid(sSrcInfo.GetSrcBucket()))
+    if (!IsKnownSrcObject(sSrcInfo))
         return eERR_OUT_OF_RANGE;
     return sSrcInfo.ToXML(*pXMLData, XML_QUERY_ALL, true);
 }

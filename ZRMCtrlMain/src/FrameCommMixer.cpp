@@ -206,7 +206,7 @@ eSysErrors FrameComm::HandleSetSourceMECard(ePanelType ePanel, int iPanelInstanc
     // The source object names its own section.
     eBankPart ePart = eBankPart::Bank;
     eDataLabel eSection = eAuxSrc;
-    if (BusPart(eBus, &ePart, &eSection) < 0)
+    if (!IsKnownSrcObject(sSrcInfo) || BusPart(eBus, &ePart, &eSection) < 0)
         return eERR_OUT_OF_RANGE;
     const bool bSource = eBus != FRAME_BUS_AUX || ePanel == AUX_PANEL;
     return BuildCommand(eDocChoice::Caller, pXMLData, Flags(bSendToFrame, bProcessInt),

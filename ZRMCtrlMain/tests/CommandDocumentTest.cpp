@@ -459,6 +459,14 @@ TEST(CommandDocuments, AFailingBuilderAbandonsItsDocument)
              return l.SetSourceBucket(src, true, true, d);
          },
          eERR_OUT_OF_RANGE},
+        {"bus source object naming a bucket past the last",
+         [](FrameComm& l, FrameXMLData* d) {
+             SrcSettings src;
+             src.SetSrcType(SrcType_Bucket);
+             src.SetSrcBucket(75);
+             return l.HandleSetSourceMECard(MIXER_PANEL, 0, 0, src, FrameComm::FRAME_BUS_PREVIEW, true, true, d);
+         },
+         eERR_OUT_OF_RANGE},
         {"bus source of a bucket past the last",
          [](FrameComm& l, FrameXMLData* d) {
              return l.HandleSetSourceMECard(MIXER_PANEL, 0, 0, Bucket(75), FrameComm::FRAME_BUS_PROGRAM, true, true, d);
