@@ -11,6 +11,8 @@
 #include "ctrlmain/FrameCommBuilders.h"
 #include "xml/FrameXMLData.h"
 
+class SrcSettings;
+
 class SectionPath
 {
 public:
@@ -63,8 +65,11 @@ eSysErrors InSection(FrameXMLData& doc, eDataLabel eLabel, UINT32 uiInstance, Va
 eSysErrors BankSectionLabel(ePanelType ePanel, eDataLabel* peLabel);
 // A flag element (no "Num", no content) at the cursor, once.
 eSysErrors AddFlag(FrameXMLData& doc, eDataLabel eLabel);
-// Whether CreateSrcSettings knows the source's type.
+// Whether CreateSrcSettings knows the source's type (and a bucket source
+// names one of the 75 buckets).
 bool IsKnownSrcType(const sFrameInputStruct& sFrameInfo);
+// The same for a source object: a bucket source names one of the buckets.
+bool IsKnownSrcObject(SrcSettings& src);
 // The colour form of the multiviewer and wipe edges: "Type", "Y", "Cb", "Cr".
 eSysErrors AddTypedColor(FrameXMLData& doc, INT32 iType, UINT16 uiY, UINT16 uiCb, UINT16 uiCr);
 

@@ -40,7 +40,7 @@ SectionList DVESections(int iCard, int iChannel, eDVELevel eLevel, int iKeyFrame
 // "KyFrm"(k) (and the part below it) of the channel's effect.
 template <typename Body>
 auto AtKeyFrames(eXMLDataType eXMLType, int iCard, int iChannel, int iKeyFrame, eDVELevel eLevel,
-                          Body body)
+                 Body body)
 {
     return [=](FrameXMLData& doc) -> eSysErrors {
         const sKeyFrameRange range = KeyFrameRange(iKeyFrame);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "CommandDocument.h"
+#include "ctrlmain/CtrlUtilities.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameInput.h"
 #include "frameobj/FrameTypes.h"
@@ -98,14 +99,20 @@ bool IsKnownSrcType(const sFrameInputStruct& sFrameInfo)
 {
     switch (sFrameInfo.eSrcType)
     {
-    case SrcType_XPTInput:
     case SrcType_Bucket:
+        return IsSrcBucketIdxValid(sFrameInfo.uiSrcBucket);
+    case SrcType_XPTInput:
     case SrcType_Matte:
     case SrcType_TestPattern:
         return true;
     default:
         return false;
     }
+}
+
+bool IsKnownSrcObject(SrcSettings& src)
+{
+    return src.GetSrcType() != SrcType_Bucket || IsSrcBucketIdxValid(src.GetSrcBucket());
 }
 
 eSysErrors AddTypedColor(FrameXMLData& doc, INT32 iType, UINT16 uiY, UINT16 uiCb, UINT16 uiCr)
@@ -145,6 +152,8 @@ eSysErrors FrameComm::CreateSrcSettings(FrameXMLData* pXMLData, sFrameInputStruc
     case SrcType_XPTInput:
         return doc.SetXPTInput(eXPTInput, sFrameInfo.eInputNum);
     case SrcType_Bucket:
+        if (!IsSrcBucketIdxValid(sFrameInfo.uiSrcBucket))
+            return eERR_OUT_OF_RANGE;
         return doc.AddUINT8(eSrcBucketTag, sFrameInfo.uiSrcBucket, true);
     case SrcType_Matte:
         result = doc.SetMatteColorSrc(eMatteSrcTag, sFrameInfo.eMatteSrc);
@@ -165,6 +174,8 @@ eSysErrors FrameComm::CreateSrcSettings(FrameXMLData* pXMLData, SrcSettings sSrc
 {
     if (!pXMLData)
         return eERR_POINTER_INVALID;
+    if (!IsKnownSrcObject(sSrcInfo))
+        return eERR_OUT_OF_RANGE;
     return sSrcInfo.ToXML(*pXMLData, XML_QUERY_ALL, true);
 }
 

@@ -7,6 +7,7 @@
 
 #include "SectionWriters.h"
 #include "base/IPAddr.h"
+#include "ctrlmain/CtrlUtilities.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameInput.h"
 #include "source/Src.h"
@@ -216,6 +217,10 @@ eSysErrors FrameComm::SetBlackLOS(Mode eMode)
 eSysErrors FrameComm::SetSourceBucket(SrcSettings sSrcInfo, bool bSendToFrame, bool bProcessInt,
                                       FrameXMLData* pXMLData)
 {
+    // The object's own number is the bucket it sets; a bucket source must
+    // name one of the buckets too. Checked before anything is written.
+    if (!IsSrcBucketIdxValid(sSrcInfo.m_num) || !IsKnownSrcObject(sSrcInfo))
+        return eERR_OUT_OF_RANGE;
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, sSendFlags{bSendToFrame, bProcessInt, kCommandTimeoutMS},
                         AtSections(XML_SETTING, {{eBucketsTag, 0}, {eSrcBucketsTag, 0}},
                                    [this, sSrcInfo](FrameXMLData& doc) { return CreateSrcSettings(&doc, sSrcInfo); }));

@@ -35,24 +35,6 @@ sSendFlags Flags(bool bProcessInt)
     return sSendFlags{true, bProcessInt, kCommandTimeoutMS};
 }
 
-bool ConnectorSection(tag_eConnectorType eConn, eDataLabel* peLabel)
-{
-    switch (eConn)
-    {
-    case eCONN_SDI:
-        *peLabel = eSDIInput;
-        return true;
-    case eCONN_HD15:
-        *peLabel = eHD15Input;
-        return true;
-    case eCONN_DVI:
-        *peLabel = eDVIInput;
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The sections of the input a crosspoint carries.
 eSysErrors XptInputSteps(XPTInput eXPT, eInputPart ePart, SectionSteps* pSteps)
 {
@@ -72,7 +54,7 @@ eSysErrors XptInputSteps(XPTInput eXPT, eInputPart ePart, SectionSteps* pSteps)
             // An input whose connector is none of the three has no
             // connector section.
             eDataLabel eConnLabel = eSDIInput;
-            if (ConnectorSection(eConn, &eConnLabel))
+            if (ConnectorSectionLabel(eConn, &eConnLabel))
                 steps.Add(eConnLabel, 0);
             steps.Add(eUniversalInput, 0);
         }

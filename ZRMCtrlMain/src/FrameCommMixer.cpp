@@ -3,6 +3,7 @@
 // clean feed, bank lock and order, key swap; and the source bucket that a
 // clean feed moves.
 #include "CommandDocument.h"
+#include "ctrlmain/CtrlUtilities.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameInput.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -205,7 +206,7 @@ eSysErrors FrameComm::HandleSetSourceMECard(ePanelType ePanel, int iPanelInstanc
     // The source object names its own section.
     eBankPart ePart = eBankPart::Bank;
     eDataLabel eSection = eAuxSrc;
-    if (BusPart(eBus, &ePart, &eSection) < 0)
+    if (!IsKnownSrcObject(sSrcInfo) || BusPart(eBus, &ePart, &eSection) < 0)
         return eERR_OUT_OF_RANGE;
     const bool bSource = eBus != FRAME_BUS_AUX || ePanel == AUX_PANEL;
     return BuildCommand(eDocChoice::Caller, pXMLData, Flags(bSendToFrame, bProcessInt),
@@ -626,7 +627,7 @@ eSysErrors FrameComm::SetKeySwap(UINT8 uiME)
 eSysErrors FrameComm::SetSourceBucket(UINT8 uiBucket, sFrameInputStruct sFrameInfo, bool bSendToFrame,
                                       bool bProcessInt, FrameXMLData* pXMLData)
 {
-    if (uiBucket > SrcSettings::kMaxSrcBucket || !IsKnownSrcType(sFrameInfo))
+    if (!IsSrcBucketIdxValid(uiBucket) || !IsKnownSrcType(sFrameInfo))
         return eERR_OUT_OF_RANGE;
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, Flags(bSendToFrame, bProcessInt),
                         [this, uiBucket, &sFrameInfo](FrameXMLData& doc) {

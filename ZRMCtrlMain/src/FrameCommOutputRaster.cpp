@@ -48,7 +48,7 @@ SectionList NACOutput(UINT8 uiCard, int iOutput)
 // The one output given, or with bAll every output up to the last of the
 // kind, into one document, re-entering the shared sections each time.
 auto CardOutputs(OutputSections sections, UINT8 uiCard, UINT8 uiOutput, bool bAll, int iLastOfKind,
-                          sOutputValue value)
+                 sOutputValue value)
 {
     const int iFirst = bAll ? 0 : uiOutput;
     const int iLast = bAll ? iLastOfKind : uiOutput;

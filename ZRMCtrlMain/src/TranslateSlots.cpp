@@ -1,5 +1,7 @@
 #include "ctrlmain/TranslateSlots.h"
 
+#include <iterator>
+
 #include "ctrlmain/CtrlFrameModel.h"
 #include "input/NICard.h"
 #include "input/UICard.h"
@@ -8,8 +10,9 @@
 namespace
 {
 
-// The crosspoint inputs of the input cards in slots 1 to 7: slot and the
-// card's input m (0..7) as the crosspoint names it.
+// The crosspoint inputs the cards of a slot feed: slot and the card's input
+// m (0..7) as the crosspoint names it. Slots 1 to 7 are the input cards,
+// 9 and 10 the DVE cards, 11 the multiviewer and 14 the system card.
 struct SlotInput
 {
     XPTInput eXPT;
@@ -29,7 +32,42 @@ constexpr SlotInput kSlotInputs[] = {
     {XPTInput_SLOT5_IN4, 5, 4}, {XPTInput_SLOT5_IN5, 5, 5}, {XPTInput_SLOT5_IN6, 5, 6}, {XPTInput_SLOT5_IN7, 5, 7},
     {XPTInput_SLOT6_IN4, 6, 4}, {XPTInput_SLOT6_IN5, 6, 5}, {XPTInput_SLOT6_IN6, 6, 6}, {XPTInput_SLOT6_IN7, 6, 7},
     {XPTInput_SLOT7_IN4, 7, 4}, {XPTInput_SLOT7_IN5, 7, 5}, {XPTInput_SLOT7_IN6, 7, 6}, {XPTInput_SLOT7_IN7, 7, 7},
+    {XPTInput_SLOT9_IN4, 9, 4}, {XPTInput_SLOT9_IN5, 9, 5}, {XPTInput_SLOT9_IN6, 9, 6}, {XPTInput_SLOT9_IN7, 9, 7},
+    {XPTInput_SLOT10_IN4, 10, 4}, {XPTInput_SLOT10_IN5, 10, 5}, {XPTInput_SLOT10_IN6, 10, 6},
+    {XPTInput_SLOT10_IN7, 10, 7}, {XPTInput_SLOT11_IN4, 11, 4}, {XPTInput_SLOT11_IN5, 11, 5},
+    {XPTInput_SLOT11_IN6, 11, 6}, {XPTInput_SLOT11_IN7, 11, 7}, {XPTInput_SLOT14_IN4, 14, 4},
+    {XPTInput_SLOT14_IN5, 14, 5}, {XPTInput_SLOT14_IN6, 14, 6}, {XPTInput_SLOT14_IN7, 14, 7},
 };
+
+constexpr UINT8 kLastInputCardSlot = 7;
+
+// The slot-card row of a crosspoint input; null for the mix-effect returns
+// and the test input.
+const SlotInput* FindSlotInput(XPTInput eXPT)
+{
+    for (const SlotInput& row : kSlotInputs)
+        if (row.eXPT == eXPT)
+            return &row;
+    return nullptr;
+}
+
+// The crosspoint input of input m of the card in a slot; XPTInput_TEST_IN
+// where the crosspoint has none.
+XPTInput SlotInputXPT(UINT8 uiSlot, UINT8 uiIn)
+{
+    for (const SlotInput& row : kSlotInputs)
+        if (row.uiSlot == uiSlot && row.uiIn == uiIn)
+            return row.eXPT;
+    return XPTInput_TEST_IN;
+}
+
+// The mixer card's returns, by its 0-based output number.
+constexpr XPTInput kMixerReturns[] = {
+    XPTInput_HME_PGM_RTN,  XPTInput_HME_PST_RTN,  XPTInput_HME_MIX_RTN,    XPTInput_FME0_PGM_RTN, XPTInput_FME0_PST_RTN,
+    XPTInput_FME0_BGMIX_RTN, XPTInput_FME1_PGM_RTN, XPTInput_FME1_PST_RTN, XPTInput_FME1_BGMIX_RTN,
+};
+// The system card's outputs, by its 0-based output number.
+constexpr XPTInput kSystemCardOutputs[] = {XPTInput_SLOT14_IN4, XPTInput_SLOT14_IN5, XPTInput_SLOT14_IN6};
 
 bool IsNativeSlot(CtrlFrameModel& model, UINT8 uiSlot)
 {
@@ -59,10 +97,9 @@ eSysErrors TranslateXPTToSlotInput(XPTInput eXPT, UINT8* puiSlotNum, UINT8* puiI
         ErrorPrintf("TranslateXPTToSlotInput Frame=NULL");
         return eERR_POINTER_INVALID;
     }
-    const SlotInput* pRow = nullptr;
-    for (const SlotInput& row : kSlotInputs)
-        if (row.eXPT == eXPT)
-            pRow = &row;
+    const SlotInput* pRow = FindSlotInput(eXPT);
+    if (pRow && pRow->uiSlot > kLastInputCardSlot)
+        pRow = nullptr;
     UINT8 uiSlot = 0;
     UINT8 uiInput = 1;
     eSysErrors result = eERR_OK;
@@ -192,16 +229,159 @@ eSysErrors ChangeSlotInputToInputValues(ModuleType eModule, int iSlot, int iInpu
     if (result >= 0)
         WriteInputValues(eCard, eChannel, iCard, iChannel, peCard, peChannel, puiCardIndex, piInputIndex);
     eDataLabel eSection = eSDIInput;
-    if (eConnector == eCONN_HD15)
-        eSection = eHD15Input;
-    else if (eConnector == eCONN_DVI)
-        eSection = eDVIInput;
+    const bool bConnector = ConnectorSectionLabel(eConnector, &eSection);
     if (peConnectorSection)
-        *peConnectorSection = eSection;
-    if (eConnector != eCONN_SDI && eConnector != eCONN_HD15 && eConnector != eCONN_DVI)
+        *peConnectorSection = bConnector ? eSection : eSDIInput;
+    if (!bConnector)
     {
         ErrorPrintf("ChangeSlotInputToInputValues Connector %d is not allowed", static_cast<int>(eConnector));
         return eERR_OUT_OF_RANGE;
     }
     return result;
+}
+
+eSysErrors TranslateXPTToSlot(XPTInput eXPT, UINT8* puiSlotNum)
+{
+    const SlotInput* pRow = FindSlotInput(eXPT);
+    // The input cards' inputs and the system card's first three outputs.
+    const bool bCovered = pRow && (pRow->uiSlot <= kLastInputCardSlot || (pRow->uiSlot == 14 && pRow->uiIn <= 6));
+    if (puiSlotNum)
+        *puiSlotNum = bCovered ? pRow->uiSlot : 0;
+    return bCovered ? eERR_OK : eERR_OUT_OF_RANGE;
+}
+
+eSysErrors TranslateXPTToSlotOutput(XPTInput eXPT, UINT8* puiSlotNum, UINT8* puiOutputNum)
+{
+    UINT8 uiSlot = 0;
+    UINT8 uiOutput = 1;
+    eSysErrors result = eERR_OUT_OF_RANGE;
+    for (size_t i = 0; i < std::size(kMixerReturns); ++i)
+    {
+        if (kMixerReturns[i] == eXPT)
+        {
+            uiSlot = SlotNum_8;
+            uiOutput = static_cast<UINT8>(i + 1);
+            result = eERR_OK;
+        }
+    }
+    if (puiSlotNum)
+        *puiSlotNum = uiSlot;
+    if (puiOutputNum)
+        *puiOutputNum = uiOutput;
+    return result;
+}
+
+eSysErrors TranslateSlotToXPTInput(SlotNumber eSlot, int iInputNum, ModuleType eModule, int* piXPTNum,
+                                   bool* pbDSKInput)
+{
+    int iXPT = -1;
+    switch (eSlot)
+    {
+    case SlotNum_1:
+    case SlotNum_2:
+    case SlotNum_3:
+    case SlotNum_4:
+    {
+        const UINT8 uiSlot = static_cast<UINT8>(eSlot);
+        // A native card presents its inputs 1 and 2 on IN0 and IN1; a
+        // universal card its channels 1 and 2 on IN4 and IN6.
+        const bool bNative = eSlot == SlotNum_1 || eModule == Native_Input_Module;
+        if (iInputNum == 1)
+            iXPT = SlotInputXPT(uiSlot, bNative ? 0 : 4);
+        else if (iInputNum == 2)
+            iXPT = SlotInputXPT(uiSlot, bNative ? 1 : 6);
+        else if (iInputNum >= 3 && iInputNum <= 8)
+            iXPT = SlotInputXPT(uiSlot, static_cast<UINT8>(iInputNum - 1));
+        else
+            iXPT = SlotInputXPT(uiSlot, 0);
+        break;
+    }
+    case SlotNum_5:
+    case SlotNum_6:
+    case SlotNum_7:
+    case SlotNum_9:
+    case SlotNum_10:
+        iXPT = SlotInputXPT(static_cast<UINT8>(eSlot), iInputNum == 2 ? 6 : 4);
+        break;
+    case SlotNum_8:
+        // The mixer card's downstream-key input pair: the key's input index.
+        if (pbDSKInput)
+            *pbDSKInput = true;
+        iXPT = iInputNum == 2 ? 1 : 0;
+        break;
+    case SlotNum_14:
+        iXPT = SlotInputXPT(14, iInputNum == 1 ? 4 : iInputNum == 2 ? 5 : 6);
+        break;
+    default:
+        ErrorPrintf("Change Map name not handled yet");
+        if (piXPTNum)
+            *piXPTNum = -1;
+        return eERR_FAILED;
+    }
+    if (piXPTNum)
+        *piXPTNum = iXPT;
+    return eERR_OK;
+}
+
+eSysErrors TranslateSlotOutputToXPTInput(SlotNumber eSlot, int iOutputNum, ModuleType eModule, int* piXPTNum)
+{
+    const XPTInput* pTable = nullptr;
+    size_t uiCount = 0;
+    ModuleType eRequired = Unknown_Module;
+    if (eSlot == SlotNum_8)
+    {
+        pTable = kMixerReturns;
+        uiCount = std::size(kMixerReturns);
+        eRequired = Crosspoint_Mixer_Module;
+    }
+    else if (eSlot == SlotNum_14)
+    {
+        pTable = kSystemCardOutputs;
+        uiCount = std::size(kSystemCardOutputs);
+        eRequired = System_Module;
+    }
+    else
+    {
+        ErrorPrintf("SlotOut to XPT Input: Change Map name not handled yet");
+        if (piXPTNum)
+            *piXPTNum = -1;
+        return eERR_FAILED;
+    }
+    if (eModule != eRequired)
+    {
+        ErrorPrintf("SlotOut to XPT Input: Invalid ModuleType (%d) for Slot %d\r\n", static_cast<int>(eModule),
+                    static_cast<int>(eSlot));
+        if (piXPTNum)
+            *piXPTNum = -1;
+        return eERR_NOT_APPLICABLE;
+    }
+    if (iOutputNum < 0 || static_cast<size_t>(iOutputNum) >= uiCount)
+        return eERR_OUT_OF_RANGE;
+    if (piXPTNum)
+        *piXPTNum = pTable[iOutputNum];
+    return eERR_OK;
+}
+
+bool ConnectorSectionLabel(int iConnector, eDataLabel* peLabel)
+{
+    eDataLabel eLabel = eHD15Input;
+    bool bKnown = true;
+    switch (iConnector)
+    {
+    case eCONN_SDI:
+        eLabel = eSDIInput;
+        break;
+    case eCONN_HD15:
+        eLabel = eHD15Input;
+        break;
+    case eCONN_DVI:
+        eLabel = eDVIInput;
+        break;
+    default:
+        bKnown = false;
+        break;
+    }
+    if (peLabel)
+        *peLabel = eLabel;
+    return bKnown;
 }

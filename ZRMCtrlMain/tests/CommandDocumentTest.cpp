@@ -440,6 +440,38 @@ TEST(CommandDocuments, AFailingBuilderAbandonsItsDocument)
          eERR_OUT_OF_RANGE},
         {"source bucket past the last", [](FrameComm& l, FrameXMLData* d) { return l.SetSourceBucket(75, Bucket(1), true, true, d); },
          eERR_OUT_OF_RANGE},
+        {"source of a bucket past the last",
+         [](FrameComm& l, FrameXMLData* d) { return l.SetSourceBucket(3, Bucket(75), true, true, d); },
+         eERR_OUT_OF_RANGE},
+        {"bucket object past the last",
+         [](FrameComm& l, FrameXMLData* d) {
+             SrcSettings src;
+             src.Init(75, eSrcTag);
+             return l.SetSourceBucket(src, true, true, d);
+         },
+         eERR_OUT_OF_RANGE},
+        {"bucket object naming a bucket past the last",
+         [](FrameComm& l, FrameXMLData* d) {
+             SrcSettings src;
+             src.Init(3, eSrcTag);
+             src.SetSrcType(SrcType_Bucket);
+             src.SetSrcBucket(75);
+             return l.SetSourceBucket(src, true, true, d);
+         },
+         eERR_OUT_OF_RANGE},
+        {"bus source object naming a bucket past the last",
+         [](FrameComm& l, FrameXMLData* d) {
+             SrcSettings src;
+             src.SetSrcType(SrcType_Bucket);
+             src.SetSrcBucket(75);
+             return l.HandleSetSourceMECard(MIXER_PANEL, 0, 0, src, FrameComm::FRAME_BUS_PREVIEW, true, true, d);
+         },
+         eERR_OUT_OF_RANGE},
+        {"bus source of a bucket past the last",
+         [](FrameComm& l, FrameXMLData* d) {
+             return l.HandleSetSourceMECard(MIXER_PANEL, 0, 0, Bucket(75), FrameComm::FRAME_BUS_PROGRAM, true, true, d);
+         },
+         eERR_OUT_OF_RANGE},
         {"window source of an unknown type",
          [&](FrameComm& l, FrameXMLData* d) { return l.SetMVR_PIPSrcSetting(XML_SETTING, 3, unknown, d); },
          eERR_OUT_OF_RANGE},

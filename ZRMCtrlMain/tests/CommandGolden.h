@@ -143,6 +143,7 @@ inline void CheckSectionPairs(FrameComm& link, const std::vector<SectionPairCase
     }
 }
 
+
 // A builder call that must fail with the error given and send nothing of its
 // own: no write, nothing applied to the mirror.
 struct AbandonCase

@@ -11,6 +11,8 @@
 #include "video/VideoFormatDefs.h"
 #include "xml/DataLabels.h"
 
+class FrameSettings;
+class FrameStatus;
 class FrameXMLData;
 
 // What an aux number stands for.
@@ -43,6 +45,10 @@ public:
     // The active connector of a universal input card's channel (0-based
     // card and channel); false where the settings hold no such channel.
     virtual bool GetUIChannelActiveConnector(int iCard, int iChannel, tag_eConnectorType* peConn) = 0;
+    // The mirrored settings and status trees themselves; null where the
+    // model has none (then the translations that read cards say so).
+    virtual FrameSettings* GetFrameSettings() { return nullptr; }
+    virtual FrameStatus* GetFrameStatus() { return nullptr; }
     // Adds the aux command of a universal output channel for the other
     // screens of its widescreen group to the document.
     virtual void AddWSAuxScreensToATRN_CUT(SlotNumber eSlot, int iIndex, eDataLabel eLabel, FrameXMLData* pXMLData)

@@ -32,7 +32,6 @@ class VideoFormatSettings;
 enum eRecallMode : INT32;
 class FrameXMLData;
 class UserInterface;
-class VideoFormatSettings;
 
 enum class eFrameLinkRole
 {
@@ -272,7 +271,7 @@ public:
     eSysErrors SetMEOrderMode(bool bOrder);
     eSysErrors SetKeySwap(UINT8 uiME);
 
-    // A source bucket ("Bkts"(0) > "SrcBkt"(0) > "Src"(b)); buckets above 75
+    // A source bucket ("Bkts"(0) > "SrcBkt"(0) > "Src"(b)); buckets above 74
     // give -9994 and write nothing. Caller's document, else its own.
     eSysErrors SetSourceBucket(UINT8 uiBucket, sFrameInputStruct sFrameInfo, bool bSendToFrame, bool bProcessInt,
                                FrameXMLData* pXMLData);
@@ -440,6 +439,7 @@ public:
     // taken, is followed a second later by a query of the input's values.
     eSysErrors SetInputConfig(SaveRestoreEnum eAction, ModuleType eModule, int iSlot, int iInput,
                               tag_eConnectorType eConn);
+
     // --- DVE ---------------------------------------------------------------------------------
     // "Frame"(0) > "DVECard"(card) > "DVEChnl"(channel) > "DVEEfct"(0) >
     // "KyFrm"(keyframe) > "Brdr"(0) or "Shdw"(0). Each pair opens from the
@@ -573,6 +573,49 @@ public:
                              const sPIPGeometry& sGeometry);
     eSysErrors UpdateNICMask(ModuleType eModule, int iSlot, int iInput, tag_eConnectorType eConn, INT32 iHPos,
                              INT32 iVPos, INT32 iHSize, INT32 iVSize);
+
+    // --- state query, keepalive and periodic service -----------------------------------------------
+    // The full state query: commands for the main link wait in the queue
+    // while it runs, and the whole reply is applied to the mirror. Marks the
+    // initial query done whatever the result; the exchange's result.
+    eSysErrors QueryState();
+    // QueryState under the frame-link lock (when bLockMutex and the lock
+    // exists).
+    eSysErrors PerformQueryState(bool bLockMutex);
+    // Sends a query document directly (no queue, no idle check) or applies
+    // it locally. Null: -9989; an empty document is discarded with 0.
+    eSysErrors ProcessQueryData(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt, int iTimeout);
+    // Asks for one key (or with -1 every key: two on a full bank, one on the
+    // half mixer) and the background's two sources of a bank; the reply is
+    // parsed into the mirror, the query itself is not applied. A key past
+    // the bank's or a panel type without a bank: -9994, nothing sent.
+    eSysErrors QueryKeyState(ePanelType ePanel, int iPanelInstance, int iKeyInstance, eXMLQueryType eQueryType,
+                             bool bRecursive);
+    // One pass of the main loop's service: the keepalive after more than
+    // kKeepaliveIdlePasses idle passes, the deferred commands, and once the
+    // frame reports its multiviewer clock unset, the clock from the local
+    // time. The result of the pass's last exchange, 0 when none.
+    eSysErrors ProcessUI();
+    // Tells the touch-screen menu whether the product variant's set-up holds
+    // (main link of that variant only). Always 0.
+    eSysErrors CheckTessaroSetup();
+    // A stored memory's document, sent or applied with the usual checks.
+    eSysErrors TxEMEM(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt);
+    // Asks the frame to save everything ("Save"). A file name is not
+    // something the frame takes: -9998, nothing sent.
+    eSysErrors SaveEMEM(const char* szFile);
+    // Starts a code upgrade ("Install" with the file name, leading blanks
+    // removed; none for an empty name). The reply is polled once: without an
+    // immediate reply -9995, the link left open.
+    eSysErrors UpgradeCode(std::string szFileName);
+
+    static constexpr UINT32 kKeepaliveIdlePasses = 350;
+    static constexpr UINT32 kClockCheckPass = 20;
+    static constexpr int kKeepaliveTimeoutMS = 2000;
+    // The local time of day for the multiviewer clock; false when the clock
+    // cannot be read. Tests install their own (null restores the system's).
+    using LocalTimeSource = std::function<bool(int* piHour, int* piMinute, int* piSecond)>;
+    static void SetLocalTimeSource(LocalTimeSource source);
 
     // --- seams and state for the rest of the controller and for tests -------------------
     void SetSocketFactory(FrameLinkSocketFactory factory);

@@ -45,7 +45,8 @@ constexpr sSendFlags kSentOnly{true, false, kCommandTimeoutMS};
 // Writes a builder's part into a document whose cursor stands at the top
 // and leaves it there; a negative result abandons the document. A view of
 // the builder's callable (no copy, no allocation): it lives only for the
-// call that is given it.
+// call that is given it. Writer factories therefore return their lambda
+// (auto), never a CommandWriter, which would outlive the lambda it views.
 class CommandWriter
 {
 public:

@@ -69,4 +69,3 @@ struct sPIPGeometry
     INT32 iAspectRatio = 0;
     float fCustomAspectRatio = 0.0f;
 };
-

@@ -38,6 +38,12 @@ public:
     // Saves every setting of the model to storage.
     virtual eSysErrors DoSysSaveAll() = 0;
     virtual void UpdateAllTallyPins() = 0;
+    // The memory manager exists (the periodic service waits for it), and
+    // whether it is applying a memory now (no keepalive then).
+    virtual bool HasMemoryManager() { return true; }
+    virtual bool GetMemoryProcessingInProgress() { return false; }
+    // The product variant's set-up holds (shown in the touch-screen menu).
+    virtual bool IsValidTessaroSetup() { return false; }
 };
 
 FrameLinkHost* GetFrameLinkHost();

@@ -1,0 +1,192 @@
+// The main link tied to the frame object against the loopback frame: the
+// state query on connect fills the frame's mirror with the frame's whole
+// document and the frame's observers see its events; commands made while
+// the query runs wait and go out in order afterwards. Real TCP on
+// 127.0.0.1, every wait bounded.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "LinkTestSupport.h"
+#include "LoopbackFrame.h"
+#include "ctrlmain/FrameComm.h"
+#include "ctrlmain/FrameLinkWiring.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "TiedFrame.h"
+#include "ctrlmain/TranslateSlots.h"
+#include "root/FrameSettings.h"
+#include "root/FrameStatus.h"
+#include "xml/FrameXMLData.h"
+
+namespace
+{
+using namespace std::chrono_literals;
+
+// A main link of the test's own, in the frame's registry while it lives.
+struct RegisteredLink
+{
+    explicit RegisteredLink(bool bQueryOnConnect) : link(bQueryOnConnect, "FrameComm", eFrameLinkRole::Main)
+    {
+        InstallFrameLinkEntries(&link, nullptr);
+    }
+    ~RegisteredLink() { RemoveFrameLinkEntries(); }
+    FrameComm link;
+};
+
+// The settings and the status of a whole frame as the model writes them,
+// in one document: what the frame answers to a full state query.
+std::string WholeFrameAnswer(FrameSettings& settings, FrameStatus& status)
+{
+    eSysErrors err = eERR_OK;
+    FrameXMLData doc(nullptr, &err);
+    doc.CreateAndSelectSection(eFrameSettings, 0, true);
+    doc.SetXMLType(XML_RESPONSE);
+    settings.ToXML(doc, XML_QUERY_ALL, true);
+    status.ToXML(doc, XML_QUERY_ALL, true);
+    doc.UnSelectSection(eFrameSettings, 0);
+    std::string text;
+    doc.GetXMLString(text, true, false);
+    return text;
+}
+
+// A tree's own document (settings or status), for comparing two trees.
+template <typename Tree>
+std::string TreeText(Tree& tree)
+{
+    eSysErrors err = eERR_OK;
+    FrameXMLData doc(nullptr, &err);
+    tree.ToXML(doc, XML_QUERY_ALL, true);
+    std::string text;
+    doc.GetXMLString(text, true, false);
+    return text;
+}
+
+// Sections (with the parent they sit in; empty for any) that the mirror does
+// not take from a frame document today: the picture-in-picture windows and
+// mask, and a DVE key frame's shadow rectangle.
+using SectionList = std::vector<std::pair<std::string, std::string>>;
+const SectionList kNotApplied = {
+    {"IWIN", "PIP"}, {"OWIN", "PIP"}, {"UncroppedOWIN", "PIP"}, {"PipMask", "PIP"}, {"Rect", "Shdw"},
+};
+
+// The document without the listed sections, printed raw.
+std::string Without(const std::string& text, const SectionList& sections)
+{
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(text.c_str()));
+    std::vector<pugi::xml_node> drop;
+    for (const pugi::xpath_node& x : doc.select_nodes("//*"))
+    {
+        const pugi::xml_node node = x.node();
+        for (const auto& [name, parent] : sections)
+            if (name == node.name() && (parent.empty() || parent == node.parent().name()))
+                drop.push_back(node);
+    }
+    for (pugi::xml_node node : drop)
+        node.parent().remove_child(node);
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return out.str();
+}
+
+// A frame that differs from the defaults in every part the test reads.
+struct SourceFrame
+{
+    SourceFrame() : settings(std::make_unique<FrameSettings>()), status(std::make_unique<FrameStatus>())
+    {
+        settings->SetMEOrderType(eOrderME2ToME1);
+        settings->SetBlackingMode(Mode_Off);
+        settings->m_MECardSettings.m_AUXSettings[2].m_AuxSrcSettings.SetSrcType(SrcType_XPTInput);
+        settings->m_MECardSettings.m_AUXSettings[2].m_AuxSrcSettings.SetXPTInput(XPTInput_SLOT3_IN6);
+        settings->m_UICardSettings[1].m_UIChannelSettings[1].SetActiveConnector(eCONN_DVI);
+        status->SetFrameState(Frame_Ready);
+        status->SetFrameSWVersion("9.1.2");
+        status->SetSlotModuleType(SlotNum_3, Universal_Input_Module);
+        status->SetSlotState(SlotNum_3, Slot_Occupied);
+        status->m_MVCardStatus.m_CardStatus.SetCardState(Card_Ready);
+    }
+    std::unique_ptr<FrameSettings> settings;
+    std::unique_ptr<FrameStatus> status;
+};
+
+TEST(FrameMirrorLoopback, ConnectQueriesTheWholeFrameIntoTheMirror)
+{
+    TiedFrame tied;
+    SourceFrame source;
+    LoopbackFrame frame;
+    frame.SetQueryAnswer(WholeFrameAnswer(*source.settings, *source.status));
+
+    RegisteredLink registered(true);
+    FrameComm& main = registered.link;
+    EXPECT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
+
+    const std::vector<std::string> received = frame.Received(LoopbackFrame::kMain);
+    ASSERT_FALSE(received.empty());
+    EXPECT_NE(received[0].find("<CmdType>3</CmdType>"), std::string::npos) << received[0];
+    EXPECT_TRUE(IsInitialQueryStateDone());
+    EXPECT_FALSE(GetQueryStateInProgress());
+
+    // The mirror holds the frame's whole document.
+    EXPECT_EQ(Without(TreeText(tied.Settings()), kNotApplied), Without(TreeText(*source.settings), kNotApplied));
+    // The frame's software version is announced, not kept.
+    EXPECT_EQ(Without(TreeText(tied.Status()), {}), Without(TreeText(*source.status), {{"SWVrsn", ""}}));
+    // And the translations read it: slot 3 now holds a universal card whose
+    // second channel uses DVI.
+    tag_eConnectorType conn = eCONN_SDI;
+    EXPECT_EQ(GetActiveConnectorFromXPT(XPTInput_SLOT3_IN6, &conn), eERR_OK);
+    EXPECT_EQ(conn, eCONN_DVI);
+
+    // The frame's observers saw the connection and the frame's state.
+    EXPECT_TRUE(tied.Saw(FRAME_CONNECTED, "127.0.0.1 1"));
+    EXPECT_TRUE(tied.Saw(FRAME_STATUS, "1"));
+    EXPECT_TRUE(tied.Saw(FRAME_SW_VERSION, "9.1.2"));
+    EXPECT_EQ(main.CloseSocket(), eERR_OK);
+    EXPECT_TRUE(tied.Saw(FRAME_CONNECTED, "127.0.0.1 0"));
+}
+
+TEST(FrameMirrorLoopback, CommandsMadeDuringTheQueryGoOutInOrderAfterIt)
+{
+    TiedFrame tied;
+    SourceFrame source;
+    LoopbackFrame frame;
+    // The whole frame arrives after a pause long enough for the commands.
+    LoopbackFrame::Answer slow = LoopbackFrame::Reply(WholeFrameAnswer(*source.settings, *source.status));
+    slow.delayMs = 200;
+    frame.Script(LoopbackFrame::kMain, slow);
+
+    RegisteredLink registered(false);
+    FrameComm& main = registered.link;
+    ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
+
+    std::thread panel([&] {
+        ASSERT_TRUE(LoopbackFrame::WaitFor([] { return GetQueryStateInProgress(); }, 2s));
+        for (int v = 1; v <= 3; ++v)
+            EXPECT_EQ(main.SendXMLData(Setting(v).get(), false, 1000), eERR_OK);
+    });
+    EXPECT_EQ(main.PerformQueryState(true), eERR_OK);
+    panel.join();
+    EXPECT_EQ(main.GetQueuedCount(), 3u);
+    EXPECT_EQ(frame.Received(LoopbackFrame::kMain).size(), 1u);
+
+    // The next pass of the service sends them, in the order they were made.
+    EXPECT_EQ(main.ProcessUI(), eERR_OK);
+    EXPECT_EQ(main.GetQueuedCount(), 0u);
+    const std::vector<std::string> received = frame.Received(LoopbackFrame::kMain);
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_NE(received[0].find("<Query>3</Query>"), std::string::npos);
+    for (int v = 1; v <= 3; ++v)
+        EXPECT_NE(received[static_cast<size_t>(v)].find("<TestUINT8>" + std::to_string(v) + "</TestUINT8>"),
+                  std::string::npos)
+            << received[static_cast<size_t>(v)];
+    EXPECT_TRUE(tied.Saw(FRAME_STATUS, "1"));
+    main.CloseSocket();
+}
+
+} // namespace
