@@ -35,14 +35,18 @@ bool FrameIdle(eFrameLinkRole role)
     return !host || host->GetFrameIdleFlag();
 }
 
-void BuildChannel(sUIComm& comm)
+void FreeChannel(sUIComm& comm)
 {
-    // A second call replaces the channel instead of leaking it.
     delete comm.m_Parser;
     delete[] comm.m_sRxBuf;
     delete comm.m_pUI;
-    comm.m_sRxBuf = nullptr;
-    comm.m_iRxBufTotalSize = 0;
+    comm = sUIComm{};
+}
+
+void BuildChannel(sUIComm& comm)
+{
+    // A second call replaces the channel instead of leaking it.
+    FreeChannel(comm);
     eSysErrors status = eERR_OK;
     comm.m_Parser = new CmdParser(FrameComm::kParserSize, true, &status);
     if (status != eERR_OK)
@@ -89,12 +93,6 @@ FrameLinkEndpoints GetFrameLinkEndpoints()
 
 void SetFrameFastPort(UINT32 uiPort) { g_fastPort.store(uiPort); }
 
-tag_sUIComm::~tag_sUIComm()
-{
-    delete m_Parser;
-    delete[] m_sRxBuf;
-    delete m_pUI;
-}
 
 bool StartsIncompleteFrameDocument(const char* pChunk, size_t uiCount)
 {
@@ -145,6 +143,8 @@ FrameComm::~FrameComm()
     m_pSocket.reset();
     delete m_pXMLData;
     delete m_pXMLInternalData;
+    FreeChannel(sRegularComm);
+    FreeChannel(sResponseComm);
 }
 
 eSysErrors FrameComm::InitData(UINT32 uiIPAddr, UINT32 uiPort)

@@ -23,6 +23,7 @@
 #include "ctrlmain/FrameCommandTypes.h"
 #include "ctrlmain/FrameLinkSocket.h"
 #include "ctrlmain/GenericMutex.h"
+#include "frameobj/UIComm.h"
 #include "ctrlmain/InputConfig.h"
 #include "platform/Types.h"
 
@@ -58,20 +59,9 @@ struct FrameLinkEndpoints
 FrameLinkEndpoints GetFrameLinkEndpoints();
 void SetFrameFastPort(UINT32 uiPort);
 
-// One receive channel: a parser that hands complete documents to the frame
-// model, its buffer and its console object.
-typedef struct tag_sUIComm
-{
-    tag_sUIComm() = default;
-    ~tag_sUIComm();
-    tag_sUIComm(const tag_sUIComm&) = delete;
-    tag_sUIComm& operator=(const tag_sUIComm&) = delete;
-
-    CmdParser* m_Parser = nullptr;
-    char* m_sRxBuf = nullptr;
-    INT32 m_iRxBufTotalSize = 0;
-    UserInterface* m_pUI = nullptr;
-} sUIComm;
+// One receive channel (frameobj/UIComm.h): a parser that hands complete
+// documents to the frame model, its buffer and its console object, owned by
+// the link that built it.
 
 // One deferred command.
 struct CommRecord

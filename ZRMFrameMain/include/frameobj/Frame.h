@@ -42,21 +42,12 @@
 #include "frameobj/SystemCard.h"
 #include "frameobj/UICard.h"
 #include "frameobj/UOCard.h"
+#include "frameobj/UIComm.h"
 #include "frameobj/VideoFormat.h"
 #include "frameobj/Widescreen.h"
 #include "root/FrameSettings.h"
 #include "root/FrameStatus.h"
 
-// A receive channel of a frame link: its parser, buffer and console.
-class CmdParser;
-class UserInterface;
-struct tag_sUIComm
-{
-    CmdParser* m_Parser = nullptr;
-    char* m_sRxBuf = nullptr;
-    INT32 m_iRxBufTotalSize = 0;
-    UserInterface* m_pUI = nullptr;
-};
 
 class Frame : public FrameSetIF,
               public FrameCmdIF,
