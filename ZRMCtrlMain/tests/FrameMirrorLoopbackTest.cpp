@@ -68,11 +68,23 @@ std::string TreeText(Tree& tree)
     return text;
 }
 
-// Sections (with the parent they sit in; empty for any) that the mirror does
-// not take from a frame document today: the picture-in-picture windows and
-// mask, and a DVE key frame's shadow rectangle.
+// Every value of a settings tree, whether its is-set flag is up or not: a
+// copy with every value marked set, as a backup of the whole frame reads the
+// mirror. The mirror's window rectangles and masks (a picture-in-picture's
+// "IWIN", "OWIN", "UncroppedOWIN" and "PipMask", a shadow's "Rect") keep their
+// values but not their flags: their entities use those flags to tell what a
+// chunk wrote and clear them when the chunk finishes.
+std::string AllValues(const FrameSettings& tree)
+{
+    auto copy = std::make_unique<FrameSettings>(tree);
+    copy->SetAll();
+    return TreeText(*copy);
+}
+
+// Sections (with the parent they sit in; empty for any) that a mirror
+// document leaves out after a chunk, for the reason above.
 using SectionList = std::vector<std::pair<std::string, std::string>>;
-const SectionList kNotApplied = {
+const SectionList kChangeMarks = {
     {"IWIN", "PIP"}, {"OWIN", "PIP"}, {"UncroppedOWIN", "PIP"}, {"PipMask", "PIP"}, {"Rect", "Shdw"},
 };
 
@@ -111,6 +123,37 @@ struct SourceFrame
         status->SetSlotModuleType(SlotNum_3, Universal_Input_Module);
         status->SetSlotState(SlotNum_3, Slot_Occupied);
         status->m_MVCardStatus.m_CardStatus.SetCardState(Card_Ready);
+        // Windows and masks in each kind of owner, and a shadow rectangle.
+        FillWindow(settings->m_UICardSettings[1].m_UIChannelSettings[1].m_DVIInputSettings.m_UniversalInputSettings
+                       .m_PIPSettings,
+                   10);
+        FillWindow(settings->m_UOCardSettings[2].m_UOChannelSettings[1].m_PIPSettings, 40);
+        KeyFrameSettings& keyFrame =
+            settings->m_DVECardSettings[1].m_DVEChannelSettings[0].m_DVEEffectSettings.m_KeyFrameSettings[1];
+        FillWindow(keyFrame.m_PIPSettings, 70);
+        RectSettings& shadow = keyFrame.m_ShadowSettings.m_RectSettings;
+        shadow.SetHPos(-5);
+        shadow.SetVPos(6);
+        shadow.SetHSize(7);
+        shadow.SetVSize(8);
+    }
+
+    // Every rectangle and the mask of a window get values of their own,
+    // counted up from base.
+    static void FillWindow(PIPSettings& pip, INT32 base)
+    {
+        for (RectSettings* r : {&pip.m_IWINRectSettings, &pip.m_OWINRectSettings, &pip.m_UncroppedOWINRectSettings})
+        {
+            r->SetHPos(-base);
+            r->SetVPos(base + 1);
+            r->SetHSize(static_cast<UINT32>(base + 2));
+            r->SetVSize(static_cast<UINT32>(base + 3));
+            base += 10;
+        }
+        pip.m_MaskSettings.SetLeft(static_cast<float>(base) + 0.25f);
+        pip.m_MaskSettings.SetRight(static_cast<float>(base) + 0.5f);
+        pip.m_MaskSettings.SetTop(static_cast<float>(base) + 0.75f);
+        pip.m_MaskSettings.SetBottom(static_cast<float>(base) + 1.0f);
     }
     std::unique_ptr<FrameSettings> settings;
     std::unique_ptr<FrameStatus> status;
@@ -133,8 +176,11 @@ TEST(FrameMirrorLoopback, ConnectQueriesTheWholeFrameIntoTheMirror)
     EXPECT_TRUE(IsInitialQueryStateDone());
     EXPECT_FALSE(GetQueryStateInProgress());
 
-    // The mirror holds the frame's whole document.
-    EXPECT_EQ(Without(TreeText(tied.Settings()), kNotApplied), Without(TreeText(*source.settings), kNotApplied));
+    // The mirror holds every value of the frame's whole document, windows,
+    // masks and shadow rectangles included, and marks set what the document
+    // carried apart from the window parts.
+    EXPECT_EQ(AllValues(tied.Settings()), AllValues(*source.settings));
+    EXPECT_EQ(Without(TreeText(tied.Settings()), kChangeMarks), Without(TreeText(*source.settings), kChangeMarks));
     // The frame's software version is announced, not kept.
     EXPECT_EQ(Without(TreeText(tied.Status()), {}), Without(TreeText(*source.status), {{"SWVrsn", ""}}));
     // And the translations read it: slot 3 now holds a universal card whose

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,95 @@ TEST_F(DVECardTest, OnlyTheShadowRectangleOfKeyFrameOne)
     card.FinishChunk();
     ASSERT_EQ(EventIds(), std::vector<eFrameListenerEvent>{SHADOW_RECT});
     EXPECT_EQ(observer.Events()[0].text.substr(0, 6), "2 1 2 ");
+}
+
+// The window parts of a key frame, each rectangle with values of its own.
+std::vector<RectSettings*> WindowRects(KeyFrameSettings& kf)
+{
+    return {&kf.m_PIPSettings.m_IWINRectSettings, &kf.m_PIPSettings.m_OWINRectSettings,
+            &kf.m_PIPSettings.m_UncroppedOWINRectSettings, &kf.m_ShadowSettings.m_RectSettings};
+}
+
+// A key frame's settings as a document writes them with every value marked
+// set.
+std::string EveryValue(const KeyFrameSettings& kf)
+{
+    KeyFrameSettings copy = kf;
+    copy.SetAll();
+    eSysErrors error = eERR_OK;
+    FrameXMLData doc(nullptr, &error);
+    copy.ToXML(doc, XML_QUERY_SETTINGS, true);
+    std::string text;
+    doc.GetXMLString(text, true, false);
+    return text;
+}
+
+TEST_F(DVECardTest, AWindowAndShadowRectangleFromADocumentStayInTheRecordAfterTheChunk)
+{
+    // The whole card as its own settings write it, one key frame's window,
+    // mask and shadow rectangle away from the defaults.
+    DVECardSettings sent;
+    sent.Init(1);
+    KeyFrameSettings& sentKf = sent.m_DVEChannelSettings[1].m_DVEEffectSettings.m_KeyFrameSettings[0];
+    INT32 base = 10;
+    for (RectSettings* r : WindowRects(sentKf))
+    {
+        r->SetHPos(-base);
+        r->SetVPos(base + 1);
+        r->SetHSize(static_cast<UINT32>(base + 2));
+        r->SetVSize(static_cast<UINT32>(base + 3));
+        base += 10;
+    }
+    MaskSettings& sentMask = sentKf.m_PIPSettings.m_MaskSettings;
+    sentMask.SetLeft(1.25f);
+    sentMask.SetRight(2.5f);
+    sentMask.SetTop(3.75f);
+    sentMask.SetBottom(4.0f);
+    eSysErrors error = eERR_FAILED;
+    FrameXMLData doc(nullptr, &error);
+    ASSERT_EQ(error, eERR_OK);
+    ASSERT_EQ(doc.CreateAndSelectSection(eFrameSettings, 0, true), eERR_OK);
+    sent.ToXML(doc, XML_QUERY_SETTINGS, true);
+
+    DVECardHandler handler(1);
+    Start();
+    handler.ProcessXMLSettings(doc, &card, &card);
+    card.FinishChunk();
+
+    KeyFrameSettings& kept = settings.m_DVEChannelSettings[1].m_DVEEffectSettings.m_KeyFrameSettings[0];
+    const std::vector<RectSettings*> sentRects = WindowRects(sentKf);
+    const std::vector<RectSettings*> keptRects = WindowRects(kept);
+    for (size_t i = 0; i < sentRects.size(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "rectangle " << i);
+        EXPECT_EQ(keptRects[i]->GetHPos(), sentRects[i]->GetHPos());
+        EXPECT_EQ(keptRects[i]->GetVPos(), sentRects[i]->GetVPos());
+        EXPECT_EQ(keptRects[i]->GetHSize(), sentRects[i]->GetHSize());
+        EXPECT_EQ(keptRects[i]->GetVSize(), sentRects[i]->GetVSize());
+    }
+    MaskSettings& keptMask = kept.m_PIPSettings.m_MaskSettings;
+    EXPECT_EQ(keptMask.GetLeft(), 1.25f);
+    EXPECT_EQ(keptMask.GetRight(), 2.5f);
+    EXPECT_EQ(keptMask.GetTop(), 3.75f);
+    EXPECT_EQ(keptMask.GetBottom(), 4.0f);
+    // Nothing else of the key frame was lost either.
+    EXPECT_EQ(EveryValue(kept), EveryValue(sentKf));
+
+    // Every key frame of the document reported its window and its shadow
+    // rectangle once, this one with the values it was sent; their is-set
+    // flags, this chunk's change marks, are down again.
+    const std::string window = "1 2 2 1 1 -20 21 22 23 -10 11 12 13 -30 31 32 33 3.750000 4.000000 1.250000 2.500000 " +
+                               std::to_string(kept.m_PIPSettings.GetAspectRatioType()) + " " +
+                               std::to_string(kept.m_PIPSettings.GetCustomAspectRatio());
+    const std::vector<std::string> windows = observer.Texts(FRAME_INPUT_DVE_RECT);
+    const std::vector<std::string> shadows = observer.Texts(SHADOW_RECT);
+    EXPECT_EQ(windows.size(), 4u);
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), window), 1);
+    EXPECT_EQ(shadows.size(), 4u);
+    EXPECT_EQ(std::count(shadows.begin(), shadows.end(), "2 2 1 -40 41 42 43"), 1);
+    for (RectSettings* r : keptRects)
+        EXPECT_FALSE(r->AnythingSet());
+    EXPECT_FALSE(keptMask.AnythingSet());
 }
 
 TEST_F(DVECardTest, CardStateReportsAsTheDVECardsState)
