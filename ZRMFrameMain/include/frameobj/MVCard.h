@@ -79,7 +79,7 @@ public:
     RasterBox* GetRasterBox() { return &m_oRasterBox; }
 
 private:
-    UINT16 m_uiInstance;
+    [[maybe_unused]] UINT16 m_uiInstance;
     [[maybe_unused]] MVOutputSettings* m_pSettings;
     [[maybe_unused]] MVOutputStatus* m_pStatus;
     TestPattern m_TestPattern;

@@ -46,7 +46,7 @@ public:
     void FinishChunk();
 
 private:
-    UOCardSettings* m_pSettings;
+    [[maybe_unused]] UOCardSettings* m_pSettings;
     UOCardStatus* m_pStatus;
     std::unique_ptr<Card> m_pCard;
     INT32 m_iCardInstance;
