@@ -244,7 +244,7 @@ TEST_F(DVECardTest, OnlyTheShadowRectangleOfKeyFrameOne)
     EXPECT_EQ(observer.Events()[0].text.substr(0, 6), "2 1 2 ");
 }
 
-// The window parts of a key frame, each rectangle with values of its own.
+// The four rectangles of a key frame: its window's three and its shadow's.
 std::vector<RectSettings*> WindowRects(KeyFrameSettings& kf)
 {
     return {&kf.m_PIPSettings.m_IWINRectSettings, &kf.m_PIPSettings.m_OWINRectSettings,
