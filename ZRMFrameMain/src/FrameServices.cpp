@@ -8,6 +8,7 @@ void FrameServices::Clear()
     SetBusTranslator(nullptr);
     SetTallyMgr(nullptr);
     SetCtrl(nullptr);
+    SetCtrlCore(nullptr);
 }
 
 FrameServices& GetFrameServices()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlRecording.h"
 #include "frameobj/FrameServices.h"
 #include "platform/Log.h"
 
@@ -84,10 +85,10 @@ protected:
     CallLog& m_log;
 };
 
-class RecordingLink : public FrameLinkIF, LoggingFake
+class RecordingLink : public RecordingControlOps<FrameLinkIF, CallLog>, LoggingFake
 {
 public:
-    using LoggingFake::LoggingFake;
+    explicit RecordingLink(CallLog& log) : RecordingControlOps(log), LoggingFake(log) {}
     bool GetQueryStateInProgress() override { return queryInProgress.load(); }
     eSysErrors PerformQueryState(bool bUseMutex) override
     {
@@ -118,7 +119,7 @@ public:
     }
 };
 
-class RecordingTranslator : public BusTranslatorIF, LoggingFake
+class RecordingTranslator : public AuxAnswers<BusTranslatorIF>, LoggingFake
 {
 public:
     using LoggingFake::LoggingFake;

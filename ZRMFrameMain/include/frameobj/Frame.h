@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -32,7 +33,9 @@
 #include "card/FrameModelSeam.h"
 #include "frameobj/Buckets.h"
 #include "frameobj/DVECard.h"
+#include "frameobj/FrameInput.h"
 #include "frameobj/FrameServices.h"
+#include "frameobj/Key.h"
 #include "frameobj/FrameSubject.h"
 #include "frameobj/MECard.h"
 #include "frameobj/MVCard.h"
@@ -48,6 +51,8 @@
 #include "root/FrameSettings.h"
 #include "root/FrameStatus.h"
 
+
+enum eFreezeType : INT32;
 
 class Frame : public FrameSetIF,
               public FrameCmdIF,
@@ -196,6 +201,67 @@ public:
     void LockModel() override { m_ModelLock.lock(); }
     void UnlockModel() override { m_ModelLock.unlock(); }
 
+    // --- control operations
+    // ----------------------------------------------------------------------
+    // The forwarders: the main link's builder of the same name with the same
+    // arguments, its result, or eERR_POINTER_INVALID without a link.
+#define FRAME_CONTROL_DECLARE(name, params, args) eSysErrors name params;
+    FRAME_LINK_CONTROL_FORWARDERS(FRAME_CONTROL_DECLARE)
+#undef FRAME_CONTROL_DECLARE
+    // The same; without a link it also logs "SetProgramSource FrameComm NULL".
+    eSysErrors SetProgramSource(ePanelType ePanel, int iPanelInstance, sFrameInputStruct sFrameInfo);
+    // The fast link's SetTBAR.
+    eSysErrors SetTBAR(ePanelType ePanel, int iPanelInstance, INT32 iPosition);
+    // The link's SetMECardOutputTestPatterns.
+    eSysErrors SetMECardOutputTestPattern(tag_eME_TP eOutput, UINT16 uiPattern, bool bAll, FrameXMLData* pXMLData);
+    // The link's SetKeyPSTMode with no document.
+    eSysErrors SetKeyPSTMode(ePanelType ePanel, int iPanelInstance, int iKeyInstance, bool bOn);
+    // To the frame with bSendToFrame; otherwise only the controller handlers
+    // hear which source the preview bus shows (PreviewShownSource).
+    eSysErrors SetPreviewSource(ePanelType ePanel, int iPanelInstance, sFrameInputStruct sFrameInfo,
+                                bool bSendToFrame);
+    // One value of a downstream-key input or of a crosspoint input, sent and
+    // applied.
+    eSysErrors SetDSKInputSetting(eDataLabel eLabel, XPTInput eInput, int iValue);
+    eSysErrors SetInputSetting(eDataLabel eLabel, XPTInput eInput, int iValue);
+    // The freeze command ("FreezeMode" 0/1, not applied locally), the freeze
+    // type (applied; without the flag on the input's card) and the re-lock
+    // command ("Lock", not applied), for a downstream-key input with the flag.
+    eSysErrors SetFreezeSource(XPTInput eInput, bool bFreeze, bool bDSKInputFlag);
+    eSysErrors SetFreezeType(XPTInput eInput, eFreezeType eType, bool bDSKInputFlag);
+    eSysErrors SetRefreshSync(XPTInput eInput, bool bDSKInputFlag);
+    // One source bucket, sent and applied.
+    eSysErrors SetSourceBucket(SrcSettings sSrcInfo);
+    // "M/E 1", "M/E 2" or "PGM"; any other device eERR_OUT_OF_RANGE, nothing
+    // sent.
+    eSysErrors SetMEWipeEdgeColor(const std::string& szDevice, int iY, int iCb, int iCr);
+    // The keyer's defaults, one command each; the first failure, else eERR_OK.
+    eSysErrors SetKeyPropertiesReset(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
+    // The fill type, key type and background arm: sent first; only when the
+    // frame took it do the controller handlers hear of it. The link's result,
+    // else the handlers'.
+    eSysErrors SetKeyFill(ePanelType ePanel, int iPanelInstance, int iKeyInstance, KeyFillType eFill);
+    eSysErrors SetKeyType(ePanelType ePanel, int iPanelInstance, int iKeyInstance, eKeyerType eType);
+    eSysErrors BGArmMode(ePanelType ePanel, int iPanelInstance, Mode eMode);
+    // An aux output's source: nothing (eERR_OK) when the bucket feeding it is
+    // locked; after a taken route, the other screens of a universal output's
+    // widescreen group follow (AddWSAuxScreensToSRCBCKT).
+    eSysErrors SetAUXSource(int iAUXIndex, sFrameInputStruct sFrameInfo, bool bRouteToBucket, bool bSendToFrame,
+                            bool bProcessInt, FrameXMLData* pXMLData);
+    // The M/E lock; turned on, M/E 1's settings are sent as M/E 2's.
+    eSysErrors SetMELockModeState(Mode eMode);
+    // The M/E order; first every source of the first M/E that shows the
+    // other's programme return is set to black.
+    eSysErrors SetMEOrderMode(eMEOrderType eOrder);
+    // The source the frame takes as black.
+    static sFrameInputStruct BlackSource();
+    // The controller handlers hear which source a bank's preview shows.
+    eSysErrors PreviewShownSource(ePanelType ePanel, int iPanelInstance, const sFrameInputStruct& sFrameInfo);
+    // Gives a universal output's widescreen group the source of one of its
+    // screens (the factory set-up's widescreen work; a seam until it exists).
+    std::function<eSysErrors(SlotNumber, int, bool, const sFrameInputStruct&, bool, bool, FrameXMLData*)>
+        AddWSAuxScreensToSRCBCKT;
+
     // For tests: whether a slot's change is pending, and the frame-top flags.
     bool SlotChangePending(SlotNumber slot) const;
     bool FrameTopPending() const
@@ -204,6 +270,15 @@ public:
     }
 
 private:
+    // A controller-settings document ("ZRMCtrl" > the bank > the key when
+    // iKey is not negative) with the values write adds, given to the
+    // controller handlers; eERR_OK when none are installed.
+    eSysErrors ProcessBankDocument(ePanelType ePanel, int iPanelInstance, int iKey,
+                                   const std::function<void(DataStorage&)>& write);
+    // The keyer of a bank (the half bank's downstream key whatever the key);
+    // null for another panel, bank or key.
+    KeySettings* KeySettingsOf(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
+
     // The work of the outermost FinishChunk, under the lock.
     void FinishSlots();
     void FinishGroups();
