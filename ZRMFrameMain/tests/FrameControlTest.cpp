@@ -310,4 +310,282 @@ TEST_F(FrameControl, PreviewShownOnlyLocallyTellsTheHandlersTheSourceAndSendsNot
     }
     EXPECT_TRUE(Sent().empty());
 }
+std::string KeyDoc(const char* bank, int instance, int key, const std::string& value)
+{
+    return "<ZRMCtrl Num=\"0\"><" + std::string(bank) + " Num=\"" + std::to_string(instance) + "\"><Key Num=\"" +
+           std::to_string(key) + "\">" + value + "</Key></" + bank + "></ZRMCtrl>";
+}
+
+TEST_F(FrameControl, KeyFillIsSentFirstAndShownOnlyWhenTheFrameTookIt)
+{
+    const std::string forced = "<KeyForceFill>1</KeyForceFill>";
+    struct Case
+    {
+        const char* what;
+        ePanelType ePanel;
+        int iKey;
+        KeyType eType;
+        KeyFillType eStored;
+        KeyFillType eNew;
+        eSysErrors eLink;
+        eSysErrors eCtrl;
+        eSysErrors eResult;
+        Calls docs;
+    };
+    const std::vector<Case> cases = {
+        {"luma key, matte to split: forced first", MIXER_PANEL, 1, KeyType_Luma, KeyFillType_Matte, KeyFillType_Split,
+         eERR_OK, eERR_OK, eERR_OK,
+         {KeyDoc("ME", 0, 1, forced), KeyDoc("ME", 0, 1, "<FillType>2</FillType>")}},
+        {"linear key: no force", MIXER_PANEL, 1, KeyType_Linear, KeyFillType_Matte, KeyFillType_Split, eERR_OK,
+         eERR_OK, eERR_OK, {KeyDoc("ME", 0, 1, "<FillType>2</FillType>")}},
+        {"self to split: no force", MIXER_PANEL, 0, KeyType_Luma, KeyFillType_Self, KeyFillType_Split, eERR_OK,
+         eERR_OK, eERR_OK, {KeyDoc("ME", 0, 0, "<FillType>2</FillType>")}},
+        {"refused by the frame: nothing shown", MIXER_PANEL, 1, KeyType_Luma, KeyFillType_Matte, KeyFillType_Split,
+         eERR_TIMEOUT, eERR_OK, eERR_TIMEOUT, {}},
+        {"handlers fail: their error", MIXER_PANEL, 0, KeyType_Luma, KeyFillType_Self, KeyFillType_Matte, eERR_OK,
+         eERR_NOT_FOUND, eERR_NOT_FOUND, {KeyDoc("ME", 0, 0, "<FillType>3</FillType>")}},
+        {"half bank: the downstream key decides, the key number is kept", HALF_MIXER_PANEL, 1, KeyType_Luma,
+         KeyFillType_Matte, KeyFillType_Split, eERR_OK, eERR_OK, eERR_OK,
+         {KeyDoc("HME", 0, 1, forced), KeyDoc("HME", 0, 1, "<FillType>2</FillType>")}},
+    };
+    for (const Case& c : cases)
+    {
+        frame = std::make_unique<Frame>();
+        KeySettings& key = c.ePanel == HALF_MIXER_PANEL ? Mixer().m_HMESettings.m_DSKSettings.m_KeySettings
+                                                        : Mixer().m_FMESettings[0].m_KeySettings[c.iKey];
+        key.SetType(c.eType);
+        key.SetFillType(c.eStored);
+        services.log.Clear();
+        ctrl.docs.clear();
+        services.link.results["SetKeyFill"] = c.eLink;
+        ctrl.result = c.eCtrl;
+        EXPECT_EQ(frame->SetKeyFill(c.ePanel, 0, c.iKey, c.eNew), c.eResult) << c.what;
+        EXPECT_EQ(Sent(), Calls{CallText("SetKeyFill", c.ePanel, 0, c.iKey, c.eNew)}) << c.what;
+        EXPECT_EQ(ctrl.docs, c.docs) << c.what;
+    }
+}
+
+TEST_F(FrameControl, KeyTypeAndBackgroundArmAreShownOnlyAfterTheFrameTookThem)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<eSysErrors(Frame&)> call;
+        std::string builder;
+        std::string sent;
+        std::string doc;
+    };
+    const std::vector<Case> cases = {
+        {"key type", [](Frame& f) { return f.SetKeyType(MIXER_PANEL, 1, 0, eKT_Chroma); }, "SetKeyType",
+         "SetKeyType 1 1 0 2", KeyDoc("ME", 1, 0, "<Type>2</Type>")},
+        {"key type, half bank", [](Frame& f) { return f.SetKeyType(HALF_MIXER_PANEL, 0, 0, eKT_Linear); },
+         "SetKeyType", "SetKeyType 0 0 0 1", KeyDoc("HME", 0, 0, "<Type>1</Type>")},
+        {"background arm", [](Frame& f) { return f.BGArmMode(MIXER_PANEL, 1, Mode_On); }, "BGArmMode",
+         "BGArmMode 1 1 1 null", "<ZRMCtrl Num=\"0\"><ME Num=\"1\"><BGARM>1</BGARM></ME></ZRMCtrl>"},
+        {"background arm, half bank", [](Frame& f) { return f.BGArmMode(HALF_MIXER_PANEL, 0, Mode_Off); },
+         "BGArmMode", "BGArmMode 0 0 0 null", "<ZRMCtrl Num=\"0\"><HME Num=\"0\"><BGARM>0</BGARM></HME></ZRMCtrl>"},
+    };
+    for (const Case& c : cases)
+    {
+        for (const eSysErrors eLink : {eERR_OK, eERR_UI_DETECT_DISCONNECT})
+        {
+            services.log.Clear();
+            ctrl.docs.clear();
+            services.link.results[c.builder] = eLink;
+            EXPECT_EQ(c.call(*frame), eLink) << c.what;
+            EXPECT_EQ(Sent(), Calls{c.sent}) << c.what;
+            EXPECT_EQ(ctrl.docs, eLink == eERR_OK ? Calls{c.doc} : Calls{}) << c.what;
+        }
+    }
+}
+
+TEST_F(FrameControlNoLink, KeyFillTypeAndArmShowNothingWithoutALink)
+{
+    EXPECT_EQ(frame->SetKeyFill(MIXER_PANEL, 0, 0, KeyFillType_Split), eERR_POINTER_INVALID);
+    EXPECT_EQ(frame->SetKeyType(MIXER_PANEL, 0, 0, eKT_Luma), eERR_POINTER_INVALID);
+    EXPECT_EQ(frame->BGArmMode(MIXER_PANEL, 0, Mode_On), eERR_POINTER_INVALID);
+    EXPECT_TRUE(ctrl.docs.empty());
+}
+
+TEST_F(FrameControl, KeyPropertiesResetSendsEveryDefaultAndReturnsTheFirstFailure)
+{
+    const Calls expected = {
+        "SetKeyGain 1 1 0 1",           "SetKeyClip 1 1 0 50",          "SetKeyOpacity 1 1 0 100",
+        "SetKeyChromaClip 1 1 0 10",    "SetKeyChromaOpacity 1 1 0 100", "SetKeyChromaRamp 1 1 0 90",
+        "SetKeyChromaHue 1 1 0 0",      "SetKeyChromaLuma 1 1 0 37.5",   "SetKeyChromaSat 1 1 0 100",
+        "SetKeyHighlightSuppression 1 1 0 0", "SetKeySatClip 1 1 0 5",  "SetKeySatGain 1 1 0 5",
+        "SetKeyShadowSuppression 1 1 0 0", "SetKeySpillSuppression 1 1 0 0",
+    };
+    EXPECT_EQ(frame->SetKeyPropertiesReset(MIXER_PANEL, 1, 0), eERR_OK);
+    EXPECT_EQ(Sent(), expected);
+
+    services.log.Clear();
+    services.link.results["SetKeyOpacity"] = eERR_TIMEOUT;
+    services.link.results["SetKeySpillSuppression"] = eERR_UI_DETECT_DISCONNECT;
+    EXPECT_EQ(frame->SetKeyPropertiesReset(MIXER_PANEL, 1, 0), eERR_TIMEOUT);
+    EXPECT_EQ(Sent(), expected) << "a failure stops none of the others";
+}
+
+TEST_F(FrameControl, AuxSourceHonoursTheBucketLockAndFeedsTheWidescreenGroup)
+{
+    struct WSCall
+    {
+        SlotNumber eSlot;
+        int iOutput;
+        bool bPreview;
+    };
+    std::vector<WSCall> wsCalls;
+    const sFrameInputStruct source = Xpt(XPTInput_SLOT3_IN5);
+    SrcSettings bucket;
+    services.translator.auxWithBucket = 4;
+    services.translator.pBucket = &bucket;
+    services.translator.eModule = Universal_Output_Module;
+    services.translator.eSlot = static_cast<SlotNumber>(12);
+    services.translator.iOutput = 1;
+    services.translator.bPreview = true;
+    frame->AddWSAuxScreensToSRCBCKT = [&](SlotNumber eSlot, int iOutput, bool bPreview, const sFrameInputStruct&,
+                                          bool, bool, FrameXMLData*)
+    {
+        wsCalls.push_back({eSlot, iOutput, bPreview});
+        return eERR_OK;
+    };
+    const std::string sent = "SetAUXSource 4 " + Describe(source) + " 1 1 0 null";
+
+    bucket.SetLocked(true);
+    EXPECT_EQ(frame->SetAUXSource(4, source, true, true, false, nullptr), eERR_OK);
+    EXPECT_TRUE(Sent().empty()) << "a locked bucket sends nothing";
+    EXPECT_TRUE(wsCalls.empty());
+
+    bucket.SetLocked(false);
+    EXPECT_EQ(frame->SetAUXSource(4, source, true, true, false, nullptr), eERR_OK);
+    EXPECT_EQ(Sent(), Calls{sent});
+    ASSERT_EQ(wsCalls.size(), 1u);
+    EXPECT_EQ(wsCalls[0].eSlot, 12);
+    EXPECT_EQ(wsCalls[0].iOutput, 1);
+    EXPECT_TRUE(wsCalls[0].bPreview);
+
+    services.log.Clear();
+    services.link.results["SetAUXSource"] = eERR_TIMEOUT;
+    EXPECT_EQ(frame->SetAUXSource(4, source, true, true, false, nullptr), eERR_TIMEOUT);
+    EXPECT_EQ(wsCalls.size(), 1u) << "a refused route leaves the group alone";
+
+    services.translator.eModule = Aux_Output_Module;
+    services.link.results["SetAUXSource"] = eERR_OK;
+    EXPECT_EQ(frame->SetAUXSource(4, source, true, true, false, nullptr), eERR_OK);
+    EXPECT_EQ(wsCalls.size(), 1u) << "only a universal output has a widescreen group";
+}
+
+TEST_F(FrameControl, LockOnSendsTheLockThenMixEffectOneAsMixEffectTwo)
+{
+    EXPECT_EQ(frame->SetMELockModeState(Mode_Off), eERR_OK);
+    EXPECT_EQ(Sent(), Calls{"SetMELockModeState 0"});
+    EXPECT_TRUE(core.syncCalls.empty());
+
+    services.log.Clear();
+    services.link.results["SendXMLData"] = eERR_TIMEOUT;
+    EXPECT_EQ(frame->SetMELockModeState(Mode_On), eERR_TIMEOUT);
+    const Calls sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "SetMELockModeState 1");
+    EXPECT_EQ(sent[1].rfind("SendXMLData p", 0), 0u) << sent[1];
+    EXPECT_EQ(sent[1].substr(sent[1].size() - 8), " 1 11000");
+    EXPECT_EQ(core.syncCalls, std::vector<bool>{true});
+
+    services.log.Clear();
+    services.link.results["SetMELockModeState"] = eERR_TIMEOUT;
+    EXPECT_EQ(frame->SetMELockModeState(Mode_On), eERR_TIMEOUT);
+    EXPECT_EQ(Sent(), Calls{"SetMELockModeState 1"}) << "no copy when the frame refused the lock";
+}
+
+TEST_F(FrameControl, OrderModeReroutesTheOtherBanksReturnToBlackBeforeSendingTheOrder)
+{
+    const std::string black = Describe(Frame::BlackSource());
+    auto route = [&](SrcSettings& src, XPTInput eInput)
+    {
+        src.SetSrcType(SrcType_XPTInput);
+        src.SetXPTInput(eInput);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(FrameControl&)> arrange;
+        eMEOrderType eOrder;
+        Calls sent;
+        size_t docs;
+    };
+    const std::vector<Case> cases = {
+        {"programme of M/E 1 on M/E 2's return",
+         [&](FrameControl& t) { route(t.Mixer().m_FMESettings[0].m_BGSettings.m_PGMSrcSettings, XPTInput_FME1_PGM_RTN); },
+         eOrderME1ToME2, {"SetProgramSource 1 0 " + black, "SetMEOrderMode 0"}, 0},
+        {"preview with the arm off is also shown locally",
+         [&](FrameControl& t)
+         {
+             route(t.Mixer().m_FMESettings[1].m_BGSettings.m_PSTSrcSettings, XPTInput_FME0_PGM_RTN);
+             t.Mixer().m_FMESettings[1].m_BGSettings.SetArmMode(Mode_Off);
+         },
+         eOrderME2ToME1, {"SetPreviewSource 1 1 " + black + " 1", "SetMEOrderMode 1"}, 1},
+        {"preview with the arm on is only sent",
+         [&](FrameControl& t)
+         {
+             route(t.Mixer().m_FMESettings[1].m_BGSettings.m_PSTSrcSettings, XPTInput_FME0_PGM_RTN);
+             t.Mixer().m_FMESettings[1].m_BGSettings.SetArmMode(Mode_On);
+         },
+         eOrderME2ToME1, {"SetPreviewSource 1 1 " + black + " 1", "SetMEOrderMode 1"}, 0},
+        {"the first bank's own return is left alone",
+         [&](FrameControl& t) { route(t.Mixer().m_FMESettings[0].m_BGSettings.m_PGMSrcSettings, XPTInput_FME0_PGM_RTN); },
+         eOrderME1ToME2, {"SetMEOrderMode 0"}, 0},
+        {"key alpha and fill of key 2",
+         [&](FrameControl& t)
+         {
+             route(t.Mixer().m_FMESettings[0].m_KeySettings[1].m_AlphaSrcSettings, XPTInput_FME1_PGM_RTN);
+             route(t.Mixer().m_FMESettings[0].m_KeySettings[1].m_FillSrcSettings, XPTInput_FME1_PGM_RTN);
+         },
+         eOrderME1ToME2,
+         {"SetKeyAlphaSource 1 0 1 " + black, "SetKeyFillSource 1 0 1 " + black, "SetMEOrderMode 0"}, 0},
+        {"key 1 fill through a DVE channel whose source is the return",
+         [&](FrameControl& t)
+         {
+             route(t.Mixer().m_FMESettings[0].m_KeySettings[0].m_FillSrcSettings, XPTInput_SLOT9_IN4);
+             t.core.pThroughDVE = &t.Mixer().m_FMESettings[0].m_KeySettings[0].m_FillSrcSettings;
+             route(t.core.dveSource, XPTInput_FME1_PGM_RTN);
+             t.core.dveKey = 0;
+             t.core.dveCutOrFill = 1;
+         },
+         eOrderME1ToME2, {"SetDVESource 1 0 " + black + " 0", "SetMEOrderMode 0"}, 0},
+        {"DVE mode off: the key input itself",
+         [&](FrameControl& t)
+         {
+             route(t.Mixer().m_FMESettings[0].m_KeySettings[0].m_FillSrcSettings, XPTInput_FME1_PGM_RTN);
+             t.core.dveKey = 0;
+             t.core.dveCutOrFill = 1;
+             t.core.dveMode = Mode_Off;
+         },
+         eOrderME1ToME2, {"SetKeyFillSource 1 0 0 " + black, "SetMEOrderMode 0"}, 0},
+        {"an unknown order re-routes nothing",
+         [&](FrameControl& t) { route(t.Mixer().m_FMESettings[0].m_BGSettings.m_PGMSrcSettings, XPTInput_FME1_PGM_RTN); },
+         static_cast<eMEOrderType>(5), {"SetMEOrderMode 1"}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        frame = std::make_unique<Frame>();
+        core = FakeCore{};
+        c.arrange(*this);
+        services.log.Clear();
+        ctrl.docs.clear();
+        EXPECT_EQ(frame->SetMEOrderMode(c.eOrder), eERR_OK) << c.what;
+        EXPECT_EQ(Sent(), c.sent) << c.what;
+        EXPECT_EQ(ctrl.docs.size(), c.docs) << c.what;
+    }
+}
+
+TEST_F(FrameControlNoLink, OrderModeWithoutALinkStillTriesTheReroutesAndFails)
+{
+    Mixer().m_FMESettings[0].m_BGSettings.m_PGMSrcSettings.SetSrcType(SrcType_XPTInput);
+    Mixer().m_FMESettings[0].m_BGSettings.m_PGMSrcSettings.SetXPTInput(XPTInput_FME1_PGM_RTN);
+    CapturedLog log;
+    EXPECT_EQ(frame->SetMEOrderMode(eOrderME1ToME2), eERR_POINTER_INVALID);
+    EXPECT_TRUE(log.Contains("SetProgramSource FrameComm NULL"));
+    EXPECT_EQ(frame->SetMELockModeState(Mode_On), eERR_POINTER_INVALID);
+    EXPECT_TRUE(core.syncCalls.empty());
+}
 } // namespace
