@@ -19,6 +19,18 @@ public:
     eSysErrors PerformQueryState(bool bUseMutex) override { return m_link.PerformQueryState(bUseMutex); }
     eSysErrors CheckTessaroSetup() override { return m_link.CheckTessaroSetup(); }
 
+    // --- notifications and memories ---
+    void StartNewXMLInternal() override { m_link.StartNewXMLInternal(); }
+    eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout) override
+    {
+        return m_link.StopNewXMLInternal(bProcessInt, iTimeout);
+    }
+    eSysErrors TxEMEM(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt) override
+    {
+        return m_link.TxEMEM(pXMLData, bSendToFrame, bProcessInt);
+    }
+    eSysErrors SaveEMEM(const char* szFile) override { return m_link.SaveEMEM(szFile); }
+
 private:
     FrameComm& m_link;
 };
