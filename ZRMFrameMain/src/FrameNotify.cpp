@@ -363,6 +363,31 @@ eSysErrors Frame::SetHMEMapMode(XPTInput eInput, ModuleType module, bool bMode)
         });
 }
 
+eSysErrors Frame::PreviewShownSource(ePanelType eType, int iInstance, sFrameInputStruct sFrameInfo)
+{
+    return ProcessCtrlDocument(
+        [=](DataStorage& doc)
+        {
+            Section bank(doc, BankLabel(eType), static_cast<UINT32>(iInstance));
+            doc.AddUINT32(eBGSrcTypeData, static_cast<UINT32>(sFrameInfo.eSrcType), true);
+            if (sFrameInfo.eSrcType == SrcType_XPTInput)
+            {
+                doc.AddUINT32(eBGSrcXPTInputData, static_cast<UINT32>(sFrameInfo.eInputNum), true);
+            }
+            else if (sFrameInfo.eSrcType == SrcType_Matte)
+            {
+                doc.AddINT32(eMatteSrcTag, static_cast<INT32>(sFrameInfo.eMatteSrc), true);
+                doc.AddUINT32(eBGSrcMatteYData, sFrameInfo.m_MatteY, true);
+                doc.AddUINT32(eBGSrcMatteCbData, sFrameInfo.m_MatteCb, true);
+                doc.AddUINT32(eBGSrcMatteCrData, sFrameInfo.m_MatteCr, true);
+            }
+            else
+            {
+                doc.AddUINT32(eBGSrcTPData, static_cast<UINT32>(sFrameInfo.eTestPatt), true);
+            }
+        });
+}
+
 // --- others ---------------------------------------------------------------------
 
 eSysErrors Frame::SetAUXOutMapMode(SlotNumber slot, ModuleType module, int iOutput, eAuxBusOutputType eType,

@@ -33,6 +33,7 @@
 #include "card/FrameModelSeam.h"
 #include "frameobj/Buckets.h"
 #include "frameobj/CtrlNotifyTypes.h"
+#include "frameobj/FrameInput.h"
 #include "frameobj/DVECard.h"
 #include "frameobj/FrameServices.h"
 #include "frameobj/FrameSubject.h"
@@ -250,6 +251,10 @@ public:
     eSysErrors DSKArmMode(int iInstance, Mode eMode);
     eSysErrors DSKButtonEvent(eButtonState eState);
     eSysErrors SetHMEMapMode(XPTInput eInput, ModuleType module, bool bMode);
+    // Which source the preview bus shows: its type, then the crosspoint
+    // input, the matte (source and three values) or, for any other type, the
+    // test pattern.
+    eSysErrors PreviewShownSource(ePanelType eType, int iInstance, sFrameInputStruct sFrameInfo);
     // Directly in the top section.
     eSysErrors SetAUXOutMapMode(SlotNumber slot, ModuleType module, int iOutput, eAuxBusOutputType eType,
                                 bool bMode);
