@@ -36,6 +36,7 @@ public:
         docs.push_back(text);
         return eERR_OK;
     }
+    eSysErrors ProcessMEXML(int, DataStorage*) override { return eERR_FAILED; }
     std::vector<std::string> docs;
 };
 

@@ -14,7 +14,6 @@
 #include "platform/Log.h"
 #include "source/Src.h"
 #include "xml/FrameXMLData.h"
-#include "xml/XMLDataPugi.h"
 
 namespace
 {
@@ -198,40 +197,18 @@ KeySettings* Frame::KeySettingsOf(ePanelType ePanel, int iPanelInstance, int iKe
 eSysErrors Frame::ProcessBankDocument(ePanelType ePanel, int iPanelInstance, int iKey,
                                       const std::function<void(DataStorage&)>& write)
 {
-    CtrlTreeIF* pCtrl = GetCtrl();
-    if (!pCtrl)
-        return eERR_OK;
-    eSysErrors eErr = eERR_OK;
-    XMLDataPugi document(nullptr, &eErr);
-    if (eErr < 0)
-        return eErr;
-    document.CreateAndSelectSection(eCtrlSettings, 0, true);
-    document.CreateAndSelectSection(ePanel == HALF_MIXER_PANEL ? eHME : eMETag, static_cast<UINT32>(iPanelInstance),
-                                    true);
-    if (iKey >= 0)
-        document.CreateAndSelectSection(eKeyTag, static_cast<UINT32>(iKey), true);
-    write(document);
-    return pCtrl->ProcessXML(&document);
-}
-
-eSysErrors Frame::PreviewShownSource(ePanelType ePanel, int iPanelInstance, const sFrameInputStruct& sFrameInfo)
-{
-    return ProcessBankDocument(ePanel, iPanelInstance, -1,
-                               [&](DataStorage& doc)
-                               {
-                                   doc.AddUINT32(eBGSrcTypeData, sFrameInfo.eSrcType, false);
-                                   if (sFrameInfo.eSrcType == SrcType_XPTInput)
-                                       doc.AddUINT32(eBGSrcXPTInputData, sFrameInfo.eInputNum, false);
-                                   else if (sFrameInfo.eSrcType == SrcType_Matte)
-                                   {
-                                       doc.AddINT32(eMatteSrcTag, sFrameInfo.eMatteSrc, false);
-                                       doc.AddUINT32(eBGSrcMatteYData, sFrameInfo.m_MatteY, false);
-                                       doc.AddUINT32(eBGSrcMatteCbData, sFrameInfo.m_MatteCb, false);
-                                       doc.AddUINT32(eBGSrcMatteCrData, sFrameInfo.m_MatteCr, false);
-                                   }
-                                   else
-                                       doc.AddUINT32(eBGSrcTPData, sFrameInfo.eTestPatt, false);
-                               });
+    return ProcessCtrlDocument(
+        [&](DataStorage& doc)
+        {
+            const eDataLabel eBank = ePanel == HALF_MIXER_PANEL ? eHME : eMETag;
+            doc.CreateAndSelectSection(eBank, static_cast<UINT32>(iPanelInstance), true);
+            if (iKey >= 0)
+                doc.CreateAndSelectSection(eKeyTag, static_cast<UINT32>(iKey), true);
+            write(doc);
+            if (iKey >= 0)
+                doc.UnSelectSection(eKeyTag, static_cast<UINT32>(iKey));
+            doc.UnSelectSection(eBank, static_cast<UINT32>(iPanelInstance));
+        });
 }
 
 eSysErrors Frame::SetKeyFill(ePanelType ePanel, int iPanelInstance, int iKeyInstance, KeyFillType eFill)

@@ -38,6 +38,7 @@ public:
         docs.push_back(text);
         return result;
     }
+    eSysErrors ProcessMEXML(int, DataStorage*) override { return eERR_FAILED; }
     Calls docs;
     eSysErrors result = eERR_OK;
 };

@@ -13,6 +13,7 @@
 #include "ControlRecording.h"
 #include "frameobj/FrameServices.h"
 #include "platform/Log.h"
+#include "xml/FrameXMLData.h"
 
 namespace frameobj::testing
 {
@@ -105,6 +106,31 @@ public:
     std::atomic<bool> queryInProgress{false};
     // Runs inside PerformQueryState (as the reply is applied).
     std::function<void()> onQuery;
+
+    // --- notifications and memories ---
+    void StartNewXMLInternal() override { m_log.Add("StartNewXMLInternal"); }
+    eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout) override
+    {
+        m_log.Add("StopNewXMLInternal " + std::to_string(bProcessInt) + " " + std::to_string(iTimeout));
+        return eERR_OK;
+    }
+    // Logs the document as sent, without line breaks.
+    eSysErrors TxEMEM(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt) override
+    {
+        std::string text;
+        if (pXMLData)
+            pXMLData->GetXMLString(text, true, false);
+        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+        m_log.Add("TxEMEM " + std::to_string(bSendToFrame) + " " + std::to_string(bProcessInt) + " " + text);
+        return txResult;
+    }
+    eSysErrors SaveEMEM(const char* szFile) override
+    {
+        m_log.Add(std::string("SaveEMEM ") + (szFile ? szFile : "null"));
+        return saveResult;
+    }
+    eSysErrors txResult = eERR_OK;
+    eSysErrors saveResult = eERR_OK;
 };
 
 class RecordingPanel : public HWPanelIF, LoggingFake

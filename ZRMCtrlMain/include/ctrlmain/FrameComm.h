@@ -126,8 +126,8 @@ public:
 
     void StartNewXML();
     eSysErrors StopNewXML();
-    void StartNewXMLInternal();
-    eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout);
+    void StartNewXMLInternal() override;
+    eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout) override;
     // Runs fn with the open command batch (null when none is open) under the
     // batch lock, so no batch is sent or deleted while fn writes to it.
     void WithCommandBatch(const std::function<void(FrameXMLData*)>& fn);
@@ -594,10 +594,10 @@ public:
     // (main link of that variant only). Always 0.
     eSysErrors CheckTessaroSetup() override;
     // A stored memory's document, sent or applied with the usual checks.
-    eSysErrors TxEMEM(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt);
+    eSysErrors TxEMEM(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt) override;
     // Asks the frame to save everything ("Save"). A file name is not
     // something the frame takes: -9998, nothing sent.
-    eSysErrors SaveEMEM(const char* szFile);
+    eSysErrors SaveEMEM(const char* szFile) override;
     // Starts a code upgrade ("Install" with the file name, leading blanks
     // removed; none for an empty name). The reply is polled once: without an
     // immediate reply -9995, the link left open.

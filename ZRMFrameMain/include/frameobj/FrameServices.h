@@ -182,6 +182,17 @@ public:
     FRAME_LINK_CONTROL_FORWARDERS(FRAME_LINK_PURE)
     FRAME_LINK_CONTROL_BUILDERS(FRAME_LINK_PURE)
 #undef FRAME_LINK_PURE
+    // --- notifications and memories ---
+    // Opens the link's internal batch (holding its internal batch lock);
+    // commands given meanwhile join it.
+    virtual void StartNewXMLInternal() = 0;
+    // Sends the internal batch and releases the lock.
+    virtual eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout) = 0;
+    // Sends a prepared memory document (applied to the mirror once taken
+    // when bProcessInt).
+    virtual eSysErrors TxEMEM(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt) = 0;
+    // Null: asks the frame to save its settings.
+    virtual eSysErrors SaveEMEM(const char* szFile) = 0;
 };
 
 // The hardware panel manager.
@@ -227,6 +238,58 @@ class CtrlTreeIF
 public:
     virtual ~CtrlTreeIF() = default;
     virtual eSysErrors ProcessXML(DataStorage* pData) = 0;
+    // The same document read by one M/E handler alone (0 or 1).
+    virtual eSysErrors ProcessMEXML(int iME, DataStorage* pData) = 0;
+};
+
+// The controller's main object: the panel lock-outs.
+class CtrlMainIF
+{
+public:
+    virtual ~CtrlMainIF() = default;
+    virtual eSysErrors SetMELockedOut(int iME, bool bLocked) = 0;
+    virtual eSysErrors SetPGMLockedOut(bool bLocked) = 0;
+};
+
+// The stores that the save of everything writes, in the order it writes them.
+enum class eSavedStore : int
+{
+    BusTranslator = 0,
+    SystemVars,
+    ShotBox,
+    Tally,
+    CustomMap,
+    RemotePanel,
+    AllTrans,
+    AuxUserDefined,
+    Count,
+};
+
+// One stored file of the controller.
+class SavedStoreIF
+{
+public:
+    virtual ~SavedStoreIF() = default;
+    // Writes the store's file; 0 or the negative error.
+    virtual int Save() = 0;
+};
+
+// The memory manager's part of the save of everything.
+class StartupMemoryIF
+{
+public:
+    virtual ~StartupMemoryIF() = default;
+    // Writes into pDoc a memory of the current controller state in which only
+    // the preview sources of the half bank and of both M/Es are marked.
+    virtual eSysErrors BuildStartupMemory(FrameXMLData* pDoc) = 0;
+};
+
+// Flushes the file systems after the save of everything.
+class FileSyncIF
+{
+public:
+    virtual ~FileSyncIF() = default;
+    virtual void Sync() = 0;
 };
 
 // --- control operations
@@ -261,6 +324,13 @@ public:
     TallyMgrIF* GetTallyMgr() const { return m_pTallyMgr.load(); }
     CtrlTreeIF* GetCtrl() const { return m_pCtrl.load(); }
     CtrlCoreIF* GetCtrlCore() const { return m_pCtrlCore.load(); }
+    CtrlMainIF* GetCtrlMainMgr() const { return m_pCtrlMain.load(); }
+    // Null for a store outside the table.
+    SavedStoreIF* GetSavedStore(eSavedStore which) const;
+    StartupMemoryIF* GetStartupMemory() const { return m_pStartupMemory.load(); }
+    FileSyncIF* GetFileSync() const { return m_pFileSync.load(); }
+    // The product variant (false until set).
+    bool IsTessaro() const { return m_bTessaro.load(); }
 
     // Each installs (null empties) its entry.
     void SetFrameComm(FrameLinkIF* p) { m_pFrameComm = p; }
@@ -271,6 +341,13 @@ public:
     void SetCtrl(CtrlTreeIF* p) { m_pCtrl = p; }
     void SetCtrlCore(CtrlCoreIF* p) { m_pCtrlCore = p; }
     // Every entry empty.
+    void SetCtrlMainMgr(CtrlMainIF* p) { m_pCtrlMain = p; }
+    // A store outside the table is ignored.
+    void SetSavedStore(eSavedStore which, SavedStoreIF* p);
+    void SetStartupMemory(StartupMemoryIF* p) { m_pStartupMemory = p; }
+    void SetFileSync(FileSyncIF* p) { m_pFileSync = p; }
+    void SetTessaro(bool b) { m_bTessaro = b; }
+    // Every entry empty (and the variant switch off).
     void Clear();
 
 private:
@@ -281,6 +358,11 @@ private:
     std::atomic<TallyMgrIF*> m_pTallyMgr{nullptr};
     std::atomic<CtrlTreeIF*> m_pCtrl{nullptr};
     std::atomic<CtrlCoreIF*> m_pCtrlCore{nullptr};
+    std::atomic<CtrlMainIF*> m_pCtrlMain{nullptr};
+    std::atomic<SavedStoreIF*> m_pSavedStores[static_cast<int>(eSavedStore::Count)]{};
+    std::atomic<StartupMemoryIF*> m_pStartupMemory{nullptr};
+    std::atomic<FileSyncIF*> m_pFileSync{nullptr};
+    std::atomic<bool> m_bTessaro{false};
 };
 
 // The one registry of the process, every entry empty at start.
