@@ -197,6 +197,9 @@ KeySettings* Frame::KeySettingsOf(ePanelType ePanel, int iPanelInstance, int iKe
 eSysErrors Frame::ProcessBankDocument(ePanelType ePanel, int iPanelInstance, int iKey,
                                       const std::function<void(DataStorage&)>& write)
 {
+    // The frame took the command: without handlers there is no one to tell.
+    if (!GetCtrl())
+        return eERR_OK;
     return ProcessCtrlDocument(
         [&](DataStorage& doc)
         {

@@ -400,6 +400,16 @@ TEST_F(FrameControl, KeyTypeAndBackgroundArmAreShownOnlyAfterTheFrameTookThem)
     }
 }
 
+TEST_F(FrameControl, WithoutHandlersTheTakenCommandStillSucceeds)
+{
+    GetFrameServices().SetCtrl(nullptr);
+    EXPECT_EQ(frame->SetKeyFill(MIXER_PANEL, 0, 0, KeyFillType_Split), eERR_OK);
+    EXPECT_EQ(frame->SetKeyType(MIXER_PANEL, 0, 0, eKT_Luma), eERR_OK);
+    EXPECT_EQ(frame->BGArmMode(MIXER_PANEL, 0, Mode_On), eERR_OK);
+    EXPECT_EQ(Sent().size(), 3u);
+    EXPECT_TRUE(ctrl.docs.empty());
+}
+
 TEST_F(FrameControlNoLink, KeyFillTypeAndArmShowNothingWithoutALink)
 {
     EXPECT_EQ(frame->SetKeyFill(MIXER_PANEL, 0, 0, KeyFillType_Split), eERR_POINTER_INVALID);

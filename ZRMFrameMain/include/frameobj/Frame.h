@@ -371,7 +371,8 @@ public:
 
 private:
     // A controller document (ProcessCtrlDocument) with the bank's section and,
-    // when iKey is not negative, its "Key" section holding what write adds.
+    // when iKey is not negative, its "Key" section holding what write adds;
+    // eERR_OK and nothing built without a handler tree.
     eSysErrors ProcessBankDocument(ePanelType ePanel, int iPanelInstance, int iKey,
                                    const std::function<void(DataStorage&)>& write);
     // The keyer of a bank (the half bank's downstream key whatever the key);
