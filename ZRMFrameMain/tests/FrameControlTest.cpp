@@ -1,7 +1,6 @@
 // The frame object's control operations against recording fakes of the main
 // and fast links, the bus translator, the controller core and the
 // controller-side handler tree.
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CtrlServiceFakes.h"
 #include "FrameTestSupport.h"
 #include "frameobj/Frame.h"
 #include "input/NativeInput.h"
@@ -20,29 +20,13 @@ using frameobj::testing::CallText;
 using frameobj::testing::CapturedLog;
 using frameobj::testing::Describe;
 using frameobj::testing::InstalledServices;
+using frameobj::testing::RecordingCtrlTree;
 using frameobj::testing::RecordingLink;
 using frameobj::testing::ServiceChoice;
 using Calls = std::vector<std::string>;
 
 namespace
 {
-// The controller handlers: every document as text.
-class RecordingCtrl : public CtrlTreeIF
-{
-public:
-    eSysErrors ProcessXML(DataStorage* pData) override
-    {
-        std::string text;
-        pData->GetXMLString(text, true, false);
-        std::erase(text, '\n');
-        docs.push_back(text);
-        return result;
-    }
-    eSysErrors ProcessMEXML(int, DataStorage*) override { return eERR_FAILED; }
-    Calls docs;
-    eSysErrors result = eERR_OK;
-};
-
 // The controller core: a key input may stand for a DVE channel's source.
 class FakeCore : public CtrlCoreIF
 {
@@ -97,11 +81,20 @@ struct FrameControl : ::testing::Test
     }
     MECardSettings& Mixer() { return frame->GetFrameSettings()->m_MECardSettings; }
     Calls Sent() { return services.log.Calls(); }
+    // The documents the controller handlers were given, as text.
+    Calls Docs()
+    {
+        Calls docs;
+        for (const std::string& call : ctrlLog.Calls())
+            docs.push_back(call.substr(call.find(' ') + 1));
+        return docs;
+    }
 
     InstalledServices services;
     CallLog fastLog;
     RecordingLink fast{fastLog};
-    RecordingCtrl ctrl;
+    CallLog ctrlLog;
+    RecordingCtrlTree ctrl{ctrlLog};
     FakeCore core;
     std::unique_ptr<Frame> frame = std::make_unique<Frame>();
 };
@@ -234,7 +227,7 @@ TEST_F(FrameControl, EachForwarderCallsItsBuilderWithTheSameArgumentsAndReturnsI
         services.link.results[Name(row.expected)] = eERR_OK;
         EXPECT_EQ(row.call(*frame), eERR_OK) << row.expected;
     }
-    EXPECT_TRUE(ctrl.docs.empty()) << "no forwarder tells the controller handlers";
+    EXPECT_TRUE(Docs().empty()) << "no forwarder tells the controller handlers";
 }
 
 struct FrameControlNoLink : FrameControl
@@ -304,10 +297,10 @@ TEST_F(FrameControl, PreviewShownOnlyLocallyTellsTheHandlersTheSourceAndSendsNot
     };
     for (const Case& c : cases)
     {
-        ctrl.docs.clear();
+        ctrlLog.Clear();
         ctrl.result = eERR_NOT_FOUND;
         EXPECT_EQ(frame->SetPreviewSource(c.ePanel, c.iInstance, c.source, false), eERR_NOT_FOUND);
-        EXPECT_EQ(ctrl.docs, Calls{c.expected});
+        EXPECT_EQ(Docs(), Calls{c.expected});
     }
     EXPECT_TRUE(Sent().empty());
 }
@@ -357,12 +350,12 @@ TEST_F(FrameControl, KeyFillIsSentFirstAndShownOnlyWhenTheFrameTookIt)
         key.SetType(c.eType);
         key.SetFillType(c.eStored);
         services.log.Clear();
-        ctrl.docs.clear();
+        ctrlLog.Clear();
         services.link.results["SetKeyFill"] = c.eLink;
         ctrl.result = c.eCtrl;
         EXPECT_EQ(frame->SetKeyFill(c.ePanel, 0, c.iKey, c.eNew), c.eResult) << c.what;
         EXPECT_EQ(Sent(), Calls{CallText("SetKeyFill", c.ePanel, 0, c.iKey, c.eNew)}) << c.what;
-        EXPECT_EQ(ctrl.docs, c.docs) << c.what;
+        EXPECT_EQ(Docs(), c.docs) << c.what;
     }
 }
 
@@ -391,13 +384,30 @@ TEST_F(FrameControl, KeyTypeAndBackgroundArmAreShownOnlyAfterTheFrameTookThem)
         for (const eSysErrors eLink : {eERR_OK, eERR_UI_DETECT_DISCONNECT})
         {
             services.log.Clear();
-            ctrl.docs.clear();
+            ctrlLog.Clear();
             services.link.results[c.builder] = eLink;
             EXPECT_EQ(c.call(*frame), eLink) << c.what;
             EXPECT_EQ(Sent(), Calls{c.sent}) << c.what;
-            EXPECT_EQ(ctrl.docs, eLink == eERR_OK ? Calls{c.doc} : Calls{}) << c.what;
+            EXPECT_EQ(Docs(), eLink == eERR_OK ? Calls{c.doc} : Calls{}) << c.what;
         }
     }
+}
+
+TEST_F(FrameControl, TheFrameHearsFirstAndTheHandlersAfter)
+{
+    RecordingCtrlTree shared{services.log};
+    GetFrameServices().SetCtrl(&shared);
+    Mixer().m_FMESettings[1].m_KeySettings[0].SetFillType(KeyFillType_Matte);
+    EXPECT_EQ(frame->SetKeyFill(MIXER_PANEL, 1, 0, KeyFillType_Split), eERR_OK);
+    EXPECT_EQ(frame->BGArmMode(HALF_MIXER_PANEL, 0, Mode_On), eERR_OK);
+    const Calls expected = {
+        "SetKeyFill 1 1 0 2",
+        "ProcessXML " + KeyDoc("ME", 1, 0, "<KeyForceFill>1</KeyForceFill>"),
+        "ProcessXML " + KeyDoc("ME", 1, 0, "<FillType>2</FillType>"),
+        "BGArmMode 0 0 1 null",
+        "ProcessXML <ZRMCtrl Num=\"0\"><HME Num=\"0\"><BGARM>1</BGARM></HME></ZRMCtrl>",
+    };
+    EXPECT_EQ(Sent(), expected);
 }
 
 TEST_F(FrameControl, WithoutHandlersTheTakenCommandStillSucceeds)
@@ -407,7 +417,7 @@ TEST_F(FrameControl, WithoutHandlersTheTakenCommandStillSucceeds)
     EXPECT_EQ(frame->SetKeyType(MIXER_PANEL, 0, 0, eKT_Luma), eERR_OK);
     EXPECT_EQ(frame->BGArmMode(MIXER_PANEL, 0, Mode_On), eERR_OK);
     EXPECT_EQ(Sent().size(), 3u);
-    EXPECT_TRUE(ctrl.docs.empty());
+    EXPECT_TRUE(Docs().empty());
 }
 
 TEST_F(FrameControlNoLink, KeyFillTypeAndArmShowNothingWithoutALink)
@@ -415,7 +425,7 @@ TEST_F(FrameControlNoLink, KeyFillTypeAndArmShowNothingWithoutALink)
     EXPECT_EQ(frame->SetKeyFill(MIXER_PANEL, 0, 0, KeyFillType_Split), eERR_POINTER_INVALID);
     EXPECT_EQ(frame->SetKeyType(MIXER_PANEL, 0, 0, eKT_Luma), eERR_POINTER_INVALID);
     EXPECT_EQ(frame->BGArmMode(MIXER_PANEL, 0, Mode_On), eERR_POINTER_INVALID);
-    EXPECT_TRUE(ctrl.docs.empty());
+    EXPECT_TRUE(Docs().empty());
 }
 
 TEST_F(FrameControl, KeyPropertiesResetSendsEveryDefaultAndReturnsTheFirstFailure)
@@ -582,10 +592,10 @@ TEST_F(FrameControl, OrderModeReroutesTheOtherBanksReturnToBlackBeforeSendingThe
         core = FakeCore{};
         c.arrange(*this);
         services.log.Clear();
-        ctrl.docs.clear();
+        ctrlLog.Clear();
         EXPECT_EQ(frame->SetMEOrderMode(c.eOrder), eERR_OK) << c.what;
         EXPECT_EQ(Sent(), c.sent) << c.what;
-        EXPECT_EQ(ctrl.docs.size(), c.docs) << c.what;
+        EXPECT_EQ(Docs().size(), c.docs) << c.what;
     }
 }
 
