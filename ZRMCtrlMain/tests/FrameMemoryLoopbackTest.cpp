@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,12 @@ namespace
 using namespace std::chrono_literals;
 
 // A connected main link of the test's own, in the frame's registry while it
-// lives.
+// lives. Only a link that queries on connect reports its connection.
 class ConnectedLink
 {
 public:
-    explicit ConnectedLink(LoopbackFrame& frame) : link(false, "FrameComm", eFrameLinkRole::Main)
+    explicit ConnectedLink(LoopbackFrame& frame, bool bQueryOnConnect = false)
+        : link(bQueryOnConnect, "FrameComm", eFrameLinkRole::Main)
     {
         InstallFrameLinkEntries(&link, nullptr);
         EXPECT_EQ(link.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
@@ -105,5 +107,53 @@ TEST(FrameMemoryLoopback, CommandsTheHandlersIssueOnATransitionButtonGoOutAsOneB
     ASSERT_EQ(received.size(), 1u);
     EXPECT_TRUE(Holds(received[0], "<FME Num=\"0\">")) << received[0];
     EXPECT_TRUE(Holds(received[0], "<FME Num=\"1\">")) << received[0];
+}
+} // namespace
+
+namespace
+{
+// Keeps the text of each controller document it is given.
+class DocumentTree : public CtrlTreeIF
+{
+public:
+    eSysErrors ProcessXML(DataStorage* pData) override
+    {
+        std::string text;
+        pData->GetXMLString(text, true, false);
+        std::lock_guard guard(m_lock);
+        m_docs.push_back(text);
+        return eERR_OK;
+    }
+    eSysErrors ProcessMEXML(int, DataStorage*) override { return eERR_OK; }
+    std::vector<std::string> Docs()
+    {
+        std::lock_guard guard(m_lock);
+        return m_docs;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_docs;
+};
+
+TEST(FrameMemoryLoopback, TheLinksStateReachesTheHandlerTreeAsAControllerDocument)
+{
+    TiedFrame tied;
+    DocumentTree tree;
+    GetFrameServices().SetCtrl(&tree);
+    {
+        LoopbackFrame frame;
+        ConnectedLink main(frame, true);
+    }
+    GetFrameServices().SetCtrl(nullptr);
+    const std::vector<std::string> docs = tree.Docs();
+    ASSERT_EQ(docs.size(), 2u);
+    const char* const states[] = {"1", "0"};
+    for (size_t i = 0; i < docs.size(); ++i)
+    {
+        EXPECT_TRUE(Holds(docs[i], std::string("<FrameConnected>") + states[i] + "</FrameConnected>")) << docs[i];
+        EXPECT_TRUE(Holds(docs[i], "<FrameIP>127.0.0.1</FrameIP>")) << docs[i];
+    }
+    EXPECT_FALSE(tied.Saw(FRAME_CONNECTED, "127.0.0.1 1")) << "the handler tree raises it, not the link";
 }
 } // namespace
