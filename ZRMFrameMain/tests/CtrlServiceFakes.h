@@ -2,7 +2,6 @@
 // and save of everything call, writing to the call log of InstalledServices.
 #pragma once
 
-#include <algorithm>
 #include <string>
 
 #include "FrameTestSupport.h"
@@ -11,16 +10,6 @@
 
 namespace frameobj::testing
 {
-// A document as one line of text.
-inline std::string DocumentText(DataStorage* pDoc)
-{
-    std::string text;
-    if (pDoc)
-        pDoc->GetXMLString(text, true, false);
-    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-    return text;
-}
-
 class RecordingCtrlTree : public CtrlTreeIF, LoggingFake
 {
 public:

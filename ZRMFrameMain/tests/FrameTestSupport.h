@@ -86,6 +86,16 @@ protected:
     CallLog& m_log;
 };
 
+// A document as one line of text.
+inline std::string DocumentText(DataStorage* pDoc)
+{
+    std::string text;
+    if (pDoc)
+        pDoc->GetXMLString(text, true, false);
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+}
+
 class RecordingLink : public RecordingControlOps<FrameLinkIF, CallLog>, LoggingFake
 {
 public:
@@ -117,11 +127,8 @@ public:
     // Logs the document as sent, without line breaks.
     eSysErrors TxEMEM(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt) override
     {
-        std::string text;
-        if (pXMLData)
-            pXMLData->GetXMLString(text, true, false);
-        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-        m_log.Add("TxEMEM " + std::to_string(bSendToFrame) + " " + std::to_string(bProcessInt) + " " + text);
+        m_log.Add("TxEMEM " + std::to_string(bSendToFrame) + " " + std::to_string(bProcessInt) + " " +
+                  DocumentText(pXMLData));
         return txResult;
     }
     eSysErrors SaveEMEM(const char* szFile) override
