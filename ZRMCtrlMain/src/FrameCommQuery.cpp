@@ -265,3 +265,5 @@ eSysErrors FrameComm::UpgradeCode(std::string szFileName)
         return result;
     return ProcessData(doc.get(), true, false, 0, false);
 }
+
+bool FrameComm::GetQueryStateInProgress() { return ::GetQueryStateInProgress(); }

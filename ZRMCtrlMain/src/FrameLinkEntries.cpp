@@ -1,45 +1,23 @@
-// The frame's service-registry entries for the links: what the frame object
-// asks of a link (is a query running, run one, check the variant's set-up).
-#include <memory>
+// The frame's service-registry entries for the links: each link is its own
+// entry (FrameComm is a FrameLinkIF), so what the frame object asks of a link
+// reaches its builders directly.
 #include <mutex>
 
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
-#include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/FrameServices.h"
 
 namespace
 {
-
-class LinkEntry : public FrameLinkIF
-{
-public:
-    explicit LinkEntry(FrameComm& link) : m_link(link) {}
-    bool GetQueryStateInProgress() override { return ::GetQueryStateInProgress(); }
-    eSysErrors PerformQueryState(bool bUseMutex) override { return m_link.PerformQueryState(bUseMutex); }
-    eSysErrors CheckTessaroSetup() override { return m_link.CheckTessaroSetup(); }
-
-private:
-    FrameComm& m_link;
-};
-
 std::mutex g_entriesLock;
-std::unique_ptr<LinkEntry> g_pMainEntry;
-std::unique_ptr<LinkEntry> g_pFastEntry;
-
 } // namespace
 
 void InstallFrameLinkEntries(FrameComm* pMain, FrameComm* pFast)
 {
     std::lock_guard guard(g_entriesLock);
     FrameServices& services = GetFrameServices();
-    // The registry is emptied before the old entries go.
-    services.SetFrameComm(nullptr);
-    services.SetFastFrameComm(nullptr);
-    g_pMainEntry = pMain ? std::make_unique<LinkEntry>(*pMain) : nullptr;
-    g_pFastEntry = pFast ? std::make_unique<LinkEntry>(*pFast) : nullptr;
-    services.SetFrameComm(g_pMainEntry.get());
-    services.SetFastFrameComm(g_pFastEntry.get());
+    services.SetFrameComm(pMain);
+    services.SetFastFrameComm(pFast);
 }
 
 void RemoveFrameLinkEntries() { InstallFrameLinkEntries(nullptr, nullptr); }

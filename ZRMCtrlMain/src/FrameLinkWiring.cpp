@@ -23,9 +23,12 @@ public:
     bool GetFrameIdleFlag() override { return m_frame.GetFrameIdleFlag(); }
     void FrameConnection(const char* szFrameAddr, bool bOpen) override
     {
-        // Observers learn the frame's address and the state; without an
-        // address there is nothing to tell.
-        if (szFrameAddr && *szFrameAddr)
+        // The controller handler tree hears of it through its document; until
+        // one is installed the frame's observers learn the address and the
+        // state directly. Without an address there is nothing to tell.
+        if (m_frame.GetCtrl())
+            m_frame.FrameConnection(szFrameAddr, bOpen);
+        else if (szFrameAddr && *szFrameAddr)
             m_frame.UpdateObserversF(FRAME_CONNECTED, "%s %d", szFrameAddr, bOpen ? 1 : 0);
     }
     eSysErrors QueryState(FrameComm& link) override { return RunFullStateQuery(link); }
@@ -37,7 +40,7 @@ public:
     eSysErrors RecallBackupMemory() override { return eERR_NOT_APPLICABLE; }
     eSysErrors DeleteBackupMemory() override { return eERR_NOT_APPLICABLE; }
     void ReleaseBackupMemory() override {}
-    eSysErrors DoSysSaveAll() override { return eERR_NOT_APPLICABLE; }
+    eSysErrors DoSysSaveAll() override { return m_frame.DoSysSaveAll(); }
     void UpdateAllTallyPins() override
     {
         if (TallyMgrIF* pTally = GetFrameServices().GetTallyMgr())

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "ControlRecording.h"
 #include "frameobj/FrameServices.h"
 #include "platform/Log.h"
+#include "xml/FrameXMLData.h"
 
 namespace frameobj::testing
 {
@@ -84,10 +86,20 @@ protected:
     CallLog& m_log;
 };
 
-class RecordingLink : public FrameLinkIF, LoggingFake
+// A document as one line of text.
+inline std::string DocumentText(DataStorage* pDoc)
+{
+    std::string text;
+    if (pDoc)
+        pDoc->GetXMLString(text, true, false);
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+}
+
+class RecordingLink : public RecordingControlOps<FrameLinkIF, CallLog>, LoggingFake
 {
 public:
-    using LoggingFake::LoggingFake;
+    explicit RecordingLink(CallLog& log) : RecordingControlOps(log), LoggingFake(log) {}
     bool GetQueryStateInProgress() override { return queryInProgress.load(); }
     eSysErrors PerformQueryState(bool bUseMutex) override
     {
@@ -104,6 +116,28 @@ public:
     std::atomic<bool> queryInProgress{false};
     // Runs inside PerformQueryState (as the reply is applied).
     std::function<void()> onQuery;
+
+    // --- notifications and memories ---
+    void StartNewXMLInternal() override { m_log.Add("StartNewXMLInternal"); }
+    eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout) override
+    {
+        m_log.Add("StopNewXMLInternal " + std::to_string(bProcessInt) + " " + std::to_string(iTimeout));
+        return eERR_OK;
+    }
+    // Logs the document as sent, without line breaks.
+    eSysErrors TxEMEM(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt) override
+    {
+        m_log.Add("TxEMEM " + std::to_string(bSendToFrame) + " " + std::to_string(bProcessInt) + " " +
+                  DocumentText(pXMLData));
+        return txResult;
+    }
+    eSysErrors SaveEMEM(const char* szFile) override
+    {
+        m_log.Add(std::string("SaveEMEM ") + (szFile ? szFile : "null"));
+        return saveResult;
+    }
+    eSysErrors txResult = eERR_OK;
+    eSysErrors saveResult = eERR_OK;
 };
 
 class RecordingPanel : public HWPanelIF, LoggingFake
@@ -118,7 +152,7 @@ public:
     }
 };
 
-class RecordingTranslator : public BusTranslatorIF, LoggingFake
+class RecordingTranslator : public AuxAnswers<BusTranslatorIF>, LoggingFake
 {
 public:
     using LoggingFake::LoggingFake;

@@ -23,6 +23,7 @@
 #include "ctrlmain/FrameCommandTypes.h"
 #include "ctrlmain/FrameLinkSocket.h"
 #include "ctrlmain/GenericMutex.h"
+#include "frameobj/FrameServices.h"
 #include "frameobj/UIComm.h"
 #include "ctrlmain/InputConfig.h"
 #include "platform/Types.h"
@@ -79,7 +80,8 @@ typedef struct tag_sCommQueue
     std::deque<CommRecord> m_Records;
 } sCommQueue;
 
-class FrameComm
+// A link is itself the frame's registry entry for it (FrameLinkIF).
+class FrameComm : public FrameLinkIF
 {
 public:
     static constexpr int kParserSize = 642000;
@@ -91,7 +93,7 @@ public:
     static constexpr int kConsecutiveTimeoutLimit = 1;
 
     FrameComm(bool bQueryOnConnect, const char* name, eFrameLinkRole eRole);
-    virtual ~FrameComm();
+    ~FrameComm() override;
     FrameComm(const FrameComm&) = delete;
     FrameComm& operator=(const FrameComm&) = delete;
 
@@ -124,8 +126,8 @@ public:
 
     void StartNewXML();
     eSysErrors StopNewXML();
-    void StartNewXMLInternal();
-    eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout);
+    void StartNewXMLInternal() override;
+    eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout) override;
     // Runs fn with the open command batch (null when none is open) under the
     // batch lock, so no batch is sent or deleted while fn writes to it.
     void WithCommandBatch(const std::function<void(FrameXMLData*)>& fn);
@@ -571,7 +573,9 @@ public:
     eSysErrors QueryState();
     // QueryState under the frame-link lock (when bLockMutex and the lock
     // exists).
-    eSysErrors PerformQueryState(bool bLockMutex);
+    eSysErrors PerformQueryState(bool bLockMutex) override;
+    // Whether the process's full state query is running.
+    bool GetQueryStateInProgress() override;
     // Sends a query document directly (no queue, no idle check) or applies
     // it locally. Null: -9989; an empty document is discarded with 0.
     eSysErrors ProcessQueryData(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt, int iTimeout);
@@ -588,12 +592,12 @@ public:
     eSysErrors ProcessUI();
     // Tells the touch-screen menu whether the product variant's set-up holds
     // (main link of that variant only). Always 0.
-    eSysErrors CheckTessaroSetup();
+    eSysErrors CheckTessaroSetup() override;
     // A stored memory's document, sent or applied with the usual checks.
-    eSysErrors TxEMEM(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt);
+    eSysErrors TxEMEM(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt) override;
     // Asks the frame to save everything ("Save"). A file name is not
     // something the frame takes: -9998, nothing sent.
-    eSysErrors SaveEMEM(const char* szFile);
+    eSysErrors SaveEMEM(const char* szFile) override;
     // Starts a code upgrade ("Install" with the file name, leading blanks
     // removed; none for an empty name). The reply is polled once: without an
     // immediate reply -9995, the link left open.

@@ -23,7 +23,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,8 +33,12 @@
 #include "base/Mutex.h"
 #include "card/FrameModelSeam.h"
 #include "frameobj/Buckets.h"
+#include "frameobj/CtrlNotifyTypes.h"
+#include "frameobj/FrameInput.h"
 #include "frameobj/DVECard.h"
+#include "frameobj/FrameInput.h"
 #include "frameobj/FrameServices.h"
+#include "frameobj/Key.h"
 #include "frameobj/FrameSubject.h"
 #include "frameobj/MECard.h"
 #include "frameobj/MVCard.h"
@@ -47,7 +53,13 @@
 #include "frameobj/Widescreen.h"
 #include "root/FrameSettings.h"
 #include "root/FrameStatus.h"
+#include "source/SrcTypes.h"
 
+class DataStorage;
+class FrameXMLData;
+enum eLEDValue : int;
+
+enum eFreezeType : INT32;
 
 class Frame : public FrameSetIF,
               public FrameCmdIF,
@@ -196,6 +208,160 @@ public:
     void LockModel() override { m_ModelLock.lock(); }
     void UnlockModel() override { m_ModelLock.unlock(); }
 
+    // --- control operations
+    // ----------------------------------------------------------------------
+    // The forwarders: the main link's builder of the same name with the same
+    // arguments, its result, or eERR_POINTER_INVALID without a link.
+#define FRAME_CONTROL_DECLARE(name, params, args) eSysErrors name params;
+    FRAME_LINK_CONTROL_FORWARDERS(FRAME_CONTROL_DECLARE)
+#undef FRAME_CONTROL_DECLARE
+    // The same; without a link it also logs "SetProgramSource FrameComm NULL".
+    eSysErrors SetProgramSource(ePanelType ePanel, int iPanelInstance, sFrameInputStruct sFrameInfo);
+    // The fast link's SetTBAR.
+    eSysErrors SetTBAR(ePanelType ePanel, int iPanelInstance, INT32 iPosition);
+    // The link's SetMECardOutputTestPatterns.
+    eSysErrors SetMECardOutputTestPattern(tag_eME_TP eOutput, UINT16 uiPattern, bool bAll, FrameXMLData* pXMLData);
+    // The link's SetKeyPSTMode with no document.
+    eSysErrors SetKeyPSTMode(ePanelType ePanel, int iPanelInstance, int iKeyInstance, bool bOn);
+    // To the frame with bSendToFrame; otherwise only the controller handlers
+    // hear which source the preview bus shows (PreviewShownSource).
+    eSysErrors SetPreviewSource(ePanelType ePanel, int iPanelInstance, sFrameInputStruct sFrameInfo,
+                                bool bSendToFrame);
+    // One value of a downstream-key input or of a crosspoint input, sent and
+    // applied.
+    eSysErrors SetDSKInputSetting(eDataLabel eLabel, XPTInput eInput, int iValue);
+    eSysErrors SetInputSetting(eDataLabel eLabel, XPTInput eInput, int iValue);
+    // The freeze command ("FreezeMode" 0/1, not applied locally), the freeze
+    // type (applied; without the flag on the input's card) and the re-lock
+    // command ("Lock", not applied), for a downstream-key input with the flag.
+    eSysErrors SetFreezeSource(XPTInput eInput, bool bFreeze, bool bDSKInputFlag);
+    eSysErrors SetFreezeType(XPTInput eInput, eFreezeType eType, bool bDSKInputFlag);
+    eSysErrors SetRefreshSync(XPTInput eInput, bool bDSKInputFlag);
+    // One source bucket, sent and applied.
+    eSysErrors SetSourceBucket(SrcSettings sSrcInfo);
+    // "M/E 1", "M/E 2" or "PGM"; any other device eERR_OUT_OF_RANGE, nothing
+    // sent.
+    eSysErrors SetMEWipeEdgeColor(const std::string& szDevice, int iY, int iCb, int iCr);
+    // The keyer's defaults, one command each; the first failure, else eERR_OK.
+    eSysErrors SetKeyPropertiesReset(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
+    // The fill type, key type and background arm: sent first; only when the
+    // frame took it do the controller handlers hear of it. The link's result,
+    // else the handlers'.
+    eSysErrors SetKeyFill(ePanelType ePanel, int iPanelInstance, int iKeyInstance, KeyFillType eFill);
+    eSysErrors SetKeyType(ePanelType ePanel, int iPanelInstance, int iKeyInstance, eKeyerType eType);
+    eSysErrors BGArmMode(ePanelType ePanel, int iPanelInstance, Mode eMode);
+    // An aux output's source: nothing (eERR_OK) when the bucket feeding it is
+    // locked; after a taken route, the other screens of a universal output's
+    // widescreen group follow (AddWSAuxScreensToSRCBCKT).
+    eSysErrors SetAUXSource(int iAUXIndex, sFrameInputStruct sFrameInfo, bool bRouteToBucket, bool bSendToFrame,
+                            bool bProcessInt, FrameXMLData* pXMLData);
+    // The M/E lock; turned on, M/E 1's settings are sent as M/E 2's.
+    eSysErrors SetMELockModeState(Mode eMode);
+    // The M/E order; first every source of the first M/E that shows the
+    // other's programme return is set to black.
+    eSysErrors SetMEOrderMode(eMEOrderType eOrder);
+    // The source the frame takes as black.
+    static sFrameInputStruct BlackSource();
+    // Gives a universal output's widescreen group the source of one of its
+    // screens (the factory set-up's widescreen work; a seam until it exists).
+    std::function<eSysErrors(SlotNumber, int, bool, const sFrameInputStruct&, bool, bool, FrameXMLData*)>
+        AddWSAuxScreensToSRCBCKT;
+    // --- notifications and memories --------------------------------------------
+    // Controller state the panel shows. Each builds a controller document
+    // ("ZRMCtrl" 0 holding the sections and values named) and returns what
+    // the controller handler tree's ProcessXML makes of it: 0, or negative
+    // when the document lacks its top section; -9989 without a handler tree,
+    // the creation error when the document cannot be made. Nothing goes to
+    // the frame, and the mirror is not touched.
+    // "Memory" 0: the enable and the mode of one memory part (INT32).
+    eSysErrors SetMemoryStillModuleEnableMode(tag_ePresetStillEnables eEnable, bool bMode);
+    eSysErrors SetMemoryCustModuleEnableMode(tag_ePresetCustEnables eEnable, bool bMode);
+    eSysErrors SetMemoryAUXRateModuleEnableMode(unsigned char uiAux, bool bMode);
+    eSysErrors SetMemoryAUXSrcModuleEnableMode(unsigned char uiAux, bool bMode);
+    // Only the half bank 0 has a memory part: another instance builds nothing, 0.
+    eSysErrors SetMemoryHMEModuleEnableMode(tag_ePresetHMEEnables eEnable, unsigned char uiInstance, bool bMode);
+    // Instance 0 is M/E 1, any other M/E 2.
+    eSysErrors SetMemoryFMEModuleEnableMode(tag_ePresetFMEEnables eEnable, unsigned char uiInstance, bool bMode);
+    eSysErrors SetMemoryDVEModuleEnableMode(tag_ePresetDVEEnables eEnable, const std::string& misc, bool bMode);
+    eSysErrors SetMemorySYSModuleEnableMode(tag_ePresetSYSEnables eEnable, const std::string& misc, bool bMode);
+    eSysErrors SetMemoryENTERBtn(int iValue);
+    eSysErrors SetMemoryNumSelected(int iMemNum);
+    eSysErrors SetMemoryMode(tag_eMemoryStoreRecall eMode);
+    // "BusTranslator" 0: the bus map changed.
+    eSysErrors BusInputChanged(int iButton, bool bIsLeft);
+    eSysErrors BusLinearKeyInputChanged(int iButton, bool bIsLeft);
+    eSysErrors BusAuxOutputChanged(int iButton);
+    eSysErrors BusAuxOutputToBeCleared(int iButton, eAuxBusOutputType eType, SlotNumber slot, ModuleType module,
+                                       int iOutput);
+    eSysErrors BusColorBGChanged(int iIndex);
+    eSysErrors BusXPTInputNameChanged(XPTInput eInput, const std::string& name);
+    eSysErrors BusAuxOutNameChanged(SlotNumber slot, ModuleType module, unsigned char uiOutput,
+                                    const std::string& name, bool bIsPGM);
+    eSysErrors BusAuxOutPvwNameChanged(SlotNumber slot, ModuleType module, unsigned char uiOutput,
+                                       const std::string& name);
+    eSysErrors BusStartStopChanges(bool bMode);
+    // The bank's section ("HME" for the half bank, else "ME") with the panel
+    // instance; key 0 writes the key-1 element, any other key the key-2 one.
+    eSysErrors PVWBusLEDValue(ePanelType eType, int iInstance, eLEDValue eValue);
+    eSysErrors KeyAlphaBusLEDValue(ePanelType eType, int iInstance, int iKey, eLEDValue eValue);
+    eSysErrors KeyFillBusLEDValue(ePanelType eType, int iInstance, int iKey, eLEDValue eValue);
+    eSysErrors KeyPVWPGMLEDValue(ePanelType eType, int iInstance, int iKey, bool bMode);
+    eSysErrors SetBusShowAlphaFillMode(ePanelType eType, int iInstance, int iKey, bool bMode);
+    eSysErrors BGArmModeNoUpdate(ePanelType eType, int iInstance, bool bMode);
+    // A full bank gets both keys' arm states, the half bank its DSK's (k1).
+    eSysErrors KeyAllArmMode(ePanelType eType, int iInstance, Mode eKey1, Mode eKey2);
+    eSysErrors KeyArmMode(int iInstance, int iKey, Mode eMode);
+    eSysErrors DSKArmMode(int iInstance, Mode eMode);
+    eSysErrors DSKButtonEvent(eButtonState eState);
+    eSysErrors SetHMEMapMode(XPTInput eInput, ModuleType module, bool bMode);
+    // Which source the preview bus shows: its type, then the crosspoint
+    // input, the matte (source and three values) or, for any other type, the
+    // test pattern.
+    eSysErrors PreviewShownSource(ePanelType eType, int iInstance, sFrameInputStruct sFrameInfo);
+    // Directly in the top section.
+    eSysErrors SetAUXOutMapMode(SlotNumber slot, ModuleType module, int iOutput, eAuxBusOutputType eType,
+                                bool bMode);
+    // An empty address adds no "FrameIP".
+    eSysErrors FrameConnection(const char* szAddress, bool bConnected);
+    // "CustomPanelTag" bus: the button to refresh.
+    eSysErrors SendCustomPanelRefresh(CustomBusEnum::Values eBus, int iButton);
+    // Every custom bus (13 sections): the map type and value to refresh.
+    eSysErrors SendCustomPanelRefresh(CustomMapTypeEnum eType, int iValue);
+    // A custom button's press; the all-transition and aux transition codes
+    // run inside the main link's internal batch, so the commands the
+    // handlers issue go out together.
+    eSysErrors SendCustomButton(CustomBusEnum::Values eBus, int iButton, CustomMapTypeEnum eType, int iValue,
+                                eButtonState eState);
+    // "ME" 0 (for eCustomME1Mode) or 1 (any other label) holding the label's
+    // value, read by that M/E handler alone; no "ZRMCtrl" section.
+    eSysErrors MECustomModeChanged(eDataLabel eLabel, Mode eValue);
+    // The controller main object's lock-outs: -9999 without it; a label
+    // other than the three lock-out labels does nothing. 0.
+    eSysErrors PanelLockedOut(eDataLabel eLabel, bool bLocked);
+    // The common body of the documents above: a fresh controller document,
+    // its top section open while write adds to it, then processed.
+    eSysErrors ProcessCtrlDocument(const std::function<void(DataStorage&)>& write);
+
+    // Sends the set fields of a settings tree to the frame as one document
+    // (with bSetPresetXMLType marked as a memory). With pXMLData the fields
+    // are only added to the caller's document, which the caller sends; 0.
+    // 0 and nothing sent when nothing is set; -9989 without the main link;
+    // the creation error when the document cannot be made; else the send's
+    // result.
+    eSysErrors RecallEMEMLocal(FrameSettings sFrameData, bool bProcessInt, bool bSetPresetXMLType,
+                               FrameXMLData* pXMLData);
+    // Tells a bank which memory was loaded ("MemLoad"); another panel kind
+    // gets an empty top section.
+    eSysErrors RecallEMEMSection(ePanelType eType, int iPanelInstance, short iMemNum);
+    // -9989 without the main link; otherwise the link's save.
+    eSysErrors SaveEMEM(const char* szFile);
+    // Under "Frame mutex": the frame's own save, every stored file of the
+    // controller (the variant's set), the start-up memory
+    // "CtrlMemStartup.txt" in the store folder through the safe save, then
+    // the file-system flush. Every step runs; the result is 0 or the last
+    // negative result of them.
+    eSysErrors DoSysSaveAll();
+
     // For tests: whether a slot's change is pending, and the frame-top flags.
     bool SlotChangePending(SlotNumber slot) const;
     bool FrameTopPending() const
@@ -204,6 +370,15 @@ public:
     }
 
 private:
+    // A controller document (ProcessCtrlDocument) with the bank's section and,
+    // when iKey is not negative, its "Key" section holding what write adds;
+    // eERR_OK and nothing built without a handler tree.
+    eSysErrors ProcessBankDocument(ePanelType ePanel, int iPanelInstance, int iKey,
+                                   const std::function<void(DataStorage&)>& write);
+    // The keyer of a bank (the half bank's downstream key whatever the key);
+    // null for another panel, bank or key.
+    KeySettings* KeySettingsOf(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
+
     // The work of the outermost FinishChunk, under the lock.
     void FinishSlots();
     void FinishGroups();

@@ -149,3 +149,12 @@ enum eTestPatternSelParent : INT32
     eTestPatternSelParent_MVR = 21,
     eTestPatternSelParent_UOC = 22,
 };
+
+// A bank as the keyer queries see it: the two full banks and the half bank
+// (whose keyer is the downstream key).
+enum BankEnum : INT32
+{
+    eME1_Bank = 0,
+    eME2_Bank = 1,
+    eHME_Bank = 2,
+};
