@@ -7,6 +7,8 @@
 // builder call, for walking the path from "Frame"(0) again.
 #include <benchmark/benchmark.h>
 
+#include "QuietLog.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

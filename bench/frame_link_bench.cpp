@@ -5,6 +5,8 @@
 // Each reports the median and the 99th percentile of one round trip.
 #include <benchmark/benchmark.h>
 
+#include "QuietLog.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>

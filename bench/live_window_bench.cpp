@@ -5,6 +5,8 @@
 // the 99th percentile of one update.
 #include <benchmark/benchmark.h>
 
+#include "QuietLog.h"
+
 #include <unistd.h>
 
 #include <string>

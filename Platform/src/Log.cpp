@@ -36,8 +36,12 @@ thread_local std::deque<LogLine>* t_pPending = nullptr;
 
 void DefaultSink(const LogLine& line)
 {
+    // One call, one line: a text without its own line end gets one, so
+    // successive lines never run together.
     FILE* out = line.channel == LogChannel::Error ? stderr : stdout;
     fputs(line.text.c_str(), out);
+    if (line.text.empty() || line.text.back() != '\n')
+        fputc('\n', out);
     fflush(out);
 }
 
