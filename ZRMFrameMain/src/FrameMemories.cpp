@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr int kFrameTimeoutMs = 11000;
 constexpr const char* kStartupMemoryFile = "CtrlMemStartup.txt";
 
 // Keeps the last negative result.

@@ -118,7 +118,7 @@ public:
     eSysErrors TxDataGetResponse(const char* sBuffString, UINT32 iBuffSize, int iTimeoutMS, bool bProcessInt,
                                  bool bMustProcessResponse);
     eSysErrors GetResponse(UINT32 uiTimeoutMS, bool bMustProcessResponse);
-    eSysErrors SendXMLData(FrameXMLData* pXMLData, bool bProcessInt, int iTimeout);
+    eSysErrors SendXMLData(FrameXMLData* pXMLData, bool bProcessInt, int iTimeout) override;
     // Sends the deferred commands in order, each with its own flags and
     // time-out; stops at the first failure (which closes the link and so
     // empties the queue). The result of the last send, or 0.
@@ -190,77 +190,77 @@ public:
     eSysErrors HandleSetSourceMECard(ePanelType ePanel, int iPanelInstance, int iOutInstance, SrcSettings sSrcInfo,
                                      eFrameBusType eBus, bool bSendToFrame, bool bProcessInt,
                                      FrameXMLData* pXMLData);
-    eSysErrors SetProgramSource(ePanelType ePanel, int iPanelInstance, sFrameInputStruct sFrameInfo);
+    eSysErrors SetProgramSource(ePanelType ePanel, int iPanelInstance, sFrameInputStruct sFrameInfo) override;
     eSysErrors SetPreviewSource(ePanelType ePanel, int iPanelInstance, sFrameInputStruct sFrameInfo,
-                                bool bSendToFrame);
+                                bool bSendToFrame) override;
     eSysErrors SetKeyAlphaSource(ePanelType ePanel, int iPanelInstance, int iKeyInstance,
-                                 sFrameInputStruct sFrameInfo);
+                                 sFrameInputStruct sFrameInfo) override;
     eSysErrors SetKeyFillSource(ePanelType ePanel, int iPanelInstance, int iKeyInstance,
-                                sFrameInputStruct sFrameInfo);
+                                sFrameInputStruct sFrameInfo) override;
     eSysErrors SetKeyAlphaSource(ePanelType ePanel, int iPanelInstance, int iKeyInstance, SrcSettings sSrcInfo);
     eSysErrors SetKeyFillSource(ePanelType ePanel, int iPanelInstance, int iKeyInstance, SrcSettings sSrcInfo);
     eSysErrors HandleSetKeySourceMECard(ePanelType ePanel, int iPanelInstance, int iKeyInstance,
                                         sFrameInputStruct sAlpha, sFrameInputStruct sFill, bool bSendToFrame,
                                         bool bProcessInt, FrameXMLData* pXMLData);
     eSysErrors SetKeyAlphaAndFillSource(ePanelType ePanel, int iPanelInstance, int iKeyInstance,
-                                        sFrameInputStruct sAlpha, sFrameInputStruct sFill);
+                                        sFrameInputStruct sAlpha, sFrameInputStruct sFill) override;
 
     // Last buttons (-1: none, nothing done) and the background arm.
-    eSysErrors SetPGMLastBtn(ePanelType ePanel, int iPanelInstance, int iBtn, FrameXMLData* pXMLData);
-    eSysErrors SetPVWLastBtn(ePanelType ePanel, int iPanelInstance, int iBtn, FrameXMLData* pXMLData);
+    eSysErrors SetPGMLastBtn(ePanelType ePanel, int iPanelInstance, int iBtn, FrameXMLData* pXMLData) override;
+    eSysErrors SetPVWLastBtn(ePanelType ePanel, int iPanelInstance, int iBtn, FrameXMLData* pXMLData) override;
     eSysErrors SetKeyAlphaLastBtn(ePanelType ePanel, int iPanelInstance, int iKeyInstance, int iBtn,
-                                  FrameXMLData* pXMLData);
+                                  FrameXMLData* pXMLData) override;
     eSysErrors SetKeyFillLastBtn(ePanelType ePanel, int iPanelInstance, int iKeyInstance, int iBtn,
-                                 FrameXMLData* pXMLData);
-    eSysErrors BGArmMode(ePanelType ePanel, int iPanelInstance, Mode eMode, FrameXMLData* pXMLData);
+                                 FrameXMLData* pXMLData) override;
+    eSysErrors BGArmMode(ePanelType ePanel, int iPanelInstance, Mode eMode, FrameXMLData* pXMLData) override;
 
     // Transitions, T-bar, cut and fade to black.
-    eSysErrors SetTransType(ePanelType ePanel, int iPanelInstance, TransType eType);
-    eSysErrors SetMETransCurve(ePanelType ePanel, int iPanelInstance, TransCurve eCurve);
-    eSysErrors SetMETransTime(ePanelType ePanel, int iPanelInstance, UINT16 uiTime);
-    eSysErrors SetMEWipeSettingINT(eDataLabel eLabel, ePanelType ePanel, int iPanelInstance, INT32 iValue);
-    eSysErrors SetMEWipeSettingUINT(eDataLabel eLabel, ePanelType ePanel, int iPanelInstance, UINT16 uiValue);
-    eSysErrors SetMEWipeEdgeColor(ePanelType ePanel, int iPanelInstance, UINT16 uiY, UINT16 uiCb, UINT16 uiCr);
+    eSysErrors SetTransType(ePanelType ePanel, int iPanelInstance, TransType eType) override;
+    eSysErrors SetMETransCurve(ePanelType ePanel, int iPanelInstance, TransCurve eCurve) override;
+    eSysErrors SetMETransTime(ePanelType ePanel, int iPanelInstance, UINT16 uiTime) override;
+    eSysErrors SetMEWipeSettingINT(eDataLabel eLabel, ePanelType ePanel, int iPanelInstance, INT32 iValue) override;
+    eSysErrors SetMEWipeSettingUINT(eDataLabel eLabel, ePanelType ePanel, int iPanelInstance, UINT16 uiValue) override;
+    eSysErrors SetMEWipeEdgeColor(ePanelType ePanel, int iPanelInstance, UINT16 uiY, UINT16 uiCb, UINT16 uiCr) override;
     eSysErrors SetMEWipeCustomAspectRatio(ePanelType ePanel, int iPanelInstance, float fRatio);
-    eSysErrors SetTBAR(ePanelType ePanel, int iPanelInstance, INT32 iPosition);
-    eSysErrors SetATRN(ePanelType ePanel, int iPanelInstance);
-    eSysErrors SetCUT(ePanelType ePanel, int iPanelInstance);
-    eSysErrors SetFTBATRN(ePanelType ePanel, int iPanelInstance);
-    eSysErrors SetFTBTransCurve(ePanelType ePanel, int iPanelInstance, TransCurve eCurve);
-    eSysErrors SetFTBTransTime(ePanelType ePanel, int iPanelInstance, UINT16 uiTime);
+    eSysErrors SetTBAR(ePanelType ePanel, int iPanelInstance, INT32 iPosition) override;
+    eSysErrors SetATRN(ePanelType ePanel, int iPanelInstance) override;
+    eSysErrors SetCUT(ePanelType ePanel, int iPanelInstance) override;
+    eSysErrors SetFTBATRN(ePanelType ePanel, int iPanelInstance) override;
+    eSysErrors SetFTBTransCurve(ePanelType ePanel, int iPanelInstance, TransCurve eCurve) override;
+    eSysErrors SetFTBTransTime(ePanelType ePanel, int iPanelInstance, UINT16 uiTime) override;
 
     // Keyer settings and commands.
     eSysErrors SetKeySettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, ePanelType ePanel, int iPanelInstance,
                                   int iKeyInstance, INT32 iValue);
-    eSysErrors SetKeyType(ePanelType ePanel, int iPanelInstance, int iKeyInstance, eKeyerType eType);
-    eSysErrors SetKeyFill(ePanelType ePanel, int iPanelInstance, int iKeyInstance, KeyFillType eFill);
+    eSysErrors SetKeyType(ePanelType ePanel, int iPanelInstance, int iKeyInstance, eKeyerType eType) override;
+    eSysErrors SetKeyFill(ePanelType ePanel, int iPanelInstance, int iKeyInstance, KeyFillType eFill) override;
     eSysErrors SetKeyFillMatte(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiY, UINT16 uiCb,
                                UINT16 uiCr);
     eSysErrors SetKeyPSTMode(ePanelType ePanel, int iPanelInstance, int iKeyInstance, bool bOn,
-                             FrameXMLData* pXMLData);
+                             FrameXMLData* pXMLData) override;
 #define FRAME_COMM_DECLARE_KEY_DOUBLE(name, label, choice)                                                         \
-    eSysErrors name(ePanelType ePanel, int iPanelInstance, int iKeyInstance, float fValue);
+    eSysErrors name(ePanelType ePanel, int iPanelInstance, int iKeyInstance, float fValue) override;
     FRAME_KEY_DOUBLE_BUILDERS(FRAME_COMM_DECLARE_KEY_DOUBLE)
 #undef FRAME_COMM_DECLARE_KEY_DOUBLE
 #define FRAME_COMM_DECLARE_KEY_UINT16(name, label, choice)                                                         \
-    eSysErrors name(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiValue);
+    eSysErrors name(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiValue) override;
     FRAME_KEY_UINT16_BUILDERS(FRAME_COMM_DECLARE_KEY_UINT16)
 #undef FRAME_COMM_DECLARE_KEY_UINT16
     eSysErrors SetKeyChromaCursorPos(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiX,
-                                     UINT16 uiY);
-    eSysErrors SetKeyChromaColor(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
-    eSysErrors SetKeyChromaAutoHueMode(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiMode);
-    eSysErrors SetKeyCut(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
-    eSysErrors SetKeyMix(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
+                                     UINT16 uiY) override;
+    eSysErrors SetKeyChromaColor(ePanelType ePanel, int iPanelInstance, int iKeyInstance) override;
+    eSysErrors SetKeyChromaAutoHueMode(ePanelType ePanel, int iPanelInstance, int iKeyInstance, UINT16 uiMode) override;
+    eSysErrors SetKeyCut(ePanelType ePanel, int iPanelInstance, int iKeyInstance) override;
+    eSysErrors SetKeyMix(ePanelType ePanel, int iPanelInstance, int iKeyInstance) override;
 
     // Downstream key, clean feed and whole-mixer settings.
-    eSysErrors SetExtDSKMode(UINT16 uiMode);
-    eSysErrors SetDSKInputSettingVOID(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eInput, bool bProcessInt);
+    eSysErrors SetExtDSKMode(UINT16 uiMode) override;
+    eSysErrors SetDSKInputSettingVOID(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eInput, bool bProcessInt) override;
     eSysErrors SetDSKInputSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eInput, INT32 iValue,
-                                       bool bProcessInt);
-    eSysErrors SetMECleanFeedOutput(ePanelType ePanel, int iPanelInstance, eCLNOut eOutput);
-    eSysErrors SetMELockModeState(Mode eMode);
-    eSysErrors SetMEOrderMode(bool bOrder);
+                                       bool bProcessInt) override;
+    eSysErrors SetMECleanFeedOutput(ePanelType ePanel, int iPanelInstance, eCLNOut eOutput) override;
+    eSysErrors SetMELockModeState(Mode eMode) override;
+    eSysErrors SetMEOrderMode(bool bOrder) override;
     eSysErrors SetKeySwap(UINT8 uiME);
 
     // A source bucket ("Bkts"(0) > "SrcBkt"(0) > "Src"(b)); buckets above 74
@@ -298,7 +298,7 @@ public:
     eSysErrors SetMVR_UMDTextSetting(eXMLDataType eXMLType, int iWindow, const char* szText, Mode eCustom,
                                      FrameXMLData* pXMLData);
     eSysErrors SetMVR_UMD_ActualBGColorSetting(eXMLDataType eXMLType, int iWindow, INT32 iColorType,
-                                               FrameXMLData* pXMLData);
+                                               FrameXMLData* pXMLData) override;
     eSysErrors SetMVR_UMD_UserBGColorSetting(eXMLDataType eXMLType, int iWindow, INT32 iColorType);
     eSysErrors SetMVR_BGColorSetting(eXMLDataType eXMLType, int iLayout, UINT16 uiY, UINT16 uiPb, UINT16 uiPr,
                                      INT32 iColorType);
@@ -343,12 +343,12 @@ public:
                                   bool bProcessInt);
     // Routes a source to an output; -9989 without the bus translator, -9990
     // for a module type without aux outputs.
-    eSysErrors SetAUXSource(ModuleType eModule, SlotNumber eSlot, int iSrcOutputIndex, sFrameInputStruct sFrameInfo);
+    eSysErrors SetAUXSource(ModuleType eModule, SlotNumber eSlot, int iSrcOutputIndex, sFrameInputStruct sFrameInfo) override;
     // Routes a source to an aux number: to the source bucket that stands for
     // the output (into the caller's document when one is given), or to the
     // output itself, always sent and applied at once.
     eSysErrors SetAUXSource(int iAUXIndex, sFrameInputStruct sFrameInfo, bool bRouteToBucket, bool bSendToFrame,
-                            bool bProcessInt, FrameXMLData* pXMLData);
+                            bool bProcessInt, FrameXMLData* pXMLData) override;
 
     // Transitions, rate and mixer type of an output given by module type; an
     // unsupported module type writes and sends nothing and gives 0.
@@ -360,8 +360,8 @@ public:
                                   eAuxMixerType eValue);
     // By aux number: -9989 without the bus translator, -9990 for an aux
     // number that names no aux output. A button of -1 does nothing.
-    eSysErrors SetAuxATRN_CUT(int iAUXIndex, eDataLabel eLabel, FrameXMLData* pXMLData);
-    eSysErrors SetAUXLastBtn(int iAUXIndex, int iBtn, FrameXMLData* pXMLData);
+    eSysErrors SetAuxATRN_CUT(int iAUXIndex, eDataLabel eLabel, FrameXMLData* pXMLData) override;
+    eSysErrors SetAUXLastBtn(int iAUXIndex, int iBtn, FrameXMLData* pXMLData) override;
     // Locks the source bucket that feeds an aux output: -9999 without the
     // bus translator, -9994 when no bucket feeds it; nothing sent then.
     eSysErrors SetAuxDestSrcLockMode(int iAuxIndex, Mode eMode);
@@ -404,12 +404,12 @@ public:
     // batch. A refused translation, a section that cannot be written or an
     // unknown value abandons the document and returns the error.
     eSysErrors SetInputSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eXPT, INT32 iValue,
-                                    bool bProcessInt);
-    eSysErrors SetInputSettingVOID(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eXPT, bool bProcessInt);
+                                    bool bProcessInt) override;
+    eSysErrors SetInputSettingVOID(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eXPT, bool bProcessInt) override;
     // An empty or blank text sends the sections without a value.
     eSysErrors SetInputSettingString(eDataLabel eLabel, XPTInput eXPT, const char* szText, bool bProcessInt);
     eSysErrors SetInputCardSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, XPTInput eXPT, INT32 iValue,
-                                        bool bProcessInt);
+                                        bool bProcessInt) override;
     eSysErrors SetUICSettingINT32(eXMLDataType eXMLType, eDataLabel eLabel, ModuleType eModule, int iSlot, int iInput,
                                   tag_eConnectorType eConn, INT32 iValue);
     eSysErrors SetUICSettingString(eXMLDataType eXMLType, eDataLabel eLabel, ModuleType eModule, int iSlot,
@@ -417,7 +417,7 @@ public:
     // The value goes out as a signed 16-bit number (its low 16 bits).
     eSysErrors SetUniversalInputSetting(eDataLabel eLabel, int iUICIndex, int iChnlIndex, eDataLabel eConnLabel,
                                         INT32 iValue);
-    eSysErrors SetNICCardLevelBSupport(SlotNumber eSlot, bool bSupport);
+    eSysErrors SetNICCardLevelBSupport(SlotNumber eSlot, bool bSupport) override;
     eSysErrors SetActiveConnector(ModuleType eModule, int iSlot, int iInput, tag_eConnectorType eConn);
     eSysErrors SetInputVideoColor(eDataLabel eLabel, ModuleType eModule, int iSlot, int iInput,
                                   tag_eConnectorType eConn, INT32 iValue);
@@ -484,7 +484,7 @@ public:
                                         UINT16 uiCb, UINT16 uiCr);
     eSysErrors SetDVEShadowRect(eXMLDataType eXMLType, int iCard, int iChannel, int iKeyFrame, INT32 iHPos,
                                 INT32 iVPos, INT32 iHSize, INT32 iVSize);
-    eSysErrors SetDVESource(int iCard, int iChannel, sFrameInputStruct sFrameInfo, int iKeyFrame);
+    eSysErrors SetDVESource(int iCard, int iChannel, sFrameInputStruct sFrameInfo, int iKeyFrame) override;
     eSysErrors SetDVESource(int iCard, int iChannel, SrcSettings sSrcInfo, int iKeyFrame);
 
     // --- frame level, buckets, widescreen, still store ---------------------------------------
@@ -499,19 +499,19 @@ public:
     eSysErrors SetVidRefINT32(eXMLDataType eXMLType, eDataLabel eLabel, INT32 iValue);
     // Addresses and masks are four dotted parts of 0 to 255, a mask's ones
     // contiguous from the top; anything else gives -9994 and sends nothing.
-    eSysErrors SetFrameStaticIP(const char* szAddress);
-    eSysErrors SetFrameNetmask(const char* szNetmask);
+    eSysErrors SetFrameStaticIP(const char* szAddress) override;
+    eSysErrors SetFrameNetmask(const char* szNetmask) override;
     eSysErrors SetFrameStaticIPAndNetMask(const char* szAddress, const char* szNetmask);
     eSysErrors ApplyFrameStaticIPAndNetMask();
     // Eight outputs: true sets, false clears. Null: -9989.
-    eSysErrors SetGPO(const bool* pbOutputs);
+    eSysErrors SetGPO(const bool* pbOutputs) override;
     // Twenty-four tally outputs. Null: -9989.
-    eSysErrors SetTally(const eTallyMatchAction* peActions);
+    eSysErrors SetTally(const eTallyMatchAction* peActions) override;
     eSysErrors ClearFrameLog();
     eSysErrors SetReset(UINT8 uiResetType);
     eSysErrors SetLinkInfo(UINT32 uiLinks);
     eSysErrors SetBlackLOS(Mode eMode);
-    eSysErrors SetSourceBucket(SrcSettings sSrcInfo, bool bSendToFrame, bool bProcessInt, FrameXMLData* pXMLData);
+    eSysErrors SetSourceBucket(SrcSettings sSrcInfo, bool bSendToFrame, bool bProcessInt, FrameXMLData* pXMLData) override;
     eSysErrors SetColorBGInfo(UINT8 uiBucket, UINT16 uiY, UINT16 uiCb, UINT16 uiCr);
 
     // Widescreen wall n; type 0 also resets the wall.
@@ -538,19 +538,19 @@ public:
     // --- output rasters, test patterns and live geometry ------------------------------------
     // One output, or every output of its kind with bAll, into the caller's
     // document (0, nothing sent) or one of the builder's own.
-    eSysErrors SetMVRCardOutputRaster(UINT8 uiOutput, bool bRasterOn, bool bAll, FrameXMLData* pXMLData);
-    eSysErrors SetMVRCardOutputTestPattern(UINT8 uiOutput, UINT16 uiPattern, bool bAll, FrameXMLData* pXMLData);
+    eSysErrors SetMVRCardOutputRaster(UINT8 uiOutput, bool bRasterOn, bool bAll, FrameXMLData* pXMLData) override;
+    eSysErrors SetMVRCardOutputTestPattern(UINT8 uiOutput, UINT16 uiPattern, bool bAll, FrameXMLData* pXMLData) override;
     eSysErrors SetUOCardOutputRaster(UINT8 uiCard, UINT8 uiOutput, bool bRasterOn, bool bAll,
-                                     FrameXMLData* pXMLData);
+                                     FrameXMLData* pXMLData) override;
     eSysErrors SetUOCardOutputTestPattern(UINT8 uiCard, UINT8 uiOutput, UINT16 uiPattern, bool bAll,
-                                          FrameXMLData* pXMLData);
+                                          FrameXMLData* pXMLData) override;
     eSysErrors SetNACardOutputRaster(UINT8 uiCard, UINT8 uiOutput, bool bRasterOn, bool bAll,
-                                     FrameXMLData* pXMLData);
+                                     FrameXMLData* pXMLData) override;
     eSysErrors SetNACardOutputTestPattern(UINT8 uiCard, UINT8 uiOutput, UINT16 uiPattern, bool bAll,
-                                          FrameXMLData* pXMLData);
-    eSysErrors SetMECardOutputRaster(tag_eME_TP eOutput, bool bRasterOn, bool bAll, FrameXMLData* pXMLData);
+                                          FrameXMLData* pXMLData) override;
+    eSysErrors SetMECardOutputRaster(tag_eME_TP eOutput, bool bRasterOn, bool bAll, FrameXMLData* pXMLData) override;
     eSysErrors SetMECardOutputTestPatterns(tag_eME_TP eOutput, UINT16 uiPattern, bool bAll,
-                                           FrameXMLData* pXMLData);
+                                           FrameXMLData* pXMLData) override;
     // The bank, instance and output element of one mixer output; values
     // outside 0 to 14 are logged and invalid.
     void OutputTPLoop(int iOutput, ePanelType* pePanel, int* piInstance, eDataLabel* peOutput, bool* pbValid,
