@@ -124,7 +124,8 @@ bool ReplyIsRefusal(const std::string& reply)
 FrameComm::FrameComm(bool bQueryOnConnect, const char* name, eFrameLinkRole eRole)
     : m_bQueryOnConnect(bQueryOnConnect), m_MutexXML("FrameComm XML mutex"),
       m_MutexXMLInternal("FrameComm XML Internal mutex"), m_MutexQueue("FrameComm Queue mutex"),
-      m_SocketMutex("FrameComm Socket mutex"), m_name(name ? name : ""), m_eRole(eRole)
+      m_SocketMutex("FrameComm Socket mutex"), m_ExchangeMutex("FrameComm Exchange mutex"),
+      m_name(name ? name : ""), m_eRole(eRole)
 {
     eSysErrors err = eERR_OK;
     m_pASyncTestXMLData = std::make_unique<FrameXMLData>(nullptr, &err);
@@ -425,6 +426,7 @@ eSysErrors FrameComm::TxDataGetResponse(const char* sBuffString, UINT32 iBuffSiz
 {
     if (IsStopped())
         return eERR_UI_DETECT_DISCONNECT;
+    GenericMutexLock exchange(m_ExchangeMutex);
     m_bIdle.store(false);
     eSysErrors result = eERR_OK;
     if (!IsSocketOpen())
@@ -515,6 +517,7 @@ eSysErrors FrameComm::GetResponse(UINT32 uiTimeoutMS, bool bMustProcessResponse)
 {
     if (IsStopped())
         return eERR_UI_DETECT_DISCONNECT;
+    GenericMutexLock exchange(m_ExchangeMutex);
     FrameLinkHost* host = g_host.load();
     const UINT32 uiStep = host && host->GetLoadAllInProgress() ? 2 : 1;
     if (!IsSocketOpen())

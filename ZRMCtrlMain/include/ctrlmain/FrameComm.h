@@ -656,6 +656,11 @@ private:
     GenericMUTEX m_MutexXMLInternal;
     GenericMUTEX m_MutexQueue;
     GenericMUTEX m_SocketMutex;
+    // Held for one whole exchange (write, reply, apply) and for a direct read
+    // of a reply, so that two threads on one link never read each other's
+    // replies or share its response parser. Recursive: an exchange reads
+    // through GetResponse. Taken after every other lock of the process.
+    GenericMUTEX m_ExchangeMutex;
     std::string m_name;
     sCommQueue m_sCommQueue;
     std::atomic<int> m_iConsecutiveRespTimeouts{0};
