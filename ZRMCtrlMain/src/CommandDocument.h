@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "base/SysErrors.h"
 #include "ctrlmain/FrameCommBuilders.h"
@@ -68,6 +69,12 @@ eSysErrors AddFlag(FrameXMLData& doc, eDataLabel eLabel);
 // Whether CreateSrcSettings knows the source's type (and a bucket source
 // names one of the 75 buckets).
 bool IsKnownSrcType(const sFrameInputStruct& sFrameInfo);
+
+// The printed text of a document a caller hands to the link. False, with the
+// result in *pResult, when there is nothing to send: a null document (-9989)
+// or one whose current section is empty (logged as "FrameComm::<caller>,
+// detect empty XML string. discard", 0).
+bool CallerDocumentText(FrameXMLData* pXMLData, const char* szCaller, std::string* pText, eSysErrors* pResult);
 // The same for a source object: a bucket source names one of the buckets.
 bool IsKnownSrcObject(SrcSettings& src);
 // The colour form of the multiviewer and wipe edges: "Type", "Y", "Cb", "Cr".

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "CommandDocument.h"
 #include "NonVolatileStorage/SystemVars.h"
 #include "base/IPAddr.h"
 #include "cmd/UserInterface.h"
@@ -389,15 +390,10 @@ void FrameComm::Shutdown()
 eSysErrors FrameComm::ProcessData(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt, int iTimeout,
                                   bool bMustProcessResponse)
 {
-    if (!pXMLData)
-        return eERR_POINTER_INVALID;
-    if (pXMLData->IsCurrentSectionEmpty())
-    {
-        DebugPrintf("FrameComm::ProcessData, detect empty XML string. discard");
-        return eERR_OK;
-    }
     std::string text;
-    pXMLData->GetXMLString(text, true, false);
+    eSysErrors result = eERR_OK;
+    if (!CallerDocumentText(pXMLData, "ProcessData", &text, &result))
+        return result;
     if (!bSendToFrame)
         return ApplyLocally(text);
     if (!m_bInitDone.load())

@@ -349,3 +349,20 @@ eSysErrors CloseSectionSteps(FrameXMLData& doc, const SectionSteps& path)
     const eSysErrors frame = doc.UnSelectSection(eFrameSettings, 0);
     return first < 0 ? first : frame;
 }
+
+bool CallerDocumentText(FrameXMLData* pXMLData, const char* szCaller, std::string* pText, eSysErrors* pResult)
+{
+    *pResult = eERR_OK;
+    if (!pXMLData)
+    {
+        *pResult = eERR_POINTER_INVALID;
+        return false;
+    }
+    if (pXMLData->IsCurrentSectionEmpty())
+    {
+        DebugPrintf("FrameComm::%s, detect empty XML string. discard", szCaller);
+        return false;
+    }
+    pXMLData->GetXMLString(*pText, true, false);
+    return true;
+}

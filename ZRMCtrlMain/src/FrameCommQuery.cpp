@@ -119,15 +119,10 @@ eSysErrors FrameComm::PerformQueryState(bool bLockMutex)
 
 eSysErrors FrameComm::ProcessQueryData(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt, int iTimeout)
 {
-    if (!pXMLData)
-        return eERR_POINTER_INVALID;
-    if (pXMLData->IsCurrentSectionEmpty())
-    {
-        DebugPrintf("FrameComm::ProcessQueryData, detect empty XML string. discard");
-        return eERR_OK;
-    }
     std::string text;
-    pXMLData->GetXMLString(text, true, false);
+    eSysErrors result = eERR_OK;
+    if (!CallerDocumentText(pXMLData, "ProcessQueryData", &text, &result))
+        return result;
     if (!bSendToFrame)
         return ApplyLocally(text);
     text += "\r\n";
