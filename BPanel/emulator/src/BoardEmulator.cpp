@@ -49,24 +49,23 @@ public:
     {
         EmulatedBoard& b = *m_board;
         std::unique_lock<std::mutex> lock(b.m_mutex);
-        auto ready = [&] { return m_interrupted || !b.m_reads.empty() || b.m_injectedTimeouts > 0; };
-        b.m_inputChanged.wait_for(lock, timeout, ready);
+        ++b.m_readersWaiting;
+        b.m_inputChanged.notify_all();
+        b.m_inputChanged.wait_for(lock, timeout, [&] { return m_interrupted || !b.m_input.empty(); });
+        --b.m_readersWaiting;
         Wait result = Wait::TimedOut;
         if (m_interrupted)
         {
             m_interrupted = false;
             result = Wait::Interrupted;
         }
-        else if (b.m_injectedTimeouts > 0)
+        else if (!b.m_input.empty())
         {
-            --b.m_injectedTimeouts;
+            if (b.m_input.front().kind == EmulatedBoard::InputItem::kTimeout)
+                b.m_input.pop_front();
+            else
+                result = Wait::Readable;
         }
-        else if (!b.m_reads.empty())
-        {
-            result = Wait::Readable;
-        }
-        if (result == Wait::TimedOut)
-            ++b.m_timeoutsTaken;
         b.m_inputChanged.notify_all();
         return result;
     }
@@ -75,20 +74,19 @@ public:
     {
         EmulatedBoard& b = *m_board;
         std::lock_guard<std::mutex> lock(b.m_mutex);
-        if (b.m_injectedReadErrors > 0)
+        if (b.m_input.empty() || b.m_input.front().kind == EmulatedBoard::InputItem::kTimeout)
+            return kChannelTimeout;
+        EmulatedBoard::InputItem item = std::move(b.m_input.front());
+        b.m_input.pop_front();
+        b.m_inputChanged.notify_all();
+        if (item.kind == EmulatedBoard::InputItem::kReadError)
         {
-            --b.m_injectedReadErrors;
-            b.m_inputChanged.notify_all();
+            ++b.m_readErrorsTaken;
             return kChannelIo;
         }
-        if (b.m_reads.empty())
-            return kChannelTimeout;
-        std::vector<UINT8> read = std::move(b.m_reads.front());
-        b.m_reads.pop_front();
-        const int n = std::min(size, static_cast<int>(read.size()));
+        const int n = std::min(size, static_cast<int>(item.bytes.size()));
         if (n > 0)
-            std::memcpy(buffer, read.data(), static_cast<size_t>(n));
-        b.m_inputChanged.notify_all();
+            std::memcpy(buffer, item.bytes.data(), static_cast<size_t>(n));
         return n;
     }
 
@@ -287,11 +285,16 @@ int EmulatedBoard::OpenHandles() const
     return m_openHandles;
 }
 
-void EmulatedBoard::PushRead(std::vector<UINT8> bytes)
+void EmulatedBoard::Queue(InputItem item)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_reads.push_back(std::move(bytes));
+    m_input.push_back(std::move(item));
     m_inputChanged.notify_all();
+}
+
+void EmulatedBoard::PushRead(std::vector<UINT8> bytes)
+{
+    Queue(InputItem{InputItem::kRead, std::move(bytes)});
 }
 
 void EmulatedBoard::PushRecords(std::initializer_list<InputRecord> records)
@@ -304,29 +307,26 @@ void EmulatedBoard::PushRecords(std::initializer_list<InputRecord> records)
 
 void EmulatedBoard::InjectTimeouts(int count)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_injectedTimeouts += count;
-    m_inputChanged.notify_all();
+    for (int i = 0; i < count; ++i)
+        Queue(InputItem{InputItem::kTimeout, {}});
 }
 
 void EmulatedBoard::InjectReadErrors(int count)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_injectedReadErrors += count;
+    for (int i = 0; i < count; ++i)
+        Queue(InputItem{InputItem::kReadError, {}});
 }
 
-bool EmulatedBoard::WaitInputTaken(std::chrono::milliseconds limit) const
+bool EmulatedBoard::WaitUntilIdle(std::chrono::milliseconds limit) const
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_inputChanged.wait_for(lock, limit, [&] {
-        return m_reads.empty() && m_injectedTimeouts == 0 && m_injectedReadErrors == 0;
-    });
+    return m_inputChanged.wait_for(lock, limit, [&] { return m_input.empty() && m_readersWaiting > 0; });
 }
 
-int EmulatedBoard::TimeoutsTaken() const
+int EmulatedBoard::ReadErrorsTaken() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_timeoutsTaken;
+    return m_readErrorsTaken;
 }
 
 int EmulatedBoard::InitReportsCalls() const

@@ -88,18 +88,18 @@ public:
     // Handles open now.
     int OpenHandles() const;
 
-    // Input. Each push is one read's bytes, handed out in order.
+    // Input, handed out in the order queued: reads (each push is one read's
+    // bytes), time-outs (a wait that finds this returns at once as timed
+    // out) and read errors (the input is readable, the read fails).
     void PushRead(std::vector<UINT8> bytes);
     void PushRecords(std::initializer_list<InputRecord> records);
-    // The next count waits for input time out at once.
     void InjectTimeouts(int count);
-    // The next count reads fail.
     void InjectReadErrors(int count);
-    // Waits (up to the limit) until every pushed read and injected time-out
-    // was taken by a reader; false when the limit passed first.
-    bool WaitInputTaken(std::chrono::milliseconds limit) const;
-    // Waits done so far that found nothing to read.
-    int TimeoutsTaken() const;
+    // Waits (up to the limit) until everything queued was taken and a reader
+    // waits for more, so that all of it was handled; false when the limit
+    // passed first.
+    bool WaitUntilIdle(std::chrono::milliseconds limit) const;
+    int ReadErrorsTaken() const;
     int InitReportsCalls() const;
     std::unique_ptr<IBoardInput> OpenInput();
 
@@ -155,10 +155,20 @@ private:
     bool m_claimed = false;
     int m_openHandles = 0;
 
-    std::deque<std::vector<UINT8>> m_reads;
-    int m_injectedTimeouts = 0;
-    int m_injectedReadErrors = 0;
-    int m_timeoutsTaken = 0;
+    struct InputItem
+    {
+        enum Kind
+        {
+            kRead,
+            kTimeout,
+            kReadError,
+        } kind;
+        std::vector<UINT8> bytes;
+    };
+    void Queue(InputItem item);
+    std::deque<InputItem> m_input;
+    int m_readersWaiting = 0;
+    int m_readErrorsTaken = 0;
     int m_initReports = 0;
 };
 
