@@ -210,6 +210,7 @@ TEST_F(ThreadsFixture, AReplacedCallbackTakesTheNextEvent)
     board->PushRecords({KeyPress(2)});
     ASSERT_TRUE(other.WaitFor("down 2"));
     EXPECT_EQ(events.Events(), std::vector<std::string>{"down 1"});
+    b.reset(); // its threads may still be in the other log's callback
 }
 
 TEST_F(ThreadsFixture, KeyTimer)
