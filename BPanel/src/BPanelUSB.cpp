@@ -450,8 +450,11 @@ bool BPanelUSB::DeviceControl(ePanelCommand command, void* parameter)
     case PANEL_SET_WHEEL_MODE:
     case PANEL_RESET_FPGA:
         break;
+    case PANEL_GET_FLASH_SIZE:
+        // Asked with a flash packet on the flash endpoint, which this driver
+        // does not speak yet.
+        return false;
     default:
-        // The flash size travels as a flash packet, not as a system record.
         DebugPrintf("Invalid command %d in %s\n", command, "DeviceControl");
         return false;
     }

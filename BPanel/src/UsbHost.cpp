@@ -216,7 +216,7 @@ std::unique_ptr<IBoardControl> LibusbBoardBus::Open(const UsbDeviceId& device, i
     int e = kChannelNoDevice;
     std::unique_ptr<IBoardControl> control;
     libusb_device** list = nullptr;
-    const ssize_t n = m_context ? libusb_get_device_list(m_context, &list) : 0;
+    const ssize_t n = m_context ? libusb_get_device_list(m_context, &list) : -1;
     for (ssize_t i = 0; i < n; ++i)
     {
         if (libusb_get_bus_number(list[i]) != device.bus || libusb_get_device_address(list[i]) != device.address)
@@ -229,7 +229,7 @@ std::unique_ptr<IBoardControl> LibusbBoardBus::Open(const UsbDeviceId& device, i
             e = FromLibusb(r);
         break;
     }
-    if (n > 0)
+    if (n >= 0)
         libusb_free_device_list(list, 1);
     if (!control && error)
         *error = e;

@@ -116,3 +116,21 @@ TEST(UsbHost, ErrorTexts)
     EXPECT_STREQ(BoardChannelErrorText(-1234), "Other error");
 }
 } // namespace
+
+namespace
+{
+// The machine's own bus: listing it and asking for a device that is not
+// there touch no device.
+TEST(UsbHost, TheMachinesBusOpensNothingThatIsNotThere)
+{
+    LibusbBoardBus bus;
+    for (const UsbDeviceId& d : bus.Devices())
+        EXPECT_NE(d.address, 0);
+    UsbDeviceId none;
+    none.bus = 255;
+    none.address = 255;
+    int error = 0;
+    EXPECT_FALSE(bus.Open(none, &error));
+    EXPECT_EQ(error, kChannelNoDevice);
+}
+} // namespace
