@@ -6,9 +6,14 @@
 #  - the headers and sources of base include no other module of frame/shared;
 #  - no two modules include each other in their headers and sources, directly
 #    or through others (test helpers may be shared across the tests).
+#  - the USB board driver (BPanel/) calls nothing above it: its library
+#    includes only its own headers, the platform stand-ins and the
+#    foundation's base/, never the board emulator; the emulator and the tests
+#    add the emulator; and nothing below it includes the driver.
 # Usage: scripts/check_layers.sh [frame/shared folder]
 set -euo pipefail
-root=${1:-"$(dirname "$0")/../frame/shared"}
+tree=$(cd "$(dirname "$0")/.." && pwd)
+root=${1:-"$tree/frame/shared"}
 cd "$root"
 
 # The module list named by "set(<name> ...)" in CMakeLists.txt.
@@ -65,7 +70,42 @@ if [[ -n $loops ]]; then
   failed=1
 fi
 
+# "file:line:header" for every quoted include, and every Qt include, under
+# the given folders whose header is not under one of the allowed folders
+# (a header without a folder, beside the file, is always allowed).
+includes_outside() {
+  local allowed=$1
+  shift
+  grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*("[^"]*/|<Q)' "$@" |
+    grep -vE "include[[:space:]]*\"($allowed)/" || true
+}
+
+bpanel="$tree/BPanel"
+if [[ -d $bpanel ]]; then
+  while IFS= read -r hit; do
+    [[ -z $hit ]] && continue
+    echo "the board driver includes a header above it: ${hit#"$tree"/}" >&2
+    failed=1
+  done < <(includes_outside 'bpanel|platform|base' "$bpanel/include" "$bpanel/src")
+  while IFS= read -r hit; do
+    [[ -z $hit ]] && continue
+    echo "the board emulator or tests include a header above the driver: ${hit#"$tree"/}" >&2
+    failed=1
+  done < <(includes_outside 'bpanel|bpanel_emulator|platform|base' "$bpanel/emulator" "$bpanel/tests")
+  below=()
+  for d in Platform frame/shared Common; do
+    [[ -d $tree/$d ]] && below+=("$tree/$d")
+  done
+  while IFS= read -r hit; do
+    [[ -z $hit ]] && continue
+    echo "a layer below the board driver includes it: ${hit#"$tree"/}" >&2
+    failed=1
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"bpanel(_emulator)?/' "${below[@]}" || true)
+fi
+
 if ((failed)); then
   exit 1
 fi
 echo "layers of $(pwd): foundation ${foundation[*]} below model ${model[*]}, no cycle"
+[[ -d $bpanel ]] && echo "the board driver includes nothing above it"
+true

@@ -8,6 +8,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache          # compiler and build
   libpugixml-dev                                    # the data model's XML
+  qt6-base-dev                                      # the controller process: Qt 6 Core and Network
+  libusb-1.0-0-dev pkg-config                       # the USB panel boards
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   clang libclang-rt-14-dev llvm                     # fuzzing; llvm-symbolizer names the frames of a crash
 )

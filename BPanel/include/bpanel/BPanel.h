@@ -1,0 +1,312 @@
+// One connected USB panel board.
+//
+// BPanelUSB opens the board, learns its type and what it can do, runs the
+// threads that turn its input records into events for a callback, and offers
+// its operations as methods that build the control records and exchange them
+// under the board's lock. Operations report success as a boolean; the
+// constructor reports failure by throwing a tag_eSysErrors code as an int:
+//   −6977 no USB device at the board's bus and address
+//   −6976 interface 1 claimed elsewhere (after a reset of the device)
+//   −6974 no permission to claim it
+//   −6975 any other claim failure, or a board type outside 1 to 7
+//
+// Threads per board: listen (input records; T-bar, joystick and encoder
+// events), key (key events in ascending key order), key timer, and a random
+// event generator while a random test runs. All are started by
+// StartListenThread and stopped and joined by the destructor, even while
+// they wait.
+//
+// Locks. The driver's locks come last in the process's lock order and
+// nothing outside the driver is called while one is held; callbacks run
+// without them. boardMutex serialises every exchange with the board (a
+// query's write and its reply read are never separated). keyStateMutex
+// guards the reported key states only; the calibration of each T-bar and the
+// joystick is guarded inside them; the callback is swapped under a leaf lock.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bpanel/BPanelThing.h"
+#include "bpanel/BoardChannel.h"
+#include "bpanel/Calibration.h"
+#include "bpanel/InputDecoder.h"
+#include "bpanel/PanelEvent.h"
+#include "bpanel/UsbRecords.h"
+#include "platform/BThread.h"
+
+// What the kernel's hiddev reports of a board's device.
+struct BoardDeviceInfo
+{
+    UINT32 bustype = 0;
+    UINT32 busnum = 0;
+    UINT32 devnum = 0;
+    UINT32 ifnum = 0;
+    UINT16 vendor = 0;
+    UINT16 product = 0;
+    UINT16 version = 0;
+    UINT32 num_applications = 0;
+};
+
+// Waits and time-outs of a board. Tests shorten them.
+struct BoardTiming
+{
+    std::chrono::milliseconds openSettle{250};    // after the device is opened
+    std::chrono::milliseconds queryPause{5};      // between a system query and its reply read
+    unsigned writeTimeoutMs = 1000;               // every record written
+    unsigned replyTimeoutMs = 1000;               // positions, firmware and FPGA queries
+    unsigned longReplyTimeoutMs = 5000;           // device control and environment variables
+    std::chrono::milliseconds inputWait{3000};    // one wait for input records
+    std::chrono::milliseconds readErrorPause{1000};
+    std::chrono::milliseconds teardownPause{200}; // between the steps of destruction
+    std::chrono::milliseconds buttonEventGap{2};  // between a generated press and release
+    std::chrono::microseconds randomTestPause{1}; // after every six generated cycles
+};
+
+// How a transition board's listen thread asks for real-time scheduling. The
+// default acts on the calling thread through pthreads; results are 0 or an
+// errno value.
+class IThreadScheduling
+{
+public:
+    virtual ~IThreadScheduling() = default;
+    virtual int MaxPriority(int policy) = 0;
+    virtual int SetCurrent(int policy, int priority) = 0;
+    virtual int GetCurrent(int* policy, int* priority) = 0;
+};
+IThreadScheduling& PthreadScheduling();
+
+// The process's state as the driver reads it: whether the system is
+// shutting down (the key and timer threads end) and whether a random panel
+// test is on (the generator ends when it is cleared). Start-up installs the
+// process's own; until then the system never shuts down and a random test
+// runs until it is stopped.
+struct BoardProcessFlags
+{
+    bool (*shuttingDown)() = nullptr;
+    bool (*randomTestOn)() = nullptr;
+};
+void InstallBoardProcessFlags(BoardProcessFlags flags);
+
+// What discovery hands to a board's constructor.
+struct BPanelUSBParams
+{
+    BoardDeviceInfo dev_info;
+    std::unique_ptr<IBoardInput> handle; // the board takes it over
+    std::string dev_name;                // where the input is read from
+    std::string ser_num;
+    IBoardBus* bus = nullptr;            // where the USB device is found and opened
+    BoardTiming timing;
+    IThreadScheduling* scheduling = nullptr; // null: PthreadScheduling()
+};
+
+// The board in general: identity, presence, liveness and the callback.
+class BPanel : public BPanelThing
+{
+public:
+    // Present, no callback, empty texts, type unknown, counter 0.
+    BPanel();
+    ~BPanel() override;
+
+    virtual const char* getSerialNumber() const { return serialNumber; }
+    virtual const char* getName() const { return name; }
+    virtual const char* getVersion() const { return version; }
+    // Stores the callback.
+    virtual bool StartListenThread(PanelEventCallback callback);
+    virtual bool randomTestStart() { return true; }
+    virtual bool randomTestStop() { return true; }
+    virtual UINT32 GetNode() const { return 0; }
+    virtual bool DeviceControl(ePanelCommand command, void* parameter);
+    virtual bool GetFirmwareVersion(char* buffer, int length);
+    virtual bool GetFirmwareChecksum(UINT16* checksum);
+    virtual bool GetFPGARevision(UINT32* revision);
+    virtual bool GetFPGADateStamp(UINT32* stamp);
+    virtual bool GetEnvironmentVar(eEnvNumber number, char* buffer, int length);
+    virtual bool SetBoardPosition(eBoardPosition position);
+    virtual eBoardPosition GetBoardPosition() const { return BOARD_POSITION_UNKNOWN; }
+    virtual bool SetEdidStatus(int status);
+
+    // The callback's replacement takes effect with the next event.
+    void RegisterCallback(PanelEventCallback callback);
+    PanelEventCallback GetCurrentCallback() const;
+
+    void markPresent() { present = true; }
+    void markNotPresent() { present = false; }
+    bool isPresent() const { return present; }
+    // A received report takes one from the not-responding count, a time-out
+    // adds one.
+    void BoardResponding(bool responding);
+    // More than six not-responding counts.
+    bool DeviceIsDead() const;
+
+protected:
+    // Hands an event to the current callback, without any driver lock held.
+    void Deliver(PanelEvent_t* event) const;
+
+    char name[20] = {};
+    char serialNumber[64] = {};
+    char version[12] = {};
+    std::atomic<int> type{BOARD_TYPE_UNKNOWN};
+    std::atomic<int> boardPosition{BOARD_POSITION_UNKNOWN};
+    std::atomic<bool> present{true};
+    UINT32 node = 0; // not used; GetNode computes it
+    std::atomic<int> notRespondingCounter{0};
+    BMutex boardMutex;
+
+private:
+    mutable std::mutex m_callbackLock; // leaf
+    std::shared_ptr<const PanelEventCallback> callback;
+};
+
+class BPanelUSB : public BPanel, private IInputSink
+{
+public:
+    explicit BPanelUSB(BPanelUSBParams& params);
+    ~BPanelUSB() override;
+
+    // Identity.
+    // The type; asked of the board (and kept) while still unknown.
+    eBoardType GetType();
+    const char* GetTypeString();
+    // Bus number × 256 + device number.
+    UINT32 GetNode() const override;
+    eBoardPosition GetBoardPosition() const override { return static_cast<eBoardPosition>(boardPosition.load()); }
+    // Stores the position and writes it to ENV_BOARDPOSITION.
+    bool SetBoardPosition(eBoardPosition position) override;
+    // Writes the status to ENV_EDIDSTATUS.
+    bool SetEdidStatus(int status) override;
+    int getFD() const;
+    int getNumKeys() const { return numKeys; }
+    // Whether the USB device opened for control (input comes regardless).
+    bool HasControlChannel();
+    UINT32 GetFpgaRevisionRead() const { return fpgaRev.load(); }
+
+    // Threads.
+    // Stores the callback and starts the listen, key and key-timer threads
+    // (once).
+    bool StartListenThread(PanelEventCallback callback) override;
+    bool randomTestStart() override;
+    bool randomTestStop() override;
+    // Arms the key timer for ms milliseconds; it reports "Key timer expired"
+    // unless cancelled first. Arming again restarts it.
+    void StartTimer(int ms);
+    void CancelTimer();
+
+    // The random test's event generators: the same road as real input.
+    // Key below numKeys: BUTTON_DOWN_EVENT, a pause, BUTTON_UP_EVENT.
+    bool doButtonEvent(int key);
+    // T-bar 0 or 1, raw at most 4096: TBAR_MOVED_EVENT, calibrated.
+    bool doTbarEvent(int tbar, int raw);
+    // Each at most 4096: JOYSTICK_MOVED_EVENT, calibrated.
+    bool doJoystickEvent(int x, int y, int z);
+    bool doEncoderEvent() { return true; }
+
+    // The USB device at that bus and device number.
+    std::optional<UsbDeviceId> FindDevice(unsigned bus, unsigned device);
+    // The first USB device with that vendor and product; with claim, the
+    // first such that opens and lets interface 1 be claimed, which becomes
+    // this board's control channel.
+    std::optional<UsbDeviceId> FindDevice(UINT16 vendor, UINT16 product, bool claim);
+
+    // System queries.
+    // The system record for commands 0, 4, 5, 6, 9 and 11 to 18. parameter:
+    // the UINT32 result of a query; the UINT8 argument of 12, 15, 16 and 17,
+    // which for 15 is replaced by the verdict (1 passed, 0 failed).
+    bool DeviceControl(ePanelCommand command, void* parameter) override;
+    // At most length − 1 characters of the version text, always terminated.
+    bool GetFirmwareVersion(char* buffer, int length) override;
+    bool GetFirmwareChecksum(UINT16* checksum) override;
+    bool GetFPGARevision(UINT32* revision) override;
+    bool GetFPGADateStamp(UINT32* stamp) override;
+    // At most length − 1 characters of the value, always terminated within
+    // length, even when the board's 32-byte reply holds no NUL.
+    bool GetEnvironmentVar(eEnvNumber number, char* buffer, int length) override;
+    // At most 29 characters; true when the board stored it.
+    bool SetEnvironmentVar(eEnvNumber number, const char* text);
+
+    // Positions read from a transition board: calibrated, or raw.
+    bool TBarGetPosition(int tbar, bool raw, int* position);
+    bool JoyStickGetPosition(int joystick, bool raw, int position[3]);
+
+    // Calibration of a transition board's T-bars (0 and 1) and joystick (0).
+    int TBarAdjust(int n, int raw);
+    bool TBarGetAdjust(int n, TBarAdjustment* adjustment);
+    bool TBarSetAdjust(int n, const TBarAdjustment* adjustment);
+    bool TBarSetLimits(int n, const int limits[2]);
+    bool TBarSetHysterisis(int n, int h);
+    int TBarGetHysterisis(int n);
+    bool TBarSetTop(int n);
+    bool TBarSetBottom(int n);
+    void JoyStickAdjust(int n, int positions[6]);
+    bool JoyStickGetAdjust(int n, JoystickAdjustment* adjustment);
+    bool JoyStickSetAdjust(int n, const JoystickAdjustment* adjustment);
+    bool JoyStickSetLimits(int n, const int limits[6]);
+    bool JoyStickSetHysterisis(int n, int axis, int h);
+    int JoyStickGetHysterisis(int n, int axis);
+    bool JoyStickResetZero(int n);
+
+private:
+    // IInputSink, on the listen thread.
+    void KeyChanged(int key, bool pressed) override;
+    void TBarMoved(int number, int position) override;
+    void JoystickMoved(const int position[3]) override;
+    void EncoderMoved(int number, int relativePosition) override;
+
+    void OpenControlChannel();
+    void BuildTransitionControls();
+    bool IsTransition() const;
+    bool IsKeyboard() const;
+    TBar* TBarAt(int n) const;
+    bool StoreAdjustment(eEnvNumber number, const ADC_Adjustment& adj);
+    void Pause(std::chrono::microseconds duration) const;
+
+    struct Failure;
+    // One exchange under boardMutex: the record written and, when replySize
+    // is not 0, the reply read after the pause. On failure the endpoint's
+    // halt is cleared when asked; *failure says which step failed and why.
+    bool Exchange(const void* record, int size, void* reply, int replySize, bool pause, unsigned replyTimeoutMs,
+                  bool clearHalt, Failure* failure);
+    // A system query with a 4-byte reply read with the short time-out.
+    bool QueryWord(ePanelCommand command, const char* operation, UINT32* value);
+
+    void ListenFunction();
+    void KeyThreadFunction();
+    void TimerFunction();
+    void RandomTestFunction();
+    void RaiseListenPriority();
+
+    std::unique_ptr<IBoardInput> input; // the hiddev descriptor of the original
+    std::unique_ptr<IBoardControl> device_handle;
+    BoardDeviceInfo device_info;
+    IBoardBus* m_bus;
+    BoardTiming m_timing;
+    IThreadScheduling* m_scheduling;
+
+    BCondition keyCondition;
+    std::mutex keyStateMutex;
+    std::vector<UINT8> keyCurrentState; // guarded by keyStateMutex
+    std::vector<UINT8> keyPreviousState; // the key thread's own
+    std::vector<UINT8> m_keySnapshot;    // the key thread's copy of the current states
+    int numKeys = 0;
+
+    BCondition timerCondition;
+    int timerValue = 0;          // guarded by timerCondition's lock
+    bool timerCancelled = false; // guarded by timerCondition's lock
+
+    std::unique_ptr<TBar> tbar1;
+    std::unique_ptr<TBar> tbar2;
+    std::unique_ptr<TBar> tbar3; // never created
+    std::unique_ptr<JoyStick> joystick1;
+    std::atomic<UINT32> fpgaRev{0};
+
+    std::mutex m_threadsLock; // guards the thread objects' creation and end
+    std::unique_ptr<BThread> listenThread;
+    std::unique_ptr<BThread> keyThread;
+    std::unique_ptr<BThread> timerThread;
+    std::unique_ptr<BThread> randomTestThread;
+};
