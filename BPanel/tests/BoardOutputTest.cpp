@@ -24,6 +24,19 @@ bool Logged(const LogCapture& log, const std::string& text)
     return log.All().find(text) != std::string::npos;
 }
 
+// What was logged besides a text thread starting (which it does in its own
+// time).
+std::string LoggedBesidesThreadStarts(const LogCapture& log)
+{
+    std::string out;
+    for (const LogLine& line : log.Lines())
+    {
+        if (line.text.find("starting.") == std::string::npos)
+            out += line.text;
+    }
+    return out;
+}
+
 struct OutputFixture : ::testing::Test
 {
     // A new board of that type (at the next address), opened.
@@ -100,9 +113,13 @@ TEST_F(OutputFixture, LedNumbersAreCheckedAgainstTheBoardType)
         EXPECT_EQ(ok, c.sent);
         EXPECT_EQ(board->RecordsOfKind(kRecordLED).size(), c.sent ? 1u : 0u);
         if (c.message)
+        {
             EXPECT_TRUE(Logged(log, c.message)) << log.All();
+        }
         else if (!c.sent)
-            EXPECT_EQ(log.All(), "");
+        {
+            EXPECT_EQ(LoggedBesidesThreadStarts(log), "");
+        }
     }
 }
 
