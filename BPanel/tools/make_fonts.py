@@ -543,9 +543,11 @@ HEADER = '''\
 //   font 2, 5 x 5   Latin-1, drawn; letters with marks show their base
 //                   letter, the control codes a box; 32 and 160 are blank
 //   font 1, 7 x 6   drawn: ! # + - / 0-9 : = A-Z
-//   font 3, 8 x 8   code page 437 from the VGA console fonts ({vga8});
-//                   shapes none of them has are the 8 x 16 shapes on 8 rows
-//   font 4, 8 x 16  code page 437 from the VGA console fonts ({vga16})
+//   font 3, 8 x 8   code page 437 from the VGA console fonts, shapes none
+//                   of them has are the 8 x 16 shapes on 8 rows
+//                   ({vga8})
+//   font 4, 8 x 16  code page 437 from the VGA console fonts
+//                   ({vga16})
 //   font 5, 9 x 12  drawn: + - / 0-9 A-Z
 //
 // The VGA console fonts are those of Debian's console-setup-linux package,

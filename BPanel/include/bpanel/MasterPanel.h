@@ -173,7 +173,8 @@ public:
     // Whether the monitor thread was started.
     bool MonitorActive() const { return monitorActive; }
 
-    // One pass of the monitor.
+    // One pass of the monitor; called by the monitor thread, or by a caller
+    // of its own when the monitor was not started.
     void enumerateSubPanels();
     // Puts a board on the list: refused (false) for an unknown type or a
     // node already on the list. With a list callback, delivers the connect
