@@ -12,6 +12,56 @@ bool BPanel::StartListenThread(PanelEventCallback cb)
     return true;
 }
 
+bool BPanel::TextDisplayWrite(int, const char*)
+{
+    return false;
+}
+
+bool BPanel::TextDisplayControl(int, eTextDisplayCommand, void*)
+{
+    return false;
+}
+
+bool BPanel::GraphicDisplayWrite(int, const char*, bool)
+{
+    return false;
+}
+
+bool BPanel::GraphicDisplayWrite(eGraphicDisplayGroup, int, const char*, bool)
+{
+    return false;
+}
+
+bool BPanel::GraphicDisplayWrite(int, const BitmapGraphic*, bool)
+{
+    return false;
+}
+
+bool BPanel::GraphicDisplayWrite(eGraphicDisplayGroup, int, const BitmapGraphic*, bool)
+{
+    return false;
+}
+
+bool BPanel::GraphicDisplayControl(int, eGraphicDisplayCommand, void*)
+{
+    return false;
+}
+
+bool BPanel::LEDControl(int, eLEDState)
+{
+    return false;
+}
+
+bool BPanel::LEDControl(int, const colorRGBA&)
+{
+    return false;
+}
+
+bool BPanel::LEDControl(int, UINT8)
+{
+    return false;
+}
+
 bool BPanel::DeviceControl(ePanelCommand, void*)
 {
     return false;
@@ -37,6 +87,26 @@ bool BPanel::GetFPGADateStamp(UINT32*)
     return false;
 }
 
+bool BPanel::DeviceUpgradeFPGA(const char*, bool)
+{
+    return false;
+}
+
+bool BPanel::TBarCtrl(int, eTBARCmd, void*)
+{
+    return false;
+}
+
+bool BPanel::JoystickControl(int, eJOYSTICKCommand, void*)
+{
+    return false;
+}
+
+bool BPanel::KEYControl(int, eKEYCommand, void*)
+{
+    return false;
+}
+
 bool BPanel::GetEnvironmentVar(eEnvNumber, char*, int)
 {
     return false;
@@ -48,6 +118,16 @@ bool BPanel::SetBoardPosition(eBoardPosition)
 }
 
 bool BPanel::SetEdidStatus(int)
+{
+    return false;
+}
+
+bool BPanel::TestComms(int, CommsProgress)
+{
+    return false;
+}
+
+bool BPanel::boardTest(eBoardTest)
 {
     return false;
 }

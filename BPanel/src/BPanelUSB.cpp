@@ -19,18 +19,18 @@ constexpr UINT8 kKeyNeverSeen = 0;
 constexpr UINT8 kKeyPressed = 4;
 constexpr UINT8 kKeyReleased = 5;
 
+// A keyboard's LCD buttons, all drawn in font 1 at first.
+constexpr int kSmallKeyboardButtons = 20;
+constexpr int kLargeKeyboardButtons = 32;
+constexpr int kDefaultButtonFont = 1;
+
 // The highest raw reading the random test's generators accept.
 constexpr int kGeneratedRawMax = 4096;
 constexpr int kRandomCycles = 6;
 
 std::atomic<bool (*)()> g_shuttingDown{nullptr};
 std::atomic<bool (*)()> g_randomTestOn{nullptr};
-
-bool ShuttingDown()
-{
-    const auto flag = g_shuttingDown.load();
-    return flag && flag();
-}
+std::atomic<void (*)(bool)> g_setRandomTestOn{nullptr};
 
 bool RandomTestOn()
 {
@@ -98,6 +98,19 @@ void InstallBoardProcessFlags(BoardProcessFlags flags)
 {
     g_shuttingDown.store(flags.shuttingDown);
     g_randomTestOn.store(flags.randomTestOn);
+    g_setRandomTestOn.store(flags.setRandomTestOn);
+}
+
+bool BoardSystemShuttingDown()
+{
+    const auto flag = g_shuttingDown.load();
+    return flag && flag();
+}
+
+void SetBoardRandomTestOn(bool on)
+{
+    if (const auto set = g_setRandomTestOn.load())
+        set(on);
 }
 
 struct BPanelUSB::Failure
@@ -146,6 +159,16 @@ BPanelUSB::BPanelUSB(BPanelUSBParams& params)
 
     if (IsKeyboard())
     {
+        // The group is not set until the first GRAPHIC_DISPLAY_SET_CURRENT_GROUP.
+        bGroupNotSetYet = true;
+        const int buttons = boardType == BOARD_TYPE_SM_KEYBOARD ? kSmallKeyboardButtons : kLargeKeyboardButtons;
+        lcdButtons.reserve(buttons);
+        for (int i = 0; i < buttons; ++i)
+        {
+            auto button = std::make_unique<LCDButton>();
+            button->SetFont(GetBuiltInFontPtr(kDefaultButtonFont));
+            lcdButtons.push_back(std::move(button));
+        }
         UINT32 revision = 0;
         if (GetFPGARevision(&revision))
             DebugPrintf("FPGA Rev: 0x%08lX\n", static_cast<unsigned long>(revision));
@@ -172,6 +195,9 @@ BPanelUSB::BPanelUSB(BPanelUSBParams& params)
     keyPreviousState.assign(static_cast<size_t>(numKeys), kKeyNeverSeen);
     m_keySnapshot.assign(static_cast<size_t>(numKeys), kKeyNeverSeen);
 
+    if (HasTextThread())
+        lcdThread = std::make_unique<BThread>([this] { LCDThreadFunction(); });
+
     if (input)
         input->InitReports();
 }
@@ -189,6 +215,7 @@ BPanelUSB::~BPanelUSB()
         timer = std::move(timerThread);
         randomTest = std::move(randomTestThread);
     }
+    lcdThread.reset();
     key.reset();
     listen.reset();
     Pause(m_timing.teardownPause);
@@ -208,6 +235,7 @@ BPanelUSB::~BPanelUSB()
     tbar1.reset();
     tbar2.reset();
     joystick1.reset();
+    lcdButtons.clear();
 }
 
 // Opens the device and claims its interface 1. A device that does not open
@@ -322,11 +350,6 @@ eBoardType BPanelUSB::GetType()
     return static_cast<eBoardType>(type.load());
 }
 
-const char* BPanelUSB::GetTypeString()
-{
-    return BoardTypeName(GetType());
-}
-
 UINT32 BPanelUSB::GetNode() const
 {
     return (device_info.busnum << 8) | device_info.devnum;
@@ -435,6 +458,29 @@ bool BPanelUSB::Exchange(const void* record, int size, void* reply, int replySiz
     failure->error = r < 0 ? r : kChannelIo;
     if (clearHalt)
         device_handle->ClearHalt(kControlEndpoint);
+    return false;
+}
+
+bool BPanelUSB::WriteRecords(const void* records, int size, int count, const char* operation, bool clearHalt)
+{
+    int error = 0;
+    {
+        std::lock_guard<BMutex> lock(boardMutex);
+        if (!device_handle)
+            return false;
+        const auto* record = static_cast<const UINT8*>(records);
+        for (int i = 0; i < count && error == 0; ++i, record += size)
+        {
+            const int r = device_handle->BulkWrite(kControlEndpoint, record, size, m_timing.writeTimeoutMs);
+            if (r != size)
+                error = r < 0 ? r : kChannelIo;
+        }
+        if (error == 0)
+            return true;
+        if (clearHalt)
+            device_handle->ClearHalt(kControlEndpoint);
+    }
+    DebugPrintf("usb_bulk_write failed in %s, %s\n", operation, BoardChannelErrorText(error));
     return false;
 }
 
@@ -1108,7 +1154,7 @@ void BPanelUSB::KeyThreadFunction()
     {
         const int r = keyCondition.Wait();
         keyCondition.Unlock();
-        if (r == BCondition::kStopped || ShuttingDown())
+        if (r == BCondition::kStopped || BoardSystemShuttingDown())
             break;
         // Pass over the keys until a pass finds no change: a change recorded
         // during a pass is seen by the next one (or by the signal it left).
@@ -1185,7 +1231,7 @@ void BPanelUSB::TimerFunction()
         }
         timerCancelled = true;
         timerCondition.Unlock();
-        stop = r == BCondition::kStopped || ShuttingDown();
+        stop = r == BCondition::kStopped || BoardSystemShuttingDown();
         if (expired)
             DebugPrintf("Key timer expired\n");
     }
@@ -1218,7 +1264,7 @@ void BPanelUSB::RandomTestFunction()
 {
     std::minstd_rand random(static_cast<unsigned>(GetID()) * 7919u + 1u);
     auto draw = [&](int limit) { return static_cast<int>(random() % static_cast<unsigned>(limit)); };
-    while (!BThread::CurrentStopRequested() && !ShuttingDown() && RandomTestOn())
+    while (!BThread::CurrentStopRequested() && !BoardSystemShuttingDown() && RandomTestOn())
     {
         for (int cycle = 0; cycle < kRandomCycles && !BThread::CurrentStopRequested(); ++cycle)
         {

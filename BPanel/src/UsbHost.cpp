@@ -9,7 +9,9 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -174,16 +176,116 @@ const char* BoardChannelErrorText(int error)
     }
 }
 
-LibusbBoardBus::LibusbBoardBus()
+namespace
+{
+int LIBUSB_CALL OnHotplug(libusb_context*, libusb_device*, libusb_hotplug_event, void* bus)
+{
+    static_cast<LibusbBoardBus*>(bus)->CountHotplugNotice();
+    return 0; // stay registered
+}
+} // namespace
+
+LibusbBoardBus::LibusbBoardBus(HiddevPaths paths) : m_paths(std::move(paths))
 {
     if (libusb_init(&m_context) != 0)
+    {
         m_context = nullptr;
+        return;
+    }
+    if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG))
+    {
+        const int events = LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT;
+        m_hotplug = libusb_hotplug_register_callback(
+                        m_context, static_cast<libusb_hotplug_event>(events), static_cast<libusb_hotplug_flag>(0),
+                        LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY, OnHotplug, this,
+                        &m_hotplugHandle) == LIBUSB_SUCCESS;
+    }
 }
 
 LibusbBoardBus::~LibusbBoardBus()
 {
-    if (m_context)
-        libusb_exit(m_context);
+    if (!m_context)
+        return;
+    if (m_hotplug)
+        libusb_hotplug_deregister_callback(m_context, m_hotplugHandle);
+    libusb_exit(m_context);
+}
+
+std::optional<UINT64> LibusbBoardBus::DeviceListStamp()
+{
+    if (!m_context)
+        return std::nullopt;
+    if (m_hotplug)
+    {
+        // Hands the notices waiting in libusb to OnHotplug, without waiting.
+        timeval none{0, 0};
+        libusb_handle_events_timeout_completed(m_context, &none, nullptr);
+        return m_notices.load();
+    }
+    // FNV-1a over what identifies each device.
+    UINT64 digest = 1469598103934665603ull;
+    for (const UsbDeviceId& d : Devices())
+    {
+        const UINT64 fields[] = {d.bus, d.address, d.vendor, d.product};
+        for (const UINT64 f : fields)
+        {
+            digest ^= f;
+            digest *= 1099511628211ull;
+        }
+    }
+    return digest;
+}
+
+std::unique_ptr<IBoardInput> LibusbBoardBus::OpenInput(const UsbDeviceId& device, std::string* where, int* error)
+{
+    const std::string node = FindHiddevNode(m_paths, device.bus, device.address);
+    if (where)
+        *where = node;
+    if (node.empty())
+    {
+        if (error)
+            *error = kChannelNotFound;
+        return nullptr;
+    }
+    return OpenHiddevInput(node, error);
+}
+
+bool LibusbBoardBus::SerialNumber(const UsbDeviceId& device, std::string* serial)
+{
+    if (!m_context || !serial)
+        return false;
+    bool ok = false;
+    libusb_device** list = nullptr;
+    const ssize_t n = libusb_get_device_list(m_context, &list);
+    for (ssize_t i = 0; i < n; ++i)
+    {
+        if (libusb_get_bus_number(list[i]) != device.bus || libusb_get_device_address(list[i]) != device.address)
+            continue;
+        libusb_device_descriptor d;
+        if (libusb_get_device_descriptor(list[i], &d) != 0)
+            break;
+        if (d.iSerialNumber == 0)
+        {
+            serial->clear();
+            ok = true;
+            break;
+        }
+        libusb_device_handle* handle = nullptr;
+        if (libusb_open(list[i], &handle) != 0)
+            break;
+        unsigned char text[65] = {};
+        const int r = libusb_get_string_descriptor_ascii(handle, d.iSerialNumber, text, sizeof text - 1);
+        libusb_close(handle);
+        if (r >= 0)
+        {
+            serial->assign(reinterpret_cast<const char*>(text), static_cast<size_t>(r));
+            ok = true;
+        }
+        break;
+    }
+    if (n >= 0)
+        libusb_free_device_list(list, 1);
+    return ok;
 }
 
 std::vector<UsbDeviceId> LibusbBoardBus::Devices()

@@ -134,3 +134,44 @@ TEST(UsbHost, TheMachinesBusOpensNothingThatIsNotThere)
     EXPECT_EQ(error, kChannelNoDevice);
 }
 } // namespace
+
+namespace
+{
+// Discovery on the machine's bus: a board's input is its hiddev node found
+// through sysfs; a device that is not there has no serial number; without
+// devices coming or going the stamp stays.
+TEST(UsbHost, TheMachinesBusOpensInputThroughSysfs)
+{
+    TempFolder tmp;
+    MakeSysfs(tmp.Path() / "sys");
+    const fs::path node = tmp.Path() / "dev/usb/hiddev1";
+    fs::create_directories(node.parent_path());
+    ASSERT_EQ(mkfifo(node.c_str(), 0600), 0);
+    const int writer = open(node.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    HiddevPaths paths;
+    paths.sysfsRoot = (tmp.Path() / "sys").string();
+    paths.devRoot = (tmp.Path() / "dev").string();
+    LibusbBoardBus bus(paths);
+
+    UsbDeviceId board;
+    board.bus = 3;
+    board.address = 7;
+    std::string where;
+    int error = 0;
+    EXPECT_TRUE(bus.OpenInput(board, &where, &error)) << error;
+    EXPECT_EQ(where, node.string());
+    board.address = 8;
+    EXPECT_FALSE(bus.OpenInput(board, &where, &error));
+    EXPECT_EQ(where, "");
+    EXPECT_EQ(error, kChannelNotFound);
+    close(writer);
+
+    UsbDeviceId none;
+    none.bus = 255;
+    none.address = 255;
+    std::string serial;
+    EXPECT_FALSE(bus.SerialNumber(none, &serial));
+    EXPECT_EQ(bus.DeviceListStamp(), bus.DeviceListStamp());
+}
+} // namespace

@@ -113,7 +113,8 @@ private:
 };
 
 EmulatedBoard::EmulatedBoard(UINT8 bus, UINT8 address, int type)
-    : m_bus(bus), m_address(address), m_type(type), m_reportedType(static_cast<UINT32>(type))
+    : m_bus(bus), m_address(address), m_type(type), m_reportedType(static_cast<UINT32>(type)),
+      m_serial("SN-" + std::to_string(bus) + "-" + std::to_string(address))
 {
 }
 
@@ -192,6 +193,60 @@ void EmulatedBoard::SetJoystickRaw(INT32 x, INT32 y, INT32 z)
     m_joystickRaw[0] = x;
     m_joystickRaw[1] = y;
     m_joystickRaw[2] = z;
+}
+
+void EmulatedBoard::SetSerialNumber(std::string_view serial)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_serial = std::string(serial);
+}
+
+void EmulatedBoard::SetSerialNumberUnreadable(bool unreadable)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_serialUnreadable = unreadable;
+}
+
+bool EmulatedBoard::SerialNumber(std::string* serial) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_serialUnreadable)
+        return false;
+    *serial = m_serial;
+    return true;
+}
+
+void EmulatedBoard::SetInputOpenError(int error)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_inputOpenError = error;
+}
+
+int EmulatedBoard::InputOpenError() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_inputOpenError;
+}
+
+int EmulatedBoard::ShownGroup() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_shownGroup;
+}
+
+std::optional<EmulatedBoard::Picture> EmulatedBoard::ShownPicture(int group, int number) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_shown.find({group, number});
+    if (it == m_shown.end())
+        return std::nullopt;
+    return it->second;
+}
+
+int EmulatedBoard::PicturesShown() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_picturesShown;
 }
 
 void EmulatedBoard::SetSilent(bool silent)
@@ -379,7 +434,10 @@ int EmulatedBoard::Write(UINT8 endpoint, const void* data, int size)
     }
     m_records.push_back(Record{endpoint, Bytes(data, size)});
     if (endpoint == kControlEndpoint)
+    {
         Answer(static_cast<const UINT8*>(data), size);
+        Show(static_cast<const UINT8*>(data), size);
+    }
     return size;
 }
 
@@ -436,6 +494,27 @@ void EmulatedBoard::Reply(const void* bytes, int size)
 void EmulatedBoard::ReplyWord(UINT32 value)
 {
     Reply(&value, sizeof value);
+}
+
+void EmulatedBoard::Show(const UINT8* data, int size)
+{
+    if (size != sizeof(sGraphicDisplayControlStructure) || data[0] != kRecordGraphicDisplay)
+        return;
+    sGraphicDisplayControlStructure r;
+    std::memcpy(&r, data, sizeof r);
+    constexpr size_t half = bpanel::kButtonImageBytes / 2;
+    switch (r.subCmd)
+    {
+    case GRAPHIC_DISPLAY_SET_CURRENT_GROUP: m_shownGroup = r.num; break;
+    case GRAPHIC_DISPLAY_DATA_PART_1: std::memcpy(m_staged.data(), r.data + 2, half); break;
+    case GRAPHIC_DISPLAY_DATA_PART_2: std::memcpy(m_staged.data() + half, r.data, half); break;
+    case GRAPHIC_DISPLAY_UPDATE:
+        std::memcpy(m_staged.data() + half, r.data, half);
+        m_shown[{m_shownGroup, r.num}] = m_staged;
+        ++m_picturesShown;
+        break;
+    default: break;
+    }
 }
 
 void EmulatedBoard::Answer(const UINT8* data, int size)
@@ -505,13 +584,63 @@ std::shared_ptr<EmulatedBoard> EmulatedBus::Add(UINT8 bus, UINT8 address, int ty
     auto board = std::make_shared<EmulatedBoard>(bus, address, type);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_boards[{bus, address}] = board;
+    ++m_stamp;
     return board;
 }
 
 void EmulatedBus::Remove(UINT8 bus, UINT8 address)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_boards.erase({bus, address});
+    if (m_boards.erase({bus, address}))
+        ++m_stamp;
+}
+
+void EmulatedBus::NotifyChange()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_stamp;
+}
+
+void EmulatedBus::SetUnreadable(bool unreadable)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unreadable = unreadable;
+}
+
+int EmulatedBus::StampReads() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stampReads;
+}
+
+std::optional<UINT64> EmulatedBus::DeviceListStamp()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_stampReads;
+    if (m_unreadable)
+        return std::nullopt;
+    return m_stamp;
+}
+
+std::unique_ptr<IBoardInput> EmulatedBus::OpenInput(const UsbDeviceId& device, std::string* where, int* error)
+{
+    auto board = Board(device.bus, device.address);
+    if (where)
+        *where = "emulated bus " + std::to_string(device.bus) + " dev " + std::to_string(device.address);
+    const int e = board ? board->InputOpenError() : kChannelNoDevice;
+    if (e != 0)
+    {
+        if (error)
+            *error = e;
+        return nullptr;
+    }
+    return board->OpenInput();
+}
+
+bool EmulatedBus::SerialNumber(const UsbDeviceId& device, std::string* serial)
+{
+    auto board = Board(device.bus, device.address);
+    return board && serial && board->SerialNumber(serial);
 }
 
 std::shared_ptr<EmulatedBoard> EmulatedBus::Board(UINT8 bus, UINT8 address) const
@@ -525,6 +654,8 @@ std::vector<UsbDeviceId> EmulatedBus::Devices()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<UsbDeviceId> out;
+    if (m_unreadable)
+        return out;
     for (const auto& [key, board] : m_boards)
         out.push_back(board->Id());
     return out;

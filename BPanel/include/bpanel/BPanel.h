@@ -12,20 +12,26 @@
 //
 // Threads per board: listen (input records; T-bar, joystick and encoder
 // events), key (key events in ascending key order), key timer, and a random
-// event generator while a random test runs. All are started by
-// StartListenThread and stopped and joined by the destructor, even while
-// they wait.
+// event generator while a random test runs; all are started by
+// StartListenThread. The custom, transition and LCD boards (types 3 to 7)
+// also run a text thread from construction, which sends the text-display
+// records in the order queued. The destructor stops and joins every one,
+// even while it waits.
 //
 // Locks. The driver's locks come last in the process's lock order and
 // nothing outside the driver is called while one is held; callbacks run
-// without them. boardMutex serialises every exchange with the board (a
-// query's write and its reply read are never separated). keyStateMutex
-// guards the reported key states only; the calibration of each T-bar and the
-// joystick is guarded inside them; the callback is swapped under a leaf lock.
+// without them. boardMutex serialises every exchange with the board: one
+// write, a query's write and its reply read, or the three records of an LCD
+// button's picture, are never separated. m_lcdLock guards the LCD buttons
+// and the button group and is taken before boardMutex. keyStateMutex guards
+// the reported key states only and lcdMessageQueueMutex the text queue only;
+// the calibration of each T-bar and the joystick is guarded inside them; the
+// callback is swapped under a leaf lock.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +42,7 @@
 #include "bpanel/BoardChannel.h"
 #include "bpanel/Calibration.h"
 #include "bpanel/InputDecoder.h"
+#include "bpanel/LCDButton.h"
 #include "bpanel/PanelEvent.h"
 #include "bpanel/UsbRecords.h"
 #include "platform/BThread.h"
@@ -82,16 +89,22 @@ public:
 IThreadScheduling& PthreadScheduling();
 
 // The process's state as the driver reads it: whether the system is
-// shutting down (the key and timer threads end) and whether a random panel
-// test is on (the generator ends when it is cleared). Start-up installs the
-// process's own; until then the system never shuts down and a random test
-// runs until it is stopped.
+// shutting down (the key, timer, text and monitor threads end) and whether a
+// random panel test is on (the generator ends when it is cleared; the board
+// list sets and clears it). Start-up installs the process's own; until then
+// the system never shuts down and a random test runs until it is stopped.
 struct BoardProcessFlags
 {
     bool (*shuttingDown)() = nullptr;
     bool (*randomTestOn)() = nullptr;
+    void (*setRandomTestOn)(bool on) = nullptr;
 };
 void InstallBoardProcessFlags(BoardProcessFlags flags);
+bool BoardSystemShuttingDown();
+void SetBoardRandomTestOn(bool on);
+
+// Progress of a communication test, in percent.
+using CommsProgress = void (*)(int percent);
 
 // What discovery hands to a board's constructor.
 struct BPanelUSBParams
@@ -105,7 +118,9 @@ struct BPanelUSBParams
     IThreadScheduling* scheduling = nullptr; // null: PthreadScheduling()
 };
 
-// The board in general: identity, presence, liveness and the callback.
+// The board in general: identity, presence, liveness, the callback, and
+// every operation the board list offers by board id. The operations here do
+// nothing and fail; BPanelUSB gives them their meaning.
 class BPanel : public BPanelThing
 {
 public:
@@ -121,15 +136,36 @@ public:
     virtual bool randomTestStart() { return true; }
     virtual bool randomTestStop() { return true; }
     virtual UINT32 GetNode() const { return 0; }
+    virtual bool TextDisplayWrite(int display, const char* text);
+    virtual bool TextDisplayControl(int display, eTextDisplayCommand command, void* parameter);
+    virtual bool GraphicDisplayWrite(int number, const char* text, bool redraw);
+    virtual bool GraphicDisplayWrite(eGraphicDisplayGroup group, int number, const char* text, bool redraw);
+    virtual bool GraphicDisplayWrite(int number, const BitmapGraphic* bitmap, bool redraw);
+    virtual bool GraphicDisplayWrite(eGraphicDisplayGroup group, int number, const BitmapGraphic* bitmap,
+                                     bool redraw);
+    virtual bool GraphicDisplayControl(int number, eGraphicDisplayCommand command, void* parameter);
+    virtual bool LEDControl(int number, eLEDState state);
+    virtual bool LEDControl(int number, const colorRGBA& colour);
+    virtual bool LEDControl(int number, UINT8 brightness);
     virtual bool DeviceControl(ePanelCommand command, void* parameter);
     virtual bool GetFirmwareVersion(char* buffer, int length);
     virtual bool GetFirmwareChecksum(UINT16* checksum);
     virtual bool GetFPGARevision(UINT32* revision);
     virtual bool GetFPGADateStamp(UINT32* stamp);
+    virtual bool DeviceUpgradeFPGA(const char* file, bool progressEvents);
+    virtual bool TBarCtrl(int tbar, eTBARCmd command, void* parameter);
+    virtual bool JoystickControl(int joystick, eJOYSTICKCommand command, void* parameter);
+    virtual bool KEYControl(int key, eKEYCommand command, void* parameter);
     virtual bool GetEnvironmentVar(eEnvNumber number, char* buffer, int length);
     virtual bool SetBoardPosition(eBoardPosition position);
     virtual eBoardPosition GetBoardPosition() const { return BOARD_POSITION_UNKNOWN; }
     virtual bool SetEdidStatus(int status);
+    virtual bool TestComms(int iterations, CommsProgress progress);
+    virtual bool boardTest(eBoardTest test);
+    // The type as known (BOARD_TYPE_UNKNOWN until known) and its display
+    // name.
+    virtual eBoardType GetType() { return static_cast<eBoardType>(type.load()); }
+    virtual const char* GetTypeString() { return BoardTypeName(GetType()); }
 
     // The callback's replacement takes effect with the next event.
     void RegisterCallback(PanelEventCallback callback);
@@ -171,8 +207,7 @@ public:
 
     // Identity.
     // The type; asked of the board (and kept) while still unknown.
-    eBoardType GetType();
-    const char* GetTypeString();
+    eBoardType GetType() override;
     // Bus number × 256 + device number.
     UINT32 GetNode() const override;
     eBoardPosition GetBoardPosition() const override { return static_cast<eBoardPosition>(boardPosition.load()); }
@@ -212,6 +247,59 @@ public:
     // first such that opens and lets interface 1 be claimed, which becomes
     // this board's control channel.
     std::optional<UsbDeviceId> FindDevice(UINT16 vendor, UINT16 product, bool claim);
+
+    // Lamps. The LED number is checked against the board type first: the
+    // small keyboard takes 0 to 89 (colours 0 to 86), the small custom board
+    // 0 to 15, the small transition board 0 to 95, the large boards any, the
+    // LCD board none; negative numbers pass. A negative number with a
+    // brightness sets the whole board's brightness. A failed write clears
+    // the endpoint's halt.
+    bool LEDControl(int number, eLEDState state) override;
+    bool LEDControl(int number, const colorRGBA& colour) override;
+    bool LEDControl(int number, UINT8 brightness) override;
+    // KEY_ENABLE, KEY_DISABLE, or a repeat rate or delay from the int the
+    // parameter points to.
+    bool KEYControl(int key, eKEYCommand command, void* parameter) override;
+
+    // Text displays of boards 3 to 7: the record is queued for the text
+    // thread and the call returns at once; records go out in the order
+    // queued. TextDisplayWrite takes at most 42 characters. TextDisplayControl
+    // takes commands 2 to 13; 4 to 10 need the parameter, an int. False on a
+    // board without text displays or without a control channel.
+    bool TextDisplayWrite(int display, const char* text) override;
+    bool TextDisplayControl(int display, eTextDisplayCommand command, void* parameter) override;
+
+    // LCD buttons (keyboards) and display colours. A button number is mapped
+    // through the current group (0, 10, 32 or 48 added once a group was
+    // set). Commands that change a picture change only the picture until the
+    // next GRAPHIC_DISPLAY_UPDATE; GRAPHIC_DISPLAY_GOTO takes row = bits 15
+    // to 8 and column = bits 7 to 0 of an int; GRAPHIC_DISPLAY_SET_FONT a
+    // BitmapFont*; GRAPHIC_DISPLAY_DIVIDER a byte; the colours a colorRGBA*;
+    // the others an int. GRAPHIC_DISPLAY_SET_CURRENT_GROUP (number = group)
+    // is sent only to a keyboard whose FPGA revision is above 0x109, and
+    // only when the group changes.
+    bool GraphicDisplayControl(int number, eGraphicDisplayCommand command, void* parameter) override;
+    // Draws the text (with its escape sequences, see RenderButtonText) or
+    // the bitmap into the button's picture and, with redraw, sends it.
+    bool GraphicDisplayWrite(int number, const char* text, bool redraw) override;
+    bool GraphicDisplayWrite(int number, const BitmapGraphic* bitmap, bool redraw) override;
+    // The same after switching to the group, when redraw is asked.
+    bool GraphicDisplayWrite(eGraphicDisplayGroup group, int number, const char* text, bool redraw) override;
+    bool GraphicDisplayWrite(eGraphicDisplayGroup group, int number, const BitmapGraphic* bitmap,
+                             bool redraw) override;
+    int GetLCDButtonCount() const { return static_cast<int>(lcdButtons.size()); }
+
+    // T-bar and joystick commands of a transition board: the integration
+    // count and conversion bits (an int, or three for the joystick), the
+    // positions (calibrated or raw, into the int or three ints given), the
+    // calibration operations below, TBAR_CLEAR_LEDS.
+    bool TBarCtrl(int tbar, eTBARCmd command, void* parameter) override;
+    bool JoystickControl(int joystick, eJOYSTICKCommand command, void* parameter) override;
+
+    // I2C_TEST or FPGA_TEST run by the board: its verdict.
+    bool boardTest(eBoardTest test) override;
+    // Clears a halt of the endpoint.
+    bool ResetEndpoint(int endpoint);
 
     // System queries.
     // The system record for commands 0, 4, 5, 6, 9 and 11 to 18. parameter:
@@ -259,6 +347,16 @@ private:
 
     void OpenControlChannel();
     void BuildTransitionControls();
+    bool HasTextThread() const;
+    bool LEDAllowed(int number, bool colour, bool brightness);
+    bool SendLED(const sLEDControlStructure& record);
+    bool QueueText(const sTextDisplayControlStructure& record);
+    // The button a caller's number names after the group's offset; −1 for a
+    // group without offset (logged) and −2 for a number outside the buttons.
+    int MapButton(int number) const;
+    bool SendButtonPicture(int index);
+    bool SetCurrentGroup(eGraphicDisplayGroup group);
+    bool SendGraphicColour(int number, eGraphicDisplayCommand command, const void* parameter);
     bool IsTransition() const;
     bool IsKeyboard() const;
     TBar* TBarAt(int n) const;
@@ -271,6 +369,9 @@ private:
     // halt is cleared when asked; *failure says which step failed and why.
     bool Exchange(const void* record, int size, void* reply, int replySize, bool pause, unsigned replyTimeoutMs,
                   bool clearHalt, Failure* failure);
+    // One record, or count records of size bytes in a row, written without
+    // a reply; a failure is logged as "usb_bulk_write failed in" operation.
+    bool WriteRecords(const void* records, int size, int count, const char* operation, bool clearHalt);
     // A system query with a 4-byte reply read with the short time-out.
     bool QueryWord(ePanelCommand command, const char* operation, UINT32* value);
 
@@ -278,6 +379,7 @@ private:
     void KeyThreadFunction();
     void TimerFunction();
     void RandomTestFunction();
+    void LCDThreadFunction();
     void RaiseListenPriority();
 
     std::unique_ptr<IBoardInput> input; // the hiddev descriptor of the original
@@ -298,6 +400,18 @@ private:
     int timerValue = 0;          // guarded by timerCondition's lock
     bool timerCancelled = false; // guarded by timerCondition's lock
 
+    // The text-display records waiting for the text thread, oldest first.
+    std::mutex lcdMessageQueueMutex;
+    std::deque<sTextDisplayControlStructure> lcdMessageQueue; // guarded by lcdMessageQueueMutex
+    BCondition lcdCondition;
+
+    // A keyboard's LCD buttons and the group the board shows; guarded by
+    // m_lcdLock.
+    mutable std::mutex m_lcdLock;
+    std::vector<std::unique_ptr<LCDButton>> lcdButtons;
+    eGraphicDisplayGroup eLCDButtonRow = eGraphicDisplayGroup_PRGPST;
+    bool bGroupNotSetYet = true;
+
     std::unique_ptr<TBar> tbar1;
     std::unique_ptr<TBar> tbar2;
     std::unique_ptr<TBar> tbar3; // never created
@@ -309,4 +423,5 @@ private:
     std::unique_ptr<BThread> keyThread;
     std::unique_ptr<BThread> timerThread;
     std::unique_ptr<BThread> randomTestThread;
+    std::unique_ptr<BThread> lcdThread;
 };

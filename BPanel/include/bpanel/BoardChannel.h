@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Types.h"
@@ -82,7 +84,8 @@ public:
     virtual int Descriptor() const = 0;
 };
 
-// The USB bus: the devices present and the way to open one.
+// The USB bus: the devices present, the way to open one and its input, and
+// a stamp that tells when devices came or went.
 class IBoardBus
 {
 public:
@@ -92,4 +95,13 @@ public:
     // Opens the device with that bus and address; null with *error set when
     // it cannot be opened.
     virtual std::unique_ptr<IBoardControl> Open(const UsbDeviceId& device, int* error) = 0;
+    // Opens the input records of the device; null with *error set when it
+    // cannot. *where says where they are read from.
+    virtual std::unique_ptr<IBoardInput> OpenInput(const UsbDeviceId& device, std::string* where, int* error) = 0;
+    // The serial number string the device's descriptor names (empty when it
+    // names none); false when it cannot be read.
+    virtual bool SerialNumber(const UsbDeviceId& device, std::string* serial) = 0;
+    // A value that changes whenever a device arrives or leaves; none when
+    // the bus cannot be read.
+    virtual std::optional<UINT64> DeviceListStamp() = 0;
 };

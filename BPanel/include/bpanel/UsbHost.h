@@ -4,6 +4,7 @@
 // usage/value record per input field).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -11,30 +12,44 @@
 
 struct libusb_context;
 
-// The USB bus of this machine.
-class LibusbBoardBus : public IBoardBus
-{
-public:
-    // Initialises a libusb context of its own; without one (no USB) the bus
-    // lists no devices.
-    LibusbBoardBus();
-    ~LibusbBoardBus() override;
-    LibusbBoardBus(const LibusbBoardBus&) = delete;
-    LibusbBoardBus& operator=(const LibusbBoardBus&) = delete;
-
-    std::vector<UsbDeviceId> Devices() override;
-    std::unique_ptr<IBoardControl> Open(const UsbDeviceId& device, int* error) override;
-
-private:
-    libusb_context* m_context = nullptr;
-};
-
 // Where the hiddev node of a device is looked for: the sysfs and device
 // trees (settings, so tests point them at a folder of their own).
 struct HiddevPaths
 {
     std::string sysfsRoot = "/sys";
     std::string devRoot = "/dev";
+};
+
+// The USB bus of this machine.
+class LibusbBoardBus : public IBoardBus
+{
+public:
+    // Initialises a libusb context of its own; without one (no USB) the bus
+    // lists no devices and has no stamp. Where libusb can report devices
+    // arriving and leaving, the stamp counts those notices; elsewhere it is
+    // a digest of the device list.
+    explicit LibusbBoardBus(HiddevPaths paths = {});
+    ~LibusbBoardBus() override;
+    LibusbBoardBus(const LibusbBoardBus&) = delete;
+    LibusbBoardBus& operator=(const LibusbBoardBus&) = delete;
+
+    std::vector<UsbDeviceId> Devices() override;
+    std::unique_ptr<IBoardControl> Open(const UsbDeviceId& device, int* error) override;
+    // The device's hiddev node, found through sysfs.
+    std::unique_ptr<IBoardInput> OpenInput(const UsbDeviceId& device, std::string* where, int* error) override;
+    // Read through a handle of the device's own.
+    bool SerialNumber(const UsbDeviceId& device, std::string* serial) override;
+    std::optional<UINT64> DeviceListStamp() override;
+
+    // Called by libusb for every device that arrives or leaves.
+    void CountHotplugNotice() { m_notices.fetch_add(1); }
+
+private:
+    libusb_context* m_context = nullptr;
+    HiddevPaths m_paths;
+    bool m_hotplug = false;
+    int m_hotplugHandle = 0;
+    std::atomic<UINT64> m_notices{0};
 };
 
 // The hiddev node of the HID interface of the USB device at that bus and

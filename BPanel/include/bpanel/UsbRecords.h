@@ -324,6 +324,18 @@ static_assert(offsetof(sTextDisplayControlStructure, str) == 4);
 static_assert(offsetof(sGraphicDisplayControlStructure, data) == 4);
 static_assert(offsetof(sSystemControlStructure, data) == 2);
 
+// A lamp's or a display's colour as the driver takes it: one 32-bit word,
+// alpha in the lowest byte, then red, green, blue. On a single-colour lamp
+// alpha is the brightness.
+struct colorRGBA
+{
+    UINT8 alpha;
+    UINT8 red;
+    UINT8 green;
+    UINT8 blue;
+};
+static_assert(sizeof(colorRGBA) == 4);
+
 // Display names of the board types: "S.C. Keyboard" … "LCD", "Unknown" for
 // any other value.
 const char* BoardTypeName(int type);

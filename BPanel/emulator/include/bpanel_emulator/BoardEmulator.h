@@ -8,7 +8,8 @@
 // variables, raw positions) and stores environment variables written to it.
 // Input records are handed to it by the test, one read at a time. It can stay
 // silent (queries get no reply), fail writes, reads or waits on request, and
-// refuse to be found, opened or claimed.
+// refuse to be found, opened or claimed. Like a keyboard it keeps the LCD
+// button pictures it was sent, by group and button.
 //
 // Every call is thread-safe; nothing here waits in real time except a wait
 // for input with nothing queued, which ends at its time-out or interrupt.
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,23 @@ public:
     void RefuseEnvironmentWrites(bool refuse);
     void SetTBarRaw(int tbar, INT32 raw);
     void SetJoystickRaw(INT32 x, INT32 y, INT32 z);
+    // The serial number its descriptor names ("SN-<bus>-<address>" at
+    // first); while unreadable, reading it fails.
+    void SetSerialNumber(std::string_view serial);
+    void SetSerialNumberUnreadable(bool unreadable);
+    bool SerialNumber(std::string* serial) const;
+    // Opening its input fails with error (0: it opens).
+    void SetInputOpenError(int error);
+    int InputOpenError() const;
+
+    // The LCD buttons as a keyboard shows them: the group chosen last
+    // (GRAPHIC_DISPLAY_SET_CURRENT_GROUP, 0 at first) and the 64-byte
+    // picture of each button (group, number within the group) that an
+    // update showed.
+    using Picture = std::array<UINT8, bpanel::kButtonImageBytes>;
+    int ShownGroup() const;
+    std::optional<Picture> ShownPicture(int group, int number) const;
+    int PicturesShown() const;
 
     // Faults.
     // While silent, writes succeed and queries get no reply (reads time out).
@@ -117,6 +136,7 @@ public:
 private:
     friend class EmulatedInput;
     void Answer(const UINT8* data, int size); // with m_mutex held
+    void Show(const UINT8* data, int size);   // with m_mutex held
     void Reply(const void* bytes, int size);  // with m_mutex held
     void ReplyWord(UINT32 value);             // with m_mutex held
 
@@ -138,6 +158,14 @@ private:
     bool m_refuseEnvironment = false;
     INT32 m_tbarRaw[2] = {2048, 2048};
     INT32 m_joystickRaw[3] = {2048, 2048, 2048};
+    std::string m_serial;
+    bool m_serialUnreadable = false;
+    int m_inputOpenError = 0;
+
+    int m_shownGroup = 0;
+    Picture m_staged{};
+    std::map<std::pair<int, int>, Picture> m_shown;
+    int m_picturesShown = 0;
 
     bool m_silent = false;
     int m_failWrites = 0;
@@ -172,7 +200,8 @@ private:
     int m_initReports = 0;
 };
 
-// A bus of emulated boards.
+// A bus of emulated boards. Plugging a board in or out changes the device
+// list's stamp, as a hot-plug notice would.
 class EmulatedBus : public IBoardBus
 {
 public:
@@ -180,11 +209,24 @@ public:
     // Unplugs the board: the bus no longer lists it.
     void Remove(UINT8 bus, UINT8 address);
     std::shared_ptr<EmulatedBoard> Board(UINT8 bus, UINT8 address) const;
+    // Changes the stamp without changing the devices (another device came
+    // and went).
+    void NotifyChange();
+    // While unreadable the bus lists nothing and has no stamp.
+    void SetUnreadable(bool unreadable);
+    // How often the stamp was asked for.
+    int StampReads() const;
 
     std::vector<UsbDeviceId> Devices() override;
     std::unique_ptr<IBoardControl> Open(const UsbDeviceId& device, int* error) override;
+    std::unique_ptr<IBoardInput> OpenInput(const UsbDeviceId& device, std::string* where, int* error) override;
+    bool SerialNumber(const UsbDeviceId& device, std::string* serial) override;
+    std::optional<UINT64> DeviceListStamp() override;
 
 private:
     mutable std::mutex m_mutex;
     std::map<std::pair<UINT8, UINT8>, std::shared_ptr<EmulatedBoard>> m_boards;
+    UINT64 m_stamp = 0;
+    bool m_unreadable = false;
+    int m_stampReads = 0;
 };
