@@ -10,6 +10,10 @@
 #    includes only its own headers, the platform stand-ins and the
 #    foundation's base/, never the board emulator; the emulator and the tests
 #    add the emulator; and nothing below it includes the driver.
+#  - the hardware panel (HWPanel/: the firmware loaders) includes only its
+#    own headers, the board driver's and those the driver may include; its
+#    emulator and tests add the two emulators; nothing below it (the driver
+#    included) includes it.
 # Usage: scripts/check_layers.sh [frame/shared folder]
 set -euo pipefail
 tree=$(cd "$(dirname "$0")/.." && pwd)
@@ -103,9 +107,34 @@ if [[ -d $bpanel ]]; then
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"bpanel(_emulator)?/' "${below[@]}" || true)
 fi
 
+hwpanel="$tree/HWPanel"
+if [[ -d $hwpanel ]]; then
+  while IFS= read -r hit; do
+    [[ -z $hit ]] && continue
+    echo "the hardware panel includes a header above it: ${hit#"$tree"/}" >&2
+    failed=1
+  done < <(includes_outside 'hwpanel|bpanel|platform|base' "$hwpanel/include" "$hwpanel/src")
+  while IFS= read -r hit; do
+    [[ -z $hit ]] && continue
+    echo "the hardware panel's emulator or tests include a header above it: ${hit#"$tree"/}" >&2
+    failed=1
+  done < <(includes_outside 'hwpanel|hwpanel_emulator|bpanel|bpanel_emulator|platform|base' \
+    "$hwpanel/emulator" "$hwpanel/tests")
+  below=()
+  for d in Platform frame/shared Common BPanel; do
+    [[ -d $tree/$d ]] && below+=("$tree/$d")
+  done
+  while IFS= read -r hit; do
+    [[ -z $hit ]] && continue
+    echo "a layer below the hardware panel includes it: ${hit#"$tree"/}" >&2
+    failed=1
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"hwpanel(_emulator)?/' "${below[@]}" || true)
+fi
+
 if ((failed)); then
   exit 1
 fi
 echo "layers of $(pwd): foundation ${foundation[*]} below model ${model[*]}, no cycle"
 [[ -d $bpanel ]] && echo "the board driver includes nothing above it"
+[[ -d $hwpanel ]] && echo "the hardware panel includes nothing above it"
 true

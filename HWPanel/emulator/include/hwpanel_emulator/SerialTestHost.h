@@ -1,0 +1,79 @@
+// Fakes of the host's serial ports and clock, for tests of the serial
+// loader and the boards' serial routing: never part of the product.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/SerialPort.h"
+#include "platform/SleepClock.h"
+
+// Real descriptors (a pseudo-terminal's slave, a pipe) with fake modem lines:
+// a pseudo-terminal has none, so each change is recorded and handed to
+// onModemLines, which plays the board's wiring (the emulated chip sees its
+// reset and boot-select pins). A wait for input polls for real, but never
+// longer than realWaitCap; a wait that runs out counts its whole time-out as
+// passed, so a silent peer costs the test only the cap.
+class RecordingSerialPorts : public SerialPortHost
+{
+public:
+    struct LineChange
+    {
+        ModemLine line;
+        bool asserted;
+        bool operator==(const LineChange&) const = default;
+    };
+
+    int Open(const std::string& device) override;
+    void Close(int fd) override;
+    bool SetModemLine(int fd, ModemLine line, bool asserted) override;
+    int WaitForInput(int fd, std::chrono::milliseconds timeout) override;
+
+    // Opening these devices fails (ENOENT).
+    void Refuse(const std::string& device);
+    // Called with both lines' state after every change (set before use).
+    std::function<void(bool rts, bool dtr)> onModemLines;
+    std::chrono::milliseconds realWaitCap{3000};
+
+    std::vector<LineChange> Lines() const;
+    std::vector<std::string> Opened() const;
+    int OpenCount() const;
+    int CloseCount() const;
+    // The time-outs of the waits that ran out.
+    std::vector<std::chrono::milliseconds> ExpiredWaits() const;
+    void ClearRecords();
+
+private:
+    mutable std::mutex m_mutex;
+    std::set<std::string> m_refused;
+    std::vector<LineChange> m_lines;
+    std::vector<std::string> m_opened;
+    int m_closed = 0;
+    std::vector<std::chrono::milliseconds> m_expired;
+    bool m_rts = false;
+    bool m_dtr = false;
+};
+
+// Pauses that take no time: each is recorded, and a pause of a millisecond
+// or more first calls onSleep (set before use), where a test lets the peer
+// catch up with everything sent so far, as the real pause would have.
+class CountingClock : public SleepClock
+{
+public:
+    void Sleep(std::chrono::microseconds duration) override;
+    std::function<void()> onSleep;
+
+    std::vector<std::chrono::microseconds> Sleeps() const;
+    std::chrono::microseconds Total() const;
+    // How many pauses of exactly that length were taken.
+    int CountOf(std::chrono::microseconds duration) const;
+    void Clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::chrono::microseconds> m_sleeps;
+};

@@ -1,0 +1,148 @@
+#include "hwpanel_emulator/SerialTestHost.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+int RecordingSerialPorts::Open(const std::string& device)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_opened.push_back(device);
+        if (m_refused.count(device))
+        {
+            errno = ENOENT;
+            return -1;
+        }
+    }
+    return ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+void RecordingSerialPorts::Close(int fd)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_closed;
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool RecordingSerialPorts::SetModemLine(int, ModemLine line, bool asserted)
+{
+    bool rts, dtr;
+    {
+        std::lock_guard lock(m_mutex);
+        m_lines.push_back({line, asserted});
+        (line == ModemLine::RTS ? m_rts : m_dtr) = asserted;
+        rts = m_rts;
+        dtr = m_dtr;
+    }
+    if (onModemLines)
+        onModemLines(rts, dtr);
+    return true;
+}
+
+int RecordingSerialPorts::WaitForInput(int fd, std::chrono::milliseconds timeout)
+{
+    pollfd p{fd, POLLIN, 0};
+    const auto real = std::min(timeout, realWaitCap);
+    int r;
+    do
+        r = ::poll(&p, 1, static_cast<int>(real.count()));
+    while (r < 0 && errno == EINTR);
+    if (r > 0)
+        return (p.revents & POLLNVAL) ? -1 : 1;
+    if (r == 0)
+    {
+        std::lock_guard lock(m_mutex);
+        m_expired.push_back(timeout);
+        return 0;
+    }
+    return -1;
+}
+
+void RecordingSerialPorts::Refuse(const std::string& device)
+{
+    std::lock_guard lock(m_mutex);
+    m_refused.insert(device);
+}
+
+std::vector<RecordingSerialPorts::LineChange> RecordingSerialPorts::Lines() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lines;
+}
+
+std::vector<std::string> RecordingSerialPorts::Opened() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_opened;
+}
+
+int RecordingSerialPorts::OpenCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_opened.size());
+}
+
+int RecordingSerialPorts::CloseCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_closed;
+}
+
+std::vector<std::chrono::milliseconds> RecordingSerialPorts::ExpiredWaits() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_expired;
+}
+
+void RecordingSerialPorts::ClearRecords()
+{
+    std::lock_guard lock(m_mutex);
+    m_lines.clear();
+    m_opened.clear();
+    m_closed = 0;
+    m_expired.clear();
+}
+
+void CountingClock::Sleep(std::chrono::microseconds duration)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_sleeps.push_back(duration);
+    }
+    if (duration >= std::chrono::milliseconds(1) && onSleep)
+        onSleep();
+}
+
+std::vector<std::chrono::microseconds> CountingClock::Sleeps() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sleeps;
+}
+
+std::chrono::microseconds CountingClock::Total() const
+{
+    std::lock_guard lock(m_mutex);
+    std::chrono::microseconds total{0};
+    for (auto d : m_sleeps)
+        total += d;
+    return total;
+}
+
+int CountingClock::CountOf(std::chrono::microseconds duration) const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(std::count(m_sleeps.begin(), m_sleeps.end(), duration));
+}
+
+void CountingClock::Clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_sleeps.clear();
+}
