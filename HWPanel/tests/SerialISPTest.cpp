@@ -84,7 +84,7 @@ TEST(SerialIspReadLineTest, StopsAtEachTerminatorAtTheLimitAndAtEndOfFile)
         ScriptedPeer peer;
         RecordingSerialPorts ports;
         ports.realWaitCap = 10ms;
-        CountingClock clock;
+        CountingSleepClock clock;
         InstalledHost installed(ports, clock);
         peer.Say(c.said);
         if (c.hangUp)
@@ -116,7 +116,7 @@ protected:
 
     ScriptedPeer peer;
     RecordingSerialPorts ports;
-    CountingClock clock;
+    CountingSleepClock clock;
     InstalledHost installed{ports, clock};
     LogCapture log;
 };
@@ -409,7 +409,7 @@ TEST(SerialIspPortTest, LineSettingsForProgrammingAndTestAndTheirRestore)
 TEST(SerialIspPortTest, ResetSequencesDriveTheModemLines)
 {
     RecordingSerialPorts ports;
-    CountingClock clock;
+    CountingSleepClock clock;
     InstalledHost installed(ports, clock);
     using L = RecordingSerialPorts::LineChange;
     isp::resetLPC214x(5);

@@ -109,7 +109,7 @@ inline std::vector<int> Progress()
 class InstalledHost
 {
 public:
-    InstalledHost(RecordingSerialPorts& ports, CountingClock& clock) { isp::SetSerialHost(&ports, &clock); }
+    InstalledHost(RecordingSerialPorts& ports, CountingSleepClock& clock) { isp::SetSerialHost(&ports, &clock); }
     ~InstalledHost() { isp::SetSerialHost(nullptr, nullptr); }
 };
 
@@ -153,7 +153,7 @@ protected:
 
     BootLoaderEmulator board;
     RecordingSerialPorts ports;
-    CountingClock clock;
+    CountingSleepClock clock;
     InstalledHost installed{ports, clock};
     LogCapture log;
     TempFolder folder;

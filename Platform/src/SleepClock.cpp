@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace
@@ -26,4 +27,41 @@ SleepClock& SystemSleepClock()
 {
     static SystemClock clock;
     return clock;
+}
+
+void CountingSleepClock::Sleep(std::chrono::microseconds duration)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_sleeps.push_back(duration);
+    }
+    if (duration >= std::chrono::milliseconds(1) && onSleep)
+        onSleep();
+}
+
+std::vector<std::chrono::microseconds> CountingSleepClock::Sleeps() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sleeps;
+}
+
+std::chrono::microseconds CountingSleepClock::Total() const
+{
+    std::lock_guard lock(m_mutex);
+    std::chrono::microseconds total{0};
+    for (auto d : m_sleeps)
+        total += d;
+    return total;
+}
+
+int CountingSleepClock::CountOf(std::chrono::microseconds duration) const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(std::count(m_sleeps.begin(), m_sleeps.end(), duration));
+}
+
+void CountingSleepClock::Clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_sleeps.clear();
 }

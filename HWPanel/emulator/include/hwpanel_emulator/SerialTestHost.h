@@ -1,5 +1,6 @@
-// Fakes of the host's serial ports and clock, for tests of the serial
-// loader and the boards' serial routing: never part of the product.
+// A fake of the host's serial ports, for tests of the serial loader and the
+// boards' serial routing: never part of the product. (The fake clock is
+// platform/SleepClock.h's CountingSleepClock.)
 #pragma once
 
 #include <chrono>
@@ -56,24 +57,4 @@ private:
     std::vector<std::chrono::milliseconds> m_expired;
     bool m_rts = false;
     bool m_dtr = false;
-};
-
-// Pauses that take no time: each is recorded, and a pause of a millisecond
-// or more first calls onSleep (set before use), where a test lets the peer
-// catch up with everything sent so far, as the real pause would have.
-class CountingClock : public SleepClock
-{
-public:
-    void Sleep(std::chrono::microseconds duration) override;
-    std::function<void()> onSleep;
-
-    std::vector<std::chrono::microseconds> Sleeps() const;
-    std::chrono::microseconds Total() const;
-    // How many pauses of exactly that length were taken.
-    int CountOf(std::chrono::microseconds duration) const;
-    void Clear();
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::chrono::microseconds> m_sleeps;
 };
