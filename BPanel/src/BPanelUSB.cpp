@@ -333,6 +333,12 @@ UINT32 BPanelUSB::GetNode() const
     return (device_info.busnum << 8) | device_info.devnum;
 }
 
+bool BPanelUSB::HasControlChannel()
+{
+    std::lock_guard<BMutex> lock(boardMutex);
+    return device_handle != nullptr;
+}
+
 int BPanelUSB::getFD() const
 {
     return input ? input->Descriptor() : -1;

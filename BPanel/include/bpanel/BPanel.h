@@ -187,7 +187,7 @@ public:
     int getFD() const;
     int getNumKeys() const { return numKeys; }
     // Whether the USB device opened for control (input comes regardless).
-    bool HasControlChannel() const { return device_handle != nullptr; }
+    bool HasControlChannel();
     UINT32 GetFpgaRevisionRead() const { return fpgaRev.load(); }
 
     // Threads.
