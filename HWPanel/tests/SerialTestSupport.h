@@ -120,7 +120,7 @@ class BoardLine : public testing::Test
 protected:
     void SetUp() override
     {
-        ports.onModemLines = [this](bool rts, bool dtr) { board.ModemLinesChanged(rts, dtr); };
+        ports.onModemLines = [this](const std::string&, bool rts, bool dtr) { board.ModemLinesChanged(rts, dtr); };
         clock.onSleep = [this] { board.Settle(); };
         fd = ports.Open(board.DevicePath());
         ASSERT_GE(fd, 0);
@@ -132,7 +132,7 @@ protected:
     void TearDown() override
     {
         if (fd >= 0)
-            ::close(fd);
+            ports.Close(fd);
     }
 
     // Into the boot loader and synchronised, as a load begins.

@@ -18,7 +18,13 @@ int RecordingSerialPorts::Open(const std::string& device)
             return -1;
         }
     }
-    return ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        std::lock_guard lock(m_mutex);
+        m_open[fd] = Port{device};
+    }
+    return fd;
 }
 
 void RecordingSerialPorts::Close(int fd)
@@ -26,23 +32,24 @@ void RecordingSerialPorts::Close(int fd)
     {
         std::lock_guard lock(m_mutex);
         ++m_closed;
+        m_open.erase(fd);
     }
     if (fd >= 0)
         ::close(fd);
 }
 
-bool RecordingSerialPorts::SetModemLine(int, ModemLine line, bool asserted)
+bool RecordingSerialPorts::SetModemLine(int fd, ModemLine line, bool asserted)
 {
-    bool rts, dtr;
+    Port port;
     {
         std::lock_guard lock(m_mutex);
         m_lines.push_back({line, asserted});
-        (line == ModemLine::RTS ? m_rts : m_dtr) = asserted;
-        rts = m_rts;
-        dtr = m_dtr;
+        Port& p = m_open[fd];
+        (line == ModemLine::RTS ? p.rts : p.dtr) = asserted;
+        port = p;
     }
     if (onModemLines)
-        onModemLines(rts, dtr);
+        onModemLines(port.device, port.rts, port.dtr);
     return true;
 }
 

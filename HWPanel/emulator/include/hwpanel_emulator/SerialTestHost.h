@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -36,8 +37,9 @@ public:
 
     // Opening these devices fails (ENOENT).
     void Refuse(const std::string& device);
-    // Called with both lines' state after every change (set before use).
-    std::function<void(bool rts, bool dtr)> onModemLines;
+    // Called with the port's device (as opened here; empty for another
+    // descriptor) and both its lines' state after every change (set before use).
+    std::function<void(const std::string& device, bool rts, bool dtr)> onModemLines;
     std::chrono::milliseconds realWaitCap{3000};
 
     std::vector<LineChange> Lines() const;
@@ -55,6 +57,11 @@ private:
     std::vector<std::string> m_opened;
     int m_closed = 0;
     std::vector<std::chrono::milliseconds> m_expired;
-    bool m_rts = false;
-    bool m_dtr = false;
+    struct Port
+    {
+        std::string device;
+        bool rts = false;
+        bool dtr = false;
+    };
+    std::map<int, Port> m_open; // by descriptor
 };
