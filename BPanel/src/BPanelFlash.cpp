@@ -26,6 +26,7 @@
 
 #include "bpanel/BPanel.h"
 #include "bpanel/FlashProtocol.h"
+#include "platform/FileRead.h"
 #include "platform/Log.h"
 
 namespace
@@ -61,24 +62,6 @@ std::string Format(const char* fmt, ...)
     std::vsnprintf(text, sizeof text, fmt, args);
     va_end(args);
     return text;
-}
-
-// Reads up to size bytes, fewer only at the end of the file; −1 on error.
-ssize_t ReadChunk(int fd, UINT8* buffer, size_t size)
-{
-    size_t got = 0;
-    while (got < size)
-    {
-        const ssize_t n = ::read(fd, buffer + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
 }
 } // namespace
 
@@ -330,7 +313,7 @@ bool BPanelUSB::FlashExchange::Upgrade(int fd, UINT32 size, bool progressEvents,
     {
         UINT8 bytes[kFlashChunkBytes];
         const size_t want = std::min<UINT32>(kFlashChunkBytes, size - offset);
-        const ssize_t got = ReadChunk(fd, bytes, want);
+        const ssize_t got = ReadFully(fd, bytes, want);
         if (got < 0)
         {
             DebugPrintf("Can't read the FPGA image: %s\n", std::strerror(errno));

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/FileRead.h"
 #include "platform/Log.h"
 #include "platform/SerialPort.h"
 #include "platform/SleepClock.h"
@@ -174,24 +175,6 @@ int SimpleCommand(int fd, const char* line)
     return 0;
 }
 
-// Reads up to size bytes, as many as the file still has: the count, or −1.
-ssize_t ReadPiece(int handle, unsigned char* buffer, size_t size)
-{
-    size_t got = 0;
-    while (got < size)
-    {
-        const ssize_t n = ::read(handle, buffer + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
-}
-
 unsigned long ReadWord(const unsigned char* p)
 {
     return static_cast<unsigned long>(p[0]) | static_cast<unsigned long>(p[1]) << 8 |
@@ -244,16 +227,29 @@ unsigned long SectorSize(int sector)
 
 // --- line settings and modem lines ------------------------------------------------------
 
-bool init_port(int fd, unsigned baud)
+namespace
+{
+// Keeps the port's settings in savedOptions; the new ones start from them,
+// at that rate.
+bool SaveSettings(int fd, unsigned baud, termios& options)
 {
     if (::tcgetattr(fd, &savedOptions) != 0)
     {
         DebugPrintf("Error: tcgetattr() failed\n");
         return false;
     }
-    termios options = savedOptions;
+    options = savedOptions;
     ::cfsetispeed(&options, SpeedOf(baud));
     ::cfsetospeed(&options, SpeedOf(baud));
+    return true;
+}
+} // namespace
+
+bool init_port(int fd, unsigned baud)
+{
+    termios options;
+    if (!SaveSettings(fd, baud, options))
+        return false;
     options.c_iflag |= IXON | IXOFF | IGNCR;
     options.c_iflag &= ~INPCK;
     options.c_cflag &= ~(CSIZE | PARENB);
@@ -269,14 +265,9 @@ bool init_port2(int fd, unsigned baud)
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
         return false;
-    if (::tcgetattr(fd, &savedOptions) != 0)
-    {
-        DebugPrintf("Error: tcgetattr() failed\n");
+    termios options;
+    if (!SaveSettings(fd, baud, options))
         return false;
-    }
-    termios options = savedOptions;
-    ::cfsetispeed(&options, SpeedOf(baud));
-    ::cfsetospeed(&options, SpeedOf(baud));
     options.c_iflag &= ~INPCK;
     options.c_iflag |= IGNCR;
     options.c_cflag &= ~(CSIZE | PARENB | CRTSCTS);
@@ -293,22 +284,27 @@ void restore_port(int fd)
     ::tcflush(fd, TCIOFLUSH);
 }
 
-void resetLPC214x(int fd)
+namespace
+{
+// The boot-select pin (RTS) set, then a reset pulse (DTR): RTS stays as set.
+void ResetInto(int fd, bool bootLoader)
 {
     SerialPortHost& ports = Ports();
-    ports.SetModemLine(fd, ModemLine::RTS, true);
+    ports.SetModemLine(fd, ModemLine::RTS, bootLoader);
     ports.SetModemLine(fd, ModemLine::DTR, true);
     Pause(kResetPulse);
     ports.SetModemLine(fd, ModemLine::DTR, false);
 }
+} // namespace
+
+void resetLPC214x(int fd)
+{
+    ResetInto(fd, true);
+}
 
 void resetLPC214xClear(int fd)
 {
-    SerialPortHost& ports = Ports();
-    ports.SetModemLine(fd, ModemLine::RTS, false);
-    ports.SetModemLine(fd, ModemLine::DTR, true);
-    Pause(kResetPulse);
-    ports.SetModemLine(fd, ModemLine::DTR, false);
+    ResetInto(fd, false);
 }
 
 void cleanup(int fd)
@@ -657,7 +653,7 @@ int ProgramFlash(int fd, int handle, int boardType, int sectorOffset)
         // Past the last sector one byte tells whether the image goes on.
         const size_t piece = sector > kLastSector ? 1 : sector < kFirstSector ? 4096 : SectorSize(sector);
         std::fill(buffer.begin(), buffer.end(), 0xFF);
-        const ssize_t got = ReadPiece(handle, buffer.data(), piece);
+        const ssize_t got = ReadFully(handle, buffer.data(), piece);
         if (got < 0)
         {
             ErrorPrintf("Error reading the image file: %s\n", std::strerror(errno));
@@ -757,7 +753,7 @@ int genXsumFromFile(int handle, int boardType)
     uint16_t sum = 0;
     for (bool first = true;; first = false)
     {
-        const ssize_t got = ReadPiece(handle, buffer.data(), buffer.size());
+        const ssize_t got = ReadFully(handle, buffer.data(), buffer.size());
         if (got < 0)
             return -1;
         if (got == 0)
