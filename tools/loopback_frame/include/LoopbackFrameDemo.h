@@ -1,7 +1,7 @@
 // The changes the loopback frame makes by itself in a demonstration, as an
-// operator at another panel would: M/E 1's programme source steps through
-// the inputs of slot 1, its transition moves, aux output 1 takes another
-// input. Each step changes the model and keeps the document the frame pushes.
+// operator at another panel would: M/E 1's programme and preview sources step
+// through the inputs of slot 1, and aux output 1 takes another input. Each
+// step changes the model and keeps the document the frame pushes.
 #pragma once
 
 #include <string>

@@ -8,11 +8,10 @@
 namespace
 {
 // The inputs of the native input card in slot 1, in the order of its
-// connectors.
+// connectors (named 1 to 5 for a person).
 constexpr XPTInput kSlot1Inputs[] = {XPTInput_SLOT1_IN0, XPTInput_SLOT1_IN1, XPTInput_SLOT1_IN2,
                                      XPTInput_SLOT1_IN3, XPTInput_SLOT1_IN4};
 constexpr unsigned kInputCount = sizeof kSlot1Inputs / sizeof kSlot1Inputs[0];
-constexpr UINT16 kTransPositions[] = {0, 2048, 4096};
 } // namespace
 
 std::string LoopbackFrameDemo::Step()
@@ -30,15 +29,18 @@ std::string LoopbackFrameDemo::Step()
             pgm.SetSrcType(SrcType_XPTInput);
             pgm.SetXPTInput(kSlot1Inputs[input]);
         });
-        std::snprintf(what, sizeof what, "M/E 1 programme takes slot 1 input %u", input);
+        std::snprintf(what, sizeof what, "M/E 1 programme takes slot 1 input %u", input + 1);
         break;
     }
     case 1:
     {
-        const UINT16 position = kTransPositions[round % 3];
-        m_lastDocument = m_model.Change(
-            [&](FrameSettings& s) { s.m_MECardSettings.m_FMESettings[0].m_MESettings.SetTransPos(position); });
-        std::snprintf(what, sizeof what, "M/E 1 transition at %u of 4096", static_cast<unsigned>(position));
+        const unsigned input = (round + 1) % kInputCount;
+        m_lastDocument = m_model.Change([&](FrameSettings& s) {
+            SrcSettings& pvw = s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PSTSrcSettings;
+            pvw.SetSrcType(SrcType_XPTInput);
+            pvw.SetXPTInput(kSlot1Inputs[input]);
+        });
+        std::snprintf(what, sizeof what, "M/E 1 preview takes slot 1 input %u", input + 1);
         break;
     }
     default:
@@ -49,7 +51,7 @@ std::string LoopbackFrameDemo::Step()
             src.SetSrcType(SrcType_XPTInput);
             src.SetXPTInput(kSlot1Inputs[input]);
         });
-        std::snprintf(what, sizeof what, "aux 1 takes slot 1 input %u", input);
+        std::snprintf(what, sizeof what, "aux 1 takes slot 1 input %u", input + 1);
         break;
     }
     }

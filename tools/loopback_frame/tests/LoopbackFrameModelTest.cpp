@@ -88,21 +88,21 @@ TEST(LoopbackFrameDemo, EachStepChangesTheModelAndNamesTheChangeItPushes)
 {
     LoopbackFrameModel model;
     LoopbackFrameDemo demo(model);
-    EXPECT_EQ(demo.Step(), "M/E 1 programme takes slot 1 input 0");
+    EXPECT_EQ(demo.Step(), "M/E 1 programme takes slot 1 input 1");
     EXPECT_EQ(ProgramOf(model), XPTInput_SLOT1_IN0);
     EXPECT_NE(demo.LastDocument().find("<XPTInput>19</XPTInput>"), std::string::npos) << demo.LastDocument();
     // Only the changed value travels.
     EXPECT_EQ(demo.LastDocument().find("<Aux "), std::string::npos);
-    EXPECT_EQ(demo.Step(), "M/E 1 transition at 0 of 4096");
-    EXPECT_EQ(demo.Step(), "aux 1 takes slot 1 input 2");
-    EXPECT_EQ(demo.Step(), "M/E 1 programme takes slot 1 input 1");
+    EXPECT_EQ(demo.Step(), "M/E 1 preview takes slot 1 input 2");
+    EXPECT_EQ(demo.Step(), "aux 1 takes slot 1 input 3");
+    EXPECT_EQ(demo.Step(), "M/E 1 programme takes slot 1 input 2");
     EXPECT_EQ(ProgramOf(model), XPTInput_SLOT1_IN1);
-    EXPECT_EQ(demo.Step(), "M/E 1 transition at 2048 of 4096");
-    UINT16 position = 0;
+    EXPECT_EQ(demo.Step(), "M/E 1 preview takes slot 1 input 3");
+    XPTInput aux = XPTInput_TEST_IN;
     model.Read([&](FrameSettings& s, FrameStatus&) {
-        position = s.m_MECardSettings.m_FMESettings[0].m_MESettings.GetTransPos();
+        aux = s.m_MECardSettings.m_AUXSettings[0].m_AuxSrcSettings.GetXPTInput();
     });
-    EXPECT_EQ(position, 2048);
+    EXPECT_EQ(aux, XPTInput_SLOT1_IN2);
 }
 
 // A port the caller names is the one listened on; one already taken is refused.
