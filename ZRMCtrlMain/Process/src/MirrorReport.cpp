@@ -77,11 +77,27 @@ private:
     std::string m_name;
 };
 
-// The frame's own events.
+const char* CardName(long type)
+{
+    switch (type)
+    {
+    case Crosspoint_Mixer_Module: return "the mixer card";
+    case Native_Input_Module: return "a native input card";
+    case Universal_Input_Module: return "a universal input card";
+    case Universal_Output_Module: return "a universal output card";
+    case Aux_Output_Module: return "an aux output card";
+    case Multiviewer_Module: return "the multiviewer card";
+    case Internal_DVE_Module: return "a DVE card";
+    case System_Module: return "the system card";
+    default: return "a card of an unknown kind";
+    }
+}
+
+// The frame's own events. Called while the frame applies a document, one
+// at a time (under the model lock).
 class FrameWatch : public FrameObserverInterface
 {
 public:
-    explicit FrameWatch(Frame& frame) : m_frame(frame) {}
     tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szText) override
     {
         const char* text = szText ? szText : "";
@@ -97,15 +113,21 @@ public:
         }
         case FRAME_STATUS:
             if (Fields(text) == std::vector<long>{Frame_Ready})
-                SysPrint::Printf(llSystem, "Mirror: the frame is ready; %d cards in its slots", CountCards());
+                SysPrint::Printf(llSystem, "Mirror: the frame is ready");
             break;
         case FRAME_SW_VERSION: SysPrint::Printf(llSystem, "Mirror: frame software version %s", text); break;
         case SLOT_STATUS_AND_TYPE:
         {
+            // A card that appears, and one that goes; empty slots stay quiet.
             const std::vector<long> f = Fields(text);
-            if (f.size() == 3)
-                SysPrint::Printf(llSystem, "Mirror: slot %ld %s (module type %ld)", f[0],
-                                 f[1] == Slot_Occupied ? "holds a card" : "is empty", f[2]);
+            if (f.size() != 3 || f[0] < 1 || f[0] > kSlots)
+                break;
+            const bool bOccupied = f[1] == Slot_Occupied;
+            if (bOccupied)
+                SysPrint::Printf(llSystem, "Mirror: slot %ld holds %s", f[0], CardName(f[2]));
+            else if (m_bOccupied[f[0]])
+                SysPrint::Printf(llSystem, "Mirror: slot %ld is empty now", f[0]);
+            m_bOccupied[f[0]] = bOccupied;
             break;
         }
         default: break;
@@ -114,16 +136,8 @@ public:
     }
 
 private:
-    // Called while the frame applies a document: the model lock is held.
-    int CountCards()
-    {
-        int count = 0;
-        for (int slot = SlotNum_1; slot <= SlotNum_14; ++slot)
-            if (m_frame.GetFrameStatus()->GetSlotState(static_cast<SlotNumber>(slot)) == Slot_Occupied)
-                ++count;
-        return count;
-    }
-    Frame& m_frame;
+    static constexpr long kSlots = 14;
+    bool m_bOccupied[kSlots + 1] = {};
 };
 
 std::once_flag g_started;
@@ -143,7 +157,7 @@ void StartMirrorReport(Frame* pFrame)
             pSubject->RegisterObserver(pWatch.get());
             watches.push_back(std::move(pWatch));
         };
-        watch(pFrame, std::make_unique<FrameWatch>(*pFrame));
+        watch(pFrame, std::make_unique<FrameWatch>());
         MECard* pCard = pFrame->GetMECard();
         for (unsigned bank = 0; bank < 2; ++bank)
         {

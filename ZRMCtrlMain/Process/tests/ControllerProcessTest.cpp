@@ -144,7 +144,7 @@ protected:
         frame.UseModel(nullptr);
         ResetProcessState();
     }
-    ControllerSetup Setup()
+    ControllerSetup MakeSetup()
     {
         ControllerSetup setup;
         setup.pFiles = &files;
@@ -177,7 +177,7 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     none.mac.clear();
     nics.Set(NIC0, none);
     LogCapture log;
-    ControllerProcess process(Setup());
+    ControllerProcess process(MakeSetup());
     char name[] = "/opt/zrm/zrmcontroller";
     char port[] = "6000";
     char extra[] = "x";
@@ -268,7 +268,7 @@ TEST_F(ControllerProcessTest, AnErrorCodeThrownByAStartUpStepEndsWithOneAndStops
         throw eERR_HARDWARE_FAILURE_START;
     });
     LogCapture log;
-    ControllerSetup setup = Setup();
+    ControllerSetup setup = MakeSetup();
     char name[] = "zrmcontroller";
     char* argv[] = {name, nullptr};
     testing::internal::CaptureStdout();
