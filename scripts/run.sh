@@ -39,8 +39,11 @@ frame_pid=
 controller_pid=
 display_pids=()
 stop_all() {
+  local peak
   trap - INT TERM
   if [[ -n $controller_pid ]] && kill -0 "$controller_pid" 2>/dev/null; then
+    peak=$(awk '/^VmHWM:/ {printf "%.1f MB", $2 / 1024}' "/proc/$controller_pid/status" 2>/dev/null || true)
+    [[ -z $peak ]] || echo "  (the controller's peak resident memory so far: $peak)"
     kill -TERM "$controller_pid" 2>/dev/null || true
   fi
   local status=0
