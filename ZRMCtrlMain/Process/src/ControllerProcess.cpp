@@ -328,6 +328,18 @@ void ControllerProcess::ShutDown()
     m_pApp.reset();
 }
 
+#if defined(__SANITIZE_THREAD__)
+// Read by ThreadSanitizer when the process starts. Qt's QThread::wait()
+// waits on Qt's own futex-based lock, which ThreadSanitizer cannot see (Qt
+// is not built with it), so it takes the destruction of a joined QThread's
+// wait condition for a race with the thread's last wake-up. Only that
+// destruction is silenced; the threads' own data stays checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QWaitCondition::~QWaitCondition\n";
+}
+#endif
+
 int RunController(int argc, char** argv, ControllerSetup setup)
 {
     int iStatus = 0;

@@ -19,6 +19,16 @@
 #include "frameobj/Frame.h"
 #include "platform/TimeDelay.h"
 
+#if defined(__SANITIZE_THREAD__)
+// The program's test starts the controller through QProcess, which forks
+// this threaded process and execs at once; ThreadSanitizer would otherwise
+// stop the child for creating threads between the two.
+extern "C" const char* __tsan_default_options()
+{
+    return "die_after_fork=0";
+}
+#endif
+
 namespace
 {
 
