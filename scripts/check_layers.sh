@@ -14,6 +14,14 @@
 #    own headers, the board driver's and those the driver may include; its
 #    emulator and tests add the two emulators; nothing below it (the driver
 #    included) includes it.
+# And of the tree's libraries:
+#  - the layers below the controller process stay Qt-free (frame/shared,
+#    ZRMFrameMain, Common, Platform apart from its touch-screen stand-in, the
+#    loopback frame);
+#  - a library includes no header of a library above it (frame objects <
+#    frame link < controller process);
+#  - nothing of the product includes the loopback frame, a tool of the tests
+#    and the demonstration.
 # Usage: scripts/check_layers.sh [frame/shared folder]
 set -euo pipefail
 tree=$(cd "$(dirname "$0")/.." && pwd)
@@ -121,6 +129,36 @@ check_library BPanel "the board driver" bpanel 'bpanel|platform|base' 'bpanel|bp
 check_library HWPanel "the hardware panel" hwpanel 'hwpanel|bpanel|platform|base' \
   'hwpanel|hwpanel_emulator|bpanel|bpanel_emulator|platform|base' Platform frame/shared Common BPanel
 
+# "file:line" of every include of the pattern in the folders given (those
+# that exist), tests included unless told otherwise.
+includes_in() {
+  local pattern=$1
+  shift
+  local dirs=()
+  for d in "$@"; do
+    [[ -d $tree/$d ]] && dirs+=("$tree/$d")
+  done
+  ((${#dirs[@]})) || return 0
+  grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)" "${dirs[@]}" |
+    sed -E "s|^$tree/||; s/^([^:]+:[0-9]+):.*/\1/" || true
+}
+report() {
+  local what=$1 hits=$2
+  if [[ -n $hits ]]; then
+    echo "$what:" >&2
+    echo "$hits" | sed 's/^/  /' >&2
+    failed=1
+  fi
+}
+qt_free=(frame/shared ZRMFrameMain Common Platform/include Platform/src Platform/tests tools/loopback_frame)
+report "Qt included below the controller process" "$(includes_in 'Q[A-Za-z]+(>|")|QtCore|QtNetwork' "${qt_free[@]}")"
+report "the frame objects include the controller" "$(includes_in 'ctrlmain/|ctrlprocess/' ZRMFrameMain)"
+report "the frame link includes the controller process" "$(includes_in 'ctrlprocess/' ZRMCtrlMain/src ZRMCtrlMain/include ZRMCtrlMain/tests)"
+report "the settings stores include a layer above them" "$(includes_in 'frameobj/|ctrlmain/|ctrlprocess/' Common)"
+report "the loopback frame includes the controller" "$(includes_in 'frameobj/|ctrlmain/|ctrlprocess/' tools/loopback_frame)"
+report "the product includes the loopback frame" \
+  "$(includes_in 'LoopbackFrame' ZRMCtrlMain/src ZRMCtrlMain/include ZRMCtrlMain/Process/src ZRMCtrlMain/Process/include main)"
+
 if ((failed)); then
   exit 1
 fi
@@ -128,3 +166,5 @@ echo "layers of $(pwd): foundation ${foundation[*]} below model ${model[*]}, no 
 for name in "${checked[@]}"; do
   echo "$name includes nothing above it"
 done
+
+echo "layers of the tree: Qt only from the controller process up, each library below the next, the loopback frame outside the product"

@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh tsan
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cd build/tsan
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "${ZRM_JOBS:-$(nproc)}"

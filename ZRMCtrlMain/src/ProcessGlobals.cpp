@@ -54,14 +54,15 @@ std::atomic<UINT32> g_uiNewIPAddress{0};
 std::atomic<bool> g_bNewIPAddress{false};
 std::atomic<bool> g_bAutoNegotiationInProgress{false};
 
-std::atomic<bool> g_bQueryKeyState{false};
-std::atomic<INT8> g_iQueryKeyStateCount{0};
-std::atomic<int> g_ePanel{kPanelTypeDontCare};
-std::atomic<int> g_iPanelInstance{-1};
-
-std::atomic<bool> g_bSetupTally{false};
-std::atomic<bool> g_bSingleMatch{false};
-std::atomic<int> g_iTallyCounter{0};
+// The key-state query and the tally push: one record each, under one lock
+// (a leaf: nothing else is taken while it is held).
+std::mutex g_requestLock;
+bool g_bQueryKeyState = false;
+INT8 g_iQueryKeyStateCount = 0;
+QueuedKeyStateQuery g_keyStateQuery;
+bool g_bSetupTally = false;
+bool g_bSingleMatch = false;
+int g_iTallyCounter = 0;
 
 std::atomic<bool> s_bSystemShuttingDown{false};
 std::atomic<bool> s_bAllInitDone{false};
@@ -188,40 +189,90 @@ bool GetAutoNegotiationInProgress() { return g_bAutoNegotiationInProgress.load()
 
 void QueueQueryKeyState(int ePanel, int iPanelInstance)
 {
-    g_iQueryKeyStateCount.store(0);
-    g_ePanel.store(ePanel);
-    g_iPanelInstance.store(iPanelInstance);
-    g_bQueryKeyState.store(true);
+    std::lock_guard<std::mutex> lock(g_requestLock);
+    g_iQueryKeyStateCount = 0;
+    g_keyStateQuery = {ePanel, iPanelInstance};
+    g_bQueryKeyState = true;
 }
 
 bool TakeQueryKeyState(QueuedKeyStateQuery* pQuery)
 {
-    if (!g_bQueryKeyState.exchange(false))
+    std::lock_guard<std::mutex> lock(g_requestLock);
+    if (!g_bQueryKeyState)
         return false;
+    g_bQueryKeyState = false;
+    g_iQueryKeyStateCount = 0;
     if (pQuery)
-    {
-        pQuery->ePanel = g_ePanel.load();
-        pQuery->iPanelInstance = g_iPanelInstance.load();
-    }
+        *pQuery = g_keyStateQuery;
     return true;
 }
 
 void SetupTally(bool bMode, bool bSingleMatch)
 {
-    g_iTallyCounter.store(0);
-    g_bSingleMatch.store(bSingleMatch);
-    g_bSetupTally.store(bMode);
+    std::lock_guard<std::mutex> lock(g_requestLock);
+    g_iTallyCounter = 0;
+    g_bSingleMatch = bSingleMatch;
+    g_bSetupTally = bMode;
 }
 
-bool GetSetupTallyInProgress() { return g_bSetupTally.load(); }
+bool GetSetupTallyInProgress()
+{
+    std::lock_guard<std::mutex> lock(g_requestLock);
+    return g_bSetupTally;
+}
 
 bool TakeSetupTally(bool* pbSingleMatch)
 {
-    if (!g_bSetupTally.exchange(false))
+    std::lock_guard<std::mutex> lock(g_requestLock);
+    if (!g_bSetupTally)
         return false;
+    g_bSetupTally = false;
+    g_iTallyCounter = 0;
     if (pbSingleMatch)
-        *pbSingleMatch = g_bSingleMatch.load();
+        *pbSingleMatch = g_bSingleMatch;
     return true;
+}
+
+bool StepQueryKeyState(QueuedKeyStateQuery* pQuery)
+{
+    std::lock_guard<std::mutex> lock(g_requestLock);
+    if (!g_bQueryKeyState || g_iQueryKeyStateCount++ <= 1)
+        return false;
+    g_bQueryKeyState = false;
+    g_iQueryKeyStateCount = 0;
+    if (pQuery)
+        *pQuery = g_keyStateQuery;
+    return true;
+}
+
+bool StepSetupTally(bool* pbSingleMatch)
+{
+    std::lock_guard<std::mutex> lock(g_requestLock);
+    if (!g_bSetupTally || ++g_iTallyCounter <= 5)
+        return false;
+    g_bSetupTally = false;
+    g_iTallyCounter = 0;
+    if (pbSingleMatch)
+        *pbSingleMatch = g_bSingleMatch;
+    return true;
+}
+
+void DropKeyStateAndTallyRequests()
+{
+    std::lock_guard<std::mutex> lock(g_requestLock);
+    g_bQueryKeyState = false;
+    g_iQueryKeyStateCount = 0;
+    g_bSetupTally = false;
+    g_iTallyCounter = 0;
+}
+
+bool TakeDiscoveryRequest(bool* pbRemotePanel)
+{
+    const bool bRemote = g_bRemotePanelDiscover.exchange(false);
+    const bool bFrame = g_bAutoDiscover.exchange(false);
+    if (pbRemotePanel)
+        *pbRemotePanel = bRemote;
+    return bRemote || bFrame;
 }
 
 void CSystemUtil::SetSystemIsShuttingDown() { s_bSystemShuttingDown.store(true); }

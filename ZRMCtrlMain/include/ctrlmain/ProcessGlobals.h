@@ -90,8 +90,10 @@ struct QueuedKeyStateQuery
     int ePanel = kPanelTypeDontCare;
     int iPanelInstance = -1;
 };
-// Queues a key-state query: count 0, panel, instance, then the flag, so the
-// main loop never sees the flag before the fields.
+// The key-state query and the tally push are each one request record under
+// a lock of its own: a request is queued, counted and taken whole, so the
+// main loop never sees a flag without its fields.
+// Queues a key-state query (its pass count back to 0).
 void QueueQueryKeyState(int ePanel, int iPanelInstance);
 bool TakeQueryKeyState(QueuedKeyStateQuery* pQuery);
 
@@ -99,6 +101,18 @@ void SetupTally(bool bMode, bool bSingleMatch);
 bool GetSetupTallyInProgress();
 // True once per request; *pbSingleMatch is the request's match mode.
 bool TakeSetupTally(bool* pbSingleMatch);
+
+// The main loop's side, once per connected pass: a queued key-state query
+// counts the pass and is taken (true, with its fields) on the third pass
+// after it was queued; a queued tally push is taken on the sixth.
+bool StepQueryKeyState(QueuedKeyStateQuery* pQuery);
+bool StepSetupTally(bool* pbSingleMatch);
+// Drops both requests and their counts (the main link is down).
+void DropKeyStateAndTallyRequests();
+// A frame or remote-panel discovery request, taken once: true when either
+// was asked for; *pbRemotePanel is true when a remote-panel discovery was
+// (it wins when both were). Clears both.
+bool TakeDiscoveryRequest(bool* pbRemotePanel);
 
 class CSystemUtil
 {

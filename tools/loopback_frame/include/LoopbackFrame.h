@@ -1,22 +1,29 @@
-// A frame of our own on loopback for the link's tests: three listeners (main,
-// asynchronous, fast) on ephemeral ports of one 127.0.0.x address. It cuts
-// each received "<Frame " ... "</Frame>" document and answers it by script:
-// a reply (in one write or cut into pieces), silence, or a close; it can push
-// status documents on the asynchronous connections and answer a query with
-// a whole frame's document. With no script left it
-// answers with a short acknowledgement.
+// A frame of our own on loopback, for the tests, the benchmarks and the
+// demonstration (a tool, never part of the controller): three listeners
+// (main, asynchronous, fast) on one 127.0.0.x address, on ephemeral ports or
+// on ports the caller names. It cuts each received "<Frame " ... "</Frame>"
+// document and answers it by script: a reply (in one write or cut into
+// pieces), silence, or a close; it can push status documents on the
+// asynchronous connections and answer a query with a whole frame's document.
+// With no script left it answers with a short acknowledgement, or, with a
+// model of its own (UseModel), as a frame does: the model answers the state
+// query, takes settings and pushes what they changed on the asynchronous
+// link.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/Types.h"
+
+class LoopbackFrameModel;
 
 class LoopbackFrame
 {
@@ -48,7 +55,10 @@ public:
     // The frame's bare acknowledgement: a short response document.
     static std::string AckText();
 
-    explicit LoopbackFrame(const char* szAddr = "127.0.0.1");
+    // Listens on szAddr (127.0.0.x only). Ports of 0 are ephemeral; a port
+    // that cannot be bound throws std::runtime_error.
+    explicit LoopbackFrame(const char* szAddr = "127.0.0.1", UINT32 uiMainPort = 0, UINT32 uiAsyncPort = 0,
+                           UINT32 uiFastPort = 0);
     ~LoopbackFrame();
     LoopbackFrame(const LoopbackFrame&) = delete;
     LoopbackFrame& operator=(const LoopbackFrame&) = delete;
@@ -64,6 +74,10 @@ public:
     // The answer to a query ("CmdType" 3) once the script is used up: the
     // settings and status of a whole frame, as the model writes them.
     void SetQueryAnswer(std::string doc);
+    // Answers with this model once a link's script is used up (replacing the
+    // query answer and the defaults); null returns to them. Not owned; it
+    // must outlive its use here.
+    void UseModel(LoopbackFrameModel* pModel);
 
     std::vector<std::string> Received(Link link);
     int OpenConnections(Link link);
@@ -91,6 +105,7 @@ private:
     std::vector<std::string> m_received[kLinkCount];
     std::vector<std::string> m_pushes;
     std::string m_queryAnswer;
+    LoopbackFrameModel* m_pModel = nullptr;
     int m_open[kLinkCount] = {};
     int m_accepted[kLinkCount] = {};
     std::atomic<bool> m_stop{false};

@@ -1,5 +1,7 @@
 #include "LoopbackFrame.h"
 
+#include "LoopbackFrameModel.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -20,8 +22,9 @@ std::string LoopbackFrame::AckText()
     return "<Frame Num=\"0\">\n<CmdType>4</CmdType>\n</Frame>\n";
 }
 
-LoopbackFrame::LoopbackFrame(const char* szAddr)
+LoopbackFrame::LoopbackFrame(const char* szAddr, UINT32 uiMainPort, UINT32 uiAsyncPort, UINT32 uiFastPort)
 {
+    const UINT32 ports[kLinkCount] = {uiMainPort, uiAsyncPort, uiFastPort};
     in_addr a{};
     if (inet_pton(AF_INET, szAddr, &a) != 1 || (ntohl(a.s_addr) >> 24) != 127)
         throw std::invalid_argument("loopback frame: 127.0.0.x only");
@@ -34,9 +37,15 @@ LoopbackFrame::LoopbackFrame(const char* szAddr)
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
         sa.sin_addr = a;
-        sa.sin_port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 4) != 0)
-            throw std::runtime_error("loopback frame: cannot listen");
+        sa.sin_port = htons(static_cast<uint16_t>(ports[i]));
+        if (ports[i] > 0xFFFF || ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, 4) != 0)
+        {
+            ::close(fd);
+            for (int j = 0; j < i; ++j)
+                ::close(m_listeners[j]);
+            throw std::runtime_error("loopback frame: cannot listen on " + std::string(szAddr) + " port " +
+                                     std::to_string(ports[i]));
+        }
         socklen_t len = sizeof sa;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
         m_listeners[i] = fd;
@@ -69,6 +78,12 @@ void LoopbackFrame::SetQueryAnswer(std::string doc)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_queryAnswer = std::move(doc);
+}
+
+void LoopbackFrame::UseModel(LoopbackFrameModel* pModel)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pModel = pModel;
 }
 
 void LoopbackFrame::PushAsync(const std::string& text)
@@ -126,6 +141,7 @@ void LoopbackFrame::WriteAll(int fd, const std::string& text, size_t piece)
 void LoopbackFrame::Handle(Conn& conn, const std::string& doc, std::vector<Conn>& conns)
 {
     Answer answer;
+    LoopbackFrameModel* pModel = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_received[conn.link].push_back(doc);
@@ -133,6 +149,10 @@ void LoopbackFrame::Handle(Conn& conn, const std::string& doc, std::vector<Conn>
         {
             answer = std::move(m_scripts[conn.link].front());
             m_scripts[conn.link].pop_front();
+        }
+        else if (m_pModel)
+        {
+            pModel = m_pModel;
         }
         else if (!m_queryAnswer.empty() && doc.find("<CmdType>3</CmdType>") != std::string::npos)
         {
@@ -142,6 +162,14 @@ void LoopbackFrame::Handle(Conn& conn, const std::string& doc, std::vector<Conn>
         {
             answer = m_defaults[conn.link];
         }
+    }
+    // The model answers outside the lock: a whole frame takes a while to
+    // write, and the caller may change the model meanwhile.
+    if (pModel)
+    {
+        std::string push;
+        answer = Reply(pModel->Answer(doc, &push));
+        answer.pushAsync = std::move(push);
     }
     if (!answer.pushAsync.empty())
         for (Conn& c : conns)

@@ -1,0 +1,75 @@
+// How the controller process reaches its host: the host's files (the version
+// file, the kernel's version, the DHCP lease files), the programs it runs
+// (the touch-screen controller's script) and the file-system flush. Each is a
+// small interface with the real implementation here; tests point the files
+// at a temporary folder, record the programs run and count the flushes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+#include "frameobj/FrameServices.h"
+
+// The host's files. A host path ("/CFVer.txt", "/proc/version") is read under
+// a root folder that is empty for the real host; a test's root is its
+// temporary folder. The flush is sync(), and the frame's save of everything
+// reaches it as the frame's file-system flush.
+class HostFiles : public FileSyncIF
+{
+public:
+    explicit HostFiles(std::string root = {}) : m_root(std::move(root)) {}
+
+    // Where the host path lies: the root followed by the path.
+    std::string Path(const std::string& hostPath) const { return m_root + hostPath; }
+    // Removes a file; a missing file counts as removed. False when it stays.
+    bool Remove(const std::string& hostPath) const;
+    void Sync() override;
+
+private:
+    std::string m_root;
+};
+
+// Runs the host's programs: an absolute program path and its arguments as an
+// argument vector (never a shell), each run waited for at most its time
+// limit. Tests record the argument vectors.
+class ProcessRunner
+{
+public:
+    virtual ~ProcessRunner() = default;
+    // The program's exit code; -1 when the path is not absolute, the program
+    // could not start, crashed, or did not end within iTimeoutMs (it is then
+    // killed).
+    virtual int Run(const QString& program, const QStringList& args, int iTimeoutMs) = 0;
+};
+
+// The real runner, through QProcess.
+class QtProcessRunner : public ProcessRunner
+{
+public:
+    int Run(const QString& program, const QStringList& args, int iTimeoutMs) override;
+};
+
+// The host's paths and limits that the process uses. Every one is a setting
+// that tests replace.
+struct HostSettings
+{
+    // Two lines of version text.
+    std::string versionFile = "/CFVer.txt";
+    // The kernel's version; its first line tells the system's generation.
+    std::string kernelVersionFile = "/proc/version";
+    // The DHCP client's lease file on the newer and on the older generation.
+    std::string leaseFileNewer = "/var/lib/dhcp/dhclient.leases";
+    std::string leaseFileOlder = "/var/lib/dhcp3/dhclient.leases";
+    // The touch-screen controller's driver script (arguments "stop" and
+    // "start"): absolute. Empty: beside the data folder, as installed
+    // ("../Tsharc304c/boot.tsharc" from the working folder at start-up).
+    QString touchControllerScript;
+    // The longest wait for a program the process runs.
+    int iProgramTimeoutMs = 30000;
+};
+
+// The touch-screen controller script's default place: the working folder's
+// "../Tsharc304c/boot.tsharc", made absolute once.
+QString DefaultTouchControllerScript();

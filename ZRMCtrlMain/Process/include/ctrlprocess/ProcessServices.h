@@ -1,0 +1,109 @@
+// The services of subsystems that the process's threads call and that are
+// built elsewhere: the network-interface manager, the touch-screen menu's
+// network reports, the memory manager, the tally results and the UDP probe
+// for frames. Each is reached through a free accessor that answers what was
+// installed. Until its subsystem installs it, the accessor answers null and
+// the caller skips its use, except the network-interface manager, which
+// answers one that finds no interfaces (so nothing on the host is changed)
+// and the probe, which answers "found" for a frame on a loopback address.
+// Tests install recording ones.
+#pragma once
+
+#include <QAbstractSocket>
+#include <QHostAddress>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "NonVolatileStorage/SystemVars.h"
+#include "frameobj/FrameCommandTypes.h"
+#include "platform/Types.h"
+
+// The two network interfaces. Reads come from the host; changes go through
+// the process runner.
+class BNicManager
+{
+public:
+    virtual ~BNicManager() = default;
+    // Empty when the interface does not exist.
+    virtual QString getMacAddress(eNICNum eNIC) = 0;
+    virtual QHostAddress getActiveNicAddress(eNICNum eNIC, QAbstractSocket::NetworkLayerProtocol eProtocol) = 0;
+    virtual QHostAddress getActiveNicNetmask(eNICNum eNIC, QAbstractSocket::NetworkLayerProtocol eProtocol) = 0;
+    virtual bool isRunning(eNICNum eNIC) = 0;
+    virtual bool isStatic(eNICNum eNIC) = 0;
+    virtual void restartAutoNegotiation(eNICNum eNIC) = 0;
+    // Exchanges the stored data of interfaces 0 and 1 (the newer system
+    // generation names them the other way round).
+    virtual void swapIFaceData() = 0;
+    virtual void down(eNICNum eNIC) = 0;
+    virtual void up(eNICNum eNIC) = 0;
+    virtual void setModeStatic(eNICNum eNIC) = 0;
+    virtual void setModeDHCP(eNICNum eNIC) = 0;
+    virtual void setStaticNicAddress(eNICNum eNIC, const QHostAddress& address) = 0;
+    virtual void setStaticNicNetmask(eNICNum eNIC, const QHostAddress& netmask) = 0;
+    virtual void setStaticNicDefaultGateway(eNICNum eNIC, const QHostAddress& gateway) = 0;
+};
+// Never null: the installed manager, or one that finds no interfaces.
+BNicManager* GetBNicManager();
+// Installs a manager (null restores the one that finds none); the previous one.
+BNicManager* SetBNicManager(BNicManager* pManager);
+
+// The touch-screen menu's side of the network reports (MenuCtrlInterface).
+class MenuCtrlInterfaceIF
+{
+public:
+    virtual ~MenuCtrlInterfaceIF() = default;
+    virtual void RegisterObservers() = 0;
+    virtual void SendNICStatus(eNICNum eNIC, bool bRunning) = 0;
+    virtual void SendNICActiveIPAddr(eNICNum eNIC, const QString& address) = 0;
+    virtual void SendNICNetmask(eNICNum eNIC, const QString& netmask) = 0;
+    virtual void SendNICDHCPMode(eNICNum eNIC, tag_eDHCPMode eMode) = 0;
+};
+MenuCtrlInterfaceIF* GetMenuCtrlInterface();
+void SetMenuCtrlInterface(MenuCtrlInterfaceIF* pMenu);
+
+// The memory manager (PresetMgr) as the main loop uses it.
+class PresetMgrIF
+{
+public:
+    virtual ~PresetMgrIF() = default;
+    // Loads the stored memories.
+    virtual int LoadData() = 0;
+    // A memory recall is applying its data.
+    virtual bool GetProcessDataInProgress() = 0;
+};
+PresetMgrIF* GetPresetMgr();
+void SetPresetMgr(PresetMgrIF* pPresets);
+
+// The tally manager's computed pin actions, for the frame's tally set-up.
+class TallyMatchIF
+{
+public:
+    virtual ~TallyMatchIF() = default;
+    virtual const eTallyMatchAction* GetMatchResult() = 0;
+    virtual const eTallyMatchAction* GetSingleMatchResult() = 0;
+};
+TallyMatchIF* GetTallyMatch();
+void SetTallyMatch(TallyMatchIF* pTally);
+
+// A UDP probe socket of the frame discovery (EnetUDPSrvr), bound to a local
+// address and port 50000.
+class DiscoverySocket
+{
+public:
+    virtual ~DiscoverySocket() = default;
+    // Broadcasts the request "?" to port 40961.
+    virtual void SendRequest() = 0;
+    // Takes in the replies that came (and records the frames and remote
+    // panels found).
+    virtual void ProcessPendingDatagrams() = 0;
+    // A reply came from this address.
+    virtual bool FoundIP(UINT32 uiAddr) = 0;
+};
+using DiscoverySocketFactory = std::function<std::unique_ptr<DiscoverySocket>(UINT32 uiLocalAddr)>;
+// The installed factory; by default one whose sockets send nothing and
+// answer "found" for any address in 127.0.0.0/8.
+DiscoverySocketFactory GetDiscoverySocketFactory();
+// Null restores the default.
+void SetDiscoverySocketFactory(DiscoverySocketFactory factory);

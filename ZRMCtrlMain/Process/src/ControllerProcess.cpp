@@ -1,0 +1,391 @@
+#include "ctrlprocess/ControllerProcess.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "Interface/FrameValueSink.h"
+#include "NonVolatileStorage/AllTransVars.h"
+#include "NonVolatileStorage/SystemVars.h"
+#include "ctrlmain/FrameComm.h"
+#include "ctrlmain/FrameLinkWiring.h"
+#include "ctrlmain/FrameStoreEntries.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "ctrlprocess/FrameController.h"
+#include "ctrlprocess/MirrorReport.h"
+#include "ctrlprocess/PanelStartup.h"
+#include "ctrlprocess/ProcessServices.h"
+#include "ctrlprocess/SignalPipe.h"
+#include "ctrlprocess/WorkerThreads.h"
+#include "frameobj/Frame.h"
+#include "frameobj/FrameServices.h"
+#include "platform/Log.h"
+#include "touchscreen/GuiControl.h"
+
+namespace
+{
+
+constexpr int kMaxVersionLine = 99;
+
+void Skipped(const char* szWhat)
+{
+    DebugPrintf("Start-up: skipped: %s (not built yet)", szWhat);
+}
+
+void ShutdownStep(const char* szText)
+{
+    DebugPrintf("%s", szText);
+}
+
+// The stores send their values for the touch-screen menu through one sink;
+// it hands them to the GUI that exists at the time.
+class GuiValueSink : public IFrameValueSink
+{
+public:
+    void FrameValueChanged(const std::string& item, const std::string& property, const std::string& value) override
+    {
+        if (IGuiControlInterface* pGui = GetGUIControl())
+            pGui->FrameValueChanged(QString::fromStdString(item), QString::fromStdString(property),
+                                    QString::fromStdString(value));
+    }
+};
+
+} // namespace
+
+struct ControllerProcess::Bridges
+{
+    GuiValueSink valueSink;
+    bool bValueSinkInstalled = false;
+    bool bLinksTied = false;
+    bool bFileSyncInstalled = false;
+};
+
+void ReadLineFromFile(std::ifstream& in, std::string& line)
+{
+    char buffer[kMaxVersionLine + 1] = {};
+    in.getline(buffer, sizeof buffer);
+    if (in.fail() && !in.eof())
+        in.clear(); // a longer line: the rest stays for the next read
+    line.assign(buffer);
+    const size_t cr = line.find('\r');
+    if (cr != std::string::npos)
+        line.erase(cr);
+    const size_t lf = line.find('\n');
+    if (lf != std::string::npos)
+        line.erase(lf);
+}
+
+unsigned ConsolePortFromArgs(int argc, char** argv)
+{
+    if (argc < 2 || !argv || !argv[1])
+        return 0;
+    // atoi's reading, without its undefined overflow: leading digits only,
+    // anything out of a port's range counts as absent.
+    char* end = nullptr;
+    const long value = std::strtol(argv[1], &end, 10);
+    return value > 0 && value <= 65535 ? static_cast<unsigned>(value) : 0;
+}
+
+CFVersion ReadCFVersion(const std::string& path)
+{
+    std::string first;
+    std::string second;
+    try
+    {
+        std::ifstream in(path);
+        if (in.is_open())
+        {
+            ReadLineFromFile(in, first);
+            ReadLineFromFile(in, second);
+        }
+    }
+    catch (...)
+    {
+        // A file that cannot be read is an unknown version, not an error.
+    }
+    CFVersion version;
+    version.bKnown = !first.empty() || !second.empty();
+    version.line = "CF version: " + (version.bKnown ? first + "  " + second : std::string("unknown"));
+    return version;
+}
+
+ControllerProcess::ControllerProcess(ControllerSetup setup)
+    : m_setup(std::move(setup)), m_files(m_setup.pFiles ? *m_setup.pFiles : m_defaultFiles),
+      m_pBridges(std::make_unique<Bridges>())
+{
+    if (!m_setup.pRunner)
+        m_setup.pRunner = &m_defaultRunner;
+    if (m_setup.settings.touchControllerScript.isEmpty())
+        m_setup.settings.touchControllerScript = DefaultTouchControllerScript();
+}
+
+ControllerProcess::~ControllerProcess()
+{
+    ShutDown();
+}
+
+void ControllerProcess::StartUp(int argc, char** argv)
+{
+    m_bStarted = true;
+    // 1.
+    SetProgramInvocationName(argc > 0 && argv ? argv[0] : "");
+    // 2. The log needs no start.
+    // 3.
+    if (CSystemUtil::InitRunningDebianSqueeze(m_files.Path(m_setup.settings.kernelVersionFile).c_str()))
+        GetBNicManager()->swapIFaceData();
+    // 4.
+    const CFVersion version = ReadCFVersion(m_files.Path(m_setup.settings.versionFile));
+    SysPrint::Print(version.bKnown ? llSystem : llError, version.line);
+    // 5.
+    CreateFrameCommMutex();
+    // 6.
+    if (!GetMenuCtrlInterface())
+        Skipped("the menu control interface");
+    // 7.
+    if (m_setup.bCatchSignals)
+        m_pSignals = std::make_unique<SignalPipe>();
+    // 8.
+    m_uiConsolePort = ConsolePortFromArgs(argc, argv);
+
+    // 9.
+    DebugPrintf("---- Start Init 0 ----");
+    Frame* pFrame = StartFrameMgr();
+    ConnectFrameLinks(pFrame);
+    if (m_setup.links.pMain || m_setup.links.pFast)
+        InstallFrameLinkEntries(m_setup.links.pMain ? m_setup.links.pMain : GetFrameComm(),
+                                m_setup.links.pFast ? m_setup.links.pFast : GetFastFrameComm());
+    m_pBridges->bLinksTied = true;
+    InstallFrameStoreEntries();
+    GetFrameServices().SetFileSync(&m_files);
+    m_pBridges->bFileSyncInstalled = true;
+    // 10.
+    Skipped("loading the bus translator");
+    Skipped("loading the tally manager");
+    Skipped("loading the user-defined aux lists");
+
+    // 11.
+    DebugPrintf("---- Start Init 1 ----");
+    if (!QCoreApplication::instance())
+    {
+        m_argc = argc;
+        m_pApp = std::make_unique<QCoreApplication>(m_argc, argv);
+    }
+    if (m_pSignals)
+        m_pSignals->Listen();
+    // 12.
+    DebugPrintf("---- Start Init 1a ----");
+    Skipped("the panel router and its panel sections");
+    // 13.
+    DebugPrintf("---- Start Init 1b ----");
+    SystemVars* pVars = GetSystemVars();
+    // 14. There is no window, so no last-window signal to connect.
+    DebugPrintf("---- Start Init 1ba ----");
+    m_pGui = m_setup.makeGui ? std::make_unique<TouchScreenGUI>(m_setup.makeGui())
+                             : std::make_unique<TouchScreenGUI>();
+    SetFrameValueSink(&m_pBridges->valueSink);
+    m_pBridges->bValueSinkInstalled = true;
+    // 15.
+    IGuiControlInterface* pGui = GetGUIControl();
+    m_pFrameController = std::make_unique<FrameController>();
+    QCoreApplication::processEvents();
+    // 16.
+    DebugPrintf("---- Start Init 1c ----");
+    if (pGui)
+        pGui->ShowMessage("System initializing. Please wait....", "Initializing", MessageSeverity::InformationNC);
+    // 17.
+    DebugPrintf("---- Start Init 1d ----");
+    QCoreApplication::processEvents();
+    // 18.
+    DebugPrintf("---- Start Init 1e ----");
+    if (pGui)
+    {
+        pGui->FrameValueChanged(QString(), QStringLiteral("Init_State"), QStringLiteral("0"));
+        pGui->SetFrameControlInterface(m_pFrameController.get());
+    }
+    QCoreApplication::processEvents();
+    // 19. The panel router does not exist yet: the panel manager gets none.
+    DebugPrintf("---- Start Init 1f ----");
+    DebugPrintf("---- Start Init 2 ----");
+    StartPanelMgr(nullptr);
+    // 20.
+    DebugPrintf("---- Start Init 2a ----");
+    DebugPrintf("Start-up: skipped: the text-command console on port %u (not built yet)",
+                ConsoleListenPort(m_uiConsolePort));
+    // 21.
+    DebugPrintf("---- Start Init 2b ----");
+    Skipped("the panel router's observers");
+    if (MenuCtrlInterfaceIF* pMenu = GetMenuCtrlInterface())
+        pMenu->RegisterObservers();
+    StartMirrorReport(pFrame);
+    Skipped("the panel router's initial state");
+    // 22.
+    DebugPrintf("---- Start Init 3 ----");
+    DebugPrintf("---- Start Init 4 ----");
+    DebugPrintf("---- Start Init 5 ----");
+    // 23.
+    pVars->SendInitDataToGUI();
+    Skipped("the shot boxes' state for the GUI");
+    if (AllTransVars* pAllTrans = GetAllTransVars())
+        pAllTrans->SendCurrentToGUI();
+    Skipped("the custom button maps' state for the GUI");
+    // 24.
+    MainLoop::Setup loopSetup;
+    loopSetup.links = m_setup.links;
+    loopSetup.pClock = m_setup.pClock;
+    loopSetup.pFiles = &m_files;
+    loopSetup.pRunner = m_setup.pRunner;
+    loopSetup.settings = m_setup.settings;
+    m_pMainLoop = std::make_unique<MainLoop>(std::move(loopSetup));
+    SetProcessMainLoop(m_pMainLoop.get());
+    // 25.
+    m_pLEDTask = std::make_unique<LEDTaskThread>(m_setup.pClock);
+    // 26.
+    CSystemUtil::SetAllInitDone();
+    SysPrint::Print(llSystem, "Start-up complete: all init done");
+    // 27.
+    Skipped("the remote-command server");
+    Skipped("the remote-panel HTTP server");
+    // 28.
+    if (pGui)
+        pGui->CreateFileFinderObject();
+}
+
+int ControllerProcess::Exec()
+{
+    return QCoreApplication::exec();
+}
+
+void ControllerProcess::ShutDown()
+{
+    if (!m_bStarted || m_bShutDown)
+        return;
+    m_bShutDown = true;
+
+    // 1.
+    ShutdownStep("Exiting main: tell sockets to frame to stop communicating.");
+    MainLoop::Links links = m_setup.links;
+    for (FrameComm* pLink : {links.pMain ? links.pMain : GetFrameComm(),
+                             links.pAsync ? links.pAsync : GetAsyncFrameComm(),
+                             links.pFast ? links.pFast : GetFastFrameComm()})
+        pLink->StartShutdown();
+    // 2.
+    ShutdownStep("Exiting main: setting m_bResetInProgress.");
+    SetResetInProgress(true);
+    // 3. Every thread that uses the panel manager stops first: the lamp task,
+    // then the main loop with its LCD thread and network watch.
+    ShutdownStep("Exiting main: Stopping PanelMgr.");
+    if (m_pLEDTask)
+    {
+        m_pLEDTask->stop();
+        m_pLEDTask->wait();
+    }
+    ShutdownStep("Exiting sockets");
+    if (m_pMainLoop)
+    {
+        m_pMainLoop->stop();
+        m_pMainLoop->wait();
+    }
+    ShutdownStep("Exiting sockets done");
+    StopPanelMgr();
+    // 4. Every thread has ended: nothing is left to wait for.
+    ShutdownStep("Exiting main: calling SetSystemIsShuttingDown().");
+    CSystemUtil::SetSystemIsShuttingDown();
+    // 5. The debug window is never created.
+    ShutdownStep("Exiting main: deleting ZRMController, pZRMGUI.");
+    // 6.
+    ShutdownStep("Exiting main: Stopping FrameMgr.");
+    StopFrameMgr();
+    // 7.
+    ShutdownStep("Exiting Ctrl app...");
+    // 8. The system variables stay until the process ends: their accessor
+    // hands out the one store for the process's life. The shot boxes and
+    // the memory manager are not built yet.
+    // 9. The main loop was stopped and joined in step 3.
+    // 10.
+    ShutdownStep("Exiting main: deleting frame comm mutex.\n");
+    SetProcessMainLoop(nullptr);
+    m_pMainLoop.reset();
+    DeleteFrameCommMutex();
+    // What start-up tied to the frame's registry goes before the objects do.
+    if (m_pBridges->bFileSyncInstalled && GetFrameServices().GetFileSync() == &m_files)
+        GetFrameServices().SetFileSync(nullptr);
+    RemoveFrameStoreEntries();
+    if (m_pBridges->bLinksTied)
+        DisconnectFrameLinks();
+    // 11.
+    ShutdownStep("Exiting main complete.");
+    m_pLEDTask.reset();
+    if (m_pBridges->bValueSinkInstalled)
+        SetFrameValueSink(nullptr);
+    if (IGuiControlInterface* pGui = GetGUIControl())
+        pGui->SetFrameControlInterface(nullptr);
+    m_pFrameController.reset();
+    m_pGui.reset();
+    m_pSignals.reset();
+    m_pApp.reset();
+}
+
+#if defined(__SANITIZE_THREAD__)
+// Read by ThreadSanitizer when the process starts. Qt's QThread::wait()
+// waits on Qt's own futex-based lock, which ThreadSanitizer cannot see (Qt
+// is not built with it), so it takes the destruction of a joined QThread's
+// wait condition for a race with the thread's last wake-up. Only that
+// destruction is silenced; the threads' own data stays checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QWaitCondition::~QWaitCondition\n";
+}
+#endif
+
+int RunController(int argc, char** argv, ControllerSetup setup)
+{
+    int iStatus = 0;
+    auto reportCode = [&](long code) {
+        std::printf("Exception occurred. #%ld\n", code);
+        std::fflush(stdout);
+        iStatus = 1;
+    };
+    auto reportText = [&](const char* szWhat) {
+        std::printf("Exception occurred: %s\n", szWhat);
+        std::fflush(stdout);
+        iStatus = 1;
+    };
+    ControllerProcess process(std::move(setup));
+    try
+    {
+        process.StartUp(argc, argv);
+        iStatus = process.Exec();
+    }
+    catch (tag_eSysErrors code)
+    {
+        reportCode(code);
+    }
+    catch (int code)
+    {
+        reportCode(code);
+    }
+    catch (const std::exception& e)
+    {
+        reportText(e.what());
+    }
+    try
+    {
+        process.ShutDown();
+    }
+    catch (tag_eSysErrors code)
+    {
+        reportCode(code);
+    }
+    catch (int code)
+    {
+        reportCode(code);
+    }
+    catch (const std::exception& e)
+    {
+        reportText(e.what());
+    }
+    return iStatus;
+}

@@ -1,0 +1,77 @@
+#include "ctrlprocess/ProcessServices.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace
+{
+
+// The network-interface manager until the real one is installed: no
+// interface exists, so the main loop configures none and the interface
+// watch ends at once; a change asked for anyway is not made.
+class NoNetworkInterfaces : public BNicManager
+{
+public:
+    QString getMacAddress(eNICNum) override { return {}; }
+    QHostAddress getActiveNicAddress(eNICNum, QAbstractSocket::NetworkLayerProtocol) override { return {}; }
+    QHostAddress getActiveNicNetmask(eNICNum, QAbstractSocket::NetworkLayerProtocol) override { return {}; }
+    bool isRunning(eNICNum) override { return false; }
+    bool isStatic(eNICNum) override { return false; }
+    void restartAutoNegotiation(eNICNum) override {}
+    void swapIFaceData() override {}
+    void down(eNICNum) override {}
+    void up(eNICNum) override {}
+    void setModeStatic(eNICNum) override {}
+    void setModeDHCP(eNICNum) override {}
+    void setStaticNicAddress(eNICNum, const QHostAddress&) override {}
+    void setStaticNicNetmask(eNICNum, const QHostAddress&) override {}
+    void setStaticNicDefaultGateway(eNICNum, const QHostAddress&) override {}
+};
+
+// Until UDP discovery exists: nothing is sent, and only a frame on a
+// loopback address counts as found (no address elsewhere is ever probed).
+class LoopbackOnlyProbe : public DiscoverySocket
+{
+public:
+    void SendRequest() override {}
+    void ProcessPendingDatagrams() override {}
+    bool FoundIP(UINT32 uiAddr) override { return (uiAddr >> 24) == 127; }
+};
+
+NoNetworkInterfaces g_noInterfaces;
+std::atomic<BNicManager*> g_pNicManager{&g_noInterfaces};
+std::atomic<MenuCtrlInterfaceIF*> g_pMenu{nullptr};
+std::atomic<PresetMgrIF*> g_pPresets{nullptr};
+std::atomic<TallyMatchIF*> g_pTally{nullptr};
+std::mutex g_factoryLock;
+DiscoverySocketFactory g_factory;
+
+} // namespace
+
+BNicManager* GetBNicManager() { return g_pNicManager.load(); }
+
+BNicManager* SetBNicManager(BNicManager* pManager)
+{
+    return g_pNicManager.exchange(pManager ? pManager : &g_noInterfaces);
+}
+
+MenuCtrlInterfaceIF* GetMenuCtrlInterface() { return g_pMenu.load(); }
+void SetMenuCtrlInterface(MenuCtrlInterfaceIF* pMenu) { g_pMenu.store(pMenu); }
+PresetMgrIF* GetPresetMgr() { return g_pPresets.load(); }
+void SetPresetMgr(PresetMgrIF* pPresets) { g_pPresets.store(pPresets); }
+TallyMatchIF* GetTallyMatch() { return g_pTally.load(); }
+void SetTallyMatch(TallyMatchIF* pTally) { g_pTally.store(pTally); }
+
+DiscoverySocketFactory GetDiscoverySocketFactory()
+{
+    std::lock_guard<std::mutex> lock(g_factoryLock);
+    if (g_factory)
+        return g_factory;
+    return [](UINT32) { return std::make_unique<LoopbackOnlyProbe>(); };
+}
+
+void SetDiscoverySocketFactory(DiscoverySocketFactory factory)
+{
+    std::lock_guard<std::mutex> lock(g_factoryLock);
+    g_factory = std::move(factory);
+}

@@ -1,0 +1,430 @@
+// The process: its version file and command line, the start-up order
+// against the loopback frame, shutdown on a signal with every thread joined,
+// a start-up step that throws, the signal pipe, and the program itself
+// started, mirroring the frame and stopped by a signal.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTimer>
+
+#include <csignal>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "LoopbackFrame.h"
+#include "LoopbackFrameModel.h"
+#include "NonVolatileStorage/NVMgr.h"
+#include "NonVolatileStorage/SystemVars.h"
+#include "ProcessTestSupport.h"
+#include "ctrlmain/PanelManager.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "ctrlprocess/ControllerProcess.h"
+#include "ctrlprocess/FrameController.h"
+#include "ctrlprocess/PanelStartup.h"
+#include "ctrlprocess/SignalPipe.h"
+#include "frameobj/Frame.h"
+#include "platform/Log.h"
+#include "root/FrameSettings.h"
+#include "touchscreen/RecordingGuiControl.h"
+
+namespace
+{
+using namespace std::chrono_literals;
+
+XPTInput MirrorProgram(int bank)
+{
+    Frame* pFrame = StartFrameMgr();
+    auto guard = pFrame->ModelGuard();
+    return pFrame->GetFrameSettings()->m_MECardSettings.m_FMESettings[bank].m_BGSettings.m_PGMSrcSettings.GetXPTInput();
+}
+
+// The texts of the lines logged, in order, and the place of each expected
+// text among them (-1 when missing).
+std::vector<std::string> Texts(const LogCapture& log)
+{
+    std::vector<std::string> texts;
+    for (const LogLine& line : log.Lines())
+        texts.push_back(line.text);
+    return texts;
+}
+
+void ExpectInOrder(const std::vector<std::string>& texts, const std::vector<std::string>& expected)
+{
+    size_t from = 0;
+    for (const std::string& e : expected)
+    {
+        size_t at = from;
+        while (at < texts.size() && texts[at] != e)
+            ++at;
+        ASSERT_LT(at, texts.size()) << "missing, or out of order: \"" << e << "\"";
+        from = at + 1;
+    }
+}
+
+TEST(VersionFile, TwoLinesWithoutTheirLineEndsOrUnknown)
+{
+    TempFolder folder;
+    const struct
+    {
+        const char* content; // null: no file
+        bool bKnown;
+        std::string line;
+    } cases[] = {
+        {"A\r\nB\r\n", true, "CF version: A  B"},
+        {"A\nB", true, "CF version: A  B"},
+        {"only one\r\n", true, "CF version: only one  "},
+        {"\r\n\r\n", false, "CF version: unknown"},
+        {"", false, "CF version: unknown"},
+        {nullptr, false, "CF version: unknown"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string path = folder.Str() + "/CFVer.txt";
+        std::filesystem::remove(path);
+        if (c.content)
+            folder.Write("CFVer.txt", c.content);
+        const CFVersion v = ReadCFVersion(path);
+        EXPECT_EQ(v.bKnown, c.bKnown) << (c.content ? c.content : "(none)");
+        EXPECT_EQ(v.line, c.line);
+    }
+
+    // A line is read up to 99 characters.
+    folder.Write("long.txt", std::string(150, 'x') + "\nnext\n");
+    std::ifstream in(folder.Str() + "/long.txt");
+    std::string line;
+    ReadLineFromFile(in, line);
+    EXPECT_EQ(line, std::string(99, 'x'));
+}
+
+TEST(CommandLine, TheFirstArgumentIsTheConsolePort)
+{
+    const struct
+    {
+        std::vector<const char*> args;
+        unsigned port;
+    } cases[] = {
+        {{"zrm"}, 0}, {{"zrm", "6000", "x"}, 6000}, {{"zrm", "7001"}, 7001}, {{"zrm", "abc"}, 0},
+        {{"zrm", "12ab"}, 12}, {{"zrm", "-5"}, 0}, {{"zrm", "99999999999999999999"}, 0}, {{"zrm", "70000"}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<char*> argv;
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        EXPECT_EQ(ConsolePortFromArgs(static_cast<int>(argv.size()), argv.data()), c.port)
+            << (c.args.size() > 1 ? c.args[1] : "(none)");
+    }
+    EXPECT_EQ(ConsoleListenPort(0), 5110u);
+    EXPECT_EQ(ConsoleListenPort(6000), 6000u);
+}
+
+class ControllerProcessTest : public testing::Test
+{
+protected:
+    ControllerProcessTest()
+    {
+        ResetProcessState();
+        model.Change([](FrameSettings& s) {
+            SrcSettings& pgm = s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings;
+            pgm.SetSrcType(SrcType_XPTInput);
+            pgm.SetXPTInput(XPTInput_SLOT1_IN3);
+        });
+        frame.UseModel(&model);
+        AimLinksAt(frame.Addr(), frame.Port(LoopbackFrame::kMain), frame.Port(LoopbackFrame::kAsync),
+                   frame.Port(LoopbackFrame::kFast));
+        host.Write("CFVer.txt", "A\r\nB\r\n");
+        host.Write("proc/version", "Linux version 2.6.32-5-686 (Debian 2.6.32-48)\n");
+    }
+    ~ControllerProcessTest() override
+    {
+        frame.UseModel(nullptr);
+        ResetProcessState();
+    }
+    ControllerSetup MakeSetup()
+    {
+        ControllerSetup setup;
+        setup.pFiles = &files;
+        setup.pRunner = &runner;
+        setup.pClock = &clock;
+        setup.links = links.Get();
+        setup.settings.touchControllerScript = QStringLiteral("/opt/zrm/Tsharc304c/boot.tsharc");
+        setup.makeGui = [this] {
+            auto gui = std::make_unique<RecordingGuiControl>();
+            pGui = gui.get();
+            return gui;
+        };
+        return setup;
+    }
+
+    LoopbackFrameModel model;
+    LoopbackFrame frame{"127.0.0.1"};
+    TestLinks links;
+    TempFolder host;
+    CountingFiles files{host.Str()};
+    CountingClock clock{1};
+    RecordingRunner runner;
+    FakeNics nics;
+    RecordingGuiControl* pGui = nullptr;
+};
+
+TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnSIGTERM)
+{
+    FakeNics::Nic none;
+    none.mac.clear();
+    nics.Set(NIC0, none);
+    LogCapture log;
+    ControllerProcess process(MakeSetup());
+    char name[] = "/opt/zrm/zrmcontroller";
+    char port[] = "6000";
+    char extra[] = "x";
+    char* argv[] = {name, port, extra, nullptr};
+    process.StartUp(3, argv);
+    EXPECT_EQ(process.ConsolePort(), 6000u);
+    EXPECT_TRUE(CSystemUtil::IsAllInitDone());
+    EXPECT_TRUE(CSystemUtil::RunningDebianSqueeze());
+    EXPECT_EQ(nics.Calls(), (std::vector<std::string>{"swap"})) << "once, on the newer generation";
+    EXPECT_EQ(GetProgramInvocationShortName(), "zrmcontroller");
+    ASSERT_NE(pGui, nullptr);
+    EXPECT_EQ(pGui->GetFrameControlInterface(), process.GetFrameController());
+
+    // Once the frame is mirrored, a SIGTERM ends the event loop.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    safety.start(60000);
+    std::thread signaller([&] {
+        EXPECT_TRUE(WaitUntil([] { return MirrorProgram(0) == XPTInput_SLOT1_IN3 && IsInitialQueryStateDone(); },
+                              30s));
+        ::kill(::getpid(), SIGTERM);
+    });
+    const int code = process.Exec();
+    signaller.join();
+    safety.stop();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(pGui->Value("", "Init_State"), "1") << "the main loop's preparation ran";
+    process.ShutDown();
+
+    const std::vector<std::string> texts = Texts(log);
+    ExpectInOrder(texts, {
+                             "CF version: A  B",
+                             "---- Start Init 0 ----",
+                             "Start-up: skipped: loading the bus translator (not built yet)",
+                             "---- Start Init 1 ----",
+                             "---- Start Init 1a ----",
+                             "---- Start Init 1b ----",
+                             "---- Start Init 1ba ----",
+                             "---- Start Init 1c ----",
+                             "---- Start Init 1d ----",
+                             "---- Start Init 1e ----",
+                             "---- Start Init 1f ----",
+                             "---- Start Init 2 ----",
+                             "---- Start Init 2a ----",
+                             "Start-up: skipped: the text-command console on port 6000 (not built yet)",
+                             "---- Start Init 2b ----",
+                             "---- Start Init 3 ----",
+                             "---- Start Init 4 ----",
+                             "---- Start Init 5 ----",
+                             "Start-up complete: all init done",
+                             "Caught signal 15: shutting down",
+                             "Exiting main: tell sockets to frame to stop communicating.",
+                             "Exiting main: setting m_bResetInProgress.",
+                             "Exiting main: Stopping PanelMgr.",
+                             "LEDTaskThread::run() is exiting.",
+                             "Exiting sockets",
+                             "MainLoop::run() is exiting.",
+                             "Exiting sockets done",
+                             "Exiting main: calling SetSystemIsShuttingDown().",
+                             "Exiting main: deleting ZRMController, pZRMGUI.",
+                             "Exiting main: Stopping FrameMgr.",
+                             "Exiting Ctrl app...",
+                             "Exiting main: deleting frame comm mutex.\n",
+                             "Exiting main complete.",
+                         });
+    EXPECT_EQ(texts.back(), "Exiting main complete.");
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Frame 127.0.0.1 connected"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Mirror: M/E 1 programme shows slot 1 input 4"), texts.end());
+
+    // Everything start-up made is gone, in the Part's order, and the flags
+    // of shutdown stay set.
+    EXPECT_EQ(process.GetMainLoop(), nullptr);
+    EXPECT_EQ(GetFrameCommMutex(), nullptr);
+    EXPECT_EQ(GetHWPanel(), nullptr);
+    EXPECT_EQ(GetPanelMgr(), nullptr);
+    EXPECT_EQ(GetGUIControl(), nullptr);
+    EXPECT_EQ(GetLCDThreadTouchLoop(), 0);
+    EXPECT_TRUE(ResetInProgress());
+    EXPECT_TRUE(CSystemUtil::IsSystemShuttingDown());
+    EXPECT_FALSE(links.main.IsSocketOpen());
+    EXPECT_TRUE(runner.Runs().empty()) << "no touch-screen controller on this desk";
+}
+
+TEST_F(ControllerProcessTest, AnErrorCodeThrownByAStartUpStepEndsWithOneAndStopsWhatStarted)
+{
+    SetPanelManagerFactory([](ICtrlMainInterface*) -> std::unique_ptr<PanelManager> {
+        throw eERR_HARDWARE_FAILURE_START;
+    });
+    LogCapture log;
+    ControllerSetup setup = MakeSetup();
+    char name[] = "zrmcontroller";
+    char* argv[] = {name, nullptr};
+    testing::internal::CaptureStdout();
+    const int status = RunController(1, argv, std::move(setup));
+    const std::string out = testing::internal::GetCapturedStdout();
+    SetPanelManagerFactory(nullptr);
+
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(out.find("Exception occurred. #-7000\n"), std::string::npos) << out;
+    const std::vector<std::string> texts = Texts(log);
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "---- Start Init 2a ----"), texts.end())
+        << "the rest of start-up is skipped";
+    ExpectInOrder(texts, {"---- Start Init 2 ----", "Exiting main: tell sockets to frame to stop communicating.",
+                          "Exiting main complete."});
+    EXPECT_EQ(GetFrameCommMutex(), nullptr);
+    EXPECT_EQ(GetGUIControl(), nullptr);
+}
+
+TEST(SignalPipe, EachCaughtSignalEndsTheEventLoopWithZeroAndTheHandlersAreRestored)
+{
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    {
+        struct sigaction before = {};
+        ::sigaction(sig, nullptr, &before);
+        {
+            SignalPipe pipe;
+            ASSERT_TRUE(pipe.Installed());
+            // Raised before the loop listens: it waits in the pipe.
+            ::raise(sig);
+            pipe.Listen();
+            QTimer safety;
+            safety.setSingleShot(true);
+            QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+            safety.start(10000);
+            EXPECT_EQ(QCoreApplication::exec(), 0);
+            EXPECT_EQ(pipe.LastSignal(), sig);
+        }
+        struct sigaction after = {};
+        ::sigaction(sig, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler);
+    }
+}
+
+TEST(FrameController, ForwardsTheMenusTriplesUnchangedOrRefusesWithOneLine)
+{
+    class Properties : public FramePropertiesIF
+    {
+    public:
+        int SetValue(const QString& d, const QString& p, const QVariant& v) override
+        {
+            calls.push_back("set " + d.toStdString() + " " + p.toStdString() + " " + v.toString().toStdString());
+            return 0;
+        }
+        int GetValue(const QString& d, const QString& p, QVariant* v) override
+        {
+            calls.push_back("get " + d.toStdString() + " " + p.toStdString());
+            *v = QStringLiteral("42");
+            return 0;
+        }
+        std::vector<std::string> calls;
+    } properties;
+
+    FrameController controller;
+    {
+        LogCapture log;
+        QVariant value;
+        controller.SetValue(QStringLiteral("2"), QStringLiteral("ColorLearn"), QStringLiteral("1 2 3"));
+        controller.GetValue(QStringLiteral("2"), QStringLiteral("ColorLearn"), &value);
+        EXPECT_FALSE(value.isValid());
+        EXPECT_EQ(log.Texts(LogChannel::Debug).size(), 2u);
+    }
+    SetFrameProperties(&properties);
+    QVariant value;
+    controller.SetValue(QStringLiteral("2"), QStringLiteral("ColorLearn"), QStringLiteral("1 2 3"));
+    controller.GetValue(QStringLiteral("Done"), QStringLiteral("Discover"), &value);
+    SetFrameProperties(nullptr);
+    EXPECT_EQ(properties.calls, (std::vector<std::string>{"set 2 ColorLearn 1 2 3", "get Done Discover"}));
+    EXPECT_EQ(value.toString(), QStringLiteral("42"));
+
+    LogCapture log;
+    DebugOnly debugOnly;
+    EXPECT_EQ(log.Texts(LogChannel::Debug),
+              (std::vector<std::string>{
+                  "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - ################# Debug Only Start",
+                  "DebugOnly::Test 0, p1 0x0, p2 0x0",
+                  "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - Debug Only End"}));
+}
+
+TEST(PanelStartup, ASecondStartIsRefusedAndStopRemovesTheManager)
+{
+    LogCapture log;
+    StartPanelMgr(nullptr);
+    PanelHardwareIF* pFirst = GetHWPanel();
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(static_cast<PanelHardwareIF*>(static_cast<NoBoardPanelManager*>(GetPanelMgr())), pFirst);
+    StartPanelMgr(nullptr);
+    EXPECT_EQ(GetHWPanel(), pFirst);
+    EXPECT_NE(log.All().find("StartPanelMgr() was called twice."), std::string::npos);
+    StopPanelMgr();
+    EXPECT_EQ(GetHWPanel(), nullptr);
+    EXPECT_EQ(GetPanelMgr(), nullptr);
+}
+
+// --- the program ------------------------------------------------------------------------------
+
+// The controller program in a data folder of its own, against a loopback
+// frame on an address of this test run's own (the fast link's port is
+// fixed at 9880), stopped by a signal: it ends with 0 after the whole
+// shutdown.
+TEST(ControllerProgram, MirrorsTheLoopbackFrameAndEndsCleanlyOnASignal)
+{
+    const pid_t pid = ::getpid();
+    const std::string addr =
+        "127." + std::to_string((pid >> 8) & 0xFF) + "." + std::to_string(pid & 0xFF) + ".2";
+    for (int sig : {SIGTERM, SIGINT})
+    {
+        LoopbackFrameModel model;
+        LoopbackFrame frame(addr.c_str(), 0, 0, 9880);
+        frame.UseModel(&model);
+        TempFolder data;
+        {
+            // The data folder's system variables name the frame.
+            const std::string previous = GetRawFilePath();
+            SetFilePath(data.Str());
+            SystemVars vars;
+            vars.SetFrameIPAddr(frame.Addr());
+            vars.SetFramePort(frame.Port(LoopbackFrame::kMain));
+            vars.SetFrameAsyncPort(frame.Port(LoopbackFrame::kAsync));
+            EXPECT_EQ(vars.Save(), 0);
+            SetFilePath(previous);
+        }
+        QProcess program;
+        program.setWorkingDirectory(QString::fromStdString(data.Str()));
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(ZRM_CONTROLLER_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        std::string out;
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (out.find("Mirror: the frame is ready") == std::string::npos && std::chrono::steady_clock::now() < end)
+        {
+            program.waitForReadyRead(200);
+            out += program.readAll().toStdString();
+        }
+        ASSERT_NE(out.find("Mirror: the frame is ready"), std::string::npos) << out;
+        ::kill(static_cast<pid_t>(program.processId()), sig);
+        ASSERT_TRUE(program.waitForFinished(60000)) << out;
+        out += program.readAll().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << out;
+        EXPECT_NE(out.find("Caught signal " + std::to_string(sig) + ": shutting down"), std::string::npos) << out;
+        EXPECT_NE(out.find("Frame " + addr + " connected"), std::string::npos) << out;
+        const size_t complete = out.rfind("Exiting main complete.");
+        ASSERT_NE(complete, std::string::npos) << out;
+        EXPECT_EQ(out.find("Exiting", complete + 1), std::string::npos);
+        frame.UseModel(nullptr);
+    }
+}
+
+} // namespace

@@ -1,0 +1,379 @@
+#include "ProcessTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <fstream>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+#include "NonVolatileStorage/NVMgr.h"
+#include "NonVolatileStorage/SystemVars.h"
+#include "ctrlmain/FrameLinkSocket.h"
+#include "ctrlmain/FrameLinkWiring.h"
+#include "ctrlmain/GenericMutex.h"
+#include "ctrlmain/PanelManager.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "frameobj/Frame.h"
+#include "platform/TimeDelay.h"
+
+#if defined(__SANITIZE_THREAD__)
+// The program's test starts the controller through QProcess, which forks
+// this threaded process and execs at once; ThreadSanitizer would otherwise
+// stop the child for creating threads between the two.
+extern "C" const char* __tsan_default_options()
+{
+    return "die_after_fork=0";
+}
+#endif
+
+namespace
+{
+
+// Every test program of the process: one Qt application, a store folder of
+// its own (set before the first store is made) and no real 150 ms waits.
+class ProcessTestEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_pFolder = std::make_unique<TempFolder>();
+        SetFilePath(m_pFolder->Str());
+        static int argc = 1;
+        static char name[] = "ctrlprocess_tests";
+        static char* argv[] = {name, nullptr};
+        m_pApp = std::make_unique<QCoreApplication>(argc, argv);
+        SetTimeDelayHook([](UINT16) {});
+    }
+    void TearDown() override
+    {
+        SetTimeDelayHook(nullptr);
+        m_pApp.reset();
+        m_pFolder.reset();
+    }
+
+private:
+    std::unique_ptr<TempFolder> m_pFolder;
+    std::unique_ptr<QCoreApplication> m_pApp;
+};
+
+// The socket of an address a test must never reach.
+class UnreachableSocket : public FrameLinkSocket
+{
+public:
+    eSysErrors Open() override { return eERR_UI_OPEN_FAILED; }
+    bool IsOpen() const override { return false; }
+    eSysErrors Close() override { return eERR_OK; }
+    eSysErrors Write(const char*, size_t) override { return eERR_UI_DETECT_DISCONNECT; }
+    eSysErrors Read(char*, size_t, int* piCount) override
+    {
+        *piCount = 0;
+        return eERR_UI_DETECT_DISCONNECT;
+    }
+    void Flush() override {}
+};
+
+[[maybe_unused]] testing::Environment* const g_environment =
+    testing::AddGlobalTestEnvironment(new ProcessTestEnvironment);
+
+} // namespace
+
+TempFolder::TempFolder()
+{
+    std::random_device rd;
+    m_path = std::filesystem::temp_directory_path() /
+             ("zrm-process-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(m_path);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+void TempFolder::Write(const std::string& relative, const std::string& text) const
+{
+    const std::filesystem::path file = m_path / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+bool CountingClock::Sleep(unsigned ms, StopSignal& stop)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_sleeps.push_back(ms);
+    }
+    if (onSleep)
+        onSleep(ms);
+    if (m_realMs)
+        stop.WaitFor(m_realMs);
+    return !stop.IsRequested();
+}
+
+std::vector<unsigned> CountingClock::Sleeps() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_sleeps;
+}
+
+unsigned long long CountingClock::Total() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    unsigned long long total = 0;
+    for (unsigned ms : m_sleeps)
+        total += ms;
+    return total;
+}
+
+void CountingClock::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_sleeps.clear();
+}
+
+int RecordingRunner::Run(const QString& program, const QStringList& args, int iTimeoutMs)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::string line = program.toStdString();
+    for (const QString& a : args)
+        line += " " + a.toStdString();
+    m_runs.push_back(line);
+    m_timeouts.push_back(iTimeoutMs);
+    return exitCode;
+}
+
+std::vector<std::string> RecordingRunner::Runs() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_runs;
+}
+
+std::vector<int> RecordingRunner::Timeouts() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_timeouts;
+}
+
+FakeNics::FakeNics() : m_pPrevious(SetBNicManager(this)) {}
+FakeNics::~FakeNics() { SetBNicManager(m_pPrevious); }
+
+QString FakeNics::getMacAddress(eNICNum e)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nics[e == NIC0 ? 0 : 1].mac;
+}
+
+QHostAddress FakeNics::getActiveNicAddress(eNICNum e, QAbstractSocket::NetworkLayerProtocol)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nics[e == NIC0 ? 0 : 1].address;
+}
+
+QHostAddress FakeNics::getActiveNicNetmask(eNICNum e, QAbstractSocket::NetworkLayerProtocol)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nics[e == NIC0 ? 0 : 1].netmask;
+}
+
+bool FakeNics::isRunning(eNICNum e)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nics[e == NIC0 ? 0 : 1].bRunning;
+}
+
+bool FakeNics::isStatic(eNICNum e)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nics[e == NIC0 ? 0 : 1].bStatic;
+}
+
+void FakeNics::restartAutoNegotiation(eNICNum e)
+{
+    GenericMUTEX* pFrameComm = GetFrameCommMutex();
+    restartUnderLocks = GetHWMutex()->HeldByCaller() && pFrameComm && pFrameComm->HeldByCaller() &&
+                        GetAutoNegotiationInProgress();
+    Record("renegotiate " + std::to_string(e));
+    std::lock_guard<std::mutex> lock(m_lock);
+    Nic& nic = m_nics[e == NIC0 ? 0 : 1];
+    nic.bRunning = nic.bRunningAfterRestart;
+}
+
+void FakeNics::setStaticNicAddress(eNICNum e, const QHostAddress& a)
+{
+    Record("address " + std::to_string(e) + " " + a.toString().toStdString());
+}
+
+void FakeNics::setStaticNicNetmask(eNICNum e, const QHostAddress& a)
+{
+    Record("netmask " + std::to_string(e) + " " + a.toString().toStdString());
+}
+
+void FakeNics::setStaticNicDefaultGateway(eNICNum e, const QHostAddress& a)
+{
+    Record("gateway " + std::to_string(e) + " " + a.toString().toStdString());
+}
+
+void FakeNics::Set(eNICNum e, const Nic& nic)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_nics[e == NIC0 ? 0 : 1] = nic;
+}
+
+std::vector<std::string> FakeNics::Calls() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_calls;
+}
+
+void FakeNics::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_calls.clear();
+}
+
+void FakeNics::Record(std::string call)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_calls.push_back(std::move(call));
+}
+
+std::vector<std::string> RecordingMenu::Calls() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_calls;
+}
+
+void RecordingMenu::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_calls.clear();
+}
+
+void RecordingMenu::Record(std::string call)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_calls.push_back(std::move(call));
+}
+
+RecordingPanel::RecordingPanel()
+{
+    SetHWPanel(this);
+    SetPanelMgr(this);
+}
+
+RecordingPanel::~RecordingPanel()
+{
+    SetHWPanel(nullptr);
+    SetPanelMgr(nullptr);
+}
+
+int RecordingPanel::UpdateTBarSliderLEDs(ePanelType ePanel, int iInstance, int iPosition, eTBARDirection eDirection,
+                                         bool bClear)
+{
+    Record("tbar " + std::to_string(ePanel) + " " + std::to_string(iInstance) + " " + std::to_string(iPosition) +
+           " " + std::to_string(eDirection) + (bClear ? " clear" : ""));
+    return 0;
+}
+
+std::vector<std::string> RecordingPanel::Calls() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_calls;
+}
+
+void RecordingPanel::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_calls.clear();
+}
+
+void RecordingPanel::Record(std::string call)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_calls.push_back(std::move(call));
+}
+
+TestLinks::TestLinks()
+{
+    for (FrameComm* pLink : {&main, &async, &fast})
+        pLink->SetSocketFactory([this](UINT32 uiAddr, UINT32 uiPort, const std::string& name) {
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_addresses.push_back(uiAddr);
+            }
+            // Only loopback is ever reached; anything else fails at once,
+            // without touching the network.
+            if ((uiAddr >> 24) != 127)
+                return std::unique_ptr<FrameLinkSocket>(std::make_unique<UnreachableSocket>());
+            return MakeTcpFrameLinkSocket(uiAddr, uiPort, name, FrameLinkTiming{200, 1});
+        });
+    EXPECT_EQ(ConnectFrameLinks(StartFrameMgr()), eERR_OK);
+    InstallFrameLinkEntries(&main, &fast);
+}
+
+TestLinks::~TestLinks()
+{
+    Stop();
+    DisconnectFrameLinks();
+}
+
+void TestLinks::Stop()
+{
+    for (FrameComm* pLink : {&main, &async, &fast})
+        pLink->Shutdown();
+}
+
+std::vector<UINT32> TestLinks::Addresses() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_addresses;
+}
+
+UINT32 MirrorSlotModule(int slot)
+{
+    Frame* pFrame = StartFrameMgr();
+    auto guard = pFrame->ModelGuard();
+    return static_cast<UINT32>(pFrame->GetFrameStatus()->GetSlotModuleType(static_cast<SlotNumber>(slot)));
+}
+
+bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!cond())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void AimLinksAt(UINT32 uiAddr, UINT32 uiPort, UINT32 uiAsyncPort, UINT32 uiFastPort)
+{
+    SystemVars* pVars = GetSystemVars();
+    pVars->SetFrameIPAddr(uiAddr);
+    pVars->SetFramePort(uiPort);
+    pVars->SetFrameAsyncPort(uiAsyncPort);
+    SetFrameFastPort(uiFastPort);
+}
+
+void ResetProcessState()
+{
+    CSystemUtil::ResetForTests();
+    SetResetInProgress(false);
+    SetQueryStateInProgress(false);
+    SetMenuUpdateInProgress(false);
+    SetAutoNegotiationInProgress(false);
+    DropKeyStateAndTallyRequests();
+    TakeDiscoveryRequest(nullptr);
+    TakeCloseAllSockets();
+    TakeNewFrameIP(nullptr);
+    TakeLCDPanelConnected();
+    TakeLCDPanelDisconnected();
+    DeleteFrameCommMutex();
+    SetFrameFastPort(kDefaultFrameFastPort);
+}

@@ -1,0 +1,239 @@
+// Fakes for the process's tests: a clock that only counts, a process runner
+// that records argument vectors, host files under a temporary folder that
+// count flushes, network interfaces and a menu that record, a panel manager
+// that records, and the frame object tied to a test's own three links.
+//
+// The test program's environment (ProcessTestSupport.cpp) gives every test a
+// Qt application and a store folder of its own before anything else runs.
+#pragma once
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ctrlmain/FrameComm.h"
+#include "ctrlprocess/HostSeams.h"
+#include "ctrlprocess/MainLoop.h"
+#include "ctrlprocess/PanelStartup.h"
+#include "ctrlprocess/ProcessServices.h"
+#include "ctrlprocess/WorkerClock.h"
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+    std::string Str() const { return m_path.string(); }
+    void Write(const std::string& relative, const std::string& text) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Counts every sleep and returns at once (after realMs of real time, so
+// that threads driven by it do not spin). A stop request still ends a sleep.
+// onSleep, when set, runs on the sleeping thread before the sleep returns.
+class CountingClock : public WorkerClock
+{
+public:
+    explicit CountingClock(unsigned realMs = 0) : m_realMs(realMs) {}
+    bool Sleep(unsigned ms, StopSignal& stop) override;
+    std::vector<unsigned> Sleeps() const;
+    unsigned long long Total() const;
+    void Clear();
+    std::function<void(unsigned ms)> onSleep;
+
+private:
+    unsigned m_realMs;
+    mutable std::mutex m_lock;
+    std::vector<unsigned> m_sleeps;
+};
+
+// Records "program arg arg..." for every run, answers `exitCode`.
+class RecordingRunner : public ProcessRunner
+{
+public:
+    int Run(const QString& program, const QStringList& args, int iTimeoutMs) override;
+    std::vector<std::string> Runs() const;
+    std::vector<int> Timeouts() const;
+    int exitCode = 0;
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_runs;
+    std::vector<int> m_timeouts;
+};
+
+// The host's files under a folder; counts flushes.
+class CountingFiles : public HostFiles
+{
+public:
+    explicit CountingFiles(const std::string& root) : HostFiles(root) {}
+    void Sync() override { ++syncs; }
+    std::atomic<int> syncs{0};
+};
+
+// Two network interfaces whose state the test sets; records every change.
+class FakeNics : public BNicManager
+{
+public:
+    struct Nic
+    {
+        QString mac = QStringLiteral("00:11:22:33:44:55");
+        QHostAddress address;
+        QHostAddress netmask;
+        bool bRunning = false;
+        bool bStatic = true;
+        // isRunning answers after a negotiation restart.
+        bool bRunningAfterRestart = true;
+    };
+    FakeNics();
+    ~FakeNics() override;
+
+    QString getMacAddress(eNICNum e) override;
+    QHostAddress getActiveNicAddress(eNICNum e, QAbstractSocket::NetworkLayerProtocol) override;
+    QHostAddress getActiveNicNetmask(eNICNum e, QAbstractSocket::NetworkLayerProtocol) override;
+    bool isRunning(eNICNum e) override;
+    bool isStatic(eNICNum e) override;
+    void restartAutoNegotiation(eNICNum e) override;
+    void swapIFaceData() override { Record("swap"); }
+    void down(eNICNum e) override { Record("down " + std::to_string(e)); }
+    void up(eNICNum e) override { Record("up " + std::to_string(e)); }
+    void setModeStatic(eNICNum e) override { Record("static " + std::to_string(e)); }
+    void setModeDHCP(eNICNum e) override { Record("dhcp " + std::to_string(e)); }
+    void setStaticNicAddress(eNICNum e, const QHostAddress& a) override;
+    void setStaticNicNetmask(eNICNum e, const QHostAddress& a) override;
+    void setStaticNicDefaultGateway(eNICNum e, const QHostAddress& a) override;
+
+    void Set(eNICNum e, const Nic& nic);
+    std::vector<std::string> Calls() const;
+    void Clear();
+    // Whether the restart ran under the hardware and frame-link locks with
+    // the main loop told to keep away.
+    std::atomic<bool> restartUnderLocks{false};
+
+private:
+    void Record(std::string call);
+    mutable std::mutex m_lock;
+    Nic m_nics[2];
+    std::vector<std::string> m_calls;
+    BNicManager* m_pPrevious;
+};
+
+// The menu's network reports, as lines.
+class RecordingMenu : public MenuCtrlInterfaceIF
+{
+public:
+    RecordingMenu() { SetMenuCtrlInterface(this); }
+    ~RecordingMenu() override { SetMenuCtrlInterface(nullptr); }
+    void RegisterObservers() override { Record("register"); }
+    void SendNICStatus(eNICNum e, bool b) override { Record("status " + std::to_string(e) + " " + (b ? "1" : "0")); }
+    void SendNICActiveIPAddr(eNICNum e, const QString& a) override
+    {
+        Record("address " + std::to_string(e) + " " + a.toStdString());
+    }
+    void SendNICNetmask(eNICNum e, const QString& a) override
+    {
+        Record("netmask " + std::to_string(e) + " " + a.toStdString());
+    }
+    void SendNICDHCPMode(eNICNum e, tag_eDHCPMode m) override
+    {
+        Record("mode " + std::to_string(e) + " " + std::to_string(m));
+    }
+    std::vector<std::string> Calls() const;
+    void Clear();
+
+private:
+    void Record(std::string call);
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_calls;
+};
+
+// A panel manager that records what it is asked, installed while it lives.
+class RecordingPanel : public PanelManager
+{
+public:
+    RecordingPanel();
+    ~RecordingPanel() override;
+    int GetConnectTimeout() override { return connectTimeout; }
+    void IncrementConnectTimeout() override { ++connectTimeout; }
+    void ResetConnectTimeout() override
+    {
+        connectTimeout = 0;
+        ++resets;
+    }
+    bool GetSingleCodeUpgradeInProgressFlag() override { return singleUpgrade; }
+    bool GetGlobalCodeUpgradeInProgressFlag() override { return globalUpgrade; }
+    void UpdateGUIPanelCodeState(eHWBoardType eType) override { Record("code state " + std::to_string(eType)); }
+    void HandleJoystick() override { ++joystickPolls; }
+    int UpdateTBarSliderLEDs(ePanelType ePanel, int iInstance, int iPosition, eTBARDirection eDirection,
+                             bool bClear) override;
+    std::vector<std::string> Calls() const;
+    void Clear();
+
+    std::atomic<int> connectTimeout{0};
+    std::atomic<int> resets{0};
+    std::atomic<bool> singleUpgrade{false};
+    std::atomic<bool> globalUpgrade{false};
+    std::atomic<int> joystickPolls{0};
+
+private:
+    void Record(std::string call);
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_calls;
+};
+
+// Three links of the test's own (the process's links stop for good at
+// shutdown), with the frame object tied to them while the object lives, and
+// every address a link connects to recorded.
+class TestLinks
+{
+public:
+    TestLinks();
+    ~TestLinks();
+    TestLinks(const TestLinks&) = delete;
+    TestLinks& operator=(const TestLinks&) = delete;
+
+    MainLoop::Links Get() { return {&main, &async, &fast}; }
+    // Every address a link tried, first octet in the high byte.
+    std::vector<UINT32> Addresses() const;
+    // Stops the links as shutdown does, so nothing reaches them afterwards.
+    void Stop();
+
+    FrameComm main{true, "FrameComm", eFrameLinkRole::Main};
+    FrameComm async{false, "AsyncFrameComm", eFrameLinkRole::Async};
+    FrameComm fast{false, "FastFrameComm", eFrameLinkRole::Fast};
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<UINT32> m_addresses;
+};
+
+// The frame's whole state in the mirror equals the loopback model's: the
+// value the test reads of both.
+UINT32 MirrorSlotModule(int slot);
+
+// Polls until true or the limit.
+bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit);
+
+// Points the frame links at a frame: its address and main and async ports in
+// the system variables, its fast port as the links' setting.
+void AimLinksAt(UINT32 uiAddr, UINT32 uiPort, UINT32 uiAsyncPort, UINT32 uiFastPort);
+
+// Back to the state before start-up: the flags, the frame-link lock, the
+// panel manager and the registered services.
+void ResetProcessState();

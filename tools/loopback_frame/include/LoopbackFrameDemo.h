@@ -1,0 +1,24 @@
+// The changes the loopback frame makes by itself in a demonstration, as an
+// operator at another panel would: M/E 1's programme and preview sources step
+// through the inputs of slot 1, and aux output 1 takes another input. Each
+// step changes the model and keeps the document the frame pushes.
+#pragma once
+
+#include <string>
+
+class LoopbackFrameModel;
+
+class LoopbackFrameDemo
+{
+public:
+    explicit LoopbackFrameDemo(LoopbackFrameModel& model) : m_model(model) {}
+    // Makes the next change; returns what changed, for a person to read.
+    std::string Step();
+    // The settings document of the last change.
+    const std::string& LastDocument() const { return m_lastDocument; }
+
+private:
+    LoopbackFrameModel& m_model;
+    unsigned m_uiStep = 0;
+    std::string m_lastDocument;
+};

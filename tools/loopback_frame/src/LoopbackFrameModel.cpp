@@ -1,0 +1,144 @@
+#include "LoopbackFrameModel.h"
+
+#include "LoopbackFrame.h"
+#include "root/FrameHandler.h"
+#include "root/FrameSettings.h"
+#include "root/FrameStatus.h"
+#include "xml/FrameXMLData.h"
+
+namespace
+{
+
+std::string DocumentText(FrameXMLData& doc)
+{
+    std::string text;
+    doc.GetXMLString(text, true, false);
+    return text;
+}
+
+// The message kind of a document; XML_NOT_USED when it has none or does not
+// parse.
+eXMLDataType KindOf(FrameXMLData& doc)
+{
+    eXMLDataType kind = XML_NOT_USED;
+    if (doc.SelectSection(eFrameSettings, 0) < 0)
+        return kind;
+    doc.GetXMLType(&kind);
+    doc.UnSelectSection(eFrameSettings, 0);
+    return kind;
+}
+
+} // namespace
+
+LoopbackFrameModel::LoopbackFrameModel()
+    : m_pSettings(std::make_unique<FrameSettings>()), m_pStatus(std::make_unique<FrameStatus>()),
+      m_pHandler(std::make_unique<FrameHandler>())
+{
+    const std::pair<SlotNumber, ModuleType> cards[] = {
+        {SlotNum_1, Native_Input_Module},
+        {SlotNum_8, Crosspoint_Mixer_Module},
+        {SlotNum_11, Multiviewer_Module},
+        {SlotNum_14, System_Module},
+    };
+    for (const auto& [slot, type] : cards)
+    {
+        m_pStatus->SetSlotModuleType(slot, type);
+        m_pStatus->SetSlotState(slot, Slot_Occupied);
+    }
+    m_pStatus->SetFrameSWVersion("loopback");
+    m_pStatus->SetFrameState(Frame_Ready);
+}
+
+LoopbackFrameModel::~LoopbackFrameModel() = default;
+
+std::string LoopbackFrameModel::WholeFrameDocument(FrameSettings& settings, FrameStatus& status)
+{
+    eSysErrors err = eERR_OK;
+    FrameXMLData doc(nullptr, &err);
+    doc.CreateAndSelectSection(eFrameSettings, 0, true);
+    doc.SetXMLType(XML_RESPONSE);
+    settings.ToXML(doc, XML_QUERY_ALL, true);
+    status.ToXML(doc, XML_QUERY_ALL, true);
+    doc.UnSelectSection(eFrameSettings, 0);
+    return DocumentText(doc);
+}
+
+std::string LoopbackFrameModel::Answer(const std::string& text, std::string* pPush)
+{
+    if (pPush)
+        pPush->clear();
+    eSysErrors err = eERR_OK;
+    FrameXMLData doc(text.c_str(), &err);
+    if (err < 0)
+        return LoopbackFrame::AckText();
+
+    std::lock_guard<std::mutex> lock(m_lock);
+    switch (KindOf(doc))
+    {
+    case XML_QUERY:
+    {
+        // The frame answers exactly the part asked for (the whole frame, a
+        // keyer, a bank's sources), as the root handler writes it.
+        FrameXMLData answer(nullptr, &err);
+        m_pHandler->ProcessXML(nullptr, doc, answer, m_pSettings.get(), m_pStatus.get(), m_pSettings.get(),
+                               m_pStatus.get(), nullptr);
+        return DocumentText(answer);
+    }
+    case XML_SETTING:
+    case XML_PRESET:
+        // Taken, and reported as the frame's own status change.
+        ++m_iTaken;
+        if (pPush)
+            *pPush = ApplyLocked(text);
+        else
+            ApplyLocked(text);
+        return LoopbackFrame::AckText();
+    default:
+        return LoopbackFrame::AckText();
+    }
+}
+
+std::string LoopbackFrameModel::ApplyLocked(const std::string& text)
+{
+    eSysErrors err = eERR_OK;
+    FrameXMLData doc(text.c_str(), &err);
+    FrameXMLData answer(nullptr, &err);
+    m_pHandler->ProcessXML(nullptr, doc, answer, m_pSettings.get(), m_pStatus.get(), m_pSettings.get(),
+                           m_pStatus.get(), nullptr);
+    // What the frame pushes is the document it took, as one setting.
+    FrameXMLData push(text.c_str(), &err);
+    if (push.SelectSection(eFrameSettings, 0) >= 0)
+    {
+        push.SetXMLType(XML_SETTING);
+        push.UnSelectSection(eFrameSettings, 0);
+    }
+    return DocumentText(push);
+}
+
+std::string LoopbackFrameModel::Change(const std::function<void(FrameSettings&)>& change)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto delta = std::make_unique<FrameSettings>(*m_pSettings);
+    delta->UnSetAll();
+    change(*delta);
+
+    eSysErrors err = eERR_OK;
+    FrameXMLData doc(nullptr, &err);
+    doc.CreateAndSelectSection(eFrameSettings, 0, true);
+    doc.SetXMLType(XML_SETTING);
+    delta->ToXML(doc, XML_QUERY_ALL, true);
+    doc.UnSelectSection(eFrameSettings, 0);
+    return ApplyLocked(DocumentText(doc));
+}
+
+void LoopbackFrameModel::Read(const std::function<void(FrameSettings&, FrameStatus&)>& read) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    read(*m_pSettings, *m_pStatus);
+}
+
+int LoopbackFrameModel::TakenCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_iTaken;
+}
