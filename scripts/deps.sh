@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache          # compiler and build
   libpugixml-dev                                    # the data model's XML
+  qt6-base-dev                                      # the controller process: Qt 6 Core and Network
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   clang libclang-rt-14-dev llvm                     # fuzzing; llvm-symbolizer names the frames of a crash
 )

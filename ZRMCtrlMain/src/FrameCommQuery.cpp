@@ -13,6 +13,7 @@
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/FrameTypes.h"
 #include "platform/Log.h"
+#include "platform/ProductSettings.h"
 #include "root/FrameStatus.h"
 #include "xml/FrameXMLData.h"
 

@@ -4,7 +4,6 @@
 
 #include "NonVolatileStorage/AllTransVars.h"
 #include "NonVolatileStorage/SystemVars.h"
-#include "ctrlmain/GenericMutex.h"
 #include "frameobj/FrameServices.h"
 
 namespace
@@ -46,7 +45,6 @@ void InstallFrameStoreEntries()
     services.SetSavedStore(eSavedStore::SystemVars, &g_systemVars);
     services.SetSavedStore(eSavedStore::AllTrans, &g_allTrans);
     services.SetFileSync(&g_sync);
-    services.SetTessaro(IsTessaro());
 }
 
 void RemoveFrameStoreEntries()

@@ -24,8 +24,3 @@ bool GenericMUTEX::HeldByCaller() const
 {
     return m_owner.load() == std::this_thread::get_id();
 }
-
-bool IsTessaro()
-{
-    return false;
-}

@@ -10,6 +10,7 @@
 
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/GenericMutex.h"
+#include "touchscreen/GuiControl.h"
 #include "platform/Log.h"
 #include "platform/TimeDelay.h"
 
@@ -85,7 +86,7 @@ void DeleteFrameCommMutex()
     delete g_frameCommMutex.exchange(nullptr);
 }
 
-IGuiControlInterface* GetGUIControl() { return nullptr; }
+IGuiControlInterface* GetGUIControl() { return TouchScreenWindow::instance(); }
 
 CtrlMain* GetCtrlMainMgr()
 {

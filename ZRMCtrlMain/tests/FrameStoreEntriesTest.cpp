@@ -24,7 +24,6 @@ TEST(FrameStoreEntries, TheExistingStoresAndTheFlushAreInstalledAndRemovedAgain)
     for (const auto& c : cases)
         EXPECT_EQ(services.GetSavedStore(c.which) != nullptr, c.installed) << static_cast<int>(c.which);
     EXPECT_NE(services.GetFileSync(), nullptr);
-    EXPECT_EQ(services.IsTessaro(), IsTessaro());
 
     RemoveFrameStoreEntries();
     for (const auto& c : cases)

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/GenericMutex.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "platform/Log.h"
+#include "touchscreen/GuiControl.h"
+#include "touchscreen/RecordingGuiControl.h"
 
 namespace
 {
@@ -38,6 +41,11 @@ TEST(ProcessObjects, ThreeLinksWithTheirNamesAndRoles)
         EXPECT_FALSE(c.link->IsSocketOpen());
     }
     EXPECT_NE(GetHWMutex(), nullptr);
+    EXPECT_EQ(GetGUIControl(), nullptr);
+    {
+        TouchScreenGUI gui(std::make_unique<RecordingGuiControl>());
+        EXPECT_EQ(GetGUIControl(), gui.GetControl()) << "the touch-screen window's GUI";
+    }
     EXPECT_EQ(GetGUIControl(), nullptr);
     EXPECT_EQ(GetFrameCommMutex(), nullptr);
     CreateFrameCommMutex();
@@ -195,7 +203,6 @@ TEST(GenericMutex, HolderMayRetakeAndOnlyTheHolderReleases)
     EXPECT_EQ(m.releaseMutex(), 0);
     EXPECT_FALSE(m.HeldByCaller());
     EXPECT_LT(m.releaseMutex(), 0);
-    EXPECT_FALSE(IsTessaro());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "NonVolatileStorage/NVMgr.h"
 #include "frameobj/Frame.h"
 #include "platform/Log.h"
+#include "platform/ProductSettings.h"
 #include "xml/FrameXMLData.h"
 
 namespace
@@ -79,7 +80,7 @@ eSysErrors Frame::DoSysSaveAll()
 
     // The product variant keeps no shot boxes, tally map, custom map or
     // remote panels of its own.
-    const bool bVariant = services.IsTessaro();
+    const bool bVariant = IsTessaro();
     for (int i = 0; i < static_cast<int>(eSavedStore::Count); ++i)
     {
         const auto which = static_cast<eSavedStore>(i);

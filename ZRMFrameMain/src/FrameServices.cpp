@@ -14,7 +14,6 @@ void FrameServices::Clear()
         store = nullptr;
     SetStartupMemory(nullptr);
     SetFileSync(nullptr);
-    SetTessaro(false);
 }
 
 namespace

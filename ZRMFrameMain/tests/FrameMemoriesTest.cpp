@@ -12,6 +12,7 @@
 #include "CtrlServiceFakes.h"
 #include "StoreFolder.h"
 #include "frameobj/Frame.h"
+#include "platform/ProductSettings.h"
 
 using frameobj::testing::CallLog;
 using frameobj::testing::DocumentText;
@@ -151,7 +152,7 @@ TEST_F(SaveAllFixture, EveryStoreOfTheVariantIsSavedThenTheStartupMemoryThenTheF
     {
         services.log.Clear();
         std::filesystem::remove(PathOf(kStartupMemory));
-        GetFrameServices().SetTessaro(c.bVariant);
+        const ScopedProductSettings variant(c.bVariant, getKDTHWType());
         EXPECT_EQ(frame->DoSysSaveAll(), eERR_OK);
         EXPECT_EQ(Calls(), c.calls) << "variant " << c.bVariant;
         EXPECT_NE(Read(PathOf(kStartupMemory)).find("<ZRMCtrl Num=\"0\">"), std::string::npos);

@@ -43,7 +43,3 @@ public:
 private:
     GenericMUTEX& m_mutex;
 };
-
-// The product variant of this controller build. This controller drives the
-// standard frame only.
-bool IsTessaro();

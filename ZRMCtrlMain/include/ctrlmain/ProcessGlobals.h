@@ -29,8 +29,8 @@ GenericMUTEX* GetFrameCommMutex();
 void CreateFrameCommMutex();
 void DeleteFrameCommMutex();
 
-// The touch-screen GUI's control interface; null while no touch-screen
-// window exists (this build has none yet).
+// The touch-screen GUI's control interface: the window's
+// (TouchScreenWindow::instance()), null while no touch-screen GUI exists.
 IGuiControlInterface* GetGUIControl();
 
 // The panel router and the debug window; each logs a warning and answers

@@ -329,8 +329,6 @@ public:
     SavedStoreIF* GetSavedStore(eSavedStore which) const;
     StartupMemoryIF* GetStartupMemory() const { return m_pStartupMemory.load(); }
     FileSyncIF* GetFileSync() const { return m_pFileSync.load(); }
-    // The product variant (false until set).
-    bool IsTessaro() const { return m_bTessaro.load(); }
 
     // Each installs (null empties) its entry.
     void SetFrameComm(FrameLinkIF* p) { m_pFrameComm = p; }
@@ -340,14 +338,12 @@ public:
     void SetTallyMgr(TallyMgrIF* p) { m_pTallyMgr = p; }
     void SetCtrl(CtrlTreeIF* p) { m_pCtrl = p; }
     void SetCtrlCore(CtrlCoreIF* p) { m_pCtrlCore = p; }
-    // Every entry empty.
     void SetCtrlMainMgr(CtrlMainIF* p) { m_pCtrlMain = p; }
     // A store outside the table is ignored.
     void SetSavedStore(eSavedStore which, SavedStoreIF* p);
     void SetStartupMemory(StartupMemoryIF* p) { m_pStartupMemory = p; }
     void SetFileSync(FileSyncIF* p) { m_pFileSync = p; }
-    void SetTessaro(bool b) { m_bTessaro = b; }
-    // Every entry empty (and the variant switch off).
+    // Every entry empty.
     void Clear();
 
 private:
@@ -362,7 +358,6 @@ private:
     std::atomic<SavedStoreIF*> m_pSavedStores[static_cast<int>(eSavedStore::Count)]{};
     std::atomic<StartupMemoryIF*> m_pStartupMemory{nullptr};
     std::atomic<FileSyncIF*> m_pFileSync{nullptr};
-    std::atomic<bool> m_bTessaro{false};
 };
 
 // The one registry of the process, every entry empty at start.

@@ -1,0 +1,190 @@
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/Log.h"
+#include "touchscreen/GuiControl.h"
+#include "touchscreen/LoggingGuiControl.h"
+#include "touchscreen/RecordingGuiControl.h"
+
+namespace
+{
+class NullController : public IControllerInterface
+{
+public:
+    void SetValue(const QString&, const QString&, const QVariant&) override {}
+    void GetValue(const QString&, const QString&, QVariant*) override {}
+};
+
+TEST(TouchScreenWindowTest, TheWindowHoldsTheGUIWhileItLives)
+{
+    EXPECT_EQ(TouchScreenWindow::instance(), nullptr);
+    {
+        TouchScreenGUI gui;
+        ASSERT_NE(TouchScreenWindow::instance(), nullptr);
+        EXPECT_EQ(TouchScreenWindow::instance(), gui.GetControl());
+        EXPECT_NE(dynamic_cast<LoggingGuiControl*>(TouchScreenWindow::instance()), nullptr)
+            << "the process's GUI logs";
+        {
+            TouchScreenGUI replacement(std::make_unique<RecordingGuiControl>());
+            EXPECT_EQ(TouchScreenWindow::instance(), replacement.GetControl());
+        }
+        // The replacement took the window and gave it up; the first GUI does
+        // not come back by itself.
+        EXPECT_EQ(TouchScreenWindow::instance(), nullptr);
+    }
+    EXPECT_EQ(TouchScreenWindow::instance(), nullptr);
+
+    auto first = std::make_unique<TouchScreenGUI>(std::make_unique<RecordingGuiControl>());
+    TouchScreenGUI second(std::make_unique<RecordingGuiControl>());
+    first.reset(); // an earlier GUI going away leaves the later one in place
+    EXPECT_EQ(TouchScreenWindow::instance(), second.GetControl());
+}
+
+TEST(RecordingGuiControlTest, RecordsEachRequestAndTheStateItLeaves)
+{
+    RecordingGuiControl gui;
+    NullController controller;
+    IGuiControlInterface& ui = gui;
+
+    ui.ShowMessage("System initializing. Please wait....", "Initializing", MessageSeverity::InformationNC);
+    ui.FrameValueChanged("", "Init_State", QVariant("0"));
+    ui.SetFrameControlInterface(&controller);
+    ui.ShowMenu(menuScreens[eAUX_ASSIGN_MENU], QStringList{"Assign"});
+    ui.ShowMessage(std::string("Attempt connection. Please wait...."), std::string("Initializing"),
+                   MessageSeverity::InformationNCProg);
+    ui.FrameValueChanged("3", "AUX_Source", QVariant(12));
+    ui.KnobEvent(2, -5);
+    ui.JoystickEvent(1, 2, 3);
+    ui.PGMLockedOut(true);
+    ui.UDListNameChanged(1, "Studio");
+    ui.UDListMappingChanged(1, -1);
+    ui.RemotePanelMasterIpChanged("Panel 1", "127.0.0.2", false);
+    ui.CreateFileFinderObject();
+
+    const std::vector<std::string> expected = {
+        R"(ShowMessage 6 "Initializing" "System initializing. Please wait....")",
+        R"(FrameValueChanged "" "Init_State" "0")",
+        "SetFrameControlInterface set",
+        R"(ShowMenu "Aux Assign" ["Assign"])",
+        R"(ShowMessage 7 "Initializing" "Attempt connection. Please wait....")",
+        R"(FrameValueChanged "3" "AUX_Source" "12")",
+        "KnobEvent 2 -5",
+        "JoystickEvent 1 2 3",
+        "PGMLockedOut 1",
+        R"(UDListNameChanged 1 "Studio")",
+        "UDListMappingChanged 1 -1",
+        R"(RemotePanelMasterIpChanged "Panel 1" "127.0.0.2" 0)",
+        "CreateFileFinderObject",
+    };
+    EXPECT_EQ(gui.Calls(), expected);
+    EXPECT_EQ(gui.Calls("ShowMessage").size(), 2u);
+    EXPECT_EQ(gui.GetFrameControlInterface(), &controller);
+    EXPECT_EQ(gui.Value("", "Init_State"), "0");
+    EXPECT_EQ(gui.Value("3", "AUX_Source"), "12");
+    EXPECT_EQ(gui.Value("3", "Other"), std::nullopt);
+    ASSERT_TRUE(gui.LastMenu());
+    EXPECT_EQ(*gui.LastMenu(), (RecordingGuiControl::Menu{"Aux Assign", {"Assign"}}));
+    // The later message replaced the first.
+    ASSERT_TRUE(gui.ShownMessage());
+    EXPECT_EQ(*gui.ShownMessage(), (RecordingGuiControl::Message{"Attempt connection. Please wait....",
+                                                                 "Initializing",
+                                                                 MessageSeverity::InformationNCProg}));
+
+    gui.Clear();
+    EXPECT_TRUE(gui.Calls().empty());
+    EXPECT_FALSE(gui.ShownMessage());
+    EXPECT_FALSE(gui.LastMenu());
+}
+
+TEST(RecordingGuiControlTest, EmptyTextAndTitleRemoveTheMessage)
+{
+    struct Case
+    {
+        const char* text;
+        const char* title;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"", "", false},
+        {nullptr, nullptr, false},
+        {"", "Error: Store failed", true},
+        {"Memory Register locked. Stored failed", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingGuiControl gui;
+        gui.ShowMessage("Initializing Memory register(s). Please wait....", "Initializing",
+                        MessageSeverity::InformationNCProg);
+        gui.ShowMessage(c.text, c.title, MessageSeverity::Error);
+        EXPECT_EQ(gui.ShownMessage().has_value(), c.shown) << (c.text ? c.text : "null") << "/"
+                                                           << (c.title ? c.title : "null");
+        if (c.shown)
+        {
+            EXPECT_EQ(gui.ShownMessage()->eKind, MessageSeverity::Error);
+        }
+    }
+}
+
+TEST(RecordingGuiControlTest, RequestsFromManyThreadsAreAllKept)
+{
+    RecordingGuiControl gui;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&gui, t] {
+            for (int i = 0; i < 200; ++i)
+                gui.FrameValueChanged(QString::number(t), "Count", QVariant(i));
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(gui.Calls().size(), 800u);
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(gui.Value(std::to_string(t), "Count"), "199");
+}
+
+TEST(LoggingGuiControlTest, MessagesGoToTheSystemLogAndValuesToDebug)
+{
+    LoggingGuiControl gui;
+    NullController controller;
+    LogCapture log;
+    gui.ShowMessage("System initializing. Please wait....", "Initializing", MessageSeverity::InformationNC);
+    gui.ShowMessage("Panel software update failed.", "Control Panel software upgrade", MessageSeverity::Error);
+    gui.ShowMessage("", "", MessageSeverity::InformationNC);
+    gui.FrameValueChanged("", "Init_State", QVariant("1"));
+    gui.ShowMenu(menuScreens[eMEMORY_MENU], QStringList{});
+    gui.SetFrameControlInterface(&controller);
+    EXPECT_EQ(gui.GetFrameControlInterface(), &controller);
+
+    const std::vector<LogLine> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].level, llSystem);
+    EXPECT_EQ(lines[0].text, "Touch screen: [Initializing] System initializing. Please wait....");
+    EXPECT_EQ(lines[1].level, llError);
+    EXPECT_EQ(lines[2].text, "Touch screen: message removed");
+    EXPECT_EQ(lines[3].level, llDebug);
+    EXPECT_EQ(lines[3].text, R"(Touch screen: "" Init_State = "1")");
+    EXPECT_EQ(lines[4].text, R"(Touch screen: menu "Memory" [])");
+}
+
+TEST(MenuScreensTest, FiftyOneDistinctNamesWithTheFixedEntriesInPlace)
+{
+    std::set<std::string> names;
+    for (const char* name : menuScreens)
+    {
+        ASSERT_NE(name, nullptr);
+        EXPECT_STRNE(name, "");
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), static_cast<size_t>(kMenuScreenCount));
+    EXPECT_EQ(kMenuScreenCount, 51);
+    EXPECT_EQ(eTRANSITION_MENU, 0);
+    EXPECT_EQ(eWIPE_MENU, 1);
+    EXPECT_EQ(eKEY_MENU, 2);
+    EXPECT_EQ(eMEMORY_MENU, 6);
+    EXPECT_EQ(eAUX_ASSIGN_MENU, 32);
+    EXPECT_EQ(eSCREENS_MENU, kMenuScreenCount - 1);
+}
+} // namespace
