@@ -5,10 +5,13 @@
 #    frame/shared/CMakeLists.txt, so a new module is checked at once);
 #  - the headers and sources of base include no other module of frame/shared;
 #  - no two modules include each other in their headers and sources, directly
-#    or through others (test helpers may be shared across the tests).
+#    or through others (test helpers may be shared across the tests);
+#  - the headers of a controller library are included only above it: no
+#    library below it (in its headers, sources or tests) includes them.
 # Usage: scripts/check_layers.sh [frame/shared folder]
 set -euo pipefail
-root=${1:-"$(dirname "$0")/../frame/shared"}
+tree=$(cd "$(dirname "$0")/.." && pwd)
+root=${1:-"$tree/frame/shared"}
 cd "$root"
 
 # The module list named by "set(<name> ...)" in CMakeLists.txt.
@@ -65,7 +68,26 @@ if [[ -n $loops ]]; then
   failed=1
 fi
 
+# The controller's libraries, one row each: the include folder the library
+# exports, then the folders (from the top of the tree) of the libraries
+# below it.
+library_rows=(
+  "memories: Platform frame Common ZRMFrameMain ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests"
+)
+for row in "${library_rows[@]}"; do
+  prefix=${row%%:*}
+  read -r -a below <<<"${row#*:}"
+  for dir in "${below[@]}"; do
+    [[ -d $tree/$dir ]] || continue
+    while IFS= read -r hit; do
+      [[ -z $hit ]] && continue
+      echo "${hit#"$tree"/} includes $prefix/, a library above it" >&2
+      failed=1
+    done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]$prefix/" "$tree/$dir" | cut -d: -f1,2 || true)
+  done
+done
+
 if ((failed)); then
   exit 1
 fi
-echo "layers of $(pwd): foundation ${foundation[*]} below model ${model[*]}, no cycle"
+echo "layers of $(pwd): foundation ${foundation[*]} below model ${model[*]}, no cycle; the controller libraries (${library_rows[*]%%:*}) included only from above"
