@@ -12,27 +12,14 @@
 #include <string>
 #include <thread>
 
-#include "NonVolatileStorage/NVMgr.h"
+#include "TemporaryStoreFolder.h"
 #include "memories/BusTranslator.h"
-#include "platform/Log.h"
 #include "root/FrameSettings.h"
 #include "xml/FrameXMLData.h"
 
 namespace
 {
-std::string g_folder;
-
-void RemoveFolder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_folder, ec);
-}
-
-void Check(bool bHolds)
-{
-    if (!bHolds)
-        std::abort();
-}
+using fuzzstore::Check;
 
 void CheckEntry(const CtrlBusElement& e)
 {
@@ -43,17 +30,7 @@ void CheckEntry(const CtrlBusElement& e)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bReady = [] {
-        SetLogSink([](const LogLine&) {});
-        std::string templ = (std::filesystem::temp_directory_path() / "busfuzzXXXXXX").string();
-        if (!::mkdtemp(templ.data()))
-            std::abort();
-        g_folder = templ;
-        std::atexit(RemoveFolder);
-        SetFilePath(g_folder);
-        return true;
-    }();
-    (void)bReady;
+    fuzzstore::UseTemporaryStoreFolder();
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     eSysErrors eParse = eERR_OK;

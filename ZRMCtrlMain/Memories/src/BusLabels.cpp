@@ -381,31 +381,28 @@ int BusTranslator::GetAuxCardLabel(SlotNumber eSlot, ModuleType eType, unsigned 
     }
 }
 
+void BusTranslator::InitAuxNames(ModuleType eType, int iCard, int iOut, bool bEmitUpdate)
+{
+    if (!std::as_const(*this).AuxNames(eType, iCard, iOut))
+        return;
+    const sAuxOutputNames names = DefaultAuxNames(eType, iCard, iOut);
+    SetAuxName(eType, iCard, iOut, names.qAuxOutputName, bEmitUpdate, true);
+    SetAuxName(eType, iCard, iOut, names.qAuxOutputPVWName, bEmitUpdate, false);
+}
+
 void BusTranslator::InitMEAuxNameTable(unsigned char uiOutIndex, bool bEmitUpdate)
 {
-    if (uiOutIndex >= kMixerAuxOutputs)
-        return;
-    const sAuxOutputNames names = DefaultAuxNames(Crosspoint_Mixer_Module, 0, uiOutIndex);
-    SetMEAuxLabel(uiOutIndex, names.qAuxOutputName, bEmitUpdate, true);
-    SetMEAuxLabel(uiOutIndex, names.qAuxOutputPVWName, bEmitUpdate, false);
+    InitAuxNames(Crosspoint_Mixer_Module, 0, uiOutIndex, bEmitUpdate);
 }
 
 void BusTranslator::InitUOCNameTable(unsigned char uiCardIndex, unsigned char uiOutIndex, bool bEmitUpdate)
 {
-    if (uiCardIndex >= kOutputCards || uiOutIndex >= kUOCChannels)
-        return;
-    const sAuxOutputNames names = DefaultAuxNames(Universal_Output_Module, uiCardIndex, uiOutIndex);
-    SetUOCLabel(uiCardIndex, uiOutIndex, names.qAuxOutputName, bEmitUpdate, true);
-    SetUOCLabel(uiCardIndex, uiOutIndex, names.qAuxOutputPVWName, bEmitUpdate, false);
+    InitAuxNames(Universal_Output_Module, uiCardIndex, uiOutIndex, bEmitUpdate);
 }
 
 void BusTranslator::InitNACNameTable(unsigned char uiCardIndex, unsigned char uiOutIndex, bool bEmitUpdate)
 {
-    if (uiCardIndex >= kOutputCards || uiOutIndex >= kNACOutputs)
-        return;
-    const sAuxOutputNames names = DefaultAuxNames(Aux_Output_Module, uiCardIndex, uiOutIndex);
-    SetNACLabel(uiCardIndex, uiOutIndex, names.qAuxOutputName, bEmitUpdate, true);
-    SetNACLabel(uiCardIndex, uiOutIndex, names.qAuxOutputPVWName, bEmitUpdate, false);
+    InitAuxNames(Aux_Output_Module, uiCardIndex, uiOutIndex, bEmitUpdate);
 }
 
 void BusTranslator::InitAllAuxNameTable(bool bEmitUpdate)
@@ -583,10 +580,10 @@ int TranslateXPTToMVRStringWithModuleType(XPTInput eXPT, char* szText, int iSize
             std::snprintf(szText, static_cast<size_t>(iSize), "%d %d %d %d %d", a, b, c, d, e);
     };
     // The system card's inputs 4 to 6 are its outputs 0 to 2.
-    const XPTInput kSystemInputs[] = {XPTInput_SLOT14_IN4, XPTInput_SLOT14_IN5, XPTInput_SLOT14_IN6};
     for (int i = 0; i < 3; ++i)
     {
-        if (eXPT == kSystemInputs[i])
+        int iXPT = -1;
+        if (TranslateSlotOutputToXPTInput(SlotNum_14, i, System_Module, &iXPT) >= 0 && iXPT == eXPT)
         {
             write(1, System_Module, SlotNum_14, i, 1);
             return eERR_OK;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "NonVolatileStorage/NVStoreFile.h"
+#include "ctrlmain/CtrlUtilities.h"
 #include "memories/BusTranslator.h"
 #include "platform/Log.h"
 #include "xml/DataStorage.h"
@@ -24,25 +25,6 @@ constexpr size_t kMaxLabel = 8;
 bool IsStoredName(int iXPT)
 {
     return std::find(std::begin(kUnnamedXPTs), std::end(kUnnamedXPTs), iXPT) == std::end(kUnnamedXPTs);
-}
-
-bool IsKnownModuleType(UINT32 uiType)
-{
-    switch (uiType)
-    {
-    case Crosspoint_Mixer_Module:
-    case Native_Input_Module:
-    case Universal_Input_Module:
-    case Universal_Output_Module:
-    case Aux_Output_Module:
-    case Multiviewer_Module:
-    case Internal_DVE_Module:
-    case Unknown_Module:
-    case System_Module:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Keeps the first error of a sequence of writes.
@@ -394,7 +376,7 @@ int BusTranslator::LoadData(DataStorage* pDoc, bool bRecurse)
             UINT32 uiType = 0;
             if (pDoc->GetUINT32(eSlotModuleType, &uiType, false, 0, 0, 0) >= 0)
             {
-                if (IsKnownModuleType(uiType))
+                if (IsKnownModule(static_cast<int>(uiType)))
                     m_eLastKnownInsertedModule[slot] = static_cast<ModuleType>(uiType);
                 else
                     ErrorPrintf("BusTranslator::LoadData: slot %u: card type %u unknown; the last known card stays\r\n",

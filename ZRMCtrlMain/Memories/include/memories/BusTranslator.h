@@ -345,6 +345,8 @@ private:
     const sAuxOutputNames* AuxNames(ModuleType eType, int iCard, int iOut) const;
     void GetAuxName(ModuleType eType, int iCard, int iOut, std::string& text, bool bIsPGM) const;
     void SetAuxName(ModuleType eType, int iCard, int iOut, const std::string& text, bool bEmitUpdate, bool bIsPGM);
+    // The default program-side, then preview-side name of one output.
+    void InitAuxNames(ModuleType eType, int iCard, int iOut, bool bEmitUpdate);
     void SaveAuxNames(DataStorage* pDoc) const;
     void LoadAuxNames(DataStorage* pDoc);
 
