@@ -211,16 +211,6 @@ eSysErrors ChangeSlotInputToInputValues(ModuleType eModule, int iSlot, int iInpu
     return result;
 }
 
-eSysErrors TranslateXPTToCardSlotAndInput(XPTInput eXPT, UINT8* puiSlotNum, UINT8* puiCardInput)
-{
-    const SlotInput* pRow = FindSlotInput(eXPT);
-    if (puiSlotNum)
-        *puiSlotNum = pRow ? pRow->uiSlot : 0;
-    if (puiCardInput)
-        *puiCardInput = pRow ? pRow->uiIn : 0;
-    return pRow ? eERR_OK : eERR_OUT_OF_RANGE;
-}
-
 eSysErrors TranslateXPTToSlot(XPTInput eXPT, UINT8* puiSlotNum)
 {
     SlotInput row;

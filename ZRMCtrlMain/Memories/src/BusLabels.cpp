@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ctrlmain/TranslateSlots.h"
+#include "elements/Translations.h"
 #include "frameobj/Frame.h"
 #include "memories/BusTranslator.h"
 #include "platform/ProductSettings.h"
@@ -144,7 +145,7 @@ void GetDefaultXPTLabel(ModuleType eModule, XPTInput eXPT, std::string& name)
     name = "----";
     UINT8 uiSlot = 0;
     UINT8 uiIn = 0;
-    if (TranslateXPTToCardSlotAndInput(eXPT, &uiSlot, &uiIn) < 0)
+    if (!XPTToSlotCardInput(eXPT, &uiSlot, &uiIn))
         return;
     const int s = uiSlot;
     const int m = uiIn;

@@ -103,6 +103,23 @@ TEST_F(BusFixture, DefaultNamesOfBothVariants)
     EXPECT_TRUE(Notices().empty());
 }
 
+TEST_F(BusFixture, EachAuxButtonStartsOnTheOutputNamedAfterIt)
+{
+    auto t = Make();
+    for (int aux = 0; aux < BusTranslator::kAuxButtons; ++aux)
+    {
+        CtrlAuxOutElement target;
+        ASSERT_EQ(t->GetAuxOutInfo(aux, &target), eERR_OK);
+        EXPECT_EQ(target.eOutType, AUX_SRC_TYPE_FRAME) << aux;
+        EXPECT_TRUE(IsRealAuxTarget(target)) << aux;
+        std::string name;
+        EXPECT_EQ(t->GetAuxCardLabel(target.eSlotNum, target.eModuleType, static_cast<unsigned char>(target.uiIndex),
+                                     name, true),
+                  eERR_OK);
+        EXPECT_EQ(name, "AUX " + std::to_string(aux + 1));
+    }
+}
+
 TEST_F(BusFixture, RenamingACrosspointRedrawsItsButtonsThenAnnouncesTheName)
 {
     auto t = Make();

@@ -19,10 +19,6 @@ inline constexpr int GetDVESlotOffset() { return 9; }
 inline constexpr int GetUOCSlotOffset() { return 11; }
 inline constexpr int GetNACSlotOffset() { return 11; }
 
-// The slot and the card's 0-based input m of a crosspoint input as its name
-// gives them (XPTInput_SLOTn_INm), for every card that feeds the router. The
-// mix-effect returns and the test input: slot 0, input 0 and -9994.
-eSysErrors TranslateXPTToCardSlotAndInput(XPTInput eXPT, UINT8* puiSlotNum, UINT8* puiCardInput);
 // The slot whose card feeds a crosspoint input: the input cards (slots 1 to
 // 7) and the system card's first three outputs (slot 14). Any other input:
 // slot 0 and -9994. Reads no mirror.
