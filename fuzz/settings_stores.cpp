@@ -12,29 +12,17 @@
 #include "NonVolatileStorage/AllTransVars.h"
 #include "NonVolatileStorage/NVMgr.h"
 #include "NonVolatileStorage/SystemVars.h"
-#include "platform/Log.h"
+#include "TemporaryStoreFolder.h"
 
 namespace
 {
-std::string g_folder;
-
-void RemoveFolder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(g_folder, ec);
-}
-
-void Check(bool bHolds)
-{
-    if (!bHolds)
-        std::abort();
-}
+using fuzzstore::Check;
 
 void Replace(const std::string& name, const uint8_t* data, size_t size)
 {
     std::error_code ec;
-    std::filesystem::remove(g_folder + "/" + name + ".bad", ec);
-    std::ofstream out(g_folder + "/" + name, std::ios::binary | std::ios::trunc);
+    std::filesystem::remove(fuzzstore::Folder() + "/" + name + ".bad", ec);
+    std::ofstream out(fuzzstore::Folder() + "/" + name, std::ios::binary | std::ios::trunc);
     if (size)
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
@@ -55,17 +43,7 @@ void CheckSystemVars(const SystemVars& s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool bReady = [] {
-        SetLogSink([](const LogLine&) {});
-        std::string templ = (std::filesystem::temp_directory_path() / "storefuzzXXXXXX").string();
-        if (!::mkdtemp(templ.data()))
-            std::abort();
-        g_folder = templ;
-        std::atexit(RemoveFolder);
-        SetFilePath(g_folder);
-        return true;
-    }();
-    (void)bReady;
+    fuzzstore::UseTemporaryStoreFolder();
 
     Replace("SysVar.txt", data, size);
     Replace("AllTrans.txt", data, size);

@@ -5,7 +5,9 @@
 #    frame/shared/CMakeLists.txt, so a new module is checked at once);
 #  - the headers and sources of base include no other module of frame/shared;
 #  - no two modules include each other in their headers and sources, directly
-#    or through others (test helpers may be shared across the tests).
+#    or through others (test helpers may be shared across the tests);
+#  - the headers of a controller library are included only above it: no
+#    library below it (in its headers, sources or tests) includes them.
 #  - the USB board driver (BPanel/) calls nothing above it: its library
 #    includes only its own headers, the platform stand-ins and the
 #    foundation's base/, never the board emulator; the emulator and the tests
@@ -159,6 +161,25 @@ report "the loopback frame includes the controller" "$(includes_in 'frameobj/|ct
 report "the product includes the loopback frame" \
   "$(includes_in 'LoopbackFrame' ZRMCtrlMain/src ZRMCtrlMain/include ZRMCtrlMain/Process/src ZRMCtrlMain/Process/include main)"
 
+# The controller's libraries, one row each: the include folder the library
+# exports, then the folders (from the top of the tree) of the libraries
+# below it.
+library_rows=(
+  "memories: Platform frame Common ZRMFrameMain ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests"
+)
+for row in "${library_rows[@]}"; do
+  prefix=${row%%:*}
+  read -r -a below <<<"${row#*:}"
+  for dir in "${below[@]}"; do
+    [[ -d $tree/$dir ]] || continue
+    while IFS= read -r hit; do
+      [[ -z $hit ]] && continue
+      echo "${hit#"$tree"/} includes $prefix/, a library above it" >&2
+      failed=1
+    done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]$prefix/" "$tree/$dir" | cut -d: -f1,2 || true)
+  done
+done
+
 if ((failed)); then
   exit 1
 fi
@@ -168,3 +189,5 @@ for name in "${checked[@]}"; do
 done
 
 echo "layers of the tree: Qt only from the controller process up, each library below the next, the loopback frame outside the product"
+
+echo "layers of $(pwd): foundation ${foundation[*]} below model ${model[*]}, no cycle; the controller libraries (${library_rows[*]%%:*}) included only from above"

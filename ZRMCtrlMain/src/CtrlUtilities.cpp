@@ -27,6 +27,15 @@ FrameStatus* MirroredStatus()
 
 bool InRange(int iValue, int iFirst, int iLast) { return iValue >= iFirst && iValue <= iLast; }
 
+constexpr int kMaxInputsPerCard = 8;
+constexpr int kMaxOutputsPerCard = 16;
+constexpr int kChannelsPerCard = 2;
+constexpr int kKeyFramesPerChannel = 2;
+constexpr int kMixerAuxOutputs = 6;
+constexpr int kNACOutputs = 8;
+
+} // namespace
+
 bool IsKnownModule(int iModule)
 {
     switch (iModule)
@@ -45,15 +54,6 @@ bool IsKnownModule(int iModule)
         return false;
     }
 }
-
-constexpr int kMaxInputsPerCard = 8;
-constexpr int kMaxOutputsPerCard = 16;
-constexpr int kChannelsPerCard = 2;
-constexpr int kKeyFramesPerChannel = 2;
-constexpr int kMixerAuxOutputs = 6;
-constexpr int kNACOutputs = 8;
-
-} // namespace
 
 // --- cards in the output slots ----------------------------------------------------------------
 

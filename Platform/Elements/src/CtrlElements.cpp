@@ -16,7 +16,7 @@ void CtrlBusElement::InitToUnassigned()
 
 void CtrlBusElement::InitToBlack()
 {
-    InitToMatte("Black", Color_UseLocal, kBlackY, kBlackChroma, kBlackChroma);
+    InitToMatte("", Color_UseLocal, kBlackY, kBlackChroma, kBlackChroma);
 }
 
 void CtrlBusElement::InitToXPTInput(const char* szNewLabel, XPTInput eInput, ModuleType eModule)
@@ -190,7 +190,7 @@ void CtrlAuxOutElement::Init(int iIndex)
         return;
     }
     const int iCardOutput = iIndex - kMixerAuxOutputs;
-    InitUsingModuleSlotOutIndex(Aux_Output_Module, static_cast<SlotNumber>(SlotNum_11 + iCardOutput / kAuxCardOutputs),
+    InitUsingModuleSlotOutIndex(Aux_Output_Module, static_cast<SlotNumber>(SlotNum_13 - iCardOutput / kAuxCardOutputs),
                                 static_cast<UINT16>(iCardOutput % kAuxCardOutputs), AUX_SRC_TYPE_FRAME);
 }
 

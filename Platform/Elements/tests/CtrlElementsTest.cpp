@@ -102,7 +102,11 @@ TEST(CtrlBusElementTest, InitialisersSetTheInputTypeSourceAndLabel)
     EXPECT_TRUE(black.IsAssigned());
     EXPECT_EQ(black.eInputType, BT_FRAME_INPUT);
     EXPECT_EQ(black.sFrameInputInfo.eSrcType, SrcType_Matte);
-    EXPECT_EQ(black.GetLabel(), "Black");
+    EXPECT_EQ(black.GetLabel(), "");
+    EXPECT_EQ(black.sFrameInputInfo.eMatteSrc, Color_UseLocal);
+    EXPECT_EQ(black.sFrameInputInfo.m_MatteY, 4096);
+    EXPECT_EQ(black.sFrameInputInfo.m_MatteCb, 32769);
+    EXPECT_EQ(black.sFrameInputInfo.m_MatteCr, 32769);
 
     const CtrlBusElement cam = Xpt(XPTInput_SLOT3_IN6, Universal_Input_Module, "CAM 3");
     EXPECT_EQ(cam.sFrameInputInfo.eSrcType, SrcType_XPTInput);
@@ -203,8 +207,8 @@ TEST(CtrlAuxOutElementTest, EachButtonDefaultsToItsOwnOutput)
         UINT16 index;
     } cases[] = {
         {0, Crosspoint_Mixer_Module, SlotNum_8, 0}, {5, Crosspoint_Mixer_Module, SlotNum_8, 5},
-        {6, Aux_Output_Module, SlotNum_11, 0},      {13, Aux_Output_Module, SlotNum_11, 7},
-        {14, Aux_Output_Module, SlotNum_12, 0},     {29, Aux_Output_Module, SlotNum_13, 7},
+        {6, Aux_Output_Module, SlotNum_13, 0},      {13, Aux_Output_Module, SlotNum_13, 7},
+        {14, Aux_Output_Module, SlotNum_12, 0},     {29, Aux_Output_Module, SlotNum_11, 7},
     };
     for (const auto& c : cases)
     {

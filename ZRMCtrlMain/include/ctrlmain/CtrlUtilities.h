@@ -72,6 +72,8 @@ bool StrStartsWith(const std::string& src, const std::string& ref, char endChar)
 // --- small checks -------------------------------------------------------------------------------------
 // "HALF_MIXER_PANEL" ... "PANEL_TYPE_DONT_CARE"; "Unknown panel type" else.
 const char* PanelTypeToString(ePanelType ePanel);
+// A module kind the model names: 0 to 6, Unknown_Module (31) or System_Module (32).
+bool IsKnownModule(int iModule);
 // The frame has 75 source buckets, 0 to 74.
 bool IsSrcBucketIdxValid(int iIndex);
 // 0 for the six lamp values, else -9994.

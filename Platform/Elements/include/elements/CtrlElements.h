@@ -17,17 +17,18 @@ class CtrlBusElement
 {
 public:
     static constexpr size_t kMaxLabel = 8;
-    // The black matte: local colour, video black.
-    static constexpr UINT16 kBlackY = 0x1000;
-    static constexpr UINT16 kBlackChroma = 0x8000;
+    // The black matte: local colour, video black, as button 0 of every bus map
+    // holds it (the panels find the black button by this source).
+    static constexpr UINT16 kBlackY = 4096;
+    static constexpr UINT16 kBlackChroma = 32769;
 
     // Not assigned, empty label.
     CtrlBusElement() { InitToUnassigned(); }
     // A frame input holding that source (no label).
     explicit CtrlBusElement(SrcSettings src) { InitToSrcSettings(src); }
 
-    // The black source: a frame input, a local matte of video black,
-    // labelled "Black".
+    // The black source: a frame input, a local matte of video black, no
+    // label (a bus button's label is its source's name, "BLK ").
     void InitToBlack();
     // Nothing assigned; every field back to its default.
     void InitToUnassigned();
@@ -73,10 +74,11 @@ public:
     // Not assigned.
     CtrlAuxOutElement() = default;
 
-    // The default target of aux-output button iIndex: buttons 0 to 5 the
-    // mixer card's aux outputs 0 to 5, buttons 6 to 29 the eight outputs of
-    // the aux output cards in slots 11, 12 and 13, in turn; each its
-    // programme side. Any other number: not assigned.
+    // The default target of aux-output button iIndex, the output named
+    // "AUX iIndex+1": buttons 0 to 5 the mixer card's aux outputs 0 to 5,
+    // buttons 6 to 29 the eight outputs of the aux output cards in slots 13,
+    // 12 and 11, in turn; each its programme side. Any other number: not
+    // assigned.
     void Init(int iIndex);
     // bClearAll: every field back to the default; otherwise only the type
     // becomes not assigned and the target stays (so the output it was
