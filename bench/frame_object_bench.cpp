@@ -1,7 +1,9 @@
 // A full-state reply (every card of a whole frame, settings and status in one
 // response document) applied through FrameHandler::ProcessXML into the frame
 // object, inside a chunk that is then finished with every group flagged,
-// against pugixml parsing the same bytes in the same run ("ratio").
+// against pugixml parsing the same bytes in the same run ("ratio"). The
+// chunk's events are kept while the model lock is held and handed to the
+// observers once it is released, within the timed step.
 //
 // The argument is the number of observers on the frame and on each entity it
 // reaches here (cards, card states, banks, keys, aux outputs, channels,

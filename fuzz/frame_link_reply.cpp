@@ -15,7 +15,6 @@
 
 #include "LinkTestSupport.h"
 #include "ctrlmain/ProcessGlobals.h"
-#include "platform/Log.h"
 
 namespace
 {
@@ -49,12 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    static LogCapture quiet;
     static FakeLink mainLink(eFrameLinkRole::Main);
     static FakeLink fastLink(eFrameLinkRole::Fast);
     static CountingMirror mirror;
     SetFrameHandler(&mirror);
-    quiet.Clear();
 
     const uint8_t flags = data[0];
     FakeLink& f = (flags & 1) ? fastLink : mainLink;
@@ -96,5 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(mirror.documents <= ends + 1);
     SetQueryStateInProgress(false);
     SetFrameHandler(nullptr);
+    // Nothing of this input stays allocated: libFuzzer checks every input
+    // for leaks while what one input allocates, it frees.
+    {
+        std::lock_guard<std::mutex> lock(f.wire->lock);
+        std::deque<std::string>().swap(f.wire->reads);
+        std::vector<std::string>().swap(f.wire->writes);
+    }
     return 0;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the threaded tests alone under ThreadSanitizer (build/tsan) and runs
-# them: any data race or lock-order inversion fails the run.
+# them: any data race or lock-order inversion (the lock-order check is on)
+# fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh tsan
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:detect_deadlocks=1}
 cd build/tsan
 ctest --output-on-failure -j "${ZRM_JOBS:-$(nproc)}"

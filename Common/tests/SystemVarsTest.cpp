@@ -383,6 +383,27 @@ TEST_F(SystemVarsFile, SaveAndReload)
     EXPECT_EQ(Entries(), std::vector<std::string>{"SysVar.txt"}); // no temporary file left
 }
 
+// A store keeps the file it was made with: after the store folder changes
+// it sizes and parses that same file, whatever the new folder holds.
+TEST_F(SystemVarsFile, LoadReadsItsOwnFileAfterTheFolderChanges)
+{
+    SystemVars s;
+    s.SetFramePort(19876);
+    ASSERT_EQ(s.Save(), eERR_OK);
+    const std::filesystem::path other = m_dir / "other";
+    std::filesystem::create_directory(other);
+    SetFilePath(other.string());
+    s.SetFramePort(1);
+    EXPECT_EQ(s.Load(), eERR_OK) << "its file is there, the new folder has none";
+    EXPECT_EQ(s.GetFramePort(), 19876u);
+
+    // A file only in the new folder is not this store's.
+    Write(other / "SysVar.txt", Read(File()));
+    std::filesystem::remove(File());
+    EXPECT_EQ(s.Load(), eERR_NOT_FOUND);
+    SetFilePath(m_dir.string());
+}
+
 TEST_F(SystemVarsFile, ResetAndSaveIPKeepsTheNetwork)
 {
     SystemVars s;

@@ -1,6 +1,5 @@
 #include "ctrlmain/FrameComm.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "comm/CmdParser.h"
 #include "ctrlmain/FrameLinkHost.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "frameobj/FrameSubject.h"
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
 
@@ -124,9 +124,10 @@ bool ReplyIsRefusal(const std::string& reply)
 
 FrameComm::FrameComm(bool bQueryOnConnect, const char* name, eFrameLinkRole eRole)
     : m_bQueryOnConnect(bQueryOnConnect), m_MutexXML("FrameComm XML mutex"),
-      m_MutexXMLInternal("FrameComm XML Internal mutex"), m_MutexQueue("FrameComm Queue mutex"),
-      m_SocketMutex("FrameComm Socket mutex"), m_ExchangeMutex("FrameComm Exchange mutex"),
-      m_name(name ? name : ""), m_eRole(eRole)
+      m_MutexXMLInternal("FrameComm XML Internal mutex"), m_ExchangeMutex("FrameComm Exchange mutex"),
+      m_SocketMutex("FrameComm Socket mutex"), m_MutexQueue("FrameComm Queue mutex"),
+      m_ApplyMutex("FrameComm Apply mutex"), m_ReportMutex("FrameComm Report mutex"), m_name(name ? name : ""),
+      m_eRole(eRole)
 {
     eSysErrors err = eERR_OK;
     m_pASyncTestXMLData = std::make_unique<FrameXMLData>(nullptr, &err);
@@ -154,6 +155,9 @@ eSysErrors FrameComm::InitData(UINT32 uiIPAddr, UINT32 uiPort)
     m_bForceSendOfSocketChange.store(true);
     m_uiFrameIPAddr.store(uiIPAddr);
     m_uiFramePort.store(uiPort);
+    // The channels belong to the exchange and to the local apply.
+    GenericMutexLock exchange(m_ExchangeMutex);
+    GenericMutexLock apply(m_ApplyMutex);
     BuildChannel(sRegularComm);
     BuildChannel(sResponseComm);
     if (sRegularComm.m_iRxBufTotalSize == 0 || sResponseComm.m_iRxBufTotalSize == 0)
@@ -173,17 +177,24 @@ eSysErrors FrameComm::OpenNewSocket(UINT32 uiIPAddr, UINT32 uiPort)
 {
     if (IsStopped())
         return eERR_UI_DETECT_DISCONNECT;
+    CloseSocket();
     {
         GenericMutexLock lock(m_SocketMutex);
         if (m_pSocket)
         {
-            CloseSocket();
             m_pSocket.reset();
+            m_bConnectionOpen.store(false);
         }
         m_uiFrameIPAddr.store(uiIPAddr);
         m_uiFramePort.store(uiPort);
     }
     return OpenSocket(false);
+}
+
+void FrameComm::NoteNewConnection()
+{
+    m_uiConnection.fetch_add(1);
+    m_bConnectionOpen.store(true);
 }
 
 eSysErrors FrameComm::OpenSocket(bool bForce)
@@ -201,6 +212,10 @@ eSysErrors FrameComm::OpenSocket(bool bForce)
                 if (bForce)
                     m_pSocket->Close();
                 result = m_pSocket->Open();
+                if (result >= 0)
+                    NoteNewConnection();
+                else
+                    m_bConnectionOpen.store(false);
             }
         }
         else
@@ -209,15 +224,17 @@ eSysErrors FrameComm::OpenSocket(bool bForce)
                             ? m_socketFactory(m_uiFrameIPAddr.load(), m_uiFramePort.load(), m_name)
                             : MakeTcpFrameLinkSocket(m_uiFrameIPAddr.load(), m_uiFramePort.load(), m_name);
             result = m_pSocket ? m_pSocket->Open() : eERR_UI_OPEN_FAILED;
+            if (result >= 0)
+                NoteNewConnection();
         }
     }
     if (result < 0)
     {
-        SetSocketOpenState(false, true);
+        ReportConnectionState();
         return result;
     }
     m_bInitDone.store(false);
-    SetSocketOpenState(true, true);
+    ReportConnectionState();
     EmptyQueue();
     DebugPrintf("Connect on port %d", static_cast<int>(m_uiFramePort.load()));
     m_uiCheckConnectionCount.store(0);
@@ -275,42 +292,70 @@ void FrameComm::RestoreBackupOnce()
 
 eSysErrors FrameComm::CloseSocket()
 {
+    return CloseConnection(kCurrentConnection);
+}
+
+eSysErrors FrameComm::CloseConnection(UINT32 uiConnection)
+{
     if (!m_bSocketOpenState.load())
         return eERR_OK;
-    DebugPrintf("FrameComm::CloseSocket %s\n", m_name.c_str());
     eSysErrors result = eERR_OK;
     {
         GenericMutexLock lock(m_SocketMutex);
+        // A reopen since then replaced the connection: the new one stays.
+        if (uiConnection != kCurrentConnection && uiConnection != m_uiConnection.load())
+            return eERR_OK;
+        DebugPrintf("FrameComm::CloseSocket %s\n", m_name.c_str());
         if (m_pSocket)
             result = m_pSocket->Close();
         else
             ErrorPrintf("m_pSocket null!");
-        SetSocketOpenState(false, true);
-        ClearParsers();
+        m_bConnectionOpen.store(false);
         m_uiCheckConnectionCount.store(0);
     }
     EmptyQueue();
     m_bIdle.store(true);
+    ReportConnectionState();
     return result;
 }
 
 void FrameComm::ResetSocketAndCounters()
 {
-    GenericMutexLock lock(m_SocketMutex);
-    if (m_pSocket)
+    CloseSocket();
     {
-        CloseSocket();
-        m_pSocket.reset();
+        GenericMutexLock lock(m_SocketMutex);
+        if (m_pSocket)
+        {
+            m_pSocket.reset();
+            m_bConnectionOpen.store(false);
+        }
+        m_uiFrameIPAddr.store(0);
+        m_uiFramePort.store(0);
+        m_uiCheckConnectionCount.store(0);
+        m_bIdle.store(true);
+        m_bShowTimeoutMessage.store(false);
+        m_iConsecutiveRespTimeouts.store(0);
     }
-    m_uiFrameIPAddr.store(0);
-    m_uiFramePort.store(0);
-    m_uiCheckConnectionCount.store(0);
-    m_bIdle.store(true);
-    m_bShowTimeoutMessage.store(false);
-    m_iConsecutiveRespTimeouts.store(0);
+    ReportConnectionState();
 }
 
 void FrameComm::SetSocketOpenState(bool bOpen, bool bBroadcastChange)
+{
+    FrameEventHold hold;
+    GenericMutexLock report(m_ReportMutex);
+    StoreReportedState(bOpen, bBroadcastChange);
+}
+
+void FrameComm::ReportConnectionState()
+{
+    // The state is read under the report lock: whichever thread reports
+    // last reports what holds now, so reports never end on a stale state.
+    FrameEventHold hold;
+    GenericMutexLock report(m_ReportMutex);
+    StoreReportedState(m_bConnectionOpen.load(), true);
+}
+
+void FrameComm::StoreReportedState(bool bOpen, bool bBroadcastChange)
 {
     if (IsStopped())
         return;
@@ -339,31 +384,46 @@ eSysErrors FrameComm::TxData(const char* sBuffString, UINT32 iBuffSize)
 {
     if (IsStopped())
         return eERR_UI_DETECT_DISCONNECT;
-    GenericMutexLock lock(m_SocketMutex);
-    if (!IsSocketOpen())
-        return eERR_UI_OPEN_FAILED;
-    if (!m_bQueryOnConnect)
+    UINT32 uiConnection = 0;
+    eSysErrors result = eERR_OK;
     {
-        ErrorPrintf("Send to ASYNC? '%.*s'", static_cast<int>(iBuffSize), sBuffString);
-        return eERR_OK;
+        GenericMutexLock lock(m_SocketMutex);
+        if (!IsSocketOpen())
+            return eERR_UI_OPEN_FAILED;
+        if (!m_bQueryOnConnect)
+        {
+            ErrorPrintf("Send to ASYNC? '%.*s'", static_cast<int>(iBuffSize), sBuffString);
+            return eERR_OK;
+        }
+        uiConnection = m_uiConnection.load();
+        result = m_pSocket->Write(sBuffString, iBuffSize);
     }
-    const eSysErrors result = m_pSocket->Write(sBuffString, iBuffSize);
     if (result < 0)
-        CloseSocket();
+        CloseConnection(uiConnection);
     return result;
 }
 
 eSysErrors FrameComm::RxData(char* sBuffString, UINT32 iBuffSize, int* iNumRxBytes, UINT32 /*uiTimeoutMS*/)
 {
-    *iNumRxBytes = 0;
+    return ReadConnection(m_uiConnection.load(), sBuffString, iBuffSize, iNumRxBytes);
+}
+
+eSysErrors FrameComm::ReadConnection(UINT32 uiConnection, char* pBuffer, UINT32 uiSize, int* piCount)
+{
+    *piCount = 0;
     if (IsStopped())
         return eERR_UI_DETECT_DISCONNECT;
-    GenericMutexLock lock(m_SocketMutex);
-    if (!IsSocketOpen())
-        return eERR_UI_OPEN_FAILED;
-    const eSysErrors result = m_pSocket->Read(sBuffString, iBuffSize, iNumRxBytes);
+    eSysErrors result = eERR_OK;
+    {
+        GenericMutexLock lock(m_SocketMutex);
+        if (uiConnection != m_uiConnection.load())
+            return eERR_UI_DETECT_DISCONNECT;
+        if (!IsSocketOpen())
+            return eERR_UI_OPEN_FAILED;
+        result = m_pSocket->Read(pBuffer, uiSize, piCount);
+    }
     if (result < 0)
-        CloseSocket();
+        CloseConnection(uiConnection);
     return result;
 }
 
@@ -383,6 +443,7 @@ void FrameComm::Shutdown()
     m_bIdle.store(true);
     if (m_pSocket)
         m_pSocket->Close();
+    m_bConnectionOpen.store(false);
 }
 
 // --- commands ----------------------------------------------------------------------------------
@@ -422,6 +483,9 @@ eSysErrors FrameComm::TxDataGetResponse(const char* sBuffString, UINT32 iBuffSiz
 {
     if (IsStopped())
         return eERR_UI_DETECT_DISCONNECT;
+    // The changes the reply and the sent text make reach the observers once
+    // the exchange is over.
+    FrameEventHold hold;
     GenericMutexLock exchange(m_ExchangeMutex);
     m_bIdle.store(false);
     eSysErrors result = eERR_OK;
@@ -432,8 +496,10 @@ eSysErrors FrameComm::TxDataGetResponse(const char* sBuffString, UINT32 iBuffSiz
     }
     else
     {
+        UINT32 uiConnection = 0;
         {
             GenericMutexLock lock(m_SocketMutex);
+            uiConnection = m_uiConnection.load();
             result = m_pSocket ? m_pSocket->Write(sBuffString, iBuffSize) : eERR_FAILED;
         }
         if (result < 0 || !IsSocketOpen())
@@ -442,11 +508,11 @@ eSysErrors FrameComm::TxDataGetResponse(const char* sBuffString, UINT32 iBuffSiz
             if (result >= 0 || result == eERR_NOT_FOUND)
                 result = eERR_UI_DETECT_DISCONNECT;
             ErrorPrintf("Socket TxData failed %d", static_cast<int>(result));
-            CloseSocket();
+            CloseConnection(uiConnection);
         }
         else if (iTimeoutMS >= 0)
         {
-            result = GetResponse(static_cast<UINT32>(iTimeoutMS), bMustProcessResponse);
+            result = ReadReply(uiConnection, static_cast<UINT32>(iTimeoutMS), bMustProcessResponse);
             if (result == eERR_NOT_FOUND)
                 result = eERR_OK;
             if (result >= 0)
@@ -456,29 +522,25 @@ eSysErrors FrameComm::TxDataGetResponse(const char* sBuffString, UINT32 iBuffSiz
                 int count = 0;
                 {
                     GenericMutexLock lock(m_SocketMutex);
-                    if (m_pSocket)
+                    if (m_pSocket && uiConnection == m_uiConnection.load())
                         m_pSocket->Flush();
                     count = ++m_iConsecutiveRespTimeouts;
                 }
-                std::printf("See timeout condition %d %d\r\n", count, kConsecutiveTimeoutLimit);
+                ErrorPrintf("See timeout condition %d %d", count, kConsecutiveTimeoutLimit);
                 if (count >= kConsecutiveTimeoutLimit)
                 {
-                    std::printf("Try to CloseSocket()\r\n");
+                    DebugPrintf("Try to CloseSocket()");
                     m_iConsecutiveRespTimeouts.store(0);
-                    CloseSocket();
-                    std::printf("Exit CloseSocket()\r\n");
+                    CloseConnection(uiConnection);
+                    DebugPrintf("Exit CloseSocket()");
                     result = eERR_UI_DETECT_DISCONNECT;
                 }
             }
         }
         if (result >= 0 && bProcessInt)
-        {
             ApplyLocally(std::string(sBuffString, iBuffSize));
-        }
         else
-        {
-            ClearParsers();
-        }
+            ClearChannel(sResponseComm);
     }
     if (result >= 0)
         m_uiCheckConnectionCount.store(0);
@@ -513,13 +575,28 @@ eSysErrors FrameComm::GetResponse(UINT32 uiTimeoutMS, bool bMustProcessResponse)
 {
     if (IsStopped())
         return eERR_UI_DETECT_DISCONNECT;
+    FrameEventHold hold;
     GenericMutexLock exchange(m_ExchangeMutex);
+    return ReadReply(m_uiConnection.load(), uiTimeoutMS, bMustProcessResponse);
+}
+
+eSysErrors FrameComm::ReadReply(UINT32 uiConnection, UINT32 uiTimeoutMS, bool bMustProcessResponse)
+{
+    if (IsStopped())
+        return eERR_UI_DETECT_DISCONNECT;
     FrameLinkHost* host = g_host.load();
     const UINT32 uiStep = host && host->GetLoadAllInProgress() ? 2 : 1;
     if (!IsSocketOpen())
         return eERR_UI_OPEN_FAILED;
     if (!sResponseComm.m_sRxBuf || sResponseComm.m_iRxBufTotalSize < 2)
         return eERR_MEM_ALLOC_FAILED;
+    // What the parser holds of an earlier connection belongs to no reply of
+    // this one.
+    if (m_uiParserConnection != uiConnection)
+    {
+        ClearChannel(sResponseComm);
+        m_uiParserConnection = uiConnection;
+    }
 
     eSysErrors result = eERR_UI_DETECT_DISCONNECT;
     UINT32 uiElapsed = 0;
@@ -529,7 +606,7 @@ eSysErrors FrameComm::GetResponse(UINT32 uiTimeoutMS, bool bMustProcessResponse)
     while (!CSystemUtil::IsSystemShuttingDown())
     {
         int iCount = 0;
-        const eSysErrors rx = RxData(buffer, uiMax, &iCount, uiTimeoutMS);
+        const eSysErrors rx = ReadConnection(uiConnection, buffer, uiMax, &iCount);
         if (rx < 0)
         {
             char szAddr[16];
@@ -626,6 +703,8 @@ size_t FrameComm::GetQueuedCount()
 
 eSysErrors FrameComm::ApplyLocally(const std::string& text)
 {
+    FrameEventHold hold;
+    GenericMutexLock apply(m_ApplyMutex);
     if (!sRegularComm.m_Parser)
         return eERR_POINTER_INVALID;
     std::string copy = text;
@@ -634,12 +713,6 @@ eSysErrors FrameComm::ApplyLocally(const std::string& text)
                                                                     static_cast<int>(copy.size()), &bComplete);
     sRegularComm.m_Parser->ClearBuffer();
     return result;
-}
-
-void FrameComm::ClearParsers()
-{
-    ClearChannel(sRegularComm);
-    ClearChannel(sResponseComm);
 }
 
 void FrameComm::EmptyQueue()
@@ -693,26 +766,32 @@ eSysErrors FrameComm::StopBatch(GenericMUTEX& mutex, FrameXMLData*& pBatch, std:
         return eERR_FAILED;
     if (bInStop.exchange(true))
         DebugPrintf("%s", szWarning);
-    eSysErrors result = eERR_FAILED;
-    if (pBatch && !pBatch->IsCurrentSectionEmpty())
-        result = ProcessData(pBatch, true, bProcessInt, iTimeout, false);
-    delete pBatch;
+    // Taken out before it is sent: what the observers of the sent changes
+    // build meanwhile goes out on its own instead of into a document already
+    // on its way.
+    std::unique_ptr<FrameXMLData> pSending(pBatch);
     pBatch = nullptr;
+    eSysErrors result = eERR_FAILED;
+    if (pSending && !pSending->IsCurrentSectionEmpty())
+        result = ProcessData(pSending.get(), true, bProcessInt, iTimeout, false);
+    pSending.reset();
     bInStop.store(false);
     mutex.releaseMutex();
     return result;
 }
 
+// Only the thread that opened a batch touches it, so a batch needs no lock
+// here; any other thread is told there is none and builds its own document.
 void FrameComm::WithCommandBatch(const std::function<void(FrameXMLData*)>& fn)
 {
-    GenericMutexLock lock(m_MutexXML);
-    fn(g_bInStopNewXML.load() ? nullptr : m_pXMLData);
+    const bool bMine = m_MutexXML.HeldByCaller();
+    fn(bMine && !g_bInStopNewXML.load() ? m_pXMLData : nullptr);
 }
 
 void FrameComm::WithInternalBatch(const std::function<void(FrameXMLData*)>& fn)
 {
-    GenericMutexLock lock(m_MutexXMLInternal);
-    fn(m_pXMLInternalData);
+    const bool bMine = m_MutexXMLInternal.HeldByCaller();
+    fn(bMine ? m_pXMLInternalData : nullptr);
 }
 
 bool FrameComm::InStopNewXML() { return g_bInStopNewXML.load(); }

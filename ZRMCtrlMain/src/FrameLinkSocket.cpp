@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,6 +12,29 @@
 
 namespace
 {
+// Waits at most iWaitMs for the events on fd; a signal that interrupts the
+// wait starts it again for the time left. 1 when ready, 0 when the time is
+// up, -1 on an error.
+int PollFor(int fd, short events, int iWaitMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(iWaitMs);
+    int iLeft = iWaitMs;
+    for (;;)
+    {
+        pollfd p{fd, events, 0};
+        const int rc = ::poll(&p, 1, iLeft);
+        if (rc >= 0)
+            return rc > 0 ? 1 : 0;
+        if (errno != EINTR)
+            return -1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return 0;
+        iLeft = static_cast<int>(left.count());
+    }
+}
+
 class TcpFrameLinkSocket final : public FrameLinkSocket
 {
 public:
@@ -35,13 +59,14 @@ public:
         addr.sin_port = htons(static_cast<uint16_t>(m_uiPort));
         addr.sin_addr.s_addr = htonl(m_uiAddr);
         int rc = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        if (rc < 0 && errno == EINPROGRESS)
+        // A connect interrupted by a signal goes on by itself, as one in
+        // progress does: both are waited for.
+        if (rc < 0 && (errno == EINPROGRESS || errno == EINTR))
         {
-            pollfd p{fd, POLLOUT, 0};
-            rc = ::poll(&p, 1, m_timing.iConnectWaitMs);
             int err = 0;
             socklen_t len = sizeof err;
-            if (rc == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0)
+            if (PollFor(fd, POLLOUT, m_timing.iConnectWaitMs) == 1 &&
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0)
                 rc = 0;
             else
                 rc = -1;
@@ -85,12 +110,9 @@ public:
             }
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            {
-                pollfd p{m_fd, POLLOUT, 0};
-                if (::poll(&p, 1, m_timing.iConnectWaitMs) == 1)
-                    continue;
-            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+                PollFor(m_fd, POLLOUT, m_timing.iSendWaitMs) == 1)
+                continue;
             m_bPeerClosed = true;
             return eERR_UI_DETECT_DISCONNECT;
         }
@@ -127,6 +149,8 @@ public:
         while (IsOpen())
         {
             const ssize_t n = ::recv(m_fd, scratch, sizeof scratch, MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n <= 0)
                 break;
         }

@@ -1,5 +1,6 @@
 #include "ctrlmain/FrameLinkWiring.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -51,19 +52,28 @@ private:
     Frame& m_frame;
 };
 
-struct Wiring
+// The host and the model of one frame. A link thread may still be inside
+// them after they are removed, so they are kept for the rest of the process
+// (one pair per frame ever tied: the process has one).
+struct Ties
 {
     std::unique_ptr<FrameHost> pHost;
     std::unique_ptr<MirrorFrameModel> pModel;
+};
+
+struct Wiring
+{
+    Ties* pTies = nullptr; // the installed ones, null when none
     FrameXMLHandlerIF* pPreviousHandler = nullptr;
 };
 
 std::mutex g_wiringLock;
 Wiring g_wiring;
+std::map<Frame*, Ties> g_ties;
 
 void Unwire()
 {
-    if (!g_wiring.pHost)
+    if (!g_wiring.pTies)
         return;
     RemoveFrameLinkEntries();
     SetFrameLinkHost(nullptr);
@@ -80,11 +90,16 @@ eSysErrors ConnectFrameLinks(Frame* pFrame)
         return eERR_POINTER_INVALID;
     std::lock_guard guard(g_wiringLock);
     Unwire();
-    g_wiring.pHost = std::make_unique<FrameHost>(*pFrame);
-    g_wiring.pModel = std::make_unique<MirrorFrameModel>(pFrame->GetFrameSettings(), pFrame->GetFrameStatus());
+    Ties& ties = g_ties[pFrame];
+    if (!ties.pHost)
+    {
+        ties.pHost = std::make_unique<FrameHost>(*pFrame);
+        ties.pModel = std::make_unique<MirrorFrameModel>(pFrame->GetFrameSettings(), pFrame->GetFrameStatus());
+    }
+    g_wiring.pTies = &ties;
     g_wiring.pPreviousHandler = SetFrameHandler(GetFrameRootHandler());
-    SetCtrlFrameModel(g_wiring.pModel.get());
-    SetFrameLinkHost(g_wiring.pHost.get());
+    SetCtrlFrameModel(ties.pModel.get());
+    SetFrameLinkHost(ties.pHost.get());
     InstallFrameLinkEntries(GetFrameComm(), GetFastFrameComm());
     return eERR_OK;
 }

@@ -24,6 +24,9 @@ struct ProcessObjects
     FrameComm fastFrameComm{false, "FastFrameComm", eFrameLinkRole::Fast};
     FrameComm mainFrameComm{true, "FrameComm", eFrameLinkRole::Main};
     GenericMUTEX hwMutex;
+    // Published by CreateFrameCommMutex; never freed before the process
+    // ends, since a thread may hold it or wait for it when it is withdrawn.
+    GenericMUTEX frameCommMutex{"Global FrameComm mutex"};
 };
 
 ProcessObjects& Objects()
@@ -78,13 +81,12 @@ GenericMUTEX* GetFrameCommMutex() { return g_frameCommMutex.load(); }
 
 void CreateFrameCommMutex()
 {
-    if (!g_frameCommMutex.load())
-        g_frameCommMutex.store(new GenericMUTEX("Global FrameComm mutex"));
+    g_frameCommMutex.store(&Objects().frameCommMutex);
 }
 
 void DeleteFrameCommMutex()
 {
-    delete g_frameCommMutex.exchange(nullptr);
+    g_frameCommMutex.store(nullptr);
 }
 
 IGuiControlInterface* GetGUIControl() { return TouchScreenWindow::instance(); }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "LinkTestSupport.h"
@@ -437,6 +438,37 @@ TEST(FrameLinkBatch, SecondStartWaitsForTheFirstStop)
     EXPECT_EQ(f.Writes().size(), 1u);
     // A stop from a thread without a batch touches nothing.
     EXPECT_EQ(f.link.StopNewXMLInternal(false, -1), eERR_FAILED);
+}
+
+// A batch belongs to the thread that opened it: a builder on another thread
+// neither waits for it nor writes into it, it sends a document of its own.
+TEST(FrameLinkBatch, ABuilderOfAnotherThreadNeverWaitsForABatch)
+{
+    FakeLink f(eFrameLinkRole::Main);
+    f.link.StartNewXML();
+    f.link.StartNewXMLInternal();
+    EXPECT_EQ(f.link.SetTransType(MIXER_PANEL, 0, TransType_Wipe), eERR_OK);
+    EXPECT_TRUE(f.Writes().empty()) << "the holder writes into its batch";
+
+    f.Script({"OK"});
+    auto other = std::async(std::launch::async, [&] {
+        bool bSawBatch = false;
+        f.link.WithCommandBatch([&](FrameXMLData* batch) { bSawBatch |= batch != nullptr; });
+        f.link.WithInternalBatch([&](FrameXMLData* batch) { bSawBatch |= batch != nullptr; });
+        EXPECT_FALSE(bSawBatch);
+        return f.link.SetTransType(MIXER_PANEL, 1, TransType_Mix);
+    });
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "waited for the batch";
+    EXPECT_EQ(other.get(), eERR_OK);
+    ASSERT_EQ(f.Writes().size(), 1u);
+    EXPECT_NE(f.Writes()[0].find("<FME Num=\"1\">"), std::string::npos) << f.Writes()[0];
+
+    f.Script({"OK"});
+    EXPECT_EQ(f.link.StopNewXML(), eERR_OK);
+    EXPECT_EQ(f.link.StopNewXMLInternal(false, -1), eERR_FAILED) << "empty";
+    ASSERT_EQ(f.Writes().size(), 2u);
+    EXPECT_NE(f.Writes()[1].find("<FME Num=\"0\">"), std::string::npos) << f.Writes()[1];
+    EXPECT_EQ(f.Writes()[1].find("<FME Num=\"1\">"), std::string::npos) << f.Writes()[1];
 }
 
 TEST(FrameLinkOpen, StateReportsGoOnlyFromTheMainLinkAndTheFirstIsForced)

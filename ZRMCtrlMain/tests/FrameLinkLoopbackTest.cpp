@@ -137,6 +137,54 @@ TEST(FrameLinkLoopback, TimeOutClosesTheLinkAndItReopens)
     EXPECT_EQ(mirror.Docs().size(), 1u);
 }
 
+// The main loop reopens the link (the frame rebooted) while a command still
+// waits for its reply with the real 11 s wait: the command ends at once with
+// its error, the new connection stays open, and the state query the reopen
+// runs goes through.
+TEST(FrameLinkLoopback, AReopenIsNeverUndoneByAnExchangeBegunBeforeIt)
+{
+    RecordingMirror mirror;
+    LoopbackFrame frame;
+    FrameComm main(true, "FrameComm", eFrameLinkRole::Main);
+    // The host runs the link's real state query on every open.
+    struct QueryingHost : RecordingHost
+    {
+        eSysErrors QueryState(FrameComm& link) override
+        {
+            RecordingHost::QueryState(link);
+            return link.QueryState();
+        }
+    } host;
+    ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
+    const UINT32 first = main.GetConnectionNumber();
+    frame.Script(LoopbackFrame::kMain, LoopbackFrame::Silence());
+    auto waiting = std::async(std::launch::async, [&] {
+        auto doc = Setting(1);
+        return main.SendXMLData(doc.get(), true, 11000);
+    });
+    ASSERT_TRUE(LoopbackFrame::WaitFor([&] { return frame.Received(LoopbackFrame::kMain).size() == 2; }, 2s));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(main.OpenSocket(true), eERR_OK) << "the state query after the reopen";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    ASSERT_EQ(waiting.wait_for(3s), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), eERR_UI_DETECT_DISCONNECT);
+    EXPECT_EQ(main.GetConnectionNumber(), first + 1);
+    EXPECT_TRUE(main.IsSocketOpen());
+    EXPECT_TRUE(main.GetReportedOpenState());
+    EXPECT_FALSE(mirror.Saw("<TestUINT8>1</TestUINT8>")) << "the failed command is not applied";
+    EXPECT_TRUE(LoopbackFrame::WaitFor([&] { return frame.OpenConnections(LoopbackFrame::kMain) == 1; }, 2s));
+    const std::vector<std::string> received = frame.Received(LoopbackFrame::kMain);
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_NE(received[2].find("<CmdType>3</CmdType>"), std::string::npos) << received[2];
+
+    // The new connection carries the next command.
+    auto next = Setting(2);
+    EXPECT_EQ(main.SendXMLData(next.get(), true, 2000), eERR_OK);
+    EXPECT_TRUE(mirror.Saw("<TestUINT8>2</TestUINT8>"));
+    main.CloseSocket();
+}
+
 TEST(FrameLinkLoopback, FrameClosingTheLinkFailsTheCommandAndAppliesNothing)
 {
     RecordingMirror mirror;

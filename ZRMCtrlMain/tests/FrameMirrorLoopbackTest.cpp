@@ -16,6 +16,7 @@
 
 #include "LinkTestSupport.h"
 #include "LoopbackFrame.h"
+#include "ctrlmain/CtrlFrameModel.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -235,4 +236,25 @@ TEST(FrameMirrorLoopback, CommandsMadeDuringTheQueryGoOutInOrderAfterIt)
     main.CloseSocket();
 }
 
+// A link thread that fetched the host or the model just before the ties
+// are removed may still use them: they stay alive, and tying the same frame
+// again brings the same ones back.
+TEST(FrameLinkTies, HostAndModelOutliveTheirRemoval)
+{
+    FrameLinkHost* pHost = nullptr;
+    CtrlFrameModel* pModel = nullptr;
+    {
+        TiedFrame tied;
+        pHost = GetFrameLinkHost();
+        pModel = GetCtrlFrameModel();
+    }
+    ASSERT_NE(pHost, nullptr);
+    ASSERT_NE(pModel, nullptr);
+    EXPECT_EQ(GetFrameLinkHost(), nullptr);
+    EXPECT_TRUE(pHost->GetFrameIdleFlag());
+    TiedFrame again;
+    EXPECT_EQ(pModel->GetFrameStatus(), &again.Status());
+    EXPECT_EQ(GetFrameLinkHost(), pHost);
+    EXPECT_EQ(GetCtrlFrameModel(), pModel);
+}
 } // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/GenericMutex.h"
@@ -53,6 +55,35 @@ TEST(ProcessObjects, ThreeLinksWithTheirNamesAndRoles)
     EXPECT_EQ(GetFrameCommMutex()->GetName(), "Global FrameComm mutex");
     DeleteFrameCommMutex();
     EXPECT_EQ(GetFrameCommMutex(), nullptr);
+}
+
+// Threads that create the frame-link lock at once share one lock; deleting
+// it only withdraws it, so a thread that still holds it releases a valid
+// lock, and a later start-up gets it back.
+TEST(ProcessObjects, OneFrameLinkLockHoweverManyCreateItAndDeleteOnlyWithdrawsIt)
+{
+    std::vector<std::thread> threads;
+    std::vector<GenericMUTEX*> seen(8, nullptr);
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] {
+            CreateFrameCommMutex();
+            seen[i] = GetFrameCommMutex();
+        });
+    for (std::thread& t : threads)
+        t.join();
+    GenericMUTEX* pMutex = GetFrameCommMutex();
+    ASSERT_NE(pMutex, nullptr);
+    for (GenericMUTEX* p : seen)
+        EXPECT_EQ(p, pMutex);
+
+    EXPECT_EQ(pMutex->getMutex(), 0);
+    DeleteFrameCommMutex();
+    EXPECT_EQ(GetFrameCommMutex(), nullptr);
+    EXPECT_EQ(pMutex->releaseMutex(), 0);
+    EXPECT_EQ(pMutex->GetName(), "Global FrameComm mutex");
+    CreateFrameCommMutex();
+    EXPECT_EQ(GetFrameCommMutex(), pMutex);
+    DeleteFrameCommMutex();
 }
 
 TEST(ProcessObjects, MissingManagersWarnAndAnswerNull)
@@ -141,8 +172,11 @@ TEST(ProcessFlags, FlagSeenByAnotherThread)
 {
     SetQueryStateInProgress(true);
     std::atomic<bool> seen{false};
+    // The reader looks for a bounded time: a flag never seen fails the test
+    // instead of hanging it.
     std::thread reader([&] {
-        while (!seen.load())
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!seen.load() && std::chrono::steady_clock::now() < end)
             seen = GetQueryStateInProgress();
     });
     reader.join();

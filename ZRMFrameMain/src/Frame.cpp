@@ -147,8 +147,9 @@ eSysErrors Frame::SetFrameState(FrameState eState)
         m_Posted.bQuery = eState == Frame_Ready && pLink && !pLink->GetQueryStateInProgress();
     }
     UpdateObserversF(FRAME_STATUS, "%d", static_cast<int>(eState));
+    // Outside a chunk the work runs as soon as this thread holds no lock.
     if (m_iChunkDepth.load() == 0)
-        RunPostedStateWork();
+        FrameEventHold::RunAfterRelease([this] { RunPostedStateWork(); });
     return result;
 }
 
@@ -208,33 +209,49 @@ eSysErrors Frame::StartChunk()
 
 eSysErrors Frame::FinishChunk()
 {
-    std::unique_lock lock(m_ModelLock);
-    const int depth = m_iChunkDepth.load();
-    if (depth > 1)
+    // This thread's own hold outlasts the lock: the translator learns the
+    // slots' types before the observers hear of the chunk.
+    FrameEventHold::Hold();
+    std::array<SlotChange, kSlots> slots{};
+    int iSlots = 0;
     {
-        // An inner bracket: the outermost one finishes.
-        m_iChunkDepth = depth - 1;
-        m_ModelLock.unlock();
-        return eERR_OK;
+        std::unique_lock lock(m_ModelLock);
+        const int depth = m_iChunkDepth.load();
+        if (depth > 1)
+        {
+            // An inner bracket: the outermost one finishes.
+            m_iChunkDepth = depth - 1;
+            m_ModelLock.unlock();
+            lock.unlock();
+            FrameEventHold::Release();
+            return eERR_OK;
+        }
+        iSlots = FinishSlots(&slots);
+        FinishGroups();
+        if (depth == 1)
+        {
+            m_iChunkDepth = 0;
+            m_bIdle = true;
+            m_ModelLock.unlock(); // StartChunk's hold
+        }
     }
-    FinishSlots();
-    FinishGroups();
-    if (TallyMgrIF* pTally = GetFrameServices().GetTallyMgr())
-        pTally->UpdateAllTallyPins(false);
-    if (depth == 1)
-    {
-        m_iChunkDepth = 0;
-        m_bIdle = true;
-        m_ModelLock.unlock(); // StartChunk's hold
-    }
-    lock.unlock();
-    RunPostedStateWork();
+    if (BusTranslatorIF* pTranslator = GetFrameServices().GetBusTranslator())
+        for (int i = 0; i < iSlots; ++i)
+            pTranslator->SetSlotCardType(slots[i].number, slots[i].type, slots[i].state);
+    FrameEventHold::RunAfterRelease(
+        [this]
+        {
+            if (TallyMgrIF* pTally = GetFrameServices().GetTallyMgr())
+                pTally->UpdateAllTallyPins(false);
+            RunPostedStateWork();
+        });
+    FrameEventHold::Release();
     return eERR_OK;
 }
 
-void Frame::FinishSlots()
+int Frame::FinishSlots(std::array<SlotChange, kSlots>* pSlots)
 {
-    BusTranslatorIF* pTranslator = GetFrameServices().GetBusTranslator();
+    int iCount = 0;
     for (int slot = 1; slot <= kSlots; ++slot)
     {
         if (!m_bSlotStatusChanged[slot] && !m_bSlotModuleTypeChanged[slot])
@@ -242,12 +259,12 @@ void Frame::FinishSlots()
         const SlotNumber number = static_cast<SlotNumber>(slot);
         const ModuleType type = m_Status.GetSlotModuleType(number);
         const SlotState state = m_Status.GetSlotState(number);
-        if (pTranslator)
-            pTranslator->SetSlotCardType(number, type, state);
+        (*pSlots)[iCount++] = SlotChange{number, type, state};
         UpdateObserversF(SLOT_STATUS_AND_TYPE, "%d %d %d", slot, static_cast<int>(state), static_cast<int>(type));
         m_bSlotStatusChanged[slot] = false;
         m_bSlotModuleTypeChanged[slot] = false;
     }
+    return iCount;
 }
 
 void Frame::FinishFrameTop()

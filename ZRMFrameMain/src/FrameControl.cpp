@@ -4,7 +4,7 @@
 // link, translate a device name or re-route sources first.
 //
 // Link calls wait for the frame, so the model lock is taken only around
-// reading the mirror, never around a send.
+// reading the mirror, never around a send (frameobj/LockOrder.h).
 #include <array>
 #include <vector>
 

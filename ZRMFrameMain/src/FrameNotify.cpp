@@ -455,8 +455,9 @@ eSysErrors Frame::SendCustomButton(CustomBusEnum::Values eBus, int iButton, Cust
         return ProcessCtrlDocument(write);
     pLink->StartNewXMLInternal();
     const eSysErrors eResult = ProcessCtrlDocument(write);
-    pLink->StopNewXMLInternal(false, 11000);
-    return eResult;
+    // The batch carries what the handlers made of the press to the frame.
+    const eSysErrors eClosed = pLink->StopNewXMLInternal(false, 11000);
+    return eResult < 0 ? eResult : eClosed;
 }
 
 eSysErrors Frame::MECustomModeChanged(eDataLabel eLabel, Mode eValue)

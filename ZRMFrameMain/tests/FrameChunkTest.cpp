@@ -1,9 +1,11 @@
 // The frame object's chunks: documents applied through the frame root's
 // handler, the frame-level setters and their events, the groups a chunk
 // finishes, the frame state's follow-up work, and the model lock.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "root/FrameHandler.h"
 #include "xml/FrameXMLData.h"
 
+using frameobj::testing::CallLog;
 using frameobj::testing::InstalledServices;
 using frameobj::testing::Recorded;
 using frameobj::testing::RecordingObserver;
@@ -72,6 +75,40 @@ TEST_F(FrameChunks, SlotSectionReachesTheBusTranslatorAndTheObserversOnce)
     frame->FinishChunk();
     EXPECT_EQ(services.log.Calls(), Calls{"UpdateAllTallyPins 0"});
     EXPECT_TRUE(Take().empty());
+}
+
+// The observers hear of a chunk once the model lock is free: another thread
+// could take it meanwhile. The translator has the slot's type by then; the
+// tally is refreshed after them.
+TEST_F(FrameChunks, ObserversHearAChunkOnceTheLockIsFree)
+{
+    InstalledServices services;
+    struct Checking : FrameObserverInterface
+    {
+        Frame* frame;
+        CallLog* log;
+        std::vector<std::string> notes;
+        tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char*) override
+        {
+            if (eEvent != SLOT_STATUS_AND_TYPE)
+                return eERR_OK;
+            auto other = std::async(std::launch::async, [this] { auto guard = frame->ModelGuard(); });
+            notes.push_back(other.wait_for(std::chrono::seconds(5)) == std::future_status::ready ? "lock free"
+                                                                                                   : "lock held");
+            notes.push_back("idle " + std::to_string(frame->GetFrameIdleFlag()));
+            for (const std::string& call : log->Calls())
+                notes.push_back(call);
+            return eERR_OK;
+        }
+    } checking;
+    checking.frame = frame.get();
+    checking.log = &services.log;
+    frame->RegisterObserver(&checking);
+    ASSERT_EQ(Apply("<CmdType>4</CmdType><Slot Num=\"4\"><SlotState>2</SlotState></Slot>"), eERR_OK);
+    const int type = frame->GetFrameStatus()->GetSlotModuleType(SlotNum_4);
+    EXPECT_EQ(checking.notes,
+              (Calls{"lock free", "idle 1", "SetSlotCardType 4 " + std::to_string(type) + " 2"}));
+    EXPECT_EQ(services.log.Calls().back(), "UpdateAllTallyPins 0");
 }
 
 // A slot's type and state in one document: one report, state before type
@@ -249,9 +286,10 @@ TEST_F(FrameChunks, FrameStateDrivesThePanelLockAndOneStateQuery)
         services.link.onQuery = [&] { duringQuery.push_back("idle " + std::to_string(frame->GetFrameIdleFlag())); };
         frame->StartChunk();
         EXPECT_EQ(frame->SetFrameState(c.state), eERR_OK);
-        EXPECT_EQ(Take(), (std::vector<Recorded>{{FRAME_STATUS, std::to_string(c.state)}}));
+        EXPECT_TRUE(Take().empty()) << "the event waits for the chunk's end";
         EXPECT_TRUE(services.log.Calls().empty()) << "nothing leaves the model inside the chunk";
         frame->FinishChunk();
+        EXPECT_EQ(Take(), (std::vector<Recorded>{{FRAME_STATUS, std::to_string(c.state)}}));
         Calls expected{"UpdateAllTallyPins 0"};
         expected.insert(expected.end(), c.calls.begin(), c.calls.end());
         EXPECT_EQ(services.log.Calls(), expected) << c.state << " " << c.queryRunning;
@@ -370,7 +408,11 @@ TEST_F(FrameChunks, ChunkOfAnotherThreadWaitsForTheOpenOne)
     second.join();
     EXPECT_TRUE(secondSawFirstFinished);
     EXPECT_TRUE(frame->GetFrameIdleFlag());
-    EXPECT_EQ(Take(), (std::vector<Recorded>{{ME_ORDER_TYPE, "1"}, {ME_LOCK_MODE, "1"}}));
+    // Each thread hands its own chunk's event over once it has let go of the
+    // lock, so the two may arrive in either order.
+    std::vector<Recorded> events = Take();
+    std::sort(events.begin(), events.end(), [](const Recorded& a, const Recorded& b) { return a.event < b.event; });
+    EXPECT_EQ(events, (std::vector<Recorded>{{ME_ORDER_TYPE, "1"}, {ME_LOCK_MODE, "1"}}));
 }
 
 // A console command that holds the model lock keeps a chunk of another

@@ -289,6 +289,30 @@ TEST_F(NotifyFixture, OnlyTheAllAndAuxTransitionCodesRunInsideTheInternalBatch)
     }
 }
 
+// A batched press reports what became of its batch: the handlers' own
+// failure first, else the result of closing the batch (the send's).
+TEST_F(NotifyFixture, ABatchedPressReturnsTheResultOfClosingItsBatch)
+{
+    const struct
+    {
+        eSysErrors handlers;
+        eSysErrors closed;
+        eSysErrors expected;
+    } cases[] = {
+        {eERR_OK, eERR_OK, eERR_OK},
+        {eERR_OK, eERR_TIMEOUT, eERR_TIMEOUT},
+        {eERR_NOT_FOUND, eERR_TIMEOUT, eERR_NOT_FOUND},
+    };
+    for (const auto& c : cases)
+    {
+        tree.result = c.handlers;
+        services.link.stopInternalResult = c.closed;
+        EXPECT_EQ(frame->SendCustomButton(CustomBusEnum::beCustom, 0, ecmt_Trans, eAuxCut, BUTTON_PRESSED),
+                  c.expected)
+            << c.handlers << " " << c.closed;
+    }
+}
+
 TEST(FrameNotify, WithoutTheMainLinkATransitionButtonIsProcessedWithoutABatch)
 {
     Frame frame;

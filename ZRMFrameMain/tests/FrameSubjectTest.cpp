@@ -1,6 +1,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,71 @@ TEST(FrameSubject, CopyNotifiesTheSameObserversAndFailuresDoNotStopDelivery)
     copy.UpdateObservers(BLACK_LOS, 1);
     EXPECT_EQ(failing.Events().size(), 1u);
     EXPECT_EQ(b.Events(), (std::vector<Recorded>{{BLACK_LOS, "1"}}));
+}
+
+// While a thread holds, its changes wait; the outermost hold's end hands
+// them over in the order raised, on that thread, with work posted between
+// them in its place. A change an observer raises meanwhile follows the one
+// that caused it; other threads are not held.
+TEST(FrameEventHold, HeldChangesArriveInOrderWhenTheOutermostHoldEnds)
+{
+    Subject first;
+    Subject second;
+    std::vector<std::string> seen;
+    struct Noting : FrameObserverInterface
+    {
+        std::vector<std::string>* seen;
+        std::string name;
+        Subject* echo = nullptr;
+        tag_eSysErrors ObserverUpdate(eFrameListenerEvent, const char* szText) override
+        {
+            seen->push_back(name + ":" + (szText ? szText : "(null)"));
+            if (echo && std::string(szText ? szText : "") == "2")
+            {
+                // Raised under a hold of its own: after its cause, before
+                // the next kept change.
+                FrameEventHold hold;
+                echo->UpdateObservers(BLACK_LOS, std::string("echo"));
+            }
+            return eERR_OK;
+        }
+    };
+    Noting a;
+    a.seen = &seen;
+    a.name = "a";
+    a.echo = &second;
+    Noting b;
+    b.seen = &seen;
+    b.name = "b";
+    first.RegisterObserver(&a);
+    second.RegisterObserver(&b);
+    {
+        FrameEventHold outer;
+        first.UpdateObservers(FRAME_STATUS, 1);
+        {
+            FrameEventHold inner;
+            second.UpdateObserversF(FRAME_STATUS, "%d", 2);
+            first.UpdateObservers(FRAME_STATUS, 2);
+            FrameEventHold::RunAfterRelease([&] { seen.push_back("work"); });
+        }
+        EXPECT_TRUE(seen.empty()) << "the inner hold's end hands nothing over";
+        first.UpdateObservers(FRAME_STATUS, static_cast<const char*>(nullptr));
+        std::thread other([&] { second.UpdateObservers(FRAME_STATUS, 9); });
+        other.join();
+        EXPECT_EQ(seen, std::vector<std::string>{"b:9"}) << "another thread is not held";
+        EXPECT_EQ(FrameEventHold::Depth(), 1);
+    }
+    EXPECT_EQ(FrameEventHold::Depth(), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"b:9", "a:1", "b:2", "a:2", "b:echo", "work", "a:(null)"}));
+
+    // Without a hold everything is at once, work included.
+    seen.clear();
+    first.UpdateObservers(FRAME_STATUS, 5);
+    FrameEventHold::RunAfterRelease([&] { seen.push_back("work"); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a:5", "work"}));
+    // A release without a hold is ignored.
+    FrameEventHold::Release();
+    EXPECT_EQ(FrameEventHold::Depth(), 0);
 }
 
 TEST(PostCheck, EachGroupItsOwnFlagAndTheRestShareTheUnspecified)

@@ -122,8 +122,9 @@ public:
     eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout) override
     {
         m_log.Add("StopNewXMLInternal " + std::to_string(bProcessInt) + " " + std::to_string(iTimeout));
-        return eERR_OK;
+        return stopInternalResult;
     }
+    eSysErrors stopInternalResult = eERR_OK;
     // Logs the document as sent, without line breaks.
     eSysErrors TxEMEM(FrameXMLData* pXMLData, bool bSendToFrame, bool bProcessInt) override
     {

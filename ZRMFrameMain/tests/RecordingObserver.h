@@ -2,6 +2,7 @@
 // entity tests; and a chunk helper that clears the group flags first.
 #pragma once
 
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -25,6 +26,8 @@ inline std::ostream& operator<<(std::ostream& os, const Recorded& r)
     return os << "{" << r.event << ", \"" << r.text << "\"}";
 }
 
+// Events reach it on the thread that applied a document: it may be called
+// from several threads, so its record is locked.
 class RecordingObserver : public FrameObserverInterface
 {
 public:
@@ -32,30 +35,41 @@ public:
 
     tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szText) override
     {
+        std::lock_guard lock(m_lock);
         m_events.push_back({eEvent, szText});
         m_buffers.push_back(szText);
         return m_result;
     }
 
-    const std::vector<Recorded>& Events() const { return m_events; }
+    std::vector<Recorded> Events() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_events;
+    }
     // The texts of one event, in order.
     std::vector<std::string> Texts(eFrameListenerEvent eEvent) const
     {
         std::vector<std::string> texts;
-        for (const Recorded& r : m_events)
+        for (const Recorded& r : Events())
             if (r.event == eEvent)
                 texts.push_back(r.text);
         return texts;
     }
     // The buffer each call was handed (to see that observers share one).
-    const std::vector<const char*>& Buffers() const { return m_buffers; }
+    std::vector<const char*> Buffers() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_buffers;
+    }
     void Clear()
     {
+        std::lock_guard lock(m_lock);
         m_events.clear();
         m_buffers.clear();
     }
 
 private:
+    mutable std::mutex m_lock;
     tag_eSysErrors m_result;
     std::vector<Recorded> m_events;
     std::vector<const char*> m_buffers;

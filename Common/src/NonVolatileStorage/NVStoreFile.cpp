@@ -34,7 +34,9 @@ int NVStoreFile::Load(const std::function<void(FrameXMLData&)>& readDocument)
     if (m_mutex.Lock() != eERR_OK)
         return eERR_MUTEX_GET;
     int iResult = eERR_FAILED;
-    if (GetNonVolatileMgr()->GetNvFileSize(m_eKind) <= 0)
+    // The file this store reads, sized: the store folder may have changed
+    // since the path was resolved.
+    if (FileSize(m_stFileName.c_str()) <= 0)
     {
         ErrorPrintf("Reading %s from NV (%d)\r\n", m_stWord.c_str(), iResult);
         iResult = eERR_NOT_FOUND;

@@ -5,10 +5,16 @@
 // acknowledgement). Rules that belong to one link are keyed to its role, so
 // every address and port is a setting.
 //
-// Lock order: the hardware lock, the frame-link lock, a batch lock
-// ("FrameComm XML mutex" / "FrameComm XML Internal mutex", held from a
-// batch's start to its stop), "FrameComm Socket mutex" (re-entered by its
-// holder), "FrameComm Queue mutex" (never held while taking another).
+// Threads. A link has no thread of its own: whoever calls it does the work
+// (the main loop opens, polls and reopens it; panels, the menu and servers
+// send through it). Its locks take their place in the process's lock order,
+// frameobj/LockOrder.h. One exchange at a time: the exchange lock covers a
+// command's write, its reply and the reply applied, and it owns the response
+// parser. Each connection the link makes gets the next number; an exchange
+// reads, flushes and closes only the connection it wrote to, so a reopen is
+// never undone by an exchange begun before it, which ends with -5998 at its
+// next read. A change an exchange applies reaches the observers after the
+// exchange has released the link.
 #pragma once
 
 #include <atomic>
@@ -128,8 +134,10 @@ public:
     eSysErrors StopNewXML();
     void StartNewXMLInternal() override;
     eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout) override;
-    // Runs fn with the open command batch (null when none is open) under the
-    // batch lock, so no batch is sent or deleted while fn writes to it.
+    // Runs fn with the command batch the calling thread has open, or with
+    // null: a batch belongs to the thread that opened it, another thread
+    // never waits for it and builds a document of its own. A batch being
+    // sent is not handed out.
     void WithCommandBatch(const std::function<void(FrameXMLData*)>& fn);
     void WithInternalBatch(const std::function<void(FrameXMLData*)>& fn);
     static bool InStopNewXML();
@@ -613,6 +621,9 @@ public:
 
     // --- seams and state for the rest of the controller and for tests -------------------
     void SetSocketFactory(FrameLinkSocketFactory factory);
+    // The number of the link's latest connection (1 for the first; 0 before
+    // any). An exchange keeps to the connection it wrote to.
+    UINT32 GetConnectionNumber() const { return m_uiConnection.load(); }
     const std::string& GetName() const { return m_name; }
     eFrameLinkRole GetRole() const { return m_eRole; }
     UINT32 GetFrameIPAddr() const { return m_uiFrameIPAddr.load(); }
@@ -626,12 +637,26 @@ public:
     bool GetRestoreCalledOnce() const { return m_bRestoreCalledOnce; }
 
 private:
+    // Any connection: CloseConnection closes whatever is open now.
+    static constexpr UINT32 kCurrentConnection = 0;
+
     bool IsStopped() const { return m_bStopAllComm.load(); }
     bool ReplyIsAcknowledgement(const char* pChunk, int iCount, bool bMustProcessResponse);
     bool ResponseParserHoldsBytes() const;
     eSysErrors FeedResponse(char* pChunk, int iCount, bool* pbComplete);
+    // The reply on one connection; the exchange lock is held.
+    eSysErrors ReadReply(UINT32 uiConnection, UINT32 uiTimeoutMS, bool bMustProcessResponse);
+    // One read of one connection: -5998 once another connection replaced it.
+    eSysErrors ReadConnection(UINT32 uiConnection, char* pBuffer, UINT32 uiSize, int* piCount);
+    // Closes one connection (none when a reopen replaced it), empties the
+    // queue and reports the state; the socket's close result.
+    eSysErrors CloseConnection(UINT32 uiConnection);
+    // The socket mutex is held: a new connection is open.
+    void NoteNewConnection();
+    // Tells the rest of the controller whether the link is open now.
+    void ReportConnectionState();
+    void StoreReportedState(bool bOpen, bool bBroadcastChange);
     eSysErrors ApplyLocally(const std::string& text);
-    void ClearParsers();
     void EmptyQueue();
     void RestoreBackupOnce();
     eSysErrors StopBatch(GenericMUTEX& mutex, FrameXMLData*& pBatch, std::atomic<bool>& bInStop,
@@ -643,6 +668,13 @@ private:
     sUIComm sRegularComm;
     sUIComm sResponseComm;
     std::unique_ptr<FrameLinkSocket> m_pSocket;
+    // The latest connection's number and whether it is open; changed under
+    // the socket mutex.
+    std::atomic<UINT32> m_uiConnection{0};
+    std::atomic<bool> m_bConnectionOpen{false};
+    // The connection whose bytes the response parser holds (exchange lock).
+    UINT32 m_uiParserConnection = 0;
+    // The state last reported (changed under the report lock).
     std::atomic<bool> m_bSocketOpenState{false};
     std::atomic<bool> m_bForceSendOfSocketChange{false};
     bool m_bQueryOnConnect;
@@ -652,15 +684,17 @@ private:
     std::atomic<bool> m_bStopAllComm{true};
     std::unique_ptr<FrameXMLData> m_pASyncTestXMLData;
     std::string m_szASyncString;
+    // The link's locks, in frameobj/LockOrder.h's order: the batches, the
+    // exchange (one whole exchange and a direct read of a reply; the
+    // response parser), the socket (m_pSocket and the connection number),
+    // the queue, the apply lock (the regular parser) and the report lock.
     GenericMUTEX m_MutexXML;
     GenericMUTEX m_MutexXMLInternal;
-    GenericMUTEX m_MutexQueue;
-    GenericMUTEX m_SocketMutex;
-    // Held for one whole exchange (write, reply, apply) and for a direct read
-    // of a reply, so that two threads on one link never read each other's
-    // replies or share its response parser. Recursive: an exchange reads
-    // through GetResponse. Taken after every other lock of the process.
     GenericMUTEX m_ExchangeMutex;
+    GenericMUTEX m_SocketMutex;
+    GenericMUTEX m_MutexQueue;
+    GenericMUTEX m_ApplyMutex;
+    GenericMUTEX m_ReportMutex;
     std::string m_name;
     sCommQueue m_sCommQueue;
     std::atomic<int> m_iConsecutiveRespTimeouts{0};

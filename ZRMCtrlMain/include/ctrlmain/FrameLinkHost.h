@@ -23,7 +23,11 @@ public:
     // The frame model has no change of its own in progress.
     virtual bool GetFrameIdleFlag() = 0;
     // The main link opened or closed: the model, then the panels (and, on
-    // open, the panels' full refresh) learn it.
+    // open, the panels' full refresh) learn it. Called under the link's
+    // report lock, one report at a time in the order the state changed,
+    // with the caller's changes held (frameobj/LockOrder.h): it sends and
+    // waits for nothing itself; work that does is posted with
+    // FrameEventHold::RunAfterRelease.
     virtual void FrameConnection(const char* szFrameAddr, bool bOpen) = 0;
     // The full state query run when the main link opens.
     virtual eSysErrors QueryState(FrameComm& link) = 0;

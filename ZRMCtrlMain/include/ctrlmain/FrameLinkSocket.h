@@ -31,11 +31,13 @@ public:
     virtual void Flush() = 0;
 };
 
-// The waits of the real socket.
+// The waits of the real socket. A signal that interrupts a wait does not
+// end it: the wait goes on for the time left.
 struct FrameLinkTiming
 {
     int iConnectWaitMs = 1100; // longest wait for a connect
     int iReadWaitMs = 1;       // a read's wait for data
+    int iSendWaitMs = 1100;    // longest wait for room to send, each time the peer's buffers are full
 };
 
 using FrameLinkSocketFactory =

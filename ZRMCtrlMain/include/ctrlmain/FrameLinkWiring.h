@@ -16,7 +16,9 @@ class FrameComm;
 // StartFrameMgr (received documents reach that one), replacing earlier
 // ties. Null: -9989 and nothing installed.
 eSysErrors ConnectFrameLinks(Frame* pFrame);
-// Removes every tie ConnectFrameLinks made.
+// Removes every tie ConnectFrameLinks made. The host and model objects stay
+// alive (a link thread may still be inside them) and serve the next
+// ConnectFrameLinks of the same frame.
 void DisconnectFrameLinks();
 
 // The frame's registry entries for the main and fast links (installed and

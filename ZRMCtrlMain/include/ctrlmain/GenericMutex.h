@@ -1,6 +1,7 @@
 // Named recursive lock of the controller. The thread that holds it may take
 // it again (the frame link's socket lock is re-entered by design); a release
 // by a thread that does not hold it is refused instead of corrupting the lock.
+// Where each lock stands in the process's lock order: frameobj/LockOrder.h.
 #pragma once
 
 #include <atomic>

@@ -21,10 +21,13 @@ FrameComm* GetFrameComm();
 FrameComm* GetAsyncFrameComm();
 FrameComm* GetFastFrameComm();
 
-// The hardware lock, first in the process's lock order; never null.
+// The hardware lock, first in the process's lock order (frameobj/LockOrder.h);
+// never null.
 GenericMUTEX* GetHWMutex();
 // The frame-link lock "Global FrameComm mutex": null until start-up creates
-// it and after shutdown deletes it.
+// it and after shutdown deletes it. There is one such lock however many
+// threads create it at once, and deleting only withdraws it: a thread that
+// still holds it or waits for it keeps a valid lock.
 GenericMUTEX* GetFrameCommMutex();
 void CreateFrameCommMutex();
 void DeleteFrameCommMutex();

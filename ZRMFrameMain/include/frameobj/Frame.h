@@ -16,14 +16,16 @@
 // through FrameModelLock, the frame being the installed model). Chunks nest
 // on one thread (a depth; only the outermost bracket starts and finishes the
 // groups, and the model is idle only at depth 0); a chunk on another thread
-// waits for the one before it. Lock order: the hardware mutex, then the
-// model lock, then the link mutexes. Work that leaves the model for other subsystems after a state
-// change (the state query, the panel lock) is posted and runs once the
-// outermost chunk has ended and the lock is released.
+// waits for the one before it. The model lock comes last in the process's
+// lock order (frameobj/LockOrder.h): nothing is sent, awaited or locked under
+// it. The events a chunk raises reach the observers once it has ended and
+// the lock is released, in the order raised, on the thread that applied the
+// document; so does the work that leaves the model for other subsystems (the
+// slot types for the bus translator, the tally, and after a state change the
+// state query and the panel lock).
 #pragma once
 
 #include <array>
-#include <functional>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -104,14 +106,33 @@ public:
     FrameStatus* GetFrameStatus() { return &m_Status; }
     // True while no chunk is open (the main link queues its commands else).
     bool GetFrameIdleFlag() const { return m_bIdle.load(); }
-    // "Frame mutex": serialises the save of everything.
+    // "Frame mutex": serialises the save of everything (an operation lock of
+    // frameobj/LockOrder.h).
     void GetMutex() { m_Mutex.Lock(); }
     void ReleaseMutex() { m_Mutex.UnLock(); }
 
+    // The model lock: recursive; while a thread holds it, the events it
+    // raises are kept for the observers until it has let go.
+    class ModelLock
+    {
+    public:
+        void lock()
+        {
+            FrameEventHold::Hold();
+            m_mutex.lock();
+        }
+        void unlock()
+        {
+            m_mutex.unlock();
+            FrameEventHold::Release();
+        }
+
+    private:
+        std::recursive_mutex m_mutex;
+    };
     // The model lock, for console commands and property operations that touch
-    // the mirror. Taken inside the hardware mutex, never around a link call
-    // that waits for the frame.
-    std::unique_lock<std::recursive_mutex> ModelGuard() { return std::unique_lock(m_ModelLock); }
+    // the mirror: around reading or writing it, never around a link call.
+    std::unique_lock<ModelLock> ModelGuard() { return std::unique_lock(m_ModelLock); }
     // How many chunks are open on the thread that holds the lock.
     int GetChunkDepth() const { return m_iChunkDepth.load(); }
 
@@ -150,9 +171,11 @@ public:
     // and starts the entities' chunks. eERR_OK.
     eSysErrors StartChunk() override;
     // Closes a chunk: the outermost one reports the slot changes, finishes
-    // the flagged groups, refreshes the tally, marks the model idle, releases
-    // the lock and then runs what a state change posted. Without an open chunk
-    // it does the same work under the lock. eERR_OK.
+    // the flagged groups and marks the model idle under the lock; once the
+    // lock is released it tells the bus translator the slots' types, hands
+    // the chunk's events to the observers, refreshes the tally and runs what
+    // a state change posted. Without an open chunk it does the same work.
+    // eERR_OK.
     eSysErrors FinishChunk() override;
 
     // --- FrameCmdIF
@@ -328,7 +351,8 @@ public:
     eSysErrors SendCustomPanelRefresh(CustomMapTypeEnum eType, int iValue);
     // A custom button's press; the all-transition and aux transition codes
     // run inside the main link's internal batch, so the commands the
-    // handlers issue go out together.
+    // handlers issue go out together: the handlers' failure, else the
+    // result of closing the batch (-9999 when they issued nothing).
     eSysErrors SendCustomButton(CustomBusEnum::Values eBus, int iButton, CustomMapTypeEnum eType, int iValue,
                                 eButtonState eState);
     // "ME" 0 (for eCustomME1Mode) or 1 (any other label) holding the label's
@@ -378,8 +402,17 @@ private:
     // null for another panel, bank or key.
     KeySettings* KeySettingsOf(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
 
-    // The work of the outermost FinishChunk, under the lock.
-    void FinishSlots();
+    // A changed slot as the bus translator learns it.
+    struct SlotChange
+    {
+        SlotNumber number;
+        ModuleType type;
+        SlotState state;
+    };
+    // The work of the outermost FinishChunk, under the lock. FinishSlots
+    // reports the changed slots and lists them for the translator; their
+    // count.
+    int FinishSlots(std::array<SlotChange, kSlots>* pSlots);
     void FinishGroups();
     void FinishFrameTop();
     // What SetFrameState posted, run with the lock released.
@@ -407,7 +440,7 @@ private:
     bool m_bMEOrderSet = false;
     bool m_bMELockSet = false;
 
-    std::recursive_mutex m_ModelLock;
+    ModelLock m_ModelLock;
     std::atomic<int> m_iChunkDepth{0};
 
     // Posted by SetFrameState, taken once the outermost chunk has ended.

@@ -1,11 +1,21 @@
 // The observer mechanism of the frame's mirror. A subject keeps up to 15
 // observers and hands each change to all of them, in the order they
 // registered, as an event number and a short text that carries the values.
-// Delivery is synchronous, on the caller's thread, and allocates nothing: a
-// formatted text is built in a 512-byte buffer on the stack. The subject takes
-// no lock; observers register during start-up and protect their own data.
+// A formatted text is built in a 512-byte buffer on the stack. The subject
+// takes no lock; observers register during start-up and protect their own
+// data.
+//
+// Delivery is on the thread that raised the change. While that thread holds
+// the model lock or a frame link's exchange, apply or report lock (see
+// frameobj/LockOrder.h) the change is kept instead, in the order raised, and
+// handed to the observers once the thread has released the last of them: an
+// observer never runs under those locks, so it may read the mirror and send
+// frame commands. A held change keeps the subject and a copy of its text;
+// the subject must outlive the hold (entities live as long as the frame).
+// Holding allocates nothing once the thread's buffers have grown.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "base/SysErrors.h"
@@ -50,8 +60,34 @@ public:
     // The registered observers fill slots 0..n-1.
     int ObserverCount() const;
 
+    // Hands one change to every observer now, whatever the thread holds.
+    void DeliverToObservers(eFrameListenerEvent eEvent, const char* szText);
+
 protected:
     FrameObserverInterface* m_pObserver[kMaxObservers] = {};
+};
+
+// Keeps the changes this thread raises from reaching the observers while it
+// lives; the outermost hold of the thread hands them over, in order, when it
+// ends. Holds nest. The model lock and a link's exchange, apply and report
+// locks each hold for as long as they are held, from before they are taken
+// to after they are released.
+class FrameEventHold
+{
+public:
+    FrameEventHold() { Hold(); }
+    ~FrameEventHold() { Release(); }
+    FrameEventHold(const FrameEventHold&) = delete;
+    FrameEventHold& operator=(const FrameEventHold&) = delete;
+
+    // The same without a scope: each Hold is matched by one Release.
+    static void Hold();
+    static void Release();
+    // Runs work now when the thread holds nothing, else after the changes
+    // kept so far, when the outermost hold ends.
+    static void RunAfterRelease(std::function<void()> work);
+    // How many holds the calling thread has open.
+    static int Depth();
 };
 
 // Kept as an empty interface: nothing derives from it or calls through it.

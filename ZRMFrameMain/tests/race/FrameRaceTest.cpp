@@ -58,7 +58,7 @@ TEST(FrameRace, DocumentsAndConsoleCommandsShareTheModel)
     g_pFrame = frame.get();
     SetFrameModelSeam(frame.get());
     InstallConsoleAccessors();
-    RecordingObserver observer; // called only under the model lock
+    RecordingObserver observer; // called on the applying thread once the lock is free
     frame->RegisterObserver(&observer);
     ASSERT_EQ(frame->SetSlotModuleType(SlotNum_9, Internal_DVE_Module), eERR_OK);
     FrameHandler* pRoot = GetFrameRootHandler();

@@ -84,20 +84,30 @@ bool WriteAll(int fd, const std::string& data)
     return true;
 }
 
-void SyncDirectoryOf(const std::string& path)
+// The folder of a path, open for its sync; closed with the object.
+struct FolderOf
 {
-    std::string::size_type slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
+    explicit FolderOf(const std::string& path)
+    {
+        std::string::size_type slash = path.rfind('/');
+        std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+        fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    ~FolderOf()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FolderOf(const FolderOf&) = delete;
+    FolderOf& operator=(const FolderOf&) = delete;
+    int fd = -1;
+};
 
 // Replaces the file at `path` by `data` so that a reader sees either the old
 // or the new content, never a part: a temporary file beside it is written,
-// synced and renamed over it. On failure the old file is left as it was.
+// synced and renamed over it, and the folder is synced. On failure the old
+// file is left as it was, but for a failed sync of the folder: the new
+// content is then in place and may not survive a power loss.
 bool ReplaceFile(const std::string& path, const std::string& data)
 {
     std::string target = path;
@@ -113,6 +123,11 @@ bool ReplaceFile(const std::string& path, const std::string& data)
     }
     const bool bHaveOld = ::stat(target.c_str(), &st) == 0;
     if (bHaveOld && !S_ISREG(st.st_mode))
+        return false;
+    // The rename is only safe once the folder is synced too: a folder that
+    // cannot be opened for that refuses the save before anything is written.
+    const FolderOf folder(target);
+    if (folder.fd < 0)
         return false;
 
     static std::atomic<unsigned> s_uiCounter{0};
@@ -139,8 +154,8 @@ bool ReplaceFile(const std::string& path, const std::string& data)
         ::unlink(tmp.c_str());
         return false;
     }
-    SyncDirectoryOf(target);
-    return true;
+    // The new content is in place, but a failed folder sync may lose it.
+    return ::fsync(folder.fd) == 0;
 }
 } // namespace
 

@@ -150,6 +150,13 @@ TEST_F(StoreFiles, FailedSaveKeepsTheOldFile)
              return file.string();
          },
          !bRoot},
+        {"directory cannot be opened to sync the rename",
+         [&] {
+             fs::permissions(m_dir, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                             fs::perm_options::remove);
+             return file.string();
+         },
+         !bRoot},
         {"write cut short",
          [&] {
              // The file-size limit fails the write after some bytes, also
