@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "QuietLog.h"
+#include "Summary.h"
 
 #include <chrono>
 #include <cstdio>
@@ -218,6 +219,9 @@ void BM_ProgramSource(benchmark::State& state)
                     [&] { benchmark::DoNotOptimize(LinkProgramSource(link)); }, [] { return PugiProgramSource(); });
 }
 BENCHMARK(BM_ProgramSource);
+[[maybe_unused]] const bool kProgramSourceSummary =
+    bench::Compare({"build and print a programme source", "pugixml building and printing it",
+                    {"BM_ProgramSource", "link_ns"}, {"BM_ProgramSource", "pugixml_ns"}, "ratio", 1.5});
 
 void BM_BatchOfBothBanks(benchmark::State& state)
 {
@@ -226,6 +230,9 @@ void BM_BatchOfBothBanks(benchmark::State& state)
                     [] { return PugiBatch(); });
 }
 BENCHMARK(BM_BatchOfBothBanks);
+[[maybe_unused]] const bool kBatchOfBothBanksSummary =
+    bench::Compare({"build and send the batch of both banks", "pugixml building and printing it",
+                    {"BM_BatchOfBothBanks", "link_ns"}, {"BM_BatchOfBothBanks", "pugixml_ns"}, "ratio", 1.5});
 
 void BM_SixteenWindows(benchmark::State& state)
 {
@@ -234,6 +241,9 @@ void BM_SixteenWindows(benchmark::State& state)
                     [&] { benchmark::DoNotOptimize(LinkWindows(link)); }, [] { return PugiWindows(false); });
 }
 BENCHMARK(BM_SixteenWindows);
+[[maybe_unused]] const bool kSixteenWindowsSummary =
+    bench::Compare({"build and print 16 window sources", "pugixml building and printing it",
+                    {"BM_SixteenWindows", "link_ns"}, {"BM_SixteenWindows", "pugixml_ns"}, "ratio", 1.5});
 
 void BM_SixteenWindowsOneCall(benchmark::State& state)
 {
@@ -242,5 +252,8 @@ void BM_SixteenWindowsOneCall(benchmark::State& state)
                     [&] { benchmark::DoNotOptimize(LinkWindowsOneCall(link)); }, [] { return PugiWindows(true); });
 }
 BENCHMARK(BM_SixteenWindowsOneCall);
+[[maybe_unused]] const bool kSixteenWindowsOneCallSummary =
+    bench::Compare({"build and print 16 window sources in one call", "pugixml building and printing it",
+                    {"BM_SixteenWindowsOneCall", "link_ns"}, {"BM_SixteenWindowsOneCall", "pugixml_ns"}, "ratio", 1.5});
 
 } // namespace

@@ -12,7 +12,9 @@
 
 #include <pugixml.hpp>
 
+#include "QuietLog.h"
 #include "StableHeap.h"
+#include "Summary.h"
 
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
@@ -185,6 +187,10 @@ void BM_StoreOverPugixmlBaseline_Ratio(benchmark::State& state)
     state.counters["ratio"] = baseline.count() ? static_cast<double>(store.count()) / baseline.count() : 0.0;
 }
 BENCHMARK(BM_StoreOverPugixmlBaseline_Ratio)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kReadSummary =
+    bench::Compare({"parse and read every value through the store", "pugixml parsing and walking it",
+                    {"BM_StoreOverPugixmlBaseline_Ratio", "store_ms"},
+                    {"BM_StoreOverPugixmlBaseline_Ratio", "pugixml_ms"}, "ratio"});
 
 // One section of N values, each read once: linear in N.
 void BM_Store_WideSection_ReadEveryValue(benchmark::State& state)

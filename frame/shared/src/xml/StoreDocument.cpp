@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "NumberText.h"
 #include "xml/PugiStringWriter.h"
@@ -85,16 +87,21 @@ constexpr auto kEscapeExtra = [] {
 // cut to 32 bits). An element without it has none.
 bool ReadInstance(pugi::xml_node node, INT32* pInstance)
 {
-    // The first attribute is "Num" on every section the store writes.
+    // The first attribute is "Num" on every section the store writes. An
+    // attribute is one pointer, null for none: tested without a call.
+    static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) &&
+                  std::is_trivially_copyable_v<pugi::xml_attribute>);
+    auto none = [](pugi::xml_attribute a) { return std::bit_cast<const void*>(a) == nullptr; };
     pugi::xml_attribute num = node.first_attribute();
-    if (num)
-    {
-        const char* name = num.name();
-        if (!(name[0] == 'N' && name[1] == 'u' && name[2] == 'm' && name[3] == '\0'))
-            num = node.attribute("Num");
-    }
-    if (!num)
+    if (none(num))
         return false;
+    const char* name = num.name();
+    if (!(name[0] == 'N' && name[1] == 'u' && name[2] == 'm' && name[3] == '\0'))
+    {
+        num = node.attribute("Num");
+        if (none(num))
+            return false;
+    }
     *pInstance = static_cast<INT32>(static_cast<unsigned long long>(ReadSigned(num.value(), 10)));
     return true;
 }
@@ -214,8 +221,40 @@ struct LinkScratch
 };
 thread_local LinkScratch t_link;
 
-// The name guesses of the parse (BuildIndex).
-thread_local std::vector<NameId> t_nextName;
+// What the parses of one thread keep (BuildIndex).
+constexpr std::size_t kLinkDepths = 16;
+struct ParseScratch
+{
+    // By label name: the label name that last followed it (a guess only).
+    std::vector<NameId> next;
+    // By depth and label name: the serial number of a parent (high half) and
+    // its last child of the name (low half).
+    std::vector<std::uint64_t> stamps;
+    std::uint32_t serial = 0;
+};
+thread_local ParseScratch t_parse;
+
+// A new serial number; when they wrap, no stamp may keep an old one.
+[[gnu::noinline]] void SerialsWrapped()
+{
+    std::fill(t_parse.stamps.begin(), t_parse.stamps.end(), 0);
+    t_parse.serial = 1;
+}
+inline std::uint32_t NextSerial()
+{
+    if (++t_parse.serial == 0) [[unlikely]]
+        SerialsWrapped();
+    return t_parse.serial;
+}
+
+// A pugixml node kept in a Node's pointer: the node object's bytes (it is
+// one pointer), so that nothing of the library is called to keep it or get it
+// back.
+static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+const void* Stored(pugi::xml_node node)
+{
+    return std::bit_cast<const void*>(node);
+}
 } // namespace
 
 // Hashed look-ups of one section: the first and last child of each name, and
@@ -311,14 +350,15 @@ bool Document::ParseBuffer(const std::string& bytes)
 }
 
 // One walk of the parsed tree: a node for each element, in document order,
-// with its name's number and its instance. The children of a section are
-// linked by name when a look-up first needs them.
+// with its name's number and its instance, linked to the other children of
+// its name (a section deeper than kLinkDepths, or with a child of a name no
+// label has, is linked when a look-up first needs it).
 bool Document::BuildIndex(std::size_t bytes)
 {
     class Indexer : public pugi::xml_tree_walker
     {
     public:
-        explicit Indexer(Document& doc) : m_doc(doc) {}
+        explicit Indexer(Document& doc) : m_doc(doc), m_labels(LabelNameCount()) {}
         bool for_each(pugi::xml_node& node) override
         {
             // Text has no name; every element has one.
@@ -326,39 +366,62 @@ bool Document::BuildIndex(std::size_t bytes)
             if (*name == '\0')
                 return true;
             const std::size_t depth = static_cast<std::size_t>(this->depth());
-            m_open.resize(depth);
-            const Index parent = depth == 0 ? 0 : m_open[depth - 1];
+            m_open.resize(depth + 1);
+            const Open parent = m_open[depth];
             // The documents repeat their sequences of names: the name that
             // followed the previous one last time is tried first.
-            NameId id = m_next[m_previous];
+            NameId id = t_parse.next[m_previous];
             if (!SameName(LabelNameText(id), name))
             {
                 std::uint32_t len;
                 const std::uint32_t hash = HashName(name, &len);
                 if (!FindLabelName(name, len, hash, &id))
                     id = m_doc.InternOther(name, len);
-                if (id < m_next.size())
-                    m_next[m_previous] = id;
+                if (id < m_labels)
+                    t_parse.next[m_previous] = id;
             }
-            if (id < m_next.size())
+            if (id < m_labels)
                 m_previous = id;
             INT32 num = 0;
-            const bool bHasNum = ReadInstance(node, &num);
+            std::uint32_t bits = ReadInstance(node, &num) ? kHasNum | kLinked : kLinked;
+
             const Index i = static_cast<Index>(m_doc.m_nodes.size());
-            Node& parentNode = m_doc.m_nodes[parent];
-            const Index prev = parentNode.last;
+            Node& up = m_doc.m_nodes[parent.node];
+            const Index prev = up.last;
             if (prev != 0)
                 m_doc.m_nodes[prev].next = i;
             else
-                parentNode.first = i;
-            parentNode.last = i;
-            m_doc.m_nodes.push_back(
-                Node{id, num, 0, 0, 0, prev, 0, bHasNum ? kHasNum : 0, 0, node.internal_object()});
-            m_open.push_back(i);
+                up.first = i;
+            up.last = i;
+            up.filter |= FilterBit(id);
+            // Linked to the child of its name before it under the same
+            // parent, as the stamp of its depth and name tells.
+            if (depth < kLinkDepths && id < m_labels)
+            {
+                std::uint64_t& stamp = t_parse.stamps[depth * m_labels + id];
+                if ((stamp >> 32) == parent.serial)
+                    m_doc.m_nodes[static_cast<Index>(stamp)].nextSame = i;
+                else
+                    bits |= kFirstOfName;
+                stamp = std::uint64_t{parent.serial} << 32 | i;
+            }
+            else
+            {
+                up.bits &= ~kLinked;
+            }
+            m_doc.m_nodes.push_back(Node{id, num, 0, 0, 0, prev, 0, bits, 0, Stored(node)});
+            m_open.push_back(Open{i, NextSerial()});
             return true;
         }
 
     private:
+        // An element on the way down to the current one.
+        struct Open
+        {
+            Index node;
+            std::uint32_t serial; // its number among all the elements this thread indexed
+        };
+
         // The whole of a terminated name is the label's string.
         static bool SameName(const NameText& label, const char* name)
         {
@@ -369,21 +432,23 @@ bool Document::BuildIndex(std::size_t bytes)
         }
 
         Document& m_doc;
-        std::vector<Index> m_open; // the element at each depth on the way to the current one
-        // By label name: the label name that last followed it (a guess only).
-        std::vector<NameId>& m_next = t_nextName;
+        const std::uint32_t m_labels;
+        std::vector<Open> m_open{Open{0, NextSerial()}}; // the document node first
         NameId m_previous = 0;
     };
 
     try
     {
         Node& root = m_nodes[0];
-        root.bits = 0;
-        root.ptr = m_dom->internal_object();
+        root.ptr = Stored(*m_dom);
         // Nearly every element of the frame's documents takes 20 to 25 bytes.
         m_nodes.reserve(bytes / 20 + 8);
-        if (t_nextName.size() != LabelNameCount())
-            t_nextName.assign(LabelNameCount(), 0);
+        const std::size_t labels = LabelNameCount();
+        if (t_parse.next.size() != labels)
+        {
+            t_parse.next.assign(labels, 0);
+            t_parse.stamps.assign(kLinkDepths * labels, 0);
+        }
         Indexer indexer(*this);
         m_dom->traverse(indexer);
         return true;
@@ -447,7 +512,7 @@ bool Document::FindName(const char* szName, NameId* pId) const
 
 pugi::xml_node Document::Dom(Index i) const
 {
-    return pugi::xml_node(static_cast<pugi::xml_node_struct*>(const_cast<void*>(m_nodes[i].ptr)));
+    return std::bit_cast<pugi::xml_node>(m_nodes[i].ptr);
 }
 
 bool Document::CursorIs(NameId name, INT32 num) const
@@ -674,7 +739,7 @@ bool Document::AppendSection(NameId name, INT32 num, bool bHasNum)
                 if (!attr.set_value(text, static_cast<std::size_t>(r.ptr - text)))
                     num = 0;
             }
-            dom = element.internal_object();
+            dom = Stored(element);
         }
         const Index i = NewNode(name, num, bHasNum);
         m_nodes[i].ptr = dom;
@@ -855,7 +920,7 @@ bool Document::AppendValue(NameId name, const char* szText, std::size_t len, boo
             if (!element)
                 return false;
             bText = element.append_child(pugi::node_pcdata).set_value(szText, len);
-            ptr = element.internal_object();
+            ptr = Stored(element);
         }
         else
         {
