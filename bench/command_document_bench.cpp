@@ -3,8 +3,10 @@
 // batch holding both mix-effect banks, and the sources of the 16
 // multiviewer windows. The bytes of both are compared once before timing;
 // the counters give each side's time and the ratio (the link's over
-// pugixml's). The link's side pays for its store's section index and, per
-// builder call, for walking the path from "Frame"(0) again.
+// pugixml's), and the summary lines hold the ratio to at most 1.5. The
+// link's side pays, per builder call, for finding the path from "Frame"(0)
+// again; its store prints straight from its own tree, where pugixml builds
+// a tree of its own and prints that.
 #include <benchmark/benchmark.h>
 
 #include "QuietLog.h"

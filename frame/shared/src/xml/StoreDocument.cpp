@@ -301,11 +301,19 @@ Document::Document()
 
 Document::~Document() = default;
 
-// What a built node may add to a print at most, indentation aside: its tags
-// with the longest instance, the line ends around them, its text.
-std::size_t Document::PrintBound(NameId name) const
+// What a built node may add to a print at most, indentation aside: its name
+// twice (":anonymous" for none), its instance, its tags and the line ends
+// around them; its text is added where it is set.
+std::size_t Document::PrintBound(NameId name, bool bHasNum, INT32 num) const
 {
-    return 2 * std::max<std::size_t>(Name(name).len, 10) + 31;
+    const std::size_t len = Name(name).len;
+    std::size_t bound = 2 * (len != 0 ? len : 10) + 8;
+    if (bHasNum)
+    {
+        char digits[16];
+        bound += 7 + static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, num).ptr - digits);
+    }
+    return bound;
 }
 
 void Document::Clear()
@@ -744,7 +752,7 @@ bool Document::AppendSection(NameId name, INT32 num, bool bHasNum)
         const Index i = NewNode(name, num, bHasNum);
         m_nodes[i].ptr = dom;
         Link(p, i, first);
-        m_bound += PrintBound(name);
+        m_bound += PrintBound(name, bHasNum, num);
         m_indents += 2 * (m_path.size() - 1);
         if (bHasNum)
             Enter(i);
@@ -820,7 +828,7 @@ void Document::RemoveCursor()
         m_nodes.pop_back();
         if (!Parsed())
         {
-            m_bound -= PrintBound(victim.name);
+            m_bound -= PrintBound(victim.name, (victim.bits & kHasNum) != 0, victim.num);
             m_indents -= 2 * (m_path.size() - 1);
         }
     }
@@ -932,7 +940,7 @@ bool Document::AppendValue(NameId name, const char* szText, std::size_t len, boo
         if (!Parsed())
         {
             n.bits |= kText;
-            m_bound += PrintBound(name) + HeaderOf(ptr).printed;
+            m_bound += PrintBound(name, false, 0) + HeaderOf(ptr).printed;
             m_indents += 2 * (m_path.size() - 1);
         }
         Link(p, i, first);

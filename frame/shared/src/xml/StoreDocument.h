@@ -131,7 +131,7 @@ private:
     class TextStore;
     template <class Sink>
     void Emit(Sink& sink, Index top, bool bWhole) const;
-    std::size_t PrintBound(NameId name) const;
+    std::size_t PrintBound(NameId name, bool bHasNum, INT32 num) const;
 
     void Clear();
     bool BuildIndex(std::size_t bytes);
