@@ -1,7 +1,11 @@
 // The receive framer on a large frame document, delivered whole and in
 // 1460-byte pieces (one TCP segment each), against pugixml parsing the same
-// bytes (the baseline: the framer's own work is what it adds to the parse it
-// has to do anyway).
+// bytes. Two measures of the framer: its own work (copying the pieces in,
+// finding the document, cutting it out), with no frame root handler installed
+// so that no document is built, which the summary holds to at most half the
+// parse; and the whole road with the handler installed, where the framer also
+// builds the received and the answer documents (the parse it has to do
+// anyway, and the index of the received one).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -13,6 +17,7 @@
 
 #include <pugixml.hpp>
 
+#include "Summary.h"
 #include "comm/CmdParser.h"
 #include "comm/FrameXMLHandler.h"
 #include "xml/FrameXMLData.h"
@@ -87,17 +92,19 @@ private:
     FrameXMLHandlerIF* m_previous;
 };
 
-// Feeds the document in pieces of `piece` bytes; true when exactly one
-// document came out and the buffer holds only the line end that follows it.
-bool Frame(CmdParser& parser, std::string& bytes, size_t piece, CountingHandler& handler)
+// Feeds the document in pieces of `piece` bytes; true when a document was
+// complete, the handler (if any) was given exactly one, and the buffer holds
+// only the line end that follows it.
+bool Frame(CmdParser& parser, std::string& bytes, size_t piece, const CountingHandler* handler)
 {
-    const long long before = handler.documents;
+    const long long before = handler ? handler->documents : 0;
+    bool complete = false;
     for (size_t at = 0; at < bytes.size(); at += piece)
     {
         const size_t n = std::min(piece, bytes.size() - at);
-        parser.ProcessRxBytes(nullptr, bytes.data() + at, static_cast<int>(n), nullptr);
+        parser.ProcessRxBytes(nullptr, bytes.data() + at, static_cast<int>(n), &complete);
     }
-    const bool ok = handler.documents == before + 1 && parser.GetByteCountInBuffer() == 2;
+    const bool ok = complete && parser.GetByteCountInBuffer() == 2 && (!handler || handler->documents == before + 1);
     parser.ClearBuffer();
     return ok;
 }
@@ -116,7 +123,7 @@ void RunFramer(benchmark::State& state, size_t piece)
     CmdParser parser(CmdParser::kFrameLinkBufferSize, true, &status);
     for (auto _ : state)
     {
-        if (!Frame(parser, bytes, piece, handler))
+        if (!Frame(parser, bytes, piece, &handler))
         {
             state.SkipWithError("the document was not framed once");
             break;
@@ -148,11 +155,11 @@ void BM_Baseline_Pugixml_Parse(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_Pugixml_Parse)->Unit(benchmark::kMillisecond);
 
-// The three in one loop: the ratios are the framer's time over the baseline's.
+// All in one loop: the framer alone (whole and in pieces), the framer with
+// the documents built, and the baseline; the ratios are over the baseline.
 void BM_CmdParserOverPugixmlBaseline_Ratio(benchmark::State& state)
 {
     std::string bytes = Document();
-    CountingHandler handler;
     eSysErrors status = eERR_OK;
     CmdParser parser(CmdParser::kFrameLinkBufferSize, true, &status);
     if (!kFreedMemoryKept)
@@ -160,22 +167,34 @@ void BM_CmdParserOverPugixmlBaseline_Ratio(benchmark::State& state)
         state.SkipWithError("the allocator refused to keep freed memory");
         return;
     }
+    if (GetFrameHandler() != nullptr)
+    {
+        state.SkipWithError("a frame root handler is installed");
+        return;
+    }
     using Clock = std::chrono::steady_clock;
-    Clock::duration whole{}, pieces{}, baseline{};
+    Clock::duration whole{}, pieces{}, built{}, baseline{};
     const long faultsBefore = MinorFaults();
     for (auto _ : state)
     {
         Clock::time_point t0 = Clock::now();
-        bool a = Frame(parser, bytes, bytes.size(), handler);
+        bool a = Frame(parser, bytes, bytes.size(), nullptr);
         Clock::time_point t1 = Clock::now();
-        bool b = Frame(parser, bytes, kSegment, handler);
+        bool b = Frame(parser, bytes, kSegment, nullptr);
         Clock::time_point t2 = Clock::now();
-        bool c = ParseWithPugixml(bytes);
+        bool c;
+        {
+            CountingHandler handler;
+            c = Frame(parser, bytes, bytes.size(), &handler);
+        }
         Clock::time_point t3 = Clock::now();
+        bool d = ParseWithPugixml(bytes);
+        Clock::time_point t4 = Clock::now();
         whole += t1 - t0;
         pieces += t2 - t1;
-        baseline += t3 - t2;
-        if (!a || !b || !c)
+        built += t3 - t2;
+        baseline += t4 - t3;
+        if (!a || !b || !c || !d)
         {
             state.SkipWithError("framing or parsing failed");
             break;
@@ -183,13 +202,30 @@ void BM_CmdParserOverPugixmlBaseline_Ratio(benchmark::State& state)
     }
     const double n = static_cast<double>(state.iterations() ? state.iterations() : 1);
     auto ms = [n](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / n; };
+    auto over = [&](Clock::duration d) {
+        return baseline.count() ? static_cast<double>(d.count()) / static_cast<double>(baseline.count()) : 0.0;
+    };
     state.counters["whole_ms"] = ms(whole);
     state.counters["pieces_ms"] = ms(pieces);
+    state.counters["built_ms"] = ms(built);
     state.counters["pugixml_ms"] = ms(baseline);
     state.counters["page_faults"] = static_cast<double>(MinorFaults() - faultsBefore) / n;
-    state.counters["whole_ratio"] = baseline.count() ? static_cast<double>(whole.count()) / baseline.count() : 0.0;
-    state.counters["pieces_ratio"] = baseline.count() ? static_cast<double>(pieces.count()) / baseline.count() : 0.0;
+    state.counters["whole_ratio"] = over(whole);
+    state.counters["pieces_ratio"] = over(pieces);
+    state.counters["built_ratio"] = over(built);
 }
 BENCHMARK(BM_CmdParserOverPugixmlBaseline_Ratio)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kWholeSummary =
+    bench::Compare({"frame a document received whole", "pugixml's parse",
+                    {"BM_CmdParserOverPugixmlBaseline_Ratio", "whole_ms"},
+                    {"BM_CmdParserOverPugixmlBaseline_Ratio", "pugixml_ms"}, "whole_ratio", 0.5});
+[[maybe_unused]] const bool kPiecesSummary =
+    bench::Compare({"frame a document received in 1460-byte pieces", "pugixml's parse",
+                    {"BM_CmdParserOverPugixmlBaseline_Ratio", "pieces_ms"},
+                    {"BM_CmdParserOverPugixmlBaseline_Ratio", "pugixml_ms"}, "pieces_ratio", 0.5});
+[[maybe_unused]] const bool kBuiltSummary =
+    bench::Compare({"frame a document and build it and its answer", "pugixml's parse",
+                    {"BM_CmdParserOverPugixmlBaseline_Ratio", "built_ms"},
+                    {"BM_CmdParserOverPugixmlBaseline_Ratio", "pugixml_ms"}, "built_ratio"});
 
 } // namespace

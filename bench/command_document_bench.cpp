@@ -3,11 +3,14 @@
 // batch holding both mix-effect banks, and the sources of the 16
 // multiviewer windows. The bytes of both are compared once before timing;
 // the counters give each side's time and the ratio (the link's over
-// pugixml's). The link's side pays for its store's section index and, per
-// builder call, for walking the path from "Frame"(0) again.
+// pugixml's), and the summary lines hold the ratio to at most 1.5. The
+// link's side pays, per builder call, for finding the path from "Frame"(0)
+// again; its store prints straight from its own tree, where pugixml builds
+// a tree of its own and prints that.
 #include <benchmark/benchmark.h>
 
 #include "QuietLog.h"
+#include "Summary.h"
 
 #include <chrono>
 #include <cstdio>
@@ -218,6 +221,9 @@ void BM_ProgramSource(benchmark::State& state)
                     [&] { benchmark::DoNotOptimize(LinkProgramSource(link)); }, [] { return PugiProgramSource(); });
 }
 BENCHMARK(BM_ProgramSource);
+[[maybe_unused]] const bool kProgramSourceSummary =
+    bench::Compare({"build and print a programme source", "pugixml building and printing it",
+                    {"BM_ProgramSource", "link_ns"}, {"BM_ProgramSource", "pugixml_ns"}, "ratio", 1.5});
 
 void BM_BatchOfBothBanks(benchmark::State& state)
 {
@@ -226,6 +232,9 @@ void BM_BatchOfBothBanks(benchmark::State& state)
                     [] { return PugiBatch(); });
 }
 BENCHMARK(BM_BatchOfBothBanks);
+[[maybe_unused]] const bool kBatchOfBothBanksSummary =
+    bench::Compare({"build and send the batch of both banks", "pugixml building and printing it",
+                    {"BM_BatchOfBothBanks", "link_ns"}, {"BM_BatchOfBothBanks", "pugixml_ns"}, "ratio", 1.5});
 
 void BM_SixteenWindows(benchmark::State& state)
 {
@@ -234,6 +243,9 @@ void BM_SixteenWindows(benchmark::State& state)
                     [&] { benchmark::DoNotOptimize(LinkWindows(link)); }, [] { return PugiWindows(false); });
 }
 BENCHMARK(BM_SixteenWindows);
+[[maybe_unused]] const bool kSixteenWindowsSummary =
+    bench::Compare({"build and print 16 window sources", "pugixml building and printing it",
+                    {"BM_SixteenWindows", "link_ns"}, {"BM_SixteenWindows", "pugixml_ns"}, "ratio", 1.5});
 
 void BM_SixteenWindowsOneCall(benchmark::State& state)
 {
@@ -242,5 +254,8 @@ void BM_SixteenWindowsOneCall(benchmark::State& state)
                     [&] { benchmark::DoNotOptimize(LinkWindowsOneCall(link)); }, [] { return PugiWindows(true); });
 }
 BENCHMARK(BM_SixteenWindowsOneCall);
+[[maybe_unused]] const bool kSixteenWindowsOneCallSummary =
+    bench::Compare({"build and print 16 window sources in one call", "pugixml building and printing it",
+                    {"BM_SixteenWindowsOneCall", "link_ns"}, {"BM_SixteenWindowsOneCall", "pugixml_ns"}, "ratio", 1.5});
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "QuietLog.h"
+#include "Summary.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -80,5 +81,8 @@ void BM_RawSocketRoundTrip(benchmark::State& state)
     ::close(fd);
 }
 BENCHMARK(BM_RawSocketRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+[[maybe_unused]] const bool kRoundTripSummary =
+    bench::Compare({"a command's round trip on the link (median)", "a raw socket",
+                    {"BM_LinkCommandRoundTrip", "p50_us"}, {"BM_RawSocketRoundTrip", "p50_us"}});
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "AgainstParse.h"
+#include "Summary.h"
 
 #include "frameobj/Frame.h"
 #include "platform/Log.h"
@@ -154,4 +155,7 @@ void FullStateReplyApplied(benchmark::State& state)
     SetFrameModelSeam(nullptr);
 }
 BENCHMARK(FullStateReplyApplied)->Arg(10)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kFullStateSummary =
+    bench::Compare({"apply a full-state reply with observers", "pugixml's parse", {"FullStateReplyApplied", "apply_ns"},
+                    {"FullStateReplyApplied", "pugixml_ns"}, "ratio", 3.0});
 } // namespace

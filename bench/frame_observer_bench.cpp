@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "QuietLog.h"
+#include "Summary.h"
+
 #include "frameobj/FrameSubject.h"
 
 namespace
@@ -92,4 +95,7 @@ void BM_BareSnprintf15(benchmark::State& state)
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BareSnprintf15);
+[[maybe_unused]] const bool kAnnounceSummary = bench::Compare(
+    {"announce a change to 15 observers", "formatting the text alone", {"BM_UpdateObserversF15", nullptr},
+     {"BM_BareSnprintf15", nullptr}});
 } // namespace

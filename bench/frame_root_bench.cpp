@@ -4,7 +4,9 @@
 // whole settings tree written (ToXML of everything and GetXMLString) against
 // pugixml printing the same tree; the still store's section applied with
 // its 100 stills and with none. The "ratio" counter is the model's time over
-// pugixml's, measured alternately in the same run.
+// pugixml's, measured alternately in the same run; the summary lines give the
+// whole frame's against their targets (apply the settings at most 2.5 times
+// the parse, write at most twice the print).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,20 +14,16 @@
 #include <string>
 
 #include "AgainstParse.h"
+#include "QuietLog.h"
+#include "StableHeap.h"
+#include "Summary.h"
 
-#include "platform/Log.h"
 #include "root/FrameHandler.h"
 #include "xml/FrameXMLData.h"
 #include "xml/PugiStringWriter.h"
 
 namespace
 {
-void Quiet()
-{
-    static const bool bQuiet = (SetLogSink([](const LogLine&) {}), true);
-    (void)bQuiet;
-}
-
 // What the writer writes, as a document of the given kind.
 std::string Document(XMLIF& writer, eXMLQueryType type, eXMLDataType kind)
 {
@@ -56,26 +54,29 @@ void ApplyAgainstParse(benchmark::State& state, const std::string& bytes, Settin
 
 void WholeFrameSettingsApplied(benchmark::State& state)
 {
-    Quiet();
     auto settings = std::make_unique<FrameSettings>();
     const std::string bytes = Document(*settings, XML_QUERY_SETTINGS, XML_SETTING);
     ApplyAgainstParse(state, bytes, settings.get(), static_cast<FrameStatus*>(nullptr));
 }
 BENCHMARK(WholeFrameSettingsApplied)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kSettingsSummary =
+    bench::Compare({"apply the whole frame's settings", "pugixml's parse", {"WholeFrameSettingsApplied", "apply_ns"},
+                    {"WholeFrameSettingsApplied", "pugixml_ns"}, "ratio", 2.5});
 
 void WholeFrameStatusApplied(benchmark::State& state)
 {
-    Quiet();
     auto status = std::make_unique<FrameStatus>();
     const std::string bytes = Document(*status, XML_QUERY_STATUS, XML_RESPONSE);
     ApplyAgainstParse(state, bytes, static_cast<FrameSettings*>(nullptr), status.get());
 }
 BENCHMARK(WholeFrameStatusApplied)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kStatusSummary =
+    bench::Compare({"apply the whole frame's status", "pugixml's parse", {"WholeFrameStatusApplied", "apply_ns"},
+                    {"WholeFrameStatusApplied", "pugixml_ns"}, "ratio"});
 
 // The still store's status section alone, with its 100 stills or none.
 void StillStoreApplied(benchmark::State& state)
 {
-    Quiet();
     auto status = std::make_unique<FrameStatus>();
     std::string bytes = "<Frame Num=\"0\"><CmdType>4</CmdType><StillMgr Num=\"0\"/></Frame>";
     if (state.range(0) != 0)
@@ -91,12 +92,14 @@ void StillStoreApplied(benchmark::State& state)
     ApplyAgainstParse(state, bytes, static_cast<FrameSettings*>(nullptr), status.get());
 }
 BENCHMARK(StillStoreApplied)->Arg(100)->Arg(0)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kStillsSummary =
+    bench::Compare({"apply the still store's status", "pugixml's parse", {"StillStoreApplied", "apply_ns"},
+                    {"StillStoreApplied", "pugixml_ns"}, "ratio"});
 
 // ToXML of the whole settings tree and its text, against pugixml printing
 // the same tree.
 void WholeFrameWritten(benchmark::State& state)
 {
-    Quiet();
     auto settings = std::make_unique<FrameSettings>();
     std::string reference;
     {
@@ -138,4 +141,7 @@ void WholeFrameWritten(benchmark::State& state)
     state.counters["bytes"] = benchmark::Counter(static_cast<double>(reference.size()));
 }
 BENCHMARK(WholeFrameWritten)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kWrittenSummary =
+    bench::Compare({"write the whole frame's settings", "pugixml's print", {"WholeFrameWritten", "write_ns"},
+                    {"WholeFrameWritten", "pugixml_ns"}, "ratio", 2.0});
 } // namespace

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "QuietLog.h"
+#include "Summary.h"
 
 #include <unistd.h>
 
@@ -90,5 +91,8 @@ void BM_RawSocketSameBytes(benchmark::State& state)
     ::close(fd);
 }
 BENCHMARK(BM_RawSocketSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+[[maybe_unused]] const bool kUpdateSummary =
+    bench::Compare({"a live window update (median)", "a raw socket", {"BM_LiveWindowUpdate", "p50_us"},
+                    {"BM_RawSocketSameBytes", "p50_us"}});
 
 } // namespace

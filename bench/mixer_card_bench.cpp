@@ -9,6 +9,8 @@
 #include <string>
 
 #include "AgainstParse.h"
+#include "QuietLog.h"
+#include "Summary.h"
 
 #include "mixer/MECard.h"
 #include "xml/FrameXMLData.h"
@@ -37,4 +39,7 @@ void TBarThroughMECardHandler(benchmark::State& state)
         state.SkipWithError("the position did not arrive");
 }
 BENCHMARK(TBarThroughMECardHandler);
+[[maybe_unused]] const bool kTBarSummary =
+    bench::Compare({"apply a T-bar move through the mixer card's handler", "pugixml's parse",
+                    {"TBarThroughMECardHandler", "handler_ns"}, {"TBarThroughMECardHandler", "pugixml_ns"}, "ratio"});
 } // namespace

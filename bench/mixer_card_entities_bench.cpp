@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "AgainstParse.h"
+#include "QuietLog.h"
+#include "Summary.h"
 
 #include "frameobj/MECard.h"
 #include "xml/FrameXMLData.h"
@@ -98,6 +100,10 @@ void MixerCardDocumentIntoEntities(benchmark::State& state)
     state.counters["events_per_observer"] = benchmark::Counter(perRun);
 }
 BENCHMARK(MixerCardDocumentIntoEntities);
+[[maybe_unused]] const bool kEntitiesSummary =
+    bench::Compare({"apply a mixer card's document into its entities", "pugixml's parse",
+                    {"MixerCardDocumentIntoEntities", "entities_ns"}, {"MixerCardDocumentIntoEntities", "pugixml_ns"},
+                    "ratio"});
 } // namespace
 
 namespace
@@ -118,4 +124,8 @@ void MixerCardDocumentIntoRecords(benchmark::State& state)
     });
 }
 BENCHMARK(MixerCardDocumentIntoRecords);
+[[maybe_unused]] const bool kRecordsSummary =
+    bench::Compare({"apply a mixer card's document into its records", "pugixml's parse",
+                    {"MixerCardDocumentIntoRecords", "records_ns"}, {"MixerCardDocumentIntoRecords", "pugixml_ns"},
+                    "ratio"});
 } // namespace

@@ -11,7 +11,9 @@
 // 4 rectangles, 4 masks, 2 picture-in-picture windows (3 rectangles and a
 // mask each), 2 sources and 2 colours, and 8 bucket sets of 11 colours and
 // 75 sources: 5,704 entities. The "ratio" counters are the store's time over
-// pugixml's, both taken in the same loop.
+// pugixml's, both taken in the same loop; the summary lines give them against
+// their targets (apply at most 2.5 times the parse, write at most twice the
+// print) and the two references of what pugixml alone costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,7 +25,9 @@
 
 #include <pugixml.hpp>
 
+#include "QuietLog.h"
 #include "StableHeap.h"
+#include "Summary.h"
 
 #include "color/Color.h"
 #include "geometry/Crop.h"
@@ -456,6 +460,10 @@ void BM_ApplyOverPugixmlParse_Ratio(benchmark::State& state)
         "parse_ms", "the document did not apply or parse");
 }
 BENCHMARK(BM_ApplyOverPugixmlParse_Ratio)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kApplySummary =
+    bench::Compare({"apply the whole settings document", "pugixml's parse",
+                    {"BM_ApplyOverPugixmlParse_Ratio", "apply_ms"}, {"BM_ApplyOverPugixmlParse_Ratio", "parse_ms"},
+                    "ratio", 2.5});
 
 // --- WRITE -----------------------------------------------------------------------------
 
@@ -509,13 +517,16 @@ void BM_WriteOverPugixmlSave_Ratio(benchmark::State& state)
         },
         [&] { return printed.Print(); }, "write_ms", "print_ms", "a text of another size was written");
 }
-
 BENCHMARK(BM_WriteOverPugixmlSave_Ratio)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kWriteSummary =
+    bench::Compare({"write the whole model", "pugixml's print", {"BM_WriteOverPugixmlSave_Ratio", "write_ms"},
+                    {"BM_WriteOverPugixmlSave_Ratio", "print_ms"}, "ratio", 2.0});
 
-// --- References: what pugixml alone costs for the same work ------------------------------
+// --- References ---------------------------------------------------------------------------
 //
-// Not the store: the least any walk over a pugixml tree can cost, measured the
-// same way, so that the ratios above can be read against them.
+// What pugixml alone costs for the same work (the least any walk over a
+// pugixml tree can cost), and the store's own share of an apply, measured
+// the same way, so that the ratios above can be read against them.
 
 // Parses the same bytes and visits every element once, reading each value's
 // text as a number: the floor of an apply that walks the parsed tree.
@@ -612,6 +623,29 @@ void BM_Reference_PugixmlParseAndVisitOverParse_Ratio(benchmark::State& state)
         "parse_and_visit_ms", "parse_ms", "pugixml did not parse the document");
 }
 BENCHMARK(BM_Reference_PugixmlParseAndVisitOverParse_Ratio)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kVisitSummary = bench::Compare({"reference: pugixml parse and visit", "pugixml's parse",
+                                           {"BM_Reference_PugixmlParseAndVisitOverParse_Ratio", "parse_and_visit_ms"},
+                                           {"BM_Reference_PugixmlParseAndVisitOverParse_Ratio", "parse_ms"}, "ratio"});
+
+// The store's part of an apply before any handler reads: the parse with the
+// store's options and the index of the parsed tree.
+void BM_Reference_StoreParseOverParse_Ratio(benchmark::State& state)
+{
+    const std::string& text = Document();
+    TimeAgainstBaseline(
+        state,
+        [&] {
+            eSysErrors e = eERR_OK;
+            FrameXMLData doc(text.c_str(), &e);
+            return e == eERR_OK;
+        },
+        [&] { return ParseWithPugixml(text); }, "store_parse_ms", "parse_ms", "the document did not parse");
+}
+BENCHMARK(BM_Reference_StoreParseOverParse_Ratio)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kStoreParseSummary =
+    bench::Compare({"reference: parse into the store (no handler)", "pugixml's parse",
+                    {"BM_Reference_StoreParseOverParse_Ratio", "store_parse_ms"},
+                    {"BM_Reference_StoreParseOverParse_Ratio", "parse_ms"}, "ratio"});
 
 void BM_Reference_PugixmlBuildAndPrintOverPrint_Ratio(benchmark::State& state)
 {
@@ -633,4 +667,7 @@ void BM_Reference_PugixmlBuildAndPrintOverPrint_Ratio(benchmark::State& state)
         [&] { return printed.Print(); }, "build_and_print_ms", "print_ms", "a text of another size was written");
 }
 BENCHMARK(BM_Reference_PugixmlBuildAndPrintOverPrint_Ratio)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kBuildSummary = bench::Compare({"reference: pugixml build and print", "pugixml's print",
+                                           {"BM_Reference_PugixmlBuildAndPrintOverPrint_Ratio", "build_and_print_ms"},
+                                           {"BM_Reference_PugixmlBuildAndPrintOverPrint_Ratio", "print_ms"}, "ratio"});
 } // namespace

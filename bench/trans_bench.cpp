@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "QuietLog.h"
+#include "Summary.h"
+
 #include "mixer/Trans.h"
 
 namespace
@@ -68,3 +71,6 @@ void Cases(benchmark::internal::Benchmark* b)
 
 BENCHMARK(FaderPosToTransPos)->Apply(Cases);
 BENCHMARK(LowerBound)->Apply(Cases);
+[[maybe_unused]] const bool kLookUpSummary =
+    bench::Compare({"look up a fader position", "std::lower_bound", {"FaderPosToTransPos", nullptr},
+                    {"LowerBound", nullptr}});

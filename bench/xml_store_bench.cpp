@@ -1,6 +1,7 @@
 // Reading a received frame document through the store against reading the
 // same bytes with pugixml directly (the baseline), and the cost of reading
-// every value of one wide section as it grows.
+// every value of one wide section of a document built in the store, as the
+// section grows.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,7 +13,9 @@
 
 #include <pugixml.hpp>
 
+#include "QuietLog.h"
 #include "StableHeap.h"
+#include "Summary.h"
 
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
@@ -185,8 +188,16 @@ void BM_StoreOverPugixmlBaseline_Ratio(benchmark::State& state)
     state.counters["ratio"] = baseline.count() ? static_cast<double>(store.count()) / baseline.count() : 0.0;
 }
 BENCHMARK(BM_StoreOverPugixmlBaseline_Ratio)->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool kReadSummary =
+    bench::Compare({"parse and read every value through the store", "pugixml parsing and walking it",
+                    {"BM_StoreOverPugixmlBaseline_Ratio", "store_ms"},
+                    {"BM_StoreOverPugixmlBaseline_Ratio", "pugixml_ms"}, "ratio"});
 
-// One section of N values, each read once: linear in N.
+// One section of N values written through the store, each read once in the
+// order written: every read resumes where the previous one ended, so the
+// store's work grows linearly with N. The time per value still grows a
+// little with N, as the section and its N label names outgrow the processor's
+// first-level cache, so the fitted curve may come out as N lg N.
 void BM_Store_WideSection_ReadEveryValue(benchmark::State& state)
 {
     const std::vector<eDataLabel>& labels = UniqueLabels();

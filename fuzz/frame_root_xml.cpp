@@ -3,6 +3,12 @@
 // writers: any "CmdType", "Query" and "Recursive", slot sections with any
 // kind of card, card sections anywhere. The answer must always have exactly
 // one root "Frame" whose last element is "Resp"; anything else aborts.
+//
+// Inputs are held to kMaxInput bytes, and the whole tree is written once more
+// only after a document that parsed (after any other the model is as the
+// previous input left it): each run then costs about what the document in
+// it costs. The seed every_family.xml holds the settings and status of every
+// family of a whole frame, one section of each (about 36 KB).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,10 +55,14 @@ void CheckAnswer(FrameDataStorage& resp)
     if (roots != 1 || std::string(root.name()) != "Frame" || std::string(root.last_child().name()) != "Resp")
         std::abort();
 }
+
+constexpr size_t kMaxInput = 64 * 1024;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size > kMaxInput)
+        return 0;
     static const bool bQuiet = (SetLogSink([](const LogLine&) {}), true);
     (void)bQuiet;
     static FrameHandler handler;
@@ -62,13 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static auto status = std::make_unique<FrameStatus>();
 
     const std::string input(reinterpret_cast<const char*>(data), size);
+    eSysErrors parsed = eERR_OK;
+    FrameXMLData doc(input.c_str(), &parsed);
     eSysErrors e = eERR_OK;
-    FrameXMLData doc(input.c_str(), &e);
     FrameXMLData resp(nullptr, &e);
     handler.ProcessXML(nullptr, doc, resp, settings.get(), status.get(), settings.get(), status.get(), &cmd);
     CheckAnswer(resp);
 
     // Once more as a query for everything, so that the whole tree is written.
+    if (parsed != eERR_OK)
+        return 0;
     FrameXMLData all(nullptr, &e);
     handler.ProcessXMLQuery(doc, all, settings.get(), status.get(), XML_QUERY_ALL);
     std::string text;

@@ -1,24 +1,24 @@
-// The store as an XML document in memory (pugixml DOM), with the cursor on one
-// element. A section is an element named by its label carrying the attribute
-// "Num" (the instance, "%d"); a value is an element whose only child is its
-// text (a parsed value keeps its text in the element itself, and reads and
-// writes treat it as that child). Lookups among the cursor's children go
-// through an index of them (src/xml/ChildIndex.h).
+// The store as an XML document in memory, with the cursor on one element. A
+// section is an element named by its label carrying the attribute "Num" (the
+// instance, "%d"); a value is an element whose only child is its text.
+//
+// A document built here is kept in a light tree of the store's own and
+// printed straight from it, byte for byte as pugixml prints the same
+// elements; a parsed document (pugixml parses it) keeps its pugixml tree, and
+// the store's tree is its index, built once per parse. Either way names are
+// compared as numbers (src/xml/StoreDocument.h).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
-
-#include <pugixml.hpp>
 
 #include "xml/DataStorage.h"
 
 namespace xmlstore
 {
-struct NameKey;
-struct Child;
-class ChildIndex;
+class Document;
 } // namespace xmlstore
 
 class XMLDataPugi : public DataStorage
@@ -98,14 +98,9 @@ public:
 private:
     void Constructed(bool bParsed, eSysErrors* pError);
 
-    // The cursor is the section of that name and instance.
-    bool CursorIs(const xmlstore::NameKey& key, INT32 iInstance);
-
-    eSysErrors CreateSection(const xmlstore::NameKey& key, UINT32 uiClassInstance, bool bUseClassInstance);
-    // bNamed false: the caller gave no name, which matches no section.
-    eSysErrors UnSelect(const xmlstore::NameKey& key, UINT32 uiClassInstance, bool bNamed);
-    eSysErrors AddValue(const xmlstore::NameKey& key, const char* szValue, std::size_t len, bool bUpdate);
-    eSysErrors AppendValue(const xmlstore::NameKey& key, const char* szValue, std::size_t len);
+    // Names are the numbers of xmlstore::NameId.
+    eSysErrors CreateSection(std::uint32_t uiName, UINT32 uiClassInstance, bool bUseClassInstance);
+    eSysErrors AddValue(std::uint32_t uiName, const char* szValue, std::size_t len, bool bUpdate);
     template <typename T>
     eSysErrors AddInteger(eDataLabel eLabel, T value, bool bUpdate);
     eSysErrors AddFixed(eDataLabel eLabel, double dValue, int iWidth, int iPrecision, bool bUpdate);
@@ -118,9 +113,5 @@ private:
     eSysErrors GetFloating(const char* szOpName, eDataLabel eLabel, T* pValue, bool bCheckRange, T Min, T Max,
                            T Default, bool bReportAsError);
 
-    pugi::xml_document XmlDoc;
-    pugi::xml_node CurrentNode;
-    std::unique_ptr<xmlstore::ChildIndex> m_pIndex;
-    // The document came from a parse, so an element may hold its own text.
-    bool m_bParsed = false;
+    std::unique_ptr<xmlstore::Document> m_pDoc;
 };

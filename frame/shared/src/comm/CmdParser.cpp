@@ -15,6 +15,30 @@ namespace
 {
 constexpr std::string_view kFrameStart = "<Frame ";
 constexpr std::string_view kFrameEnd = "</Frame>";
+
+// The first `tag` in `bytes` at or after `from`. The search runs memchr over
+// the tag's 'F', which is rare in the frame's documents, and compares the
+// tag around each one found: far fewer stops than at every '<'.
+size_t FindTag(std::string_view bytes, std::string_view tag, size_t from)
+{
+    const size_t anchor = tag.find('F');
+    if (from > bytes.size() || bytes.size() - from < tag.size())
+        return std::string_view::npos;
+    const char* const begin = bytes.data();
+    const char* at = begin + from + anchor;
+    const char* const last = begin + bytes.size() - (tag.size() - anchor); // the last place for the anchor
+    while (at <= last)
+    {
+        const void* hit = std::memchr(at, 'F', static_cast<size_t>(last - at) + 1);
+        if (!hit)
+            break;
+        const char* f = static_cast<const char*>(hit);
+        if (std::memcmp(f - anchor, tag.data(), tag.size()) == 0)
+            return static_cast<size_t>(f - anchor - begin);
+        at = f + 1;
+    }
+    return std::string_view::npos;
+}
 } // namespace
 
 CmdParser::CmdParser(int iBufferLength, bool bWaitForXML, eSysErrors* eStatus) : bWaitForXMLData(bWaitForXML)
@@ -120,7 +144,7 @@ eSysErrors CmdParser::ProcessXMLData(UserInterface* pUserIntr, char* szRxBytes, 
     // The buffer is searched by its length: a NUL inside the stream hides
     // nothing that follows it.
     auto find = [this](std::string_view what, size_t from) {
-        return std::string_view(sCmdLineBuf.get(), static_cast<size_t>(iCmdLineBufCount)).find(what, from);
+        return FindTag(std::string_view(sCmdLineBuf.get(), static_cast<size_t>(iCmdLineBufCount)), what, from);
     };
     // While a document arrives piece by piece only bytes were appended since
     // the last search: it resumes where that one stopped (less the length of

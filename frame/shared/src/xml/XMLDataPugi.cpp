@@ -16,27 +16,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ChildIndex.h"
 #include "NumberText.h"
+#include "StoreDocument.h"
 #include "platform/Log.h"
-#include "xml/PugiStringWriter.h"
 
 namespace
 {
-// Comments, processing instructions and the declaration are skipped, CDATA is
-// kept, references are decoded and white-space-only text is dropped, so an
-// element with children has no text children. The text that opens an element
-// is kept in the element itself (its own text, where an element written here
-// has a text child): one node less per value, and the same document for every
-// operation (see TextOf).
-constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
-                                   pugi::parse_wnorm_attribute | pugi::parse_embed_pcdata;
-
 const char kConstructionFailed[] = "XMLDataPugi(char*): Creating new XMLDataPugi class.\r\n";
 
-// Reads a stored file into `doc`. Only regular files are read: a directory
-// or a device would make the library's own file reading misjudge the size.
-bool LoadRegularFile(pugi::xml_document& doc, const char* szName)
+// Reads a stored file and parses it into `doc`. Only regular files are
+// read: a directory or a device would make the library's own file reading
+// misjudge the size.
+bool LoadRegularFile(xmlstore::Document& doc, const char* szName)
 {
     int fd = ::open(szName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -62,7 +53,7 @@ bool LoadRegularFile(pugi::xml_document& doc, const char* szName)
         }
     }
     ::close(fd);
-    return bOk && doc.load_buffer(data.data(), data.size(), kParseOptions);
+    return bOk && doc.ParseBuffer(data);
 }
 
 bool WriteAll(int fd, const std::string& data)
@@ -159,74 +150,18 @@ bool ReplaceFile(const std::string& path, const std::string& data)
 }
 } // namespace
 
-using xmlstore::Child;
-using xmlstore::ChildTable;
-using xmlstore::NameKey;
+using xmlstore::Document;
+using xmlstore::LabelName;
+using xmlstore::NameId;
 
-namespace
+XMLDataPugi::XMLDataPugi(const char* pInStream, eSysErrors* pError) : m_pDoc(new Document)
 {
-// The name keys of the labels, the last for an unknown label ("").
-[[gnu::noinline]] const NameKey* MakeLabelKeys()
-{
-    static NameKey keys[kDataLabelCount + 1];
-    for (int i = 0; i < kDataLabelCount; ++i)
-        keys[i] = xmlstore::MakeKey(::GetTag(static_cast<eDataLabel>(i)));
-    keys[kDataLabelCount] = xmlstore::MakeKey("");
-    return keys;
+    Constructed(pInStream == nullptr || m_pDoc->Parse(pInStream), pError);
 }
 
-inline const NameKey& LabelKey(eDataLabel eLabel)
+XMLDataPugi::XMLDataPugi(const std::string& stFileName, eSysErrors* pError) : m_pDoc(new Document)
 {
-    static const NameKey* const keys = MakeLabelKeys();
-    const unsigned i = static_cast<unsigned>(eLabel);
-    return keys[i < static_cast<unsigned>(kDataLabelCount) ? i : kDataLabelCount];
-}
-
-// The element holds its own text (only a parsed one can, even an empty one).
-bool HasOwnText(pugi::xml_node element, bool bParsed)
-{
-    return *element.value() != '\0' || (bParsed && element.text().data() == element);
-}
-
-// The text of a value as the reads see it: its own text, else the value of
-// its first child ("" for an element), or nullptr when it has neither. Its own
-// text is what the first child would be had the text not been kept in the
-// element.
-const char* TextOf(pugi::xml_node value, bool bParsed)
-{
-    const char* own = value.value();
-    if (*own != '\0' || (bParsed && value.text().data() == value))
-        return own;
-    pugi::xml_node first = value.first_child();
-    if (!first)
-        return nullptr;
-    // An element's value is its own text, which the first child (the element
-    // itself) does not have.
-    return first.type() == pugi::node_element ? "" : first.value();
-}
-
-// An element just appended under the key's name, without attributes.
-Child Appended(pugi::xml_node element, const NameKey& key)
-{
-    const char* name = element.name();
-    // The element's name is a copy of the key's; only a failed copy leaves it
-    // empty.
-    if (*name == '\0' && key.len != 0)
-        return xmlstore::Describe(element);
-    return Child{element, name, key.len, key.hash, 0, Child::Num::None};
-}
-} // namespace
-
-XMLDataPugi::XMLDataPugi(const char* pInStream, eSysErrors* pError)
-    : m_pIndex(new xmlstore::ChildIndex), m_bParsed(pInStream != nullptr)
-{
-    Constructed(pInStream == nullptr || XmlDoc.load_string(pInStream, kParseOptions), pError);
-}
-
-XMLDataPugi::XMLDataPugi(const std::string& stFileName, eSysErrors* pError)
-    : m_pIndex(new xmlstore::ChildIndex), m_bParsed(true)
-{
-    Constructed(LoadRegularFile(XmlDoc, stFileName.c_str()), pError);
+    Constructed(LoadRegularFile(*m_pDoc, stFileName.c_str()), pError);
 }
 
 // A document that did not parse is left empty and usable.
@@ -235,13 +170,7 @@ void XMLDataPugi::Constructed(bool bParsed, eSysErrors* pError)
     if (pError)
         *pError = bParsed ? eERR_OK : eERR_CLASS_INSTANTIATE_FAILED;
     if (!bParsed)
-    {
-        XmlDoc.reset();
         ErrorPrintf("%s", kConstructionFailed);
-    }
-    CurrentNode = XmlDoc;
-    m_pIndex->Clear();
-    m_pIndex->SetCursor(CurrentNode);
 }
 
 XMLDataPugi::~XMLDataPugi() = default;
@@ -253,16 +182,9 @@ const char* XMLDataPugi::GetTag(eDataLabel eLabel)
 
 // --- sections --------------------------------------------------------------------
 
-bool XMLDataPugi::CursorIs(const NameKey& key, INT32 iInstance)
-{
-    const Child& self = m_pIndex->Cursor();
-    return self.numState == Child::Num::Read && self.num == iInstance && xmlstore::SameName(self, key);
-}
-
 eSysErrors XMLDataPugi::CreateAndSelectSection(eDataLabel eLabel, UINT32 uiClassInstance, bool bUseExisting)
 {
-    pugi::xml_node before = CurrentNode;
-    eSysErrors eResult = SelectSection(eLabel, uiClassInstance);
+    const eSysErrors eResult = SelectSection(eLabel, uiClassInstance);
     switch (eResult)
     {
     case eERR_DATA_ALREADY_SELECTED:
@@ -270,11 +192,10 @@ eSysErrors XMLDataPugi::CreateAndSelectSection(eDataLabel eLabel, UINT32 uiClass
     case eERR_OK:
         if (bUseExisting)
             return eERR_OK;
-        CurrentNode = before;
-        m_pIndex->Leave(before);
+        m_pDoc->Leave();
         return eERR_ENTRY_ALREADY_EXISTS;
     case eERR_NOT_FOUND:
-        return CreateSection(LabelKey(eLabel), uiClassInstance, true);
+        return CreateSection(LabelName(eLabel), uiClassInstance, true);
     default:
         return eResult;
     }
@@ -284,85 +205,67 @@ eSysErrors XMLDataPugi::CreateNewSection(const char* szName, UINT32 uiClassInsta
 {
     if (!szName)
         return eERR_POINTER_INVALID;
-    return CreateSection(xmlstore::MakeKey(szName), uiClassInstance, bUseClassInstance);
+    NameId name;
+    if (!m_pDoc->Intern(szName, &name))
+        return eERR_MEM_ALLOC_FAILED;
+    return CreateSection(name, uiClassInstance, bUseClassInstance);
 }
 
-eSysErrors XMLDataPugi::CreateSection(const NameKey& key, UINT32 uiClassInstance, bool bUseClassInstance)
+// "%d" of the instance; the instance read back from the text is the one
+// written.
+eSysErrors XMLDataPugi::CreateSection(std::uint32_t uiName, UINT32 uiClassInstance, bool bUseClassInstance)
 {
-    pugi::xml_node section = CurrentNode.append_child(key.name);
-    if (!section)
-        return eERR_MEM_ALLOC_FAILED;
-    Child c = Appended(section, key);
-    if (bUseClassInstance)
-    {
-        // "%d"; the instance read back from the text is the one written.
-        const INT32 iInstance = static_cast<INT32>(uiClassInstance);
-        char text[16];
-        const std::to_chars_result r = std::to_chars(text, text + sizeof text, iInstance);
-        pugi::xml_attribute num = section.append_attribute("Num");
-        c.numState = num ? Child::Num::Read : Child::Num::None;
-        c.num = num.set_value(text, static_cast<size_t>(r.ptr - text)) ? iInstance : 0;
-    }
-    m_pIndex->Appended(c);
-    if (bUseClassInstance)
-    {
-        CurrentNode = section;
-        m_pIndex->EnterFresh(c);
-    }
-    return eERR_OK;
+    return m_pDoc->AppendSection(uiName, static_cast<INT32>(uiClassInstance), bUseClassInstance)
+               ? eERR_OK
+               : eERR_MEM_ALLOC_FAILED;
 }
 
 eSysErrors XMLDataPugi::SelectSection(eDataLabel eLabel, UINT32 uiClassInstance)
 {
-    const NameKey& key = LabelKey(eLabel);
+    const NameId name = LabelName(eLabel);
     const INT32 iInstance = static_cast<INT32>(uiClassInstance);
-    if (CursorIs(key, iInstance))
+    if (m_pDoc->CursorIs(name, iInstance))
         return eERR_DATA_ALREADY_SELECTED;
-    ChildTable& children = m_pIndex->Current();
-    const std::int32_t i = children.Section(key, iInstance);
-    if (i < 0)
+    const Document::Index section = m_pDoc->FindSection(name, iInstance);
+    if (section == 0)
         return eERR_NOT_FOUND;
-    const Child& c = children.At(i);
-    CurrentNode = c.node;
-    m_pIndex->Enter(c);
+    m_pDoc->Enter(section);
     return eERR_OK;
 }
 
 eSysErrors XMLDataPugi::UnSelectSection(eDataLabel eLabel, UINT32 uiClassInstance)
 {
-    if (CurrentNode == XmlDoc)
+    if (m_pDoc->AtRoot())
         return eERR_OUT_OF_RANGE;
-    return UnSelect(LabelKey(eLabel), uiClassInstance, true);
-}
-
-eSysErrors XMLDataPugi::UnSelectSection(const char* szName, UINT32 uiClassInstance)
-{
-    return UnSelect(xmlstore::MakeKey(szName), uiClassInstance, szName != nullptr);
-}
-
-eSysErrors XMLDataPugi::UnSelect(const NameKey& key, UINT32 uiClassInstance, bool bNamed)
-{
-    if (bNamed && CursorIs(key, static_cast<INT32>(uiClassInstance)))
+    if (m_pDoc->CursorIs(LabelName(eLabel), static_cast<INT32>(uiClassInstance)))
     {
-        CurrentNode = CurrentNode.parent();
-        m_pIndex->Leave(CurrentNode);
+        m_pDoc->Leave();
         return eERR_OK;
     }
-    ErrorPrintf("UnSelectSection %s mismatch SelectSection %s.\n\r", key.name, CurrentNode.name());
+    return UnSelectSection(GetTag(eLabel), uiClassInstance);
+}
+
+// A name the caller does not give matches no section.
+eSysErrors XMLDataPugi::UnSelectSection(const char* szName, UINT32 uiClassInstance)
+{
+    NameId name;
+    if (szName && m_pDoc->FindName(szName, &name) && m_pDoc->CursorIs(name, static_cast<INT32>(uiClassInstance)))
+    {
+        m_pDoc->Leave();
+        return eERR_OK;
+    }
+    ErrorPrintf("UnSelectSection %s mismatch SelectSection %s.\n\r", szName ? szName : "", m_pDoc->CursorName());
     return eERR_SECTIONNAME_MISMATCH;
 }
 
 eSysErrors XMLDataPugi::DeleteCurrentSection()
 {
-    if (CurrentNode == XmlDoc)
+    if (m_pDoc->AtRoot())
     {
         ErrorPrintf("DeleteCurrentSection already on top\n\r");
         return eERR_OUT_OF_RANGE;
     }
-    pugi::xml_node victim = CurrentNode;
-    CurrentNode = victim.parent();
-    m_pIndex->Removing(CurrentNode);
-    CurrentNode.remove_child(victim);
+    m_pDoc->RemoveCursor();
     return eERR_OK;
 }
 
@@ -372,37 +275,24 @@ eSysErrors XMLDataPugi::AddValue(eDataLabel eLabel, const char* szValue, bool bU
 {
     if (!szValue)
         return eERR_POINTER_INVALID;
-    return AddValue(LabelKey(eLabel), szValue, std::strlen(szValue), bUpdate);
+    return AddValue(LabelName(eLabel), szValue, std::strlen(szValue), bUpdate);
 }
 
-eSysErrors XMLDataPugi::AddValue(const NameKey& key, const char* szValue, size_t len, bool bUpdate)
+eSysErrors XMLDataPugi::AddValue(std::uint32_t uiName, const char* szValue, size_t len, bool bUpdate)
 {
-    const ChildTable& children = m_pIndex->Current();
-    const std::int32_t i = children.First(key);
-    if (i >= 0)
+    const Document::Index value = m_pDoc->FindFirst(uiName);
+    bool bOk;
+    if (value != 0)
     {
         if (!bUpdate)
             return eERR_ENTRY_ALREADY_EXISTS;
-        pugi::xml_node value(children.At(i).node);
-        if (HasOwnText(value, m_bParsed))
-            value.text().set(szValue, len);
-        else if (pugi::xml_node text = value.first_child())
-            text.set_value(szValue, len);
-        else // only a parsed document holds a value without text; give it one
-            value.append_child(pugi::node_pcdata).set_value(szValue, len);
-        return eERR_OK;
+        bOk = m_pDoc->SetText(value, szValue, len);
     }
-    return AppendValue(key, szValue, len);
-}
-
-eSysErrors XMLDataPugi::AppendValue(const NameKey& key, const char* szValue, size_t len)
-{
-    pugi::xml_node value = CurrentNode.append_child(key.name);
-    if (!value)
-        return eERR_MEM_ALLOC_FAILED;
-    const bool bText = value.append_child(pugi::node_pcdata).set_value(szValue, len);
-    m_pIndex->Appended(Appended(value, key));
-    return bText ? eERR_OK : eERR_MEM_ALLOC_FAILED;
+    else
+    {
+        bOk = m_pDoc->AppendValue(uiName, szValue, len, true);
+    }
+    return bOk ? eERR_OK : eERR_MEM_ALLOC_FAILED;
 }
 
 // Integers in decimal, as "%hu", "%hi", "%u" and "%i" write them.
@@ -411,7 +301,7 @@ eSysErrors XMLDataPugi::AddInteger(eDataLabel eLabel, T value, bool bUpdate)
 {
     char text[24];
     const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-    return AddValue(LabelKey(eLabel), text, static_cast<size_t>(r.ptr - text), bUpdate);
+    return AddValue(LabelName(eLabel), text, static_cast<size_t>(r.ptr - text), bUpdate);
 }
 
 // "%<width>.<precision>f". to_chars with a precision writes what printf
@@ -435,7 +325,7 @@ eSysErrors XMLDataPugi::AddFixed(eDataLabel eLabel, double dValue, int iWidth, i
                 std::memset(text, ' ', width - len);
                 len = width;
             }
-            return AddValue(LabelKey(eLabel), text, len, bUpdate);
+            return AddValue(LabelName(eLabel), text, len, bUpdate);
         }
     }
     return FormatAndAdd(eLabel, bUpdate, "%*.*f", iWidth, iPrecision, dValue);
@@ -456,11 +346,11 @@ eSysErrors XMLDataPugi::FormatAndAdd(eDataLabel eLabel, bool bUpdate, const char
         std::string full(static_cast<size_t>(n) + 1, '\0');
         std::vsnprintf(full.data(), full.size(), fmt, again);
         full.resize(static_cast<size_t>(n));
-        eResult = AddValue(LabelKey(eLabel), full.c_str(), full.size(), bUpdate);
+        eResult = AddValue(LabelName(eLabel), full.c_str(), full.size(), bUpdate);
     }
     else
     {
-        eResult = AddValue(LabelKey(eLabel), n < 0 ? "" : text, n < 0 ? 0 : static_cast<size_t>(n), bUpdate);
+        eResult = AddValue(LabelName(eLabel), n < 0 ? "" : text, n < 0 ? 0 : static_cast<size_t>(n), bUpdate);
     }
     va_end(again);
     return eResult;
@@ -506,7 +396,7 @@ eSysErrors XMLDataPugi::AddFloat(eDataLabel eLabel, float fValue, UINT8 uiFullPr
     char text[64];
     const size_t len = xmlstore::FormatFixed(fValue, iPrecision, text);
     if (len != 0 && static_cast<size_t>(iWidth) <= len)
-        return AddValue(LabelKey(eLabel), text, len, bUpdate);
+        return AddValue(LabelName(eLabel), text, len, bUpdate);
     return AddFixed(eLabel, static_cast<double>(fValue), iWidth, iPrecision, bUpdate);
 }
 
@@ -523,7 +413,7 @@ eSysErrors XMLDataPugi::AddString(eDataLabel eLabel, const char* szValue, bool b
         ++szValue;
     if (*szValue == '\0')
         return eERR_OK;
-    return AddValue(LabelKey(eLabel), szValue, std::strlen(szValue), bUpdate);
+    return AddValue(LabelName(eLabel), szValue, std::strlen(szValue), bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddStringAllowSpaces(eDataLabel eLabel, const char* szValue, bool bUpdate)
@@ -535,41 +425,45 @@ eSysErrors XMLDataPugi::AddStringAllowSpaces(eDataLabel eLabel, const char* szVa
         ++szText;
     if (*szText == '\0')
         szText = szValue;
-    return AddValue(LabelKey(eLabel), szText, std::strlen(szText), bUpdate);
+    return AddValue(LabelName(eLabel), szText, std::strlen(szText), bUpdate);
 }
 
 eSysErrors XMLDataPugi::AddSectionAndValue(const char* szTag, const char* szValue)
 {
     if (!szTag || !szValue)
         return eERR_POINTER_INVALID;
-    return AppendValue(xmlstore::MakeKey(szTag), szValue, std::strlen(szValue));
+    NameId name;
+    if (!m_pDoc->Intern(szTag, &name))
+        return eERR_MEM_ALLOC_FAILED;
+    return m_pDoc->AppendValue(name, szValue, std::strlen(szValue), false) ? eERR_OK : eERR_MEM_ALLOC_FAILED;
 }
 
 // --- reads -----------------------------------------------------------------------
 
 const char* XMLDataPugi::GetValue(eDataLabel eLabel)
 {
-    const NameKey& key = LabelKey(eLabel);
     const char* szLast = nullptr;
     UINT32 uiNoValueCount = 0;
-    m_pIndex->Current().ForEachNamed(key, [&](const Child& c) {
-        if (const char* szText = TextOf(c.node, m_bParsed))
+    for (Document::Index i = m_pDoc->FindFirst(LabelName(eLabel)); i != 0; i = m_pDoc->NextSame(i))
+    {
+        if (const char* szText = m_pDoc->TextOf(i))
             szLast = szText;
         else
             ++uiNoValueCount;
-    });
+    }
     for (UINT32 i = 0; i < uiNoValueCount; ++i)
-        DebugPrintf("GetValue(): Tag t%d <%s> has no value.\n\r", static_cast<int>(eLabel), key.name);
+        DebugPrintf("GetValue(): Tag t%d <%s> has no value.\n\r", static_cast<int>(eLabel), GetTag(eLabel));
     return szLast;
 }
 
 const char* XMLDataPugi::GetValueAllowSpaces(eDataLabel eLabel)
 {
-    pugi::xml_node last;
-    m_pIndex->Current().ForEachNamed(LabelKey(eLabel), [&](const Child& c) { last = c.node; });
-    if (!last)
+    Document::Index last = m_pDoc->FindFirst(LabelName(eLabel));
+    if (last == 0)
         return nullptr;
-    const char* szText = TextOf(last, m_bParsed);
+    while (m_pDoc->NextSame(last) != 0)
+        last = m_pDoc->NextSame(last);
+    const char* szText = m_pDoc->TextOf(last);
     return szText ? szText : " ";
 }
 
@@ -698,28 +592,26 @@ const char* XMLDataPugi::GetStringAllowSpaces(eDataLabel eLabel, eSysErrors* pEr
 
 bool XMLDataPugi::Exist(eDataLabel eLabel)
 {
-    return m_pIndex->Current().First(LabelKey(eLabel)) >= 0;
+    return m_pDoc->FindFirst(LabelName(eLabel)) != 0;
 }
 
 bool XMLDataPugi::IsCurrentSectionEmpty()
 {
-    return !CurrentNode.first_child() && !HasOwnText(CurrentNode, m_bParsed);
+    return m_pDoc->CursorEmpty();
 }
 
 eSysErrors XMLDataPugi::Print()
 {
-    pugi::xml_writer_file out(stdout);
-    XmlDoc.print(out, "\t", pugi::format_indent);
+    std::string text;
+    m_pDoc->Write(text, true, "\t", false);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     return eERR_OK;
 }
 
 eSysErrors XMLDataPugi::GetXMLString(std::string& str, bool bFullTree, bool indent)
 {
-    str.clear();
-    PugiStringWriter out(str);
-    pugi::xml_node top = bFullTree ? pugi::xml_node(XmlDoc) : CurrentNode;
-    top.print(out, indent ? "  " : "", pugi::format_indent | pugi::format_no_declaration);
+    m_pDoc->Write(str, bFullTree, indent ? "  " : "", false);
     return eERR_OK;
 }
 
@@ -727,14 +619,10 @@ eSysErrors XMLDataPugi::LoadFile(const char* szName)
 {
     if (!szName)
         return eERR_FAILED;
-    pugi::xml_document loaded;
-    if (!LoadRegularFile(loaded, szName))
+    std::unique_ptr<Document> loaded(new Document);
+    if (!LoadRegularFile(*loaded, szName))
         return eERR_FAILED;
-    m_pIndex->Clear();
-    m_bParsed = true;
-    XmlDoc = std::move(loaded);
-    CurrentNode = XmlDoc;
-    m_pIndex->SetCursor(CurrentNode);
+    m_pDoc = std::move(loaded);
     return eERR_OK;
 }
 
@@ -744,7 +632,6 @@ eSysErrors XMLDataPugi::SaveFile(const char* szName)
         return eERR_FAILED;
     // The declaration line, then the document without indentation; no BOM.
     std::string text;
-    PugiStringWriter out(text);
-    XmlDoc.save(out, "", pugi::format_indent, pugi::encoding_utf8);
+    m_pDoc->Write(text, true, "", true);
     return ReplaceFile(szName, text) ? eERR_OK : eERR_FAILED;
 }

@@ -120,6 +120,30 @@ TEST(CmdParser, ByteByByte)
     EXPECT_EQ(handler.docs.size(), 3u);
 }
 
+// The tags are found among texts that share most of their bytes (the search
+// stops at every 'F'): near misses before, inside and between documents, and
+// a tag at the very start and end of the bytes held, split anywhere.
+TEST(CmdParser, TagsAmongLookalikes)
+{
+    const std::string first = "<Frame Num=\"0\"><FrameSync>F</FrameSync><X>&lt;/Frame </X></Frame>";
+    const std::string second = "<Frame Num=\"1\"><FF>FFrame</FF></Frame>";
+    const std::string stream = "F<FrameF </Frame <Frame\t</FRAME>" + first + "FF</Fram></Frame " + second;
+    for (size_t split = 0; split <= stream.size(); ++split)
+    {
+        RecordingFrameHandler handler;
+        eSysErrors status = eERR_FAILED;
+        CmdParser parser(4096, true, &status);
+        Feed(parser, stream.substr(0, split));
+        Feed(parser, stream.substr(split));
+        ASSERT_EQ(handler.docs.size(), 2u) << split;
+        EXPECT_EQ(handler.docs[0],
+                  "<Frame Num=\"0\">\n<FrameSync>F</FrameSync>\n<X>&lt;/Frame </X>\n</Frame>\n")
+            << split;
+        EXPECT_EQ(handler.docs[1], "<Frame Num=\"1\">\n<FF>FFrame</FF>\n</Frame>\n") << split;
+        EXPECT_EQ(parser.GetByteCountInBuffer(), 0) << split;
+    }
+}
+
 TEST(CmdParser, DocumentHandOnDetails)
 {
     RecordingFrameHandler handler;

@@ -178,6 +178,54 @@ TEST(XMLDataPugiLookup, ReadsInAnyOrderSeeTheLastOccurrence)
     EXPECT_EQ(log.Texts(LogChannel::Debug).size(), 1u);
 }
 
+// A parsed document is indexed in one walk, its sections linked by name at
+// once down to some depth and when first looked into below it, and those
+// with children of names no label has are linked when first looked into too.
+// Every level reads alike: the first Rect of an instance is selected, the
+// last HPos with text is read, and a change below a level that was linked
+// late is seen.
+TEST(XMLDataPugiLookup, DeepAndOddlyNamedSectionsReadAlike)
+{
+    constexpr int kDepth = 40;
+    std::string text;
+    for (int d = 0; d < kDepth; ++d)
+    {
+        const std::string n = std::to_string(d);
+        text += "<Rect Num=\"" + n + "\"><HPos>" + n + "</HPos><Rect Num=\"" + n + "\"/><HPos/><HPos>" +
+                std::to_string(d + 100) + "</HPos>";
+        if (d % 2 == 0)
+            text += "<Odd" + n + ">x</Odd" + n + ">";
+    }
+    for (int d = kDepth - 1; d >= 0; --d)
+        text += "</Rect>";
+    eSysErrors e = eERR_FAILED;
+    XMLDataPugi store(text.c_str(), &e);
+    ASSERT_EQ(e, eERR_OK);
+    LogCapture quiet;
+    for (int d = 0; d < kDepth; ++d)
+    {
+        // The Rect of the next instance, not the empty one of this instance.
+        ASSERT_EQ(store.SelectSection(eRectTag, static_cast<UINT32>(d)), eERR_OK) << d;
+        INT32 v = -1;
+        ASSERT_EQ(store.GetINT32(eHPos, &v, false, 0, 0, 0), eERR_OK) << d;
+        EXPECT_EQ(v, d + 100) << d;
+        EXPECT_EQ(store.Exist(eVPos), false) << d;
+        eSysErrors err = eERR_FAILED;
+        EXPECT_STREQ(store.GetStringAllowSpaces(eHPos, &err), std::to_string(d + 100).c_str()) << d;
+    }
+    // The deepest level: a value added and a duplicate appended are read.
+    EXPECT_EQ(store.AddINT32(eVPos, 7, false), eERR_OK);
+    EXPECT_EQ(store.AddSectionAndValue("HPos", "5"), eERR_OK);
+    INT32 v = -1;
+    EXPECT_EQ(store.GetINT32(eVPos, &v, false, 0, 0, 0), eERR_OK);
+    EXPECT_EQ(v, 7);
+    EXPECT_EQ(store.GetINT32(eHPos, &v, false, 0, 0, 0), eERR_OK);
+    EXPECT_EQ(v, 5);
+    for (int d = kDepth - 1; d >= 0; --d)
+        ASSERT_EQ(store.UnSelectSection(eRectTag, static_cast<UINT32>(d)), eERR_OK) << d;
+    EXPECT_EQ(store.SelectSection(eRectTag, 1), eERR_NOT_FOUND);
+}
+
 // A name the caller does not give matches no section, whatever the cursor is.
 TEST(XMLDataPugiLookup, UnSelectWithoutANameNeverMatches)
 {

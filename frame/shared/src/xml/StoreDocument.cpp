@@ -1,0 +1,1300 @@
+#include "StoreDocument.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "NumberText.h"
+#include "xml/PugiStringWriter.h"
+
+namespace xmlstore
+{
+
+namespace
+{
+// Comments, processing instructions and the declaration are skipped, CDATA is
+// kept, references are decoded and white-space-only text is dropped, so an
+// element with children has no text children. The text that opens an element
+// is kept in the element itself (its own text, where an element written here
+// has a text child): one node less per value.
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                                   pugi::parse_wnorm_attribute | pugi::parse_embed_pcdata;
+
+// Node::bits.
+constexpr std::uint32_t kHasNum = 1;      // carries "Num"
+constexpr std::uint32_t kFirstOfName = 2; // no earlier sibling has its name
+constexpr std::uint32_t kText = 4;        // built: holds a text (as its first child)
+constexpr std::uint32_t kLinked = 8;      // its children's same-name links, marks and filter are made
+constexpr std::uint32_t kTableShift = 4;
+
+// A search among the children that visits more than this many of them makes
+// the section's tables.
+constexpr std::uint32_t kLargeScan = 32;
+
+std::uint64_t FilterBit(NameId name)
+{
+    return std::uint64_t{1} << ((name * 0x9E3779B1U) >> 26);
+}
+
+std::uint32_t Mix(std::uint32_t h)
+{
+    h ^= h >> 16;
+    h *= 0x7feb352dU;
+    h ^= h >> 15;
+    h *= 0x846ca68bU;
+    h ^= h >> 16;
+    return h;
+}
+
+std::uint32_t SectionHash(NameId name, INT32 num)
+{
+    return Mix(name * 0x9E3779B1U ^ static_cast<std::uint32_t>(num));
+}
+
+std::size_t SlotsFor(std::size_t count)
+{
+    std::size_t n = 32;
+    while (n < count * 2)
+        n *= 2;
+    return n;
+}
+
+// An entry whose home is `home` may move into the hole unless its home lies
+// cyclically inside (hole, j].
+bool StaysPut(std::size_t hole, std::size_t j, std::size_t home)
+{
+    return hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+}
+
+// What pugixml's print adds for a byte of text: "&amp;", "&lt;", "&gt;" and
+// "&#NN;" for the control characters but tab, line feed and return.
+constexpr auto kEscapeExtra = [] {
+    std::array<std::uint8_t, 256> extra{};
+    for (unsigned c = 1; c < 32; ++c)
+        extra[c] = (c == '\t' || c == '\n' || c == '\r') ? 0 : 4;
+    extra['&'] = 4;
+    extra['<'] = 3;
+    extra['>'] = 3;
+    return extra;
+}();
+
+// The instance of a section: "Num" read as a signed 32-bit integer (decimal,
+// leading blanks and a sign allowed, overlong digit strings saturated and then
+// cut to 32 bits). An element without it has none.
+bool ReadInstance(pugi::xml_node node, INT32* pInstance)
+{
+    // The first attribute is "Num" on every section the store writes. An
+    // attribute is one pointer, null for none: tested without a call.
+    static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) &&
+                  std::is_trivially_copyable_v<pugi::xml_attribute>);
+    auto none = [](pugi::xml_attribute a) { return std::bit_cast<const void*>(a) == nullptr; };
+    pugi::xml_attribute num = node.first_attribute();
+    if (none(num))
+        return false;
+    const char* name = num.name();
+    if (!(name[0] == 'N' && name[1] == 'u' && name[2] == 'm' && name[3] == '\0'))
+    {
+        num = node.attribute("Num");
+        if (none(num))
+            return false;
+    }
+    *pInstance = static_cast<INT32>(static_cast<unsigned long long>(ReadSigned(num.value(), 10)));
+    return true;
+}
+
+// The element holds its own text (only a parsed one can, even an empty one).
+bool HasOwnText(pugi::xml_node element)
+{
+    return *element.value() != '\0' || element.text().data() == element;
+}
+
+// Copies a few bytes without a call: names and numbers are short.
+inline char* CopyShort(char* to, const char* from, std::size_t n)
+{
+    if (n >= 8)
+    {
+        if (n > 16)
+        {
+            std::memcpy(to, from, n);
+            return to + n;
+        }
+        __builtin_memcpy(to, from, 8);
+        __builtin_memcpy(to + n - 8, from + n - 8, 8);
+    }
+    else if (n >= 4)
+    {
+        __builtin_memcpy(to, from, 4);
+        __builtin_memcpy(to + n - 4, from + n - 4, 4);
+    }
+    else
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+    return to + n;
+}
+
+// Writes the text into room sized beforehand (Document::m_bound).
+struct WritingSink
+{
+    char* at;
+    std::string_view indent;
+    void Put(char c) { *at++ = c; }
+    void Put(const char* s, std::size_t n) { at = CopyShort(at, s, n); }
+    void Number(INT32 n) { at = std::to_chars(at, at + 11, n).ptr; } // "%d": 11 characters at most
+    void Indent(unsigned depth)
+    {
+        for (unsigned i = 0; i < depth; ++i)
+            Put(indent.data(), indent.size());
+    }
+    void Text(const char* text, std::uint32_t len, std::uint32_t printed)
+    {
+        if (printed == len)
+        {
+            Put(text, len);
+            return;
+        }
+        for (std::uint32_t i = 0; i < len; ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            switch (c)
+            {
+            case '&':
+                Put("&amp;", 5);
+                break;
+            case '<':
+                Put("&lt;", 4);
+                break;
+            case '>':
+                Put("&gt;", 4);
+                break;
+            default:
+                if (c < 32 && c != '\t' && c != '\n' && c != '\r')
+                {
+                    const char ref[5] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10),
+                                         ';'};
+                    Put(ref, 5);
+                }
+                else
+                {
+                    Put(static_cast<char>(c));
+                }
+                break;
+            }
+        }
+    }
+};
+
+// Grows a vector as push_back would, so that the push that follows cannot
+// fail: the tree is changed only after everything that can fail.
+template <class T>
+void RoomForOneMore(std::vector<T>& v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(v.capacity() * 2 + 16);
+}
+
+// The lengths kept before a built value's text.
+struct TextHeader
+{
+    std::uint32_t len;
+    std::uint32_t printed;
+};
+
+TextHeader HeaderOf(const void* text)
+{
+    TextHeader h;
+    std::memcpy(&h, static_cast<const char*>(text) - sizeof h, sizeof h);
+    return h;
+}
+
+// The children of a section in one pass: the generation of the pass and the
+// last child of each name seen in it.
+struct LinkScratch
+{
+    std::vector<std::uint64_t> last; // generation << 32 | child
+    std::uint32_t generation = 0;
+};
+thread_local LinkScratch t_link;
+
+// What the parses of one thread keep (BuildIndex).
+constexpr std::size_t kLinkDepths = 16;
+struct ParseScratch
+{
+    // By label name: the label name that last followed it (a guess only).
+    std::vector<NameId> next;
+    // By depth and label name: the serial number of a parent (high half) and
+    // its last child of the name (low half).
+    std::vector<std::uint64_t> stamps;
+    std::uint32_t serial = 0;
+};
+thread_local ParseScratch t_parse;
+
+// A new serial number; when they wrap, no stamp may keep an old one.
+[[gnu::noinline]] void SerialsWrapped()
+{
+    std::fill(t_parse.stamps.begin(), t_parse.stamps.end(), 0);
+    t_parse.serial = 1;
+}
+inline std::uint32_t NextSerial()
+{
+    if (++t_parse.serial == 0) [[unlikely]]
+        SerialsWrapped();
+    return t_parse.serial;
+}
+
+// A pugixml node kept in a Node's pointer: the node object's bytes (it is
+// one pointer), so that nothing of the library is called to keep it or get it
+// back.
+static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
+const void* Stored(pugi::xml_node node)
+{
+    return std::bit_cast<const void*>(node);
+}
+} // namespace
+
+// Hashed look-ups of one section: the first and last child of each name, and
+// the first of each (name, instance).
+struct Document::Table
+{
+    std::vector<NameSlot> names;
+    std::vector<Index> sections;
+    std::size_t nameCount = 0;
+    std::size_t sectionCount = 0;
+};
+
+// The texts and names of one document, in blocks that never move.
+class Document::TextStore
+{
+public:
+    char* Allocate(std::size_t n)
+    {
+        if (n > m_left)
+        {
+            const std::size_t size = std::max(n, m_next);
+            m_blocks.emplace_back(new char[size]);
+            m_at = m_blocks.back().get();
+            m_left = size;
+            m_next = std::min<std::size_t>(m_next * 2, 64 * 1024);
+        }
+        char* p = m_at;
+        m_at += n;
+        m_left -= n;
+        return p;
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_at = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_next = 512;
+};
+
+Document::Document()
+{
+    Clear();
+}
+
+Document::~Document() = default;
+
+// What a built node may add to a print at most, indentation aside: its name
+// twice (":anonymous" for none), its instance, its tags and the line ends
+// around them; its text is added where it is set.
+std::size_t Document::PrintBound(NameId name, bool bHasNum, INT32 num) const
+{
+    const std::size_t len = Name(name).len;
+    std::size_t bound = 2 * (len != 0 ? len : 10) + 8;
+    if (bHasNum)
+    {
+        char digits[16];
+        bound += 7 + static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, num).ptr - digits);
+    }
+    return bound;
+}
+
+void Document::Clear()
+{
+    m_bound = 1;
+    m_indents = 0;
+    m_nodes.clear();
+    m_nodes.reserve(32);
+    m_nodes.push_back(Node{LabelName(static_cast<eDataLabel>(kDataLabelCount)), 0, 0, 0, 0, 0, 0, kLinked, 0,
+                           nullptr});
+    m_path.assign(1, Level{0, 0});
+    m_tables.clear();
+    m_freeTables.clear();
+    m_texts.reset();
+    m_extraNames.clear();
+    m_extraIds.clear();
+    m_dom.reset();
+}
+
+bool Document::Parse(const char* text)
+{
+    // As load_string: the text's own encoding, no detection.
+    const std::size_t len = std::strlen(text);
+    auto dom = std::make_unique<pugi::xml_document>();
+    const bool ok = static_cast<bool>(dom->load_buffer(text, len, kParseOptions, pugi::encoding_utf8));
+    Clear();
+    if (!ok)
+        return false;
+    m_dom = std::move(dom);
+    return BuildIndex(len);
+}
+
+bool Document::ParseBuffer(const std::string& bytes)
+{
+    auto dom = std::make_unique<pugi::xml_document>();
+    const bool ok = static_cast<bool>(dom->load_buffer(bytes.data(), bytes.size(), kParseOptions));
+    Clear();
+    if (!ok)
+        return false;
+    m_dom = std::move(dom);
+    return BuildIndex(bytes.size());
+}
+
+// One walk of the parsed tree: a node for each element, in document order,
+// with its name's number and its instance, linked to the other children of
+// its name (a section deeper than kLinkDepths, or with a child of a name no
+// label has, is linked when a look-up first needs it).
+bool Document::BuildIndex(std::size_t bytes)
+{
+    class Indexer : public pugi::xml_tree_walker
+    {
+    public:
+        explicit Indexer(Document& doc) : m_doc(doc), m_labels(LabelNameCount()) {}
+        bool for_each(pugi::xml_node& node) override
+        {
+            // Text has no name; every element has one.
+            const char* name = node.name();
+            if (*name == '\0')
+                return true;
+            const std::size_t depth = static_cast<std::size_t>(this->depth());
+            m_open.resize(depth + 1);
+            const Open parent = m_open[depth];
+            // The documents repeat their sequences of names: the name that
+            // followed the previous one last time is tried first.
+            NameId id = t_parse.next[m_previous];
+            if (!SameName(LabelNameText(id), name))
+            {
+                std::uint32_t len;
+                const std::uint32_t hash = HashName(name, &len);
+                if (!FindLabelName(name, len, hash, &id))
+                    id = m_doc.InternOther(name, len);
+                if (id < m_labels)
+                    t_parse.next[m_previous] = id;
+            }
+            if (id < m_labels)
+                m_previous = id;
+            INT32 num = 0;
+            std::uint32_t bits = ReadInstance(node, &num) ? kHasNum | kLinked : kLinked;
+
+            const Index i = static_cast<Index>(m_doc.m_nodes.size());
+            Node& up = m_doc.m_nodes[parent.node];
+            const Index prev = up.last;
+            if (prev != 0)
+                m_doc.m_nodes[prev].next = i;
+            else
+                up.first = i;
+            up.last = i;
+            up.filter |= FilterBit(id);
+            // Linked to the child of its name before it under the same
+            // parent, as the stamp of its depth and name tells.
+            if (depth < kLinkDepths && id < m_labels)
+            {
+                std::uint64_t& stamp = t_parse.stamps[depth * m_labels + id];
+                if ((stamp >> 32) == parent.serial)
+                    m_doc.m_nodes[static_cast<Index>(stamp)].nextSame = i;
+                else
+                    bits |= kFirstOfName;
+                stamp = std::uint64_t{parent.serial} << 32 | i;
+            }
+            else
+            {
+                up.bits &= ~kLinked;
+            }
+            m_doc.m_nodes.push_back(Node{id, num, 0, 0, 0, prev, 0, bits, 0, Stored(node)});
+            m_open.push_back(Open{i, NextSerial()});
+            return true;
+        }
+
+    private:
+        // An element on the way down to the current one.
+        struct Open
+        {
+            Index node;
+            std::uint32_t serial; // its number among all the elements this thread indexed
+        };
+
+        // The whole of a terminated name is the label's string.
+        static bool SameName(const NameText& label, const char* name)
+        {
+            std::uint32_t i = 0;
+            while (i < label.len && name[i] == label.text[i])
+                ++i;
+            return i == label.len && name[i] == '\0';
+        }
+
+        Document& m_doc;
+        const std::uint32_t m_labels;
+        std::vector<Open> m_open{Open{0, NextSerial()}}; // the document node first
+        NameId m_previous = 0;
+    };
+
+    try
+    {
+        Node& root = m_nodes[0];
+        root.ptr = Stored(*m_dom);
+        // Nearly every element of the frame's documents takes 20 to 25 bytes.
+        m_nodes.reserve(bytes / 20 + 8);
+        const std::size_t labels = LabelNameCount();
+        if (t_parse.next.size() != labels)
+        {
+            t_parse.next.assign(labels, 0);
+            t_parse.stamps.assign(kLinkDepths * labels, 0);
+        }
+        Indexer indexer(*this);
+        m_dom->traverse(indexer);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        Clear();
+        return false;
+    }
+}
+
+// --- names -------------------------------------------------------------------------------
+
+NameId Document::InternOther(const char* szName, std::size_t len)
+{
+    const auto it = m_extraIds.find(std::string_view(szName, len));
+    if (it != m_extraIds.end())
+        return it->second;
+    if (!m_texts)
+        m_texts = std::make_unique<TextStore>();
+    char* copy = m_texts->Allocate(len + 1);
+    std::memcpy(copy, szName, len);
+    copy[len] = '\0';
+    const NameId id = LabelNameCount() + static_cast<NameId>(m_extraNames.size());
+    m_extraNames.push_back(NameText{copy, static_cast<std::uint32_t>(len)});
+    m_extraIds.emplace(std::string_view(copy, len), id);
+    return id;
+}
+
+bool Document::Intern(const char* szName, NameId* pId)
+{
+    std::uint32_t len;
+    const std::uint32_t hash = HashName(szName, &len);
+    if (FindLabelName(szName, len, hash, pId))
+        return true;
+    try
+    {
+        *pId = InternOther(szName, len);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool Document::FindName(const char* szName, NameId* pId) const
+{
+    std::uint32_t len;
+    const std::uint32_t hash = HashName(szName, &len);
+    if (FindLabelName(szName, len, hash, pId))
+        return true;
+    const auto it = m_extraIds.find(std::string_view(szName, len));
+    if (it == m_extraIds.end())
+        return false;
+    *pId = it->second;
+    return true;
+}
+
+// --- cursor ------------------------------------------------------------------------------
+
+pugi::xml_node Document::Dom(Index i) const
+{
+    return std::bit_cast<pugi::xml_node>(m_nodes[i].ptr);
+}
+
+bool Document::CursorIs(NameId name, INT32 num) const
+{
+    if (AtRoot())
+        return false;
+    const Node& n = m_nodes[Cursor()];
+    return (n.bits & kHasNum) && n.num == num && n.name == name;
+}
+
+const char* Document::CursorName() const
+{
+    return AtRoot() ? "" : Name(m_nodes[Cursor()].name).text;
+}
+
+void Document::Enter(Index child)
+{
+    m_path.push_back(Level{child, 0});
+}
+
+void Document::Leave()
+{
+    m_path.pop_back();
+}
+
+// Links the children of p by name: the next child of each name, the first of
+// each marked, and the filter of the names present.
+void Document::EnsureLinked(Index p)
+{
+    if (m_nodes[p].bits & kLinked)
+        return;
+    LinkScratch& s = t_link;
+    if (++s.generation == 0)
+    {
+        std::fill(s.last.begin(), s.last.end(), 0);
+        s.generation = 1;
+    }
+    const std::size_t names = LabelNameCount() + m_extraNames.size();
+    if (s.last.size() < names)
+        s.last.resize(names, 0);
+    const std::uint64_t tag = std::uint64_t{s.generation} << 32;
+    std::uint64_t filter = 0;
+    for (Index i = m_nodes[p].first; i != 0; i = m_nodes[i].next)
+    {
+        Node& c = m_nodes[i];
+        filter |= FilterBit(c.name);
+        c.nextSame = 0;
+        std::uint64_t& last = s.last[c.name];
+        if ((last & ~std::uint64_t{0xffffffff}) == tag)
+        {
+            m_nodes[static_cast<Index>(last)].nextSame = i;
+            c.bits &= ~kFirstOfName;
+        }
+        else
+        {
+            c.bits |= kFirstOfName;
+        }
+        last = tag | i;
+    }
+    m_nodes[p].filter = filter;
+    m_nodes[p].bits |= kLinked;
+}
+
+// The first child of p of the name after `from` (from the first when 0),
+// then from the first up to `from`.
+Document::Index Document::ScanFor(Index p, NameId name, Index from, std::uint32_t* pScanned) const
+{
+    std::uint32_t scanned = 0;
+    Index found = 0;
+    for (Index i = from != 0 ? from : m_nodes[p].first; i != 0; i = m_nodes[i].next)
+    {
+        ++scanned;
+        if (m_nodes[i].name == name)
+        {
+            found = i;
+            break;
+        }
+    }
+    if (found == 0 && from != 0)
+    {
+        for (Index i = m_nodes[p].first; i != from; i = m_nodes[i].next)
+        {
+            ++scanned;
+            if (m_nodes[i].name == name)
+            {
+                found = i;
+                break;
+            }
+        }
+    }
+    *pScanned = scanned;
+    return found;
+}
+
+Document::Index Document::FirstNamed(Index p, NameId name)
+{
+    EnsureLinked(p);
+    if (!(m_nodes[p].filter & FilterBit(name)))
+        return 0;
+    if (const std::uint32_t t = TableOf(p))
+        return TableName(t, name);
+    std::uint32_t scanned;
+    const Index found = ScanFor(p, name, 0, &scanned);
+    if (scanned > kLargeScan)
+        BuildTable(p);
+    return found;
+}
+
+Document::Index Document::FindFirst(NameId name)
+{
+    const Index p = Cursor();
+    EnsureLinked(p);
+    if (!(m_nodes[p].filter & FilterBit(name)))
+        return 0;
+    if (const std::uint32_t t = TableOf(p))
+        return TableName(t, name);
+    Index& hint = Hint();
+    std::uint32_t scanned;
+    Index found = ScanFor(p, name, hint, &scanned);
+    if (found == 0)
+    {
+        if (scanned > kLargeScan)
+            BuildTable(p);
+        return 0;
+    }
+    hint = m_nodes[found].next;
+    if (!(m_nodes[found].bits & kFirstOfName))
+        found = ScanFor(p, name, 0, &scanned);
+    if (scanned > kLargeScan)
+        BuildTable(p);
+    return found;
+}
+
+Document::Index Document::FindSection(NameId name, INT32 num)
+{
+    const Index p = Cursor();
+    EnsureLinked(p);
+    if (!(m_nodes[p].filter & FilterBit(name)))
+        return 0;
+    if (const std::uint32_t t = TableOf(p))
+        return TableSection(t, name, num);
+    std::uint32_t steps = 0;
+    Index found = 0;
+    for (Index i = FindFirst(name); i != 0; i = m_nodes[i].nextSame)
+    {
+        ++steps;
+        if ((m_nodes[i].bits & kHasNum) && m_nodes[i].num == num)
+        {
+            found = i;
+            break;
+        }
+    }
+    if (steps > kLargeScan && TableOf(p) == 0)
+        BuildTable(p);
+    return found;
+}
+
+Document::Index Document::NewNode(NameId name, INT32 num, bool bHasNum)
+{
+    const Index i = static_cast<Index>(m_nodes.size());
+    m_nodes.push_back(Node{name, num, 0, 0, 0, 0, 0, (bHasNum ? kHasNum : 0) | kLinked, 0, nullptr});
+    return i;
+}
+
+void Document::Link(Index p, Index child, Index first)
+{
+    Node& c = m_nodes[child];
+    Node& parent = m_nodes[p];
+    c.prev = parent.last;
+    c.next = 0;
+    if (parent.last != 0)
+        m_nodes[parent.last].next = child;
+    else
+        parent.first = child;
+    parent.last = child;
+    parent.filter |= FilterBit(c.name);
+    const std::uint32_t t = TableOf(p);
+    std::uint32_t steps = 0;
+    if (first == 0)
+    {
+        c.bits |= kFirstOfName;
+    }
+    else
+    {
+        // The last child of the name: kept by the tables, else found along
+        // the same-name links.
+        Index i = t != 0 ? TableNameSlot(t, c.name)->last : first;
+        for (; m_nodes[i].nextSame != 0; i = m_nodes[i].nextSame)
+            ++steps;
+        m_nodes[i].nextSame = child;
+    }
+    if (t != 0)
+    {
+        if (!TableAdd(t, child))
+            DropTable(p); // searched child by child instead
+    }
+    else if (steps > kLargeScan)
+    {
+        BuildTable(p);
+    }
+}
+
+bool Document::AppendSection(NameId name, INT32 num, bool bHasNum)
+{
+    const Index p = Cursor();
+    try
+    {
+        const Index first = FirstNamed(p, name);
+        RoomForOneMore(m_nodes);
+        RoomForOneMore(m_path);
+        const void* dom = nullptr;
+        if (Parsed())
+        {
+            pugi::xml_node element = Dom(p).append_child(Name(name).text);
+            if (!element)
+                return false;
+            if (bHasNum)
+            {
+                // "%d"; the instance read back from the text is the one written.
+                char text[16];
+                const std::to_chars_result r = std::to_chars(text, text + sizeof text, num);
+                pugi::xml_attribute attr = element.append_attribute("Num");
+                bHasNum = static_cast<bool>(attr);
+                if (!attr.set_value(text, static_cast<std::size_t>(r.ptr - text)))
+                    num = 0;
+            }
+            dom = Stored(element);
+        }
+        const Index i = NewNode(name, num, bHasNum);
+        m_nodes[i].ptr = dom;
+        Link(p, i, first);
+        m_bound += PrintBound(name, bHasNum, num);
+        m_indents += 2 * (m_path.size() - 1);
+        if (bHasNum)
+            Enter(i);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool Document::CursorEmpty() const
+{
+    const Node& n = m_nodes[Cursor()];
+    if (!Parsed())
+        return !(n.bits & kText) && n.first == 0;
+    pugi::xml_node dom = Dom(Cursor());
+    return !dom.first_child() && !HasOwnText(dom);
+}
+
+void Document::RemoveCursor()
+{
+    const Index x = Cursor();
+    Level& up = m_path[m_path.size() - 2];
+    const Index p = up.node;
+    EnsureLinked(p);
+    const Node victim = m_nodes[x];
+    Node& parent = m_nodes[p];
+
+    // The children of the name stay linked.
+    Index before = 0; // the child of the name before it
+    if (victim.bits & kFirstOfName)
+    {
+        if (victim.nextSame != 0)
+            m_nodes[victim.nextSame].bits |= kFirstOfName;
+    }
+    else
+    {
+        before = FirstNamed(p, victim.name);
+        while (m_nodes[before].nextSame != x)
+            before = m_nodes[before].nextSame;
+        m_nodes[before].nextSame = victim.nextSame;
+    }
+    // The last child leaves its parent's tables as they were before it came;
+    // any other invalidates them.
+    if (const std::uint32_t t = TableOf(p))
+    {
+        if (parent.last == x)
+            TableRemoveLast(t, x, before);
+        else
+            DropTable(p);
+    }
+    if (victim.prev != 0)
+        m_nodes[victim.prev].next = victim.next;
+    else
+        parent.first = victim.next;
+    if (victim.next != 0)
+        m_nodes[victim.next].prev = victim.prev;
+    else
+        parent.last = victim.prev;
+    if (up.hint == x)
+        up.hint = victim.next;
+
+    if (Parsed())
+        Dom(p).remove_child(Dom(x));
+    if (victim.first != 0)
+        DropTablesUnder(x);
+    m_path.pop_back();
+    // What a writer does with a section it opened and left empty: the node is
+    // the last one made, and its place is given back.
+    if (x + 1 == m_nodes.size() && victim.first == 0)
+    {
+        m_nodes.pop_back();
+        if (!Parsed())
+        {
+            m_bound -= PrintBound(victim.name, (victim.bits & kHasNum) != 0, victim.num);
+            m_indents -= 2 * (m_path.size() - 1);
+        }
+    }
+}
+
+// --- values ------------------------------------------------------------------------------
+
+const char* Document::TextOf(Index child) const
+{
+    const Node& n = m_nodes[child];
+    if (!Parsed())
+    {
+        if (n.bits & kText)
+            return static_cast<const char*>(n.ptr);
+        return n.first != 0 ? "" : nullptr;
+    }
+    // Its own text is what the first child would be had the text not been
+    // kept in the element.
+    pugi::xml_node value = Dom(child);
+    const char* own = value.value();
+    if (*own != '\0')
+        return own;
+    pugi::xml_node first = value.first_child();
+    if (first && first.type() == pugi::node_element)
+        return ""; // its own empty text or the element's: "" either way
+    if (value.text().data() == value)
+        return own;
+    return first ? first.value() : nullptr;
+}
+
+const char* Document::CopyText(const char* szText, std::size_t len, bool bPrinted)
+{
+    if (!m_texts)
+        m_texts = std::make_unique<TextStore>();
+    if (!bPrinted)
+    {
+        char* copy = m_texts->Allocate(len + 1);
+        std::memcpy(copy, szText, len);
+        copy[len] = '\0';
+        return copy;
+    }
+    char* block = m_texts->Allocate(sizeof(TextHeader) + len + 1);
+    char* copy = block + sizeof(TextHeader);
+    std::memcpy(copy, szText, len);
+    copy[len] = '\0';
+    std::size_t printed = len;
+    for (std::size_t i = 0; i < len; ++i)
+        printed += kEscapeExtra[static_cast<unsigned char>(szText[i])];
+    const TextHeader h{static_cast<std::uint32_t>(len), static_cast<std::uint32_t>(printed)};
+    std::memcpy(block, &h, sizeof h);
+    return copy;
+}
+
+bool Document::SetText(Index child, const char* szText, std::size_t len)
+{
+    try
+    {
+        if (!Parsed())
+        {
+            Node& n = m_nodes[child];
+            // An element's first child is an element, which keeps no text.
+            if ((n.bits & kText) || n.first == 0)
+            {
+                n.ptr = CopyText(szText, len, true);
+                n.bits |= kText;
+                m_bound += HeaderOf(n.ptr).printed;
+            }
+            return true;
+        }
+        pugi::xml_node value = Dom(child);
+        if (HasOwnText(value))
+            value.text().set(szText, len);
+        else if (pugi::xml_node first = value.first_child())
+            first.set_value(szText, len);
+        else // only a parsed document holds a value without text; give it one
+            value.append_child(pugi::node_pcdata).set_value(szText, len);
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool Document::AppendValue(NameId name, const char* szText, std::size_t len, bool bKnownAbsent)
+{
+    const Index p = Cursor();
+    try
+    {
+        const Index first = bKnownAbsent ? 0 : FirstNamed(p, name);
+        RoomForOneMore(m_nodes);
+        const void* ptr;
+        bool bText = true;
+        if (Parsed())
+        {
+            pugi::xml_node element = Dom(p).append_child(Name(name).text);
+            if (!element)
+                return false;
+            bText = element.append_child(pugi::node_pcdata).set_value(szText, len);
+            ptr = Stored(element);
+        }
+        else
+        {
+            ptr = CopyText(szText, len, true);
+        }
+        const Index i = NewNode(name, 0, false);
+        Node& n = m_nodes[i];
+        n.ptr = ptr;
+        if (!Parsed())
+        {
+            n.bits |= kText;
+            m_bound += PrintBound(name, false, 0) + HeaderOf(ptr).printed;
+            m_indents += 2 * (m_path.size() - 1);
+        }
+        Link(p, i, first);
+        return bText;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+// --- tables ------------------------------------------------------------------------------
+
+std::uint32_t Document::TableOf(Index p) const
+{
+    return m_nodes[p].bits >> kTableShift;
+}
+
+void Document::BuildTable(Index p)
+{
+    try
+    {
+        std::size_t count = 0;
+        for (Index i = m_nodes[p].first; i != 0; i = m_nodes[i].next)
+            ++count;
+        std::uint32_t t;
+        if (!m_freeTables.empty())
+        {
+            t = m_freeTables.back();
+            m_freeTables.pop_back();
+        }
+        else
+        {
+            m_tables.emplace_back();
+            t = static_cast<std::uint32_t>(m_tables.size());
+        }
+        Table& table = m_tables[t - 1];
+        table.names.assign(SlotsFor(count), NameSlot{0, 0});
+        table.sections.assign(SlotsFor(count), 0);
+        table.nameCount = table.sectionCount = 0;
+        m_nodes[p].bits = (m_nodes[p].bits & ((1U << kTableShift) - 1)) | (t << kTableShift);
+        for (Index i = m_nodes[p].first; i != 0; i = m_nodes[i].next)
+        {
+            if (!TableAdd(t, i))
+                throw std::bad_alloc();
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        DropTable(p); // searched child by child instead
+    }
+}
+
+void Document::DropTable(Index p)
+{
+    const std::uint32_t t = TableOf(p);
+    if (t == 0)
+        return;
+    m_nodes[p].bits &= (1U << kTableShift) - 1;
+    Table& table = m_tables[t - 1];
+    std::vector<NameSlot>().swap(table.names);
+    std::vector<Index>().swap(table.sections);
+    m_freeTables.push_back(t);
+}
+
+void Document::DropTablesUnder(Index top)
+{
+    std::vector<Index> todo{top};
+    while (!todo.empty())
+    {
+        const Index n = todo.back();
+        todo.pop_back();
+        DropTable(n);
+        for (Index i = m_nodes[n].first; i != 0; i = m_nodes[i].next)
+        {
+            if (m_nodes[i].first != 0)
+                todo.push_back(i);
+        }
+    }
+}
+
+Document::NameSlot* Document::TableNameSlot(std::uint32_t t, NameId name)
+{
+    Table& table = m_tables[t - 1];
+    const std::size_t mask = table.names.size() - 1;
+    for (std::size_t s = Mix(name) & mask; table.names[s].first != 0; s = (s + 1) & mask)
+    {
+        if (m_nodes[table.names[s].first].name == name)
+            return &table.names[s];
+    }
+    return nullptr;
+}
+
+Document::Index Document::TableName(std::uint32_t t, NameId name)
+{
+    const NameSlot* slot = TableNameSlot(t, name);
+    return slot ? slot->first : 0;
+}
+
+Document::Index Document::TableSection(std::uint32_t t, NameId name, INT32 num) const
+{
+    const Table& table = m_tables[t - 1];
+    const std::size_t mask = table.sections.size() - 1;
+    for (std::size_t s = SectionHash(name, num) & mask; table.sections[s] != 0; s = (s + 1) & mask)
+    {
+        const Node& n = m_nodes[table.sections[s]];
+        if (n.name == name && n.num == num)
+            return table.sections[s];
+    }
+    return 0;
+}
+
+// Rehashes the entries of `slots` into a table for one more than `count`.
+template <class Slot, class Key, class Hash>
+void Rehash(std::vector<Slot>& slots, std::size_t count, Key key, Hash hash)
+{
+    std::vector<Slot> old(SlotsFor(count + 1), Slot{});
+    old.swap(slots);
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& entry : old)
+    {
+        if (key(entry) == 0)
+            continue;
+        std::size_t s = hash(entry) & mask;
+        while (key(slots[s]) != 0)
+            s = (s + 1) & mask;
+        slots[s] = entry;
+    }
+}
+
+bool Document::TableAdd(std::uint32_t t, Index child)
+{
+    Table& table = m_tables[t - 1];
+    const Node& c = m_nodes[child];
+    try
+    {
+        if ((table.nameCount + 1) * 2 > table.names.size())
+            Rehash(
+                table.names, table.nameCount, [](const NameSlot& e) { return e.first; },
+                [this](const NameSlot& e) { return Mix(m_nodes[e.first].name); });
+        std::size_t mask = table.names.size() - 1;
+        std::size_t s = Mix(c.name) & mask;
+        while (table.names[s].first != 0 && m_nodes[table.names[s].first].name != c.name)
+            s = (s + 1) & mask;
+        if (table.names[s].first == 0)
+        {
+            table.names[s] = NameSlot{child, child};
+            ++table.nameCount;
+        }
+        else
+        {
+            table.names[s].last = child; // children are added in order
+        }
+        if (!(c.bits & kHasNum))
+            return true;
+        if ((table.sectionCount + 1) * 2 > table.sections.size())
+            Rehash(
+                table.sections, table.sectionCount, [](Index e) { return e; },
+                [this](Index e) { return SectionHash(m_nodes[e].name, m_nodes[e].num); });
+        mask = table.sections.size() - 1;
+        s = SectionHash(c.name, c.num) & mask;
+        while (table.sections[s] != 0 &&
+               !(m_nodes[table.sections[s]].name == c.name && m_nodes[table.sections[s]].num == c.num))
+            s = (s + 1) & mask;
+        if (table.sections[s] == 0)
+        {
+            table.sections[s] = child;
+            ++table.sectionCount;
+        }
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+// Removes the entry at `at` by backward shift, which keeps every probe
+// sequence unbroken.
+template <class Slot, class Key, class Hash>
+void EraseSlot(std::vector<Slot>& slots, std::size_t at, Key key, Hash hash)
+{
+    const std::size_t mask = slots.size() - 1;
+    std::size_t hole = at;
+    for (std::size_t j = (at + 1) & mask; key(slots[j]) != 0; j = (j + 1) & mask)
+    {
+        if (!StaysPut(hole, j, hash(slots[j]) & mask))
+        {
+            slots[hole] = slots[j];
+            hole = j;
+        }
+    }
+    slots[hole] = Slot{};
+}
+
+void Document::TableRemoveLast(std::uint32_t t, Index child, Index before)
+{
+    Table& table = m_tables[t - 1];
+    const Node& c = m_nodes[child];
+    std::size_t mask = table.names.size() - 1;
+    std::size_t s = Mix(c.name) & mask;
+    while (table.names[s].first != 0 && m_nodes[table.names[s].first].name != c.name)
+        s = (s + 1) & mask;
+    if (table.names[s].first == child)
+    {
+        EraseSlot(
+            table.names, s, [](const NameSlot& e) { return e.first; },
+            [this](const NameSlot& e) { return Mix(m_nodes[e.first].name); });
+        --table.nameCount;
+    }
+    else if (table.names[s].first != 0)
+    {
+        table.names[s].last = before;
+    }
+    if (!(c.bits & kHasNum))
+        return;
+    mask = table.sections.size() - 1;
+    s = SectionHash(c.name, c.num) & mask;
+    while (table.sections[s] != 0 && table.sections[s] != child &&
+           !(m_nodes[table.sections[s]].name == c.name && m_nodes[table.sections[s]].num == c.num))
+        s = (s + 1) & mask;
+    if (table.sections[s] == child)
+    {
+        EraseSlot(
+            table.sections, s, [](Index e) { return e; },
+            [this](Index e) { return SectionHash(m_nodes[e].name, m_nodes[e].num); });
+        --table.sectionCount;
+    }
+}
+
+// --- text --------------------------------------------------------------------------------
+
+// pugixml's indented print of the same elements: each element starts on a
+// new line, indented by its depth, unless it follows a text; a text follows
+// its start tag directly and the end tag follows it directly; an element
+// without text or children closes itself with " />".
+template <class Sink>
+void Document::Emit(Sink& sink, Index top, bool bWhole) const
+{
+    constexpr unsigned kNewline = 1;
+    constexpr unsigned kIndent = 2;
+    unsigned flags = kIndent;
+    unsigned depth = 0;
+    const Index root = bWhole ? 0 : top;
+    Index node = bWhole ? m_nodes[0].first : top;
+    std::vector<Index> open;
+    while (node != 0)
+    {
+        if (flags & kNewline)
+            sink.Put('\n');
+        if (flags & kIndent)
+            sink.Indent(depth);
+        flags = kNewline | kIndent;
+        const Node& n = m_nodes[node];
+        const NameText name = Name(n.name);
+        sink.Put('<');
+        if (name.len != 0)
+            sink.Put(name.text, name.len);
+        else
+            sink.Put(":anonymous", 10);
+        if (n.bits & kHasNum)
+        {
+            sink.Put(" Num=\"", 6);
+            sink.Number(n.num);
+            sink.Put('"');
+        }
+        bool bClose = false;
+        if ((n.bits & kText) || n.first != 0)
+        {
+            sink.Put('>');
+            open.push_back(node);
+            ++depth;
+            if (n.bits & kText)
+            {
+                const TextHeader h = HeaderOf(n.ptr);
+                sink.Text(static_cast<const char*>(n.ptr), h.len, h.printed);
+                flags = 0;
+            }
+            if (n.first != 0)
+            {
+                node = n.first;
+                continue;
+            }
+            bClose = true;
+        }
+        else
+        {
+            sink.Put(" />", 3);
+        }
+        // On to the next element: a sibling, else close the open ones.
+        for (;;)
+        {
+            if (!bClose)
+            {
+                if (node == root)
+                {
+                    node = 0;
+                    break;
+                }
+                if (m_nodes[node].next != 0)
+                {
+                    node = m_nodes[node].next;
+                    break;
+                }
+                if (open.empty())
+                {
+                    node = 0;
+                    break;
+                }
+            }
+            bClose = false;
+            node = open.back();
+            open.pop_back();
+            --depth;
+            if (flags & kNewline)
+                sink.Put('\n');
+            if (flags & kIndent)
+                sink.Indent(depth);
+            const NameText closing = Name(m_nodes[node].name);
+            sink.Put("</", 2);
+            if (closing.len != 0)
+                sink.Put(closing.text, closing.len);
+            else
+                sink.Put(":anonymous", 10);
+            sink.Put('>');
+            flags = kNewline | kIndent;
+        }
+    }
+    if (flags & kNewline)
+        sink.Put('\n');
+}
+
+void Document::Write(std::string& out, bool bWhole, const char* indent, bool bDeclaration) const
+{
+    out.clear();
+    const Index top = bWhole ? 0 : Cursor();
+    if (Parsed())
+    {
+        PugiStringWriter writer(out);
+        if (bDeclaration)
+            m_dom->save(writer, indent, pugi::format_indent, pugi::encoding_utf8);
+        else
+            Dom(top).print(writer, indent, pugi::format_indent | pugi::format_no_declaration);
+        return;
+    }
+    static constexpr std::string_view kDeclaration = "<?xml version=\"1.0\"?>\n";
+    const std::string_view step(indent);
+    // Sized once, by a bound no print of this document can pass.
+    out.resize(kDeclaration.size() + m_bound + m_indents * step.size());
+    WritingSink write{out.data(), step};
+    if (bDeclaration)
+        write.Put(kDeclaration.data(), kDeclaration.size());
+    Emit(write, top, top == 0);
+    out.resize(static_cast<std::size_t>(write.at - out.data()));
+}
+
+} // namespace xmlstore

@@ -1,0 +1,182 @@
+// The store's document: one light tree of its own, whatever the document's
+// source. Private to the store.
+//
+// Every element is a Node in one array (the document node first), linked to
+// its parent's other children and to the next child of the same name, with
+// its name as a number (LabelNames.h) and its instance ("Num") as an integer.
+//
+//  - A document built through the store lives in the tree alone: a value's
+//    text is kept in the document's own text store (one arena per document),
+//    and the text is printed straight from the tree into a string sized once,
+//    byte for byte as pugixml prints the same elements.
+//  - A parsed document stays a pugixml tree, which keeps the texts and prints
+//    it; the tree of Nodes is its index, built in one walk when it is parsed,
+//    and every change goes to both.
+//
+// Look-ups among the cursor's children compare numbers: a 64-bit filter of
+// the names present rules most absent names out at once, a search resumes
+// where the previous one left off (values are mostly read in the order they
+// were written), and a section found to have many children gets hashed
+// tables of its names and (name, instance) pairs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "LabelNames.h"
+#include "platform/Types.h"
+
+namespace xmlstore
+{
+
+class Document
+{
+public:
+    using Index = std::uint32_t; // a node; 0, the document node, stands for none among children
+
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // The content of `text`, or of the file's bytes, parsed with the store's
+    // options; false when it does not parse, and the document is then empty
+    // (and built).
+    bool Parse(const char* text);
+    bool ParseBuffer(const std::string& bytes);
+
+    // --- names ----------------------------------------------------------------------------
+    // The number of a name given as a string (numbered here when no label has it).
+    bool Intern(const char* szName, NameId* pId);
+    // The same without numbering it: false when no element can have the name.
+    bool FindName(const char* szName, NameId* pId) const;
+    NameText Name(NameId id) const
+    {
+        const std::uint32_t labels = LabelNameCount();
+        return id < labels ? LabelNameText(id) : m_extraNames[id - labels];
+    }
+
+    // --- cursor ---------------------------------------------------------------------------
+    bool AtRoot() const { return m_path.size() == 1; }
+    // The cursor is a section of that name and instance.
+    bool CursorIs(NameId name, INT32 num) const;
+    const char* CursorName() const;
+    // The first child of the cursor with that name and instance, or 0.
+    Index FindSection(NameId name, INT32 num);
+    // The cursor moves to its child, or back to its parent.
+    void Enter(Index child);
+    void Leave();
+    // Appends an element to the cursor's children: with an instance it becomes
+    // the cursor, without one the cursor stays. False: no memory.
+    bool AppendSection(NameId name, INT32 num, bool bHasNum);
+    // Removes the cursor (never the document node) with everything in it; the
+    // cursor moves to the parent.
+    void RemoveCursor();
+    // The cursor has no children of any kind (its own text counts as one).
+    bool CursorEmpty() const;
+
+    // --- values ---------------------------------------------------------------------------
+    // The first child of the cursor with that name, or 0.
+    Index FindFirst(NameId name);
+    // The next child of the same name, or 0.
+    Index NextSame(Index child) const { return m_nodes[child].nextSame; }
+    // The text of a child as the reads see it: its own text, else that of its
+    // first child ("" for an element), or nullptr when it has neither.
+    const char* TextOf(Index child) const;
+    // Replaces the text of the child: its own, else its first child's (an
+    // element keeps none), else it is given one. False: no memory.
+    bool SetText(Index child, const char* szText, std::size_t len);
+    // Appends a value: an element with one text (bKnownAbsent: the caller
+    // found no child of the name). False: no memory.
+    bool AppendValue(NameId name, const char* szText, std::size_t len, bool bKnownAbsent);
+
+    // --- text -----------------------------------------------------------------------------
+    // The document (bWhole) or the cursor's element, as pugixml's indented
+    // form prints it with `indent` per level, after the declaration line when
+    // asked.
+    void Write(std::string& out, bool bWhole, const char* indent, bool bDeclaration) const;
+
+private:
+    // An element, or the document node (index 0).
+    struct Node
+    {
+        NameId name;
+        INT32 num; // the instance, when kHasNum
+        Index first, last, next, prev; // element children and siblings
+        Index nextSame;                // the next sibling of the same name
+        std::uint32_t bits;            // flags below kTableShift, a table's number + 1 above
+        std::uint64_t filter;          // a bit for each name among the children
+        const void* ptr;               // built: its text (kText); parsed: its pugixml element
+    };
+    // A section on the way down to the cursor, and where the next search
+    // among its children begins (0: at the first).
+    struct Level
+    {
+        Index node;
+        Index hint;
+    };
+    struct NameSlot
+    {
+        Index first; // 0: empty
+        Index last;
+    };
+    struct Table;
+    class TextStore;
+    template <class Sink>
+    void Emit(Sink& sink, Index top, bool bWhole) const;
+    std::size_t PrintBound(NameId name, bool bHasNum, INT32 num) const;
+
+    void Clear();
+    bool BuildIndex(std::size_t bytes);
+    NameId InternOther(const char* szName, std::size_t len);
+    bool Parsed() const { return m_dom != nullptr; }
+    Index Cursor() const { return m_path.back().node; }
+    Index& Hint() { return m_path.back().hint; }
+    pugi::xml_node Dom(Index i) const;
+
+    // Links a new node as the last child of p; `first`: the first child of
+    // its name already there, or 0.
+    void Link(Index p, Index child, Index first);
+    // The first child of p with the name (no hint kept), or 0.
+    Index FirstNamed(Index p, NameId name);
+    Index ScanFor(Index p, NameId name, Index from, std::uint32_t* pScanned) const;
+    void EnsureLinked(Index p);
+    Index NewNode(NameId name, INT32 num, bool bHasNum);
+    const char* CopyText(const char* szText, std::size_t len, bool bPrinted);
+
+    // Tables of sections with many children.
+    std::uint32_t TableOf(Index p) const;
+    void BuildTable(Index p);
+    void DropTable(Index p);
+    NameSlot* TableNameSlot(std::uint32_t t, NameId name);
+    Index TableName(std::uint32_t t, NameId name);
+    Index TableSection(std::uint32_t t, NameId name, INT32 num) const;
+    bool TableAdd(std::uint32_t t, Index child);
+    // The parent's last child, `before` the child of its name before it.
+    void TableRemoveLast(std::uint32_t t, Index child, Index before);
+    void DropTablesUnder(Index p);
+
+    std::vector<Node> m_nodes;
+    std::vector<Level> m_path; // the document node .. the cursor
+    std::vector<Table> m_tables;
+    std::vector<std::uint32_t> m_freeTables;
+    std::unique_ptr<TextStore> m_texts;
+    // Names no label has: their strings and numbers.
+    std::vector<NameText> m_extraNames;
+    std::unordered_map<std::string_view, NameId> m_extraIds;
+    std::unique_ptr<pugi::xml_document> m_dom;
+    // Built: the most a print may take, indentation aside, and the number of
+    // indentation steps it may take (both only grow but for a section
+    // removed as soon as it was made).
+    std::size_t m_bound = 1;
+    std::size_t m_indents = 0;
+};
+
+} // namespace xmlstore
