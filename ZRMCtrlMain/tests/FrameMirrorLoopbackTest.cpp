@@ -17,6 +17,7 @@
 
 #include "LinkTestSupport.h"
 #include "LoopbackFrame.h"
+#include "LoopbackFrameModel.h"
 #include "ctrlmain/CtrlFrameModel.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
@@ -41,22 +42,6 @@ struct RegisteredLink
     ~RegisteredLink() { RemoveFrameLinkEntries(); }
     FrameComm link;
 };
-
-// The settings and the status of a whole frame as the model writes them,
-// in one document: what the frame answers to a full state query.
-std::string WholeFrameAnswer(FrameSettings& settings, FrameStatus& status)
-{
-    eSysErrors err = eERR_OK;
-    FrameXMLData doc(nullptr, &err);
-    doc.CreateAndSelectSection(eFrameSettings, 0, true);
-    doc.SetXMLType(XML_RESPONSE);
-    settings.ToXML(doc, XML_QUERY_ALL, true);
-    status.ToXML(doc, XML_QUERY_ALL, true);
-    doc.UnSelectSection(eFrameSettings, 0);
-    std::string text;
-    doc.GetXMLString(text, true, false);
-    return text;
-}
 
 // A tree's own document (settings or status), for comparing two trees.
 template <typename Tree>
@@ -166,7 +151,7 @@ TEST(FrameMirrorLoopback, ConnectQueriesTheWholeFrameIntoTheMirror)
     TiedFrame tied;
     SourceFrame source;
     LoopbackFrame frame;
-    frame.SetQueryAnswer(WholeFrameAnswer(*source.settings, *source.status));
+    frame.SetQueryAnswer(LoopbackFrameModel::WholeFrameDocument(*source.settings, *source.status));
 
     RegisteredLink registered(true);
     FrameComm& main = registered.link;
@@ -242,7 +227,8 @@ TEST(FrameMirrorLoopback, CommandsMadeDuringTheQueryGoOutInOrderAfterIt)
     SourceFrame source;
     LoopbackFrame frame;
     // The whole frame arrives after a pause long enough for the commands.
-    LoopbackFrame::Answer slow = LoopbackFrame::Reply(WholeFrameAnswer(*source.settings, *source.status));
+    LoopbackFrame::Answer slow =
+        LoopbackFrame::Reply(LoopbackFrameModel::WholeFrameDocument(*source.settings, *source.status));
     slow.delayMs = 200;
     frame.Script(LoopbackFrame::kMain, slow);
 

@@ -340,52 +340,45 @@ extern "C" const char* __tsan_default_suppressions()
 }
 #endif
 
+namespace
+{
+// Runs one part of main; an error code or exception it throws is reported on
+// standard output. False when it threw.
+template <typename Part>
+bool RunReported(Part part)
+{
+    try
+    {
+        part();
+        return true;
+    }
+    catch (tag_eSysErrors code)
+    {
+        std::printf("Exception occurred. #%d\n", static_cast<int>(code));
+    }
+    catch (int code)
+    {
+        std::printf("Exception occurred. #%d\n", code);
+    }
+    catch (const std::exception& e)
+    {
+        std::printf("Exception occurred: %s\n", e.what());
+    }
+    std::fflush(stdout);
+    return false;
+}
+} // namespace
+
 int RunController(int argc, char** argv, ControllerSetup setup)
 {
     int iStatus = 0;
-    auto reportCode = [&](long code) {
-        std::printf("Exception occurred. #%ld\n", code);
-        std::fflush(stdout);
-        iStatus = 1;
-    };
-    auto reportText = [&](const char* szWhat) {
-        std::printf("Exception occurred: %s\n", szWhat);
-        std::fflush(stdout);
-        iStatus = 1;
-    };
     ControllerProcess process(std::move(setup));
-    try
-    {
-        process.StartUp(argc, argv);
-        iStatus = process.Exec();
-    }
-    catch (tag_eSysErrors code)
-    {
-        reportCode(code);
-    }
-    catch (int code)
-    {
-        reportCode(code);
-    }
-    catch (const std::exception& e)
-    {
-        reportText(e.what());
-    }
-    try
-    {
-        process.ShutDown();
-    }
-    catch (tag_eSysErrors code)
-    {
-        reportCode(code);
-    }
-    catch (int code)
-    {
-        reportCode(code);
-    }
-    catch (const std::exception& e)
-    {
-        reportText(e.what());
-    }
+    if (!RunReported([&] {
+            process.StartUp(argc, argv);
+            iStatus = process.Exec();
+        }))
+        iStatus = 1;
+    if (!RunReported([&] { process.ShutDown(); }))
+        iStatus = 1;
     return iStatus;
 }

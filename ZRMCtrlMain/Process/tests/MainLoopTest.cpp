@@ -184,7 +184,8 @@ TEST_F(MainLoopTest, ALostFrameClosesAllThreeAndIsReconnectedAndQueriedAgain)
     EXPECT_EQ(Count(pFrame->Received(LoopbackFrame::kMain), "<CmdType>3</CmdType>"), 2);
     for (int pass = 0; pass < 5; ++pass)
         loop->RunPass();
-    EXPECT_EQ(Count(pFrame->Received(LoopbackFrame::kMain), "<Query>2</Query>"), 0) << "the key-state query was dropped";
+    EXPECT_EQ(Count(pFrame->Received(LoopbackFrame::kMain), "<Query>2</Query>"), 0)
+        << "the key-state query was dropped";
     EXPECT_FALSE(loop->HasProbeSocket()) << "dropped after a successful reconnect";
 }
 
@@ -352,7 +353,8 @@ TEST_F(MainLoopTest, ThePanelsAreCheckedOnceAfterTheirPassesUnlessAnUpgradeRuns)
     panel.connectTimeout = 126;
     LogCapture log;
     loop->RunPass();
-    EXPECT_EQ(panel.Calls(), (std::vector<std::string>{"code state 1", "code state 7", "code state 3", "code state 5"}));
+    EXPECT_EQ(panel.Calls(),
+              (std::vector<std::string>{"code state 1", "code state 7", "code state 3", "code state 5"}));
     EXPECT_NE(log.All().find("Check for panel's that are not connected"), std::string::npos);
     loop->RunPass();
     EXPECT_EQ(panel.Calls().size(), 4u) << "once per process";

@@ -11,6 +11,7 @@
 
 #include "NonVolatileStorage/NVMgr.h"
 #include "NonVolatileStorage/SystemVars.h"
+#include "LoopbackFrame.h"
 #include "ctrlmain/FrameLinkSocket.h"
 #include "ctrlmain/FrameLinkWiring.h"
 #include "ctrlmain/GenericMutex.h"
@@ -135,6 +136,24 @@ void CountingClock::Clear()
     m_sleeps.clear();
 }
 
+std::vector<std::string> CallLog::Calls() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_calls;
+}
+
+void CallLog::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_calls.clear();
+}
+
+void CallLog::Record(std::string call)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_calls.push_back(std::move(call));
+}
+
 int RecordingRunner::Run(const QString& program, const QStringList& args, int iTimeoutMs)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -223,42 +242,6 @@ void FakeNics::Set(eNICNum e, const Nic& nic)
     m_nics[e == NIC0 ? 0 : 1] = nic;
 }
 
-std::vector<std::string> FakeNics::Calls() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_calls;
-}
-
-void FakeNics::Clear()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_calls.clear();
-}
-
-void FakeNics::Record(std::string call)
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_calls.push_back(std::move(call));
-}
-
-std::vector<std::string> RecordingMenu::Calls() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_calls;
-}
-
-void RecordingMenu::Clear()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_calls.clear();
-}
-
-void RecordingMenu::Record(std::string call)
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_calls.push_back(std::move(call));
-}
-
 RecordingPanel::RecordingPanel()
 {
     SetHWPanel(this);
@@ -277,24 +260,6 @@ int RecordingPanel::UpdateTBarSliderLEDs(ePanelType ePanel, int iInstance, int i
     Record("tbar " + std::to_string(ePanel) + " " + std::to_string(iInstance) + " " + std::to_string(iPosition) +
            " " + std::to_string(eDirection) + (bClear ? " clear" : ""));
     return 0;
-}
-
-std::vector<std::string> RecordingPanel::Calls() const
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_calls;
-}
-
-void RecordingPanel::Clear()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_calls.clear();
-}
-
-void RecordingPanel::Record(std::string call)
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_calls.push_back(std::move(call));
 }
 
 TestLinks::TestLinks()
@@ -342,14 +307,7 @@ UINT32 MirrorSlotModule(int slot)
 
 bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!cond())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return LoopbackFrame::WaitFor(cond, limit);
 }
 
 void AimLinksAt(UINT32 uiAddr, UINT32 uiPort, UINT32 uiAsyncPort, UINT32 uiFastPort)

@@ -63,6 +63,21 @@ private:
     std::vector<unsigned> m_sleeps;
 };
 
+// The calls a fake was asked, one line each, from any thread.
+class CallLog
+{
+public:
+    std::vector<std::string> Calls() const;
+    void Clear();
+
+protected:
+    void Record(std::string call);
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_calls;
+};
+
 // Records "program arg arg..." for every run, answers `exitCode`.
 class RecordingRunner : public ProcessRunner
 {
@@ -88,7 +103,7 @@ public:
 };
 
 // Two network interfaces whose state the test sets; records every change.
-class FakeNics : public BNicManager
+class FakeNics : public BNicManager, public CallLog
 {
 public:
     struct Nic
@@ -120,22 +135,18 @@ public:
     void setStaticNicDefaultGateway(eNICNum e, const QHostAddress& a) override;
 
     void Set(eNICNum e, const Nic& nic);
-    std::vector<std::string> Calls() const;
-    void Clear();
     // Whether the restart ran under the hardware and frame-link locks with
     // the main loop told to keep away.
     std::atomic<bool> restartUnderLocks{false};
 
 private:
-    void Record(std::string call);
     mutable std::mutex m_lock;
     Nic m_nics[2];
-    std::vector<std::string> m_calls;
     BNicManager* m_pPrevious;
 };
 
 // The menu's network reports, as lines.
-class RecordingMenu : public MenuCtrlInterfaceIF
+class RecordingMenu : public MenuCtrlInterfaceIF, public CallLog
 {
 public:
     RecordingMenu() { SetMenuCtrlInterface(this); }
@@ -154,17 +165,10 @@ public:
     {
         Record("mode " + std::to_string(e) + " " + std::to_string(m));
     }
-    std::vector<std::string> Calls() const;
-    void Clear();
-
-private:
-    void Record(std::string call);
-    mutable std::mutex m_lock;
-    std::vector<std::string> m_calls;
 };
 
 // A panel manager that records what it is asked, installed while it lives.
-class RecordingPanel : public PanelManager
+class RecordingPanel : public PanelManager, public CallLog
 {
 public:
     RecordingPanel();
@@ -182,19 +186,12 @@ public:
     void HandleJoystick() override { ++joystickPolls; }
     int UpdateTBarSliderLEDs(ePanelType ePanel, int iInstance, int iPosition, eTBARDirection eDirection,
                              bool bClear) override;
-    std::vector<std::string> Calls() const;
-    void Clear();
 
     std::atomic<int> connectTimeout{0};
     std::atomic<int> resets{0};
     std::atomic<bool> singleUpgrade{false};
     std::atomic<bool> globalUpgrade{false};
     std::atomic<int> joystickPolls{0};
-
-private:
-    void Record(std::string call);
-    mutable std::mutex m_lock;
-    std::vector<std::string> m_calls;
 };
 
 // Three links of the test's own (the process's links stop for good at

@@ -12,6 +12,12 @@ namespace
 constexpr XPTInput kSlot1Inputs[] = {XPTInput_SLOT1_IN0, XPTInput_SLOT1_IN1, XPTInput_SLOT1_IN2,
                                      XPTInput_SLOT1_IN3, XPTInput_SLOT1_IN4};
 constexpr unsigned kInputCount = sizeof kSlot1Inputs / sizeof kSlot1Inputs[0];
+
+void Take(SrcSettings& src, unsigned input)
+{
+    src.SetSrcType(SrcType_XPTInput);
+    src.SetXPTInput(kSlot1Inputs[input]);
+}
 } // namespace
 
 std::string LoopbackFrameDemo::Step()
@@ -24,33 +30,24 @@ std::string LoopbackFrameDemo::Step()
     case 0:
     {
         const unsigned input = round % kInputCount;
-        m_lastDocument = m_model.Change([&](FrameSettings& s) {
-            SrcSettings& pgm = s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings;
-            pgm.SetSrcType(SrcType_XPTInput);
-            pgm.SetXPTInput(kSlot1Inputs[input]);
-        });
+        m_lastDocument = m_model.Change(
+            [&](FrameSettings& s) { Take(s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings, input); });
         std::snprintf(what, sizeof what, "M/E 1 programme takes slot 1 input %u", input + 1);
         break;
     }
     case 1:
     {
         const unsigned input = (round + 1) % kInputCount;
-        m_lastDocument = m_model.Change([&](FrameSettings& s) {
-            SrcSettings& pvw = s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PSTSrcSettings;
-            pvw.SetSrcType(SrcType_XPTInput);
-            pvw.SetXPTInput(kSlot1Inputs[input]);
-        });
+        m_lastDocument = m_model.Change(
+            [&](FrameSettings& s) { Take(s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PSTSrcSettings, input); });
         std::snprintf(what, sizeof what, "M/E 1 preview takes slot 1 input %u", input + 1);
         break;
     }
     default:
     {
         const unsigned input = (round + 2) % kInputCount;
-        m_lastDocument = m_model.Change([&](FrameSettings& s) {
-            SrcSettings& src = s.m_MECardSettings.m_AUXSettings[0].m_AuxSrcSettings;
-            src.SetSrcType(SrcType_XPTInput);
-            src.SetXPTInput(kSlot1Inputs[input]);
-        });
+        m_lastDocument = m_model.Change(
+            [&](FrameSettings& s) { Take(s.m_MECardSettings.m_AUXSettings[0].m_AuxSrcSettings, input); });
         std::snprintf(what, sizeof what, "aux 1 takes slot 1 input %u", input + 1);
         break;
     }
