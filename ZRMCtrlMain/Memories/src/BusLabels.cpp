@@ -250,7 +250,7 @@ void BusTranslator::RefreshBusInputInfoName(bool bTriggerUpdate)
     std::vector<int> buttons;
     {
         GenericMutexLock lock(m_Mutex);
-        for (int b = 1; b <= 20; ++b)
+        for (int b = BUTTON_1; b <= BUTTON_20; ++b)
         {
             const BusInputInfo& entry = m_pBusInfo[static_cast<size_t>(b)];
             if (entry.GetBusInType() == BT_FRAME_INPUT && entry.GetFrameInType() == SrcType_XPTInput)
@@ -266,7 +266,7 @@ int BusTranslator::TriggerUpdate()
     Frame* pFrame = GetFrame();
     if (!pFrame)
         return eERR_OK;
-    for (int b = 0; b <= 20; ++b)
+    for (int b = BUTTON_BLACK; b <= BUTTON_20; ++b)
         pFrame->BusInputChanged(b, true);
     for (int x = 0; x < XPTInput_TEST_IN; ++x)
     {

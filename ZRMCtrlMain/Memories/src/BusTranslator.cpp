@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "NonVolatileStorage/NVStoreFile.h"
@@ -308,28 +309,28 @@ void BusTranslator::InitAllButtonState()
             for (bool bKeyFill : {false, true})
             {
                 std::vector<BusInputInfo>& map = bKeyFill ? KeyFillMap(bIsLeft) : MainMap(bIsLeft);
-                SetBlack(map[0]);
-                for (int b = 1; b <= 60; ++b)
+                SetBlack(map[BUTTON_BLACK]);
+                for (int b = BUTTON_1; b <= BUTTON_60; ++b)
                     map[static_cast<size_t>(b)].SetBusInType(BT_ROUTE_NOT_ASSIGNED);
-                SetCrosspoint(map[61], XPTInput_FME0_PGM_RTN, Crosspoint_Mixer_Module);
-                SetCrosspoint(map[62], XPTInput_FME1_PGM_RTN, Crosspoint_Mixer_Module);
+                SetCrosspoint(map[BUTTON_ME1], XPTInput_FME0_PGM_RTN, Crosspoint_Mixer_Module);
+                SetCrosspoint(map[BUTTON_ME2], XPTInput_FME1_PGM_RTN, Crosspoint_Mixer_Module);
                 if (!bKeyFill)
-                    SetCrosspoint(map[71], XPTInput_FME0_PGM_RTN, Crosspoint_Mixer_Module);
-                SetCrosspoint(map[72], XPTInput_HME_PGM_RTN, Crosspoint_Mixer_Module);
+                    SetCrosspoint(map[BUTTON_ME1_SHIFT], XPTInput_FME0_PGM_RTN, Crosspoint_Mixer_Module);
+                SetCrosspoint(map[BUTTON_PRGM], XPTInput_HME_PGM_RTN, Crosspoint_Mixer_Module);
                 // The right main map's assign button is left as it is.
                 if (bIsLeft || bKeyFill)
                 {
                     if (bAssign)
-                        map[73].SetInputInfo(assign);
+                        map[BUTTON_ASSIGN].SetInputInfo(assign);
                     else
-                        SetCrosspoint(map[73], XPTInput_HME_MIX_RTN, Crosspoint_Mixer_Module);
+                        SetCrosspoint(map[BUTTON_ASSIGN], XPTInput_HME_MIX_RTN, Crosspoint_Mixer_Module);
                 }
             }
         }
-        const auto& defaults = bTessaro ? std::begin(kTessaroLeftMain) : std::begin(kStandardLeftMain);
-        const auto& end = bTessaro ? std::end(kTessaroLeftMain) : std::end(kStandardLeftMain);
-        for (auto it = defaults; it != end; ++it)
-            SetCrosspoint(m_pBusInfo[static_cast<size_t>(it->iButton)], it->eXPT, it->eModule);
+        const std::span<const DefaultButton> defaults =
+            bTessaro ? std::span<const DefaultButton>(kTessaroLeftMain) : std::span<const DefaultButton>(kStandardLeftMain);
+        for (const DefaultButton& d : defaults)
+            SetCrosspoint(m_pBusInfo[static_cast<size_t>(d.iButton)], d.eXPT, d.eModule);
     }
     RefreshBusInputInfoName(false);
 }
@@ -807,7 +808,7 @@ void BusTranslator::ValidateBusMap(SlotNumber eSlot)
     const ModuleType eFitted = pStatus->GetSlotModuleType(eSlot);
     CtrlBusElement unassigned;
     unassigned.InitToUnassigned();
-    for (int b = 1; b <= 20; ++b)
+    for (int b = BUTTON_1; b <= BUTTON_20; ++b)
     {
         // The first crosspoint entry of the button, in this order.
         bool bFound = false;

@@ -19,7 +19,7 @@ namespace
 constexpr int kUnnamedXPTs[] = {5, 7, 17, 29, 35, 37, 41, 45, 51, 53, 55, 57, 61, 69};
 constexpr int kStoredXPTNames = 71; // 0 to 70
 constexpr int kStoredSlots = 14;    // last known cards 0 to 13
-constexpr int kMapButtonsStored = 21;
+constexpr int kMapButtonsStored = BUTTON_20 + 1; // buttons 0 to 20
 constexpr size_t kMaxLabel = 8;
 
 bool IsStoredName(int iXPT)
