@@ -17,7 +17,7 @@
 #include <pugixml.hpp>
 
 #include "ctrlmain/FrameComm.h"
-#include "ctrlmain/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "frameobj/FrameTypes.h"
 #include "mixer/ME.h"
 #include "mixer/Trans.h"

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <exception>
 
 #include "platform/Log.h"
 
@@ -83,7 +84,19 @@ void BThread::Start(std::function<void()> fn)
         ErrorPrintf("BThread: no stop descriptor (errno %d); select-based waits will not wake on stop", errno);
     m_thread = std::thread([this, fn = std::move(fn)] {
         t_pCurrent = this;
-        fn();
+        // An exception ends the thread, never the process.
+        try
+        {
+            fn();
+        }
+        catch (const std::exception& e)
+        {
+            ErrorPrintf("BThread: the thread ended by an exception: %s", e.what());
+        }
+        catch (...)
+        {
+            ErrorPrintf("BThread: the thread ended by an exception");
+        }
         t_pCurrent = nullptr;
         m_bFinished = true;
     });

@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
@@ -28,6 +29,49 @@ LogState& State()
 {
     static LogState state;
     return state;
+}
+
+// The kept system and error lines. Its lock is a leaf: taken while a line
+// is delivered, and never around a call that logs.
+class SystemLog : public LogInterface
+{
+public:
+    void Keep(const LogLine& line)
+    {
+        if (!m_bKeep.load() || (line.channel != LogChannel::System && line.channel != LogChannel::Error))
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.push_back(line.text);
+        while (m_lines.size() > kSystemLogLines)
+            m_lines.pop_front();
+    }
+    void SetKeep(bool bKeep) { m_bKeep = bKeep; }
+    void ShowLog() override
+    {
+        for (const std::string& text : Lines())
+            DiagnosticPrintf("%s", text.c_str());
+    }
+    void ClearLog() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.clear();
+    }
+    std::vector<std::string> Lines() const override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::vector<std::string>(m_lines.begin(), m_lines.end());
+    }
+
+private:
+    std::atomic<bool> m_bKeep{false};
+    mutable std::mutex m_mutex;
+    std::deque<std::string> m_lines;
+};
+
+SystemLog& TheSystemLog()
+{
+    static SystemLog log;
+    return log;
 }
 
 // Lines this thread logged while delivering, waiting for their turn; null
@@ -65,6 +109,7 @@ std::string FormatV(const char* fmt, va_list ap)
 // Called with the mutex held by this thread.
 void Deliver(const LogLine& line)
 {
+    TheSystemLog().Keep(line);
     const std::shared_ptr<const LogSink> sink = State().sink;
     if (sink)
         (*sink)(line);
@@ -116,6 +161,11 @@ void DebugPrintf(const char* fmt, ...)
     Emit(LogChannel::Debug, -1, std::move(text));
 }
 
+void DebugPrint(const std::string& text)
+{
+    Emit(LogChannel::Debug, -1, text);
+}
+
 void ErrorPrintf(const char* fmt, ...)
 {
     va_list ap;
@@ -146,6 +196,16 @@ void SysPrint::Printf(LogLevelType level, const char* fmt, ...)
     std::string text = FormatV(fmt, ap);
     va_end(ap);
     Emit(LogChannel::System, level, std::move(text));
+}
+
+LogInterface* GetSystemLog()
+{
+    return &TheSystemLog();
+}
+
+void LogManager::initLogManager(bool bKeepHistory)
+{
+    TheSystemLog().SetKeep(bKeepHistory);
 }
 
 struct LogCapture::State

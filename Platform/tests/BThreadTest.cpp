@@ -3,12 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/BThread.h"
+#include "platform/Log.h"
 #include "platform/ProductSettings.h"
 
 namespace
@@ -107,24 +110,19 @@ TEST(BThreadTest, ALoopThatChecksTheRequestEnds)
     EXPECT_TRUE(thread.StopRequested());
 }
 
-TEST(BConditionTest, ASignalGivenBeforeTheWaitIsNotLost)
+// Signals given before a wait are kept for it, merged into one: the first
+// wait returns at once, the next one waits.
+TEST(BConditionTest, SignalsGivenBeforeTheWaitAreKeptAsOne)
 {
-    BCondition condition;
-    condition.Signal();
-    EXPECT_EQ(condition.WaitFor(0ms), BCondition::kSignalled);
-    // Consumed: the next wait times out.
-    EXPECT_EQ(condition.WaitFor(0ms, true), BCondition::kTimedOut);
-    condition.Unlock();
-}
-
-TEST(BConditionTest, SignalsBeforeAWaitMergeIntoOne)
-{
-    BCondition condition;
-    condition.Signal();
-    condition.Signal();
-    EXPECT_EQ(condition.WaitFor(0ms), BCondition::kSignalled);
-    EXPECT_EQ(condition.WaitFor(0ms, true), BCondition::kTimedOut);
-    condition.Unlock();
+    for (int signals : {1, 2, 5})
+    {
+        BCondition condition;
+        for (int i = 0; i < signals; ++i)
+            condition.Signal();
+        EXPECT_EQ(condition.WaitFor(0ms), BCondition::kSignalled) << signals;
+        EXPECT_EQ(condition.WaitFor(0ms, true), BCondition::kTimedOut) << signals;
+        condition.Unlock();
+    }
 }
 
 TEST(BConditionTest, AWaiterOutsideABThreadIsWokenBySignal)
@@ -217,3 +215,15 @@ TEST(ProductSettingsTest, BothSettingsAreReadBackAndRestored)
     EXPECT_EQ(getKDTHWType(), hw);
 }
 } // namespace
+
+TEST(BThreadTest, AnExceptionEndsTheThreadAndIsLogged)
+{
+    LogCapture log;
+    {
+        BThread thread(std::function<void()>([] { throw std::runtime_error("board gone"); }));
+        thread.Join();
+        EXPECT_TRUE(thread.Finished());
+    }
+    EXPECT_EQ(log.Texts(LogChannel::Error),
+              std::vector<std::string>{"BThread: the thread ended by an exception: board gone"});
+}

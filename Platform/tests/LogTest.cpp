@@ -202,3 +202,39 @@ TEST(Log, ReplacingWaitsForALineInDelivery)
         EXPECT_TRUE(bLeftSeenByReplacer);
     });
 }
+
+TEST(Log, SystemLogKeepsRecentSystemAndErrorLinesOnceStarted)
+{
+    LogCapture capture;
+    LogInterface* systemLog = GetSystemLog();
+    ASSERT_NE(systemLog, nullptr);
+    systemLog->ClearLog();
+    SysPrint::Print(llSystem, "before the start");
+    EXPECT_TRUE(systemLog->Lines().empty()) << "nothing is kept before the log manager starts";
+
+    LogManager::initLogManager(true);
+    SysPrint::Print(llSystem, "CF version: unknown");
+    DebugPrint("a debug line");
+    ErrorPrintf("a failure %d", 7);
+    DiagnosticPrintf("a diagnostic line");
+    EXPECT_EQ(systemLog->Lines(), (std::vector<std::string>{"CF version: unknown", "a failure 7"}));
+
+    capture.Clear();
+    systemLog->ShowLog();
+    EXPECT_EQ(capture.Texts(LogChannel::Diagnostic),
+              (std::vector<std::string>{"CF version: unknown", "a failure 7"}));
+    EXPECT_EQ(systemLog->Lines().size(), 2u) << "showing the log keeps nothing more";
+    EXPECT_EQ(capture.Texts(LogChannel::Debug), std::vector<std::string>{});
+
+    for (size_t i = 0; i < LogInterface::kSystemLogLines + 10; ++i)
+        SysPrint::Printf(llInfo, "line %zu", i);
+    const std::vector<std::string> kept = systemLog->Lines();
+    ASSERT_EQ(kept.size(), LogInterface::kSystemLogLines);
+    EXPECT_EQ(kept.back(), "line " + std::to_string(LogInterface::kSystemLogLines + 9));
+
+    systemLog->ClearLog();
+    EXPECT_TRUE(systemLog->Lines().empty());
+    LogManager::initLogManager(false);
+    SysPrint::Print(llSystem, "after the stop");
+    EXPECT_TRUE(systemLog->Lines().empty());
+}

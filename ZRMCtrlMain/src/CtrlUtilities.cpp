@@ -1,10 +1,9 @@
 #include "ctrlmain/CtrlUtilities.h"
 
-#include <cctype>
-#include <charconv>
 #include <iterator>
 
 #include "ctrlmain/TranslateSlots.h"
+#include "elements/Translations.h"
 #include "platform/Log.h"
 #include "root/FrameSettings.h"
 #include "root/FrameStatus.h"
@@ -24,31 +23,6 @@ FrameStatus* MirroredStatus()
 {
     CtrlFrameModel* pModel = GetCtrlFrameModel();
     return pModel ? pModel->GetFrameStatus() : nullptr;
-}
-
-// Up to iMax blank-separated decimal integers from the start of text, as
-// "%d %d ..." reads them: white space, an optional sign, digits. Stops at the
-// first text that is not a number, and at a number that does not fit an int.
-int ScanInts(const std::string& text, int* piValues, int iMax)
-{
-    const char* p = text.c_str();
-    const char* const end = p + text.size();
-    int iCount = 0;
-    while (iCount < iMax)
-    {
-        while (p < end && std::isspace(static_cast<unsigned char>(*p)))
-            ++p;
-        const char* start = p;
-        if (p < end && *p == '+')
-            ++start; // from_chars takes '-' itself, '+' not
-        int iValue = 0;
-        const std::from_chars_result r = std::from_chars(start, end, iValue);
-        if (r.ec != std::errc() || (start != p && start < end && *start == '-'))
-            break;
-        piValues[iCount++] = iValue;
-        p = r.ptr;
-    }
-    return iCount;
 }
 
 bool InRange(int iValue, int iFirst, int iLast) { return iValue >= iFirst && iValue <= iLast; }
@@ -182,7 +156,7 @@ eSysErrors ConvertDeviceToXPT(const std::string& device, int* piXPTNum, bool* pb
         return eERR_POINTER_INVALID;
     }
     int v[4] = {};
-    if (ScanInts(device, v, 4) < 4)
+    if (ScanDeviceInts(device, v, 4) < 4)
         return eERR_CMD_PARAM_ERROR;
     eDataLabel eLabel = eHD15Input;
     if (!ConnectorSectionLabel(v[3], &eLabel) && bCheckConnectorToo)
@@ -218,7 +192,7 @@ eSysErrors ConvertDeviceToParams(const std::string& device, ModuleType* peModule
                                  tag_eConnectorType* peActiveConn)
 {
     int v[4] = {};
-    const int iCount = ScanInts(device, v, 4);
+    const int iCount = ScanDeviceInts(device, v, 4);
     if (iCount < 3)
         return eERR_CMD_PARAM_ERROR;
     if (!IsKnownModule(v[0]) || !InRange(v[1], SlotNum_1, SlotNum_14) || !InRange(v[2], 1, kMaxInputsPerCard) ||
@@ -239,7 +213,7 @@ eSysErrors ConvertOutputDeviceToParams(const std::string& device, ModuleType* pe
                                        int* piOutputNum)
 {
     int v[3] = {};
-    if (ScanInts(device, v, 3) < 3)
+    if (ScanDeviceInts(device, v, 3) < 3)
         return eERR_CMD_PARAM_ERROR;
     if (!IsKnownModule(v[0]) || !InRange(v[1], SlotNum_1, SlotNum_14) || !InRange(v[2], 0, kMaxOutputsPerCard - 1))
         return eERR_OUT_OF_RANGE;
@@ -256,7 +230,7 @@ eSysErrors ConvertDeviceToUICNumber(const std::string& device, int* piUICIndex, 
                                     eDataLabel* peConnDataLabel)
 {
     int v[4] = {};
-    if (ScanInts(device, v, 4) < 4)
+    if (ScanDeviceInts(device, v, 4) < 4)
         return eERR_CMD_PARAM_ERROR;
     eDataLabel eLabel = eHD15Input;
     const bool bConnector = ConnectorSectionLabel(v[3], &eLabel);
@@ -281,11 +255,13 @@ eSysErrors ConvertDeviceToUICNumber(const std::string& device, int* piUICIndex, 
 
 eSysErrors ConvertDeviceToUOCIndex(const std::string& device, int* piUOCIndex, int* piUOCChannelIndex)
 {
-    int v[3] = {};
-    if (ScanInts(device, v, 3) < 3)
-        return eERR_CMD_PARAM_ERROR;
-    const int iCard = v[1] - GetUOCSlotOffset();
-    const int iChannel = v[2] - 1;
+    int iSlot = 0;
+    int iChannel = 0;
+    const eSysErrors result = ConvertDeviceToUOCParams(device, nullptr, &iSlot, &iChannel);
+    if (result != eERR_OK)
+        return result;
+    const int iCard = iSlot - GetUOCSlotOffset();
+    --iChannel;
     if (!InRange(iCard, 0, kLastOutputSlot - kFirstOutputSlot) || !InRange(iChannel, 0, kChannelsPerCard - 1))
         return eERR_OUT_OF_RANGE;
     if (piUOCIndex)
@@ -298,12 +274,15 @@ eSysErrors ConvertDeviceToUOCIndex(const std::string& device, int* piUOCIndex, i
 eSysErrors ConvertDeviceToDVEIndex(const std::string& device, int* piDVEIndex, int* piDVEChannelIndex,
                                    int* piDVEKeyFrameIndex)
 {
-    int v[4] = {};
-    if (ScanInts(device, v, 4) < 4)
-        return eERR_CMD_PARAM_ERROR;
-    const int iCard = v[1] - GetDVESlotOffset();
-    const int iChannel = v[2] - 1;
-    const int iKeyFrame = v[3] - 1;
+    int iSlot = 0;
+    int iChannel = 0;
+    int iKeyFrame = 0;
+    const eSysErrors result = ConvertDeviceToDVEParams(device, nullptr, &iSlot, &iChannel, &iKeyFrame);
+    if (result != eERR_OK)
+        return result;
+    const int iCard = iSlot - GetDVESlotOffset();
+    --iChannel;
+    --iKeyFrame;
     if (!InRange(iCard, 0, SlotNum_10 - SlotNum_9) || !InRange(iChannel, 0, kChannelsPerCard - 1) ||
         !InRange(iKeyFrame, 0, kKeyFramesPerChannel - 1))
         return eERR_OUT_OF_RANGE;

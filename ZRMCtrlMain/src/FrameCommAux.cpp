@@ -5,7 +5,7 @@
 #include "CommandDocument.h"
 #include "ctrlmain/CtrlFrameModel.h"
 #include "ctrlmain/FrameComm.h"
-#include "ctrlmain/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "ctrlmain/TranslateSlots.h"
 #include "frameobj/FrameTypes.h"
 #include "mixer/AuxMixer.h"

@@ -3,7 +3,7 @@
 // feeds a key frame.
 #include "SectionWriters.h"
 #include "ctrlmain/FrameComm.h"
-#include "ctrlmain/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "dve/KeyFrame.h"
 #include "source/Src.h"
 

@@ -9,7 +9,7 @@
 #include "base/IPAddr.h"
 #include "ctrlmain/CtrlUtilities.h"
 #include "ctrlmain/FrameComm.h"
-#include "ctrlmain/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "source/Src.h"
 #include "still/StillBuffer.h"
 #include "video/VideoFormatSettings.h"

@@ -5,7 +5,7 @@
 #include "CommandDocument.h"
 #include "ctrlmain/CtrlUtilities.h"
 #include "ctrlmain/FrameComm.h"
-#include "ctrlmain/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlmain/Translate.h"
 #include "frameobj/FrameTypes.h"

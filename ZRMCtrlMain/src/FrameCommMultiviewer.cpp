@@ -3,7 +3,7 @@
 // colours, the clock, and the card's output format and DVI sync.
 #include "CommandDocument.h"
 #include "ctrlmain/FrameComm.h"
-#include "ctrlmain/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "source/Src.h"
 
 namespace

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "ctrlmain/CtrlFrameModel.h"
+#include "elements/Translations.h"
 #include "input/NICard.h"
 #include "input/UICard.h"
 #include "platform/Log.h"
@@ -10,55 +11,26 @@
 namespace
 {
 
-// The crosspoint inputs the cards of a slot feed: slot and the card's input
-// m (0..7) as the crosspoint names it. Slots 1 to 7 are the input cards,
-// 9 and 10 the DVE cards, 11 the multiviewer and 14 the system card.
-struct SlotInput
-{
-    XPTInput eXPT;
-    UINT8 uiSlot;
-    UINT8 uiIn;
-};
-
-constexpr SlotInput kSlotInputs[] = {
-    {XPTInput_SLOT1_IN0, 1, 0}, {XPTInput_SLOT1_IN1, 1, 1}, {XPTInput_SLOT1_IN2, 1, 2}, {XPTInput_SLOT1_IN3, 1, 3},
-    {XPTInput_SLOT1_IN4, 1, 4}, {XPTInput_SLOT1_IN5, 1, 5}, {XPTInput_SLOT1_IN6, 1, 6}, {XPTInput_SLOT1_IN7, 1, 7},
-    {XPTInput_SLOT2_IN0, 2, 0}, {XPTInput_SLOT2_IN1, 2, 1}, {XPTInput_SLOT2_IN2, 2, 2}, {XPTInput_SLOT2_IN3, 2, 3},
-    {XPTInput_SLOT2_IN4, 2, 4}, {XPTInput_SLOT2_IN5, 2, 5}, {XPTInput_SLOT2_IN6, 2, 6}, {XPTInput_SLOT2_IN7, 2, 7},
-    {XPTInput_SLOT3_IN0, 3, 0}, {XPTInput_SLOT3_IN1, 3, 1}, {XPTInput_SLOT3_IN2, 3, 2}, {XPTInput_SLOT3_IN3, 3, 3},
-    {XPTInput_SLOT3_IN4, 3, 4}, {XPTInput_SLOT3_IN5, 3, 5}, {XPTInput_SLOT3_IN6, 3, 6}, {XPTInput_SLOT3_IN7, 3, 7},
-    {XPTInput_SLOT4_IN0, 4, 0}, {XPTInput_SLOT4_IN1, 4, 1}, {XPTInput_SLOT4_IN2, 4, 2}, {XPTInput_SLOT4_IN3, 4, 3},
-    {XPTInput_SLOT4_IN4, 4, 4}, {XPTInput_SLOT4_IN5, 4, 5}, {XPTInput_SLOT4_IN6, 4, 6}, {XPTInput_SLOT4_IN7, 4, 7},
-    {XPTInput_SLOT5_IN4, 5, 4}, {XPTInput_SLOT5_IN5, 5, 5}, {XPTInput_SLOT5_IN6, 5, 6}, {XPTInput_SLOT5_IN7, 5, 7},
-    {XPTInput_SLOT6_IN4, 6, 4}, {XPTInput_SLOT6_IN5, 6, 5}, {XPTInput_SLOT6_IN6, 6, 6}, {XPTInput_SLOT6_IN7, 6, 7},
-    {XPTInput_SLOT7_IN4, 7, 4}, {XPTInput_SLOT7_IN5, 7, 5}, {XPTInput_SLOT7_IN6, 7, 6}, {XPTInput_SLOT7_IN7, 7, 7},
-    {XPTInput_SLOT9_IN4, 9, 4}, {XPTInput_SLOT9_IN5, 9, 5}, {XPTInput_SLOT9_IN6, 9, 6}, {XPTInput_SLOT9_IN7, 9, 7},
-    {XPTInput_SLOT10_IN4, 10, 4}, {XPTInput_SLOT10_IN5, 10, 5}, {XPTInput_SLOT10_IN6, 10, 6},
-    {XPTInput_SLOT10_IN7, 10, 7}, {XPTInput_SLOT11_IN4, 11, 4}, {XPTInput_SLOT11_IN5, 11, 5},
-    {XPTInput_SLOT11_IN6, 11, 6}, {XPTInput_SLOT11_IN7, 11, 7}, {XPTInput_SLOT14_IN4, 14, 4},
-    {XPTInput_SLOT14_IN5, 14, 5}, {XPTInput_SLOT14_IN6, 14, 6}, {XPTInput_SLOT14_IN7, 14, 7},
-};
-
 constexpr UINT8 kLastInputCardSlot = 7;
 
-// The slot-card row of a crosspoint input; null for the mix-effect returns
+// The slot-card row of a crosspoint input; false for the mix-effect returns
 // and the test input.
-const SlotInput* FindSlotInput(XPTInput eXPT)
+struct SlotInput
 {
-    for (const SlotInput& row : kSlotInputs)
-        if (row.eXPT == eXPT)
-            return &row;
-    return nullptr;
+    UINT8 uiSlot = 0;
+    UINT8 uiIn = 0;
+};
+
+bool FindSlotInput(XPTInput eXPT, SlotInput* pRow)
+{
+    return XPTToSlotCardInput(eXPT, &pRow->uiSlot, &pRow->uiIn);
 }
 
 // The crosspoint input of input m of the card in a slot; XPTInput_TEST_IN
 // where the crosspoint has none.
 XPTInput SlotInputXPT(UINT8 uiSlot, UINT8 uiIn)
 {
-    for (const SlotInput& row : kSlotInputs)
-        if (row.uiSlot == uiSlot && row.uiIn == uiIn)
-            return row.eXPT;
-    return XPTInput_TEST_IN;
+    return SlotCardInputToXPT(uiSlot, uiIn);
 }
 
 // The mixer card's returns, by its 0-based output number.
@@ -97,9 +69,8 @@ eSysErrors TranslateXPTToSlotInput(XPTInput eXPT, UINT8* puiSlotNum, UINT8* puiI
         ErrorPrintf("TranslateXPTToSlotInput Frame=NULL");
         return eERR_POINTER_INVALID;
     }
-    const SlotInput* pRow = FindSlotInput(eXPT);
-    if (pRow && pRow->uiSlot > kLastInputCardSlot)
-        pRow = nullptr;
+    SlotInput row;
+    const SlotInput* pRow = FindSlotInput(eXPT, &row) && row.uiSlot <= kLastInputCardSlot ? &row : nullptr;
     UINT8 uiSlot = 0;
     UINT8 uiInput = 1;
     eSysErrors result = eERR_OK;
@@ -242,11 +213,12 @@ eSysErrors ChangeSlotInputToInputValues(ModuleType eModule, int iSlot, int iInpu
 
 eSysErrors TranslateXPTToSlot(XPTInput eXPT, UINT8* puiSlotNum)
 {
-    const SlotInput* pRow = FindSlotInput(eXPT);
+    SlotInput row;
     // The input cards' inputs and the system card's first three outputs.
-    const bool bCovered = pRow && (pRow->uiSlot <= kLastInputCardSlot || (pRow->uiSlot == 14 && pRow->uiIn <= 6));
+    const bool bCovered =
+        FindSlotInput(eXPT, &row) && (row.uiSlot <= kLastInputCardSlot || (row.uiSlot == 14 && row.uiIn <= 6));
     if (puiSlotNum)
-        *puiSlotNum = bCovered ? pRow->uiSlot : 0;
+        *puiSlotNum = bCovered ? row.uiSlot : 0;
     return bCovered ? eERR_OK : eERR_OUT_OF_RANGE;
 }
 

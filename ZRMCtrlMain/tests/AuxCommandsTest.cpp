@@ -28,7 +28,7 @@ std::string NAC(int card, int out, const std::string& body) { return Sec("NACard
 std::string MEAux(int out, const std::string& body) { return InBank("Aux", out, body); }
 std::string SrcBucket(int b, const std::string& body) { return Sec("Bkts", 0, Sec("SrcBkt", 0, Sec("Src", b, body))); }
 
-CtrlAuxOutElement AuxRow(eAuxSrcType type, SlotNumber slot, ModuleType module, UINT16 index)
+CtrlAuxOutElement AuxRow(eAuxBusOutputType type, SlotNumber slot, ModuleType module, UINT16 index)
 {
     CtrlAuxOutElement e;
     e.eOutType = type;

@@ -13,7 +13,7 @@
 #include "LinkTestSupport.h"
 #include "LoopbackFrame.h"
 #include "ctrlmain/FrameComm.h"
-#include "ctrlmain/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlmain/Translate.h"
 #include "frameobj/FrameTypes.h"

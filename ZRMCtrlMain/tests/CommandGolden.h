@@ -12,7 +12,7 @@
 #include "LinkTestSupport.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameCommandTypes.h"
-#include "ctrlmain/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "video/VideoFormatSettings.h"
 
 namespace golden

@@ -12,7 +12,7 @@
 #include "CommandGolden.h"
 #include "LinkTestSupport.h"
 #include "ctrlmain/FrameComm.h"
-#include "ctrlmain/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "dve/KeyFrame.h"
 #include "source/Src.h"
 

@@ -11,7 +11,7 @@
 #include "CommandGolden.h"
 #include "LinkTestSupport.h"
 #include "ctrlmain/FrameComm.h"
-#include "ctrlmain/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "source/Src.h"
 #include "still/StillBuffer.h"
 #include "video/VideoFormatSettings.h"

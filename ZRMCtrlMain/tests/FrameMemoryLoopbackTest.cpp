@@ -13,7 +13,7 @@
 #include "TiedFrame.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
-#include "frameobj/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "frameobj/FrameTypes.h"
 #include "root/FrameSettings.h"
 

@@ -91,6 +91,7 @@ public:
         return saveResult;
     }
     void UpdateAllTallyPins() override { Record("tally"); }
+    bool IsValidTessaroSetup() override { return tessaroSetup; }
 
     std::vector<std::string> Calls()
     {
@@ -108,6 +109,7 @@ public:
     eSysErrors queryResult = eERR_OK;
     eBackupMemory backup = eBackupMemory::Absent;
     eSysErrors saveResult = eERR_OK;
+    std::atomic<bool> tessaroSetup{false};
 
 private:
     void Record(std::string s)

@@ -14,8 +14,10 @@
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/MirrorFrameModel.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "RecordingSink.h"
 #include "frameobj/FrameTypes.h"
 #include "platform/Log.h"
+#include "platform/ProductSettings.h"
 #include "root/FrameSettings.h"
 #include "root/FrameStatus.h"
 
@@ -62,6 +64,34 @@ TEST(StateQuery, FullQueryIsOneSmallDocumentAndEndsTheQueryStateWhateverHappens)
         EXPECT_EQ(f.link.IsSocketOpen(), answered); // a query without reply closes the link
     }
     EXPECT_TRUE(mirror.Saw("<StgVrsn>x</StgVrsn>"));
+}
+
+// Only the main link of the Tessaro variant tells the menu whether the
+// variant's set-up holds.
+TEST(StateQuery, TheTessaroSetUpIsReportedInThatVariantOnly)
+{
+    const struct
+    {
+        bool tessaro;
+        eFrameLinkRole role;
+        bool setupHolds;
+        std::vector<RecordingSink::Sent> sent;
+    } cases[] = {
+        {false, eFrameLinkRole::Main, true, {}},
+        {true, eFrameLinkRole::Main, true, {{"1", "TQ2Config", "1"}}},
+        {true, eFrameLinkRole::Main, false, {{"1", "TQ2Config", "0"}}},
+        {true, eFrameLinkRole::Fast, true, {}},
+    };
+    for (const auto& c : cases)
+    {
+        const ScopedProductSettings variant(c.tessaro, getKDTHWType());
+        RecordingHost host;
+        host.tessaroSetup = c.setupHolds;
+        RecordingSink menu;
+        FakeLink f(c.role);
+        EXPECT_EQ(f.link.CheckTessaroSetup(), eERR_OK);
+        EXPECT_EQ(menu.m_sent, c.sent) << "variant " << c.tessaro << ", set-up " << c.setupHolds;
+    }
 }
 
 TEST(StateQuery, QueryDataIsSentDirectlyOrAppliedLocally)

@@ -11,6 +11,7 @@
 #include "ctrlmain/CtrlUtilities.h"
 #include "ctrlmain/MirrorFrameModel.h"
 #include "ctrlmain/TranslateSlots.h"
+#include "elements/Translations.h"
 #include "root/FrameSettings.h"
 #include "root/FrameStatus.h"
 
@@ -197,6 +198,13 @@ TEST(Translation, InputCardsRoundTripThroughTheCrosspoint)
                 EXPECT_EQ(TranslateXPTToSlot(XPTInput(xpt), &slotOnly), eERR_OK);
                 EXPECT_EQ(slotOnly, s);
                 EXPECT_FALSE(dsk);
+                // The menu's translation, told the card kind, agrees without
+                // reading the mirror.
+                UINT8 guiSlot = 0;
+                UINT8 guiInput = 0;
+                EXPECT_EQ(TranslateXPTToSlotInputGUI(XPTInput(xpt), &guiSlot, &guiInput, fitted), eERR_OK);
+                EXPECT_EQ(guiSlot, s);
+                EXPECT_EQ(guiInput, in);
             }
         }
     }

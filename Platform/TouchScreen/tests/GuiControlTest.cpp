@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
+#include "touchscreen/GuiValueForwarder.h"
 #include "touchscreen/LoggingGuiControl.h"
 #include "touchscreen/RecordingGuiControl.h"
 
@@ -186,5 +187,21 @@ TEST(MenuScreensTest, FiftyOneDistinctNamesWithTheFixedEntriesInPlace)
     EXPECT_EQ(eMEMORY_MENU, 6);
     EXPECT_EQ(eAUX_ASSIGN_MENU, 32);
     EXPECT_EQ(eSCREENS_MENU, kMenuScreenCount - 1);
+}
+} // namespace
+
+namespace
+{
+TEST(GuiValueForwarderTest, ValuesReachTheGUIOfTheMoment)
+{
+    GuiValueForwarder forwarder;
+    forwarder.FrameValueChanged("1", "TQ2Config", "1"); // no GUI: nothing happens
+    auto recording = std::make_unique<RecordingGuiControl>();
+    RecordingGuiControl* gui = recording.get();
+    TouchScreenGUI window(std::move(recording));
+    forwarder.FrameValueChanged("1", "TQ2Config", "0");
+    forwarder.FrameValueChanged("", "Init_State", "1");
+    EXPECT_EQ(gui->Calls(), (std::vector<std::string>{R"(FrameValueChanged "1" "TQ2Config" "0")",
+                                                      R"(FrameValueChanged "" "Init_State" "1")"}));
 }
 } // namespace

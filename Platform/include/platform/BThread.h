@@ -92,7 +92,8 @@ public:
 
     // Starts pfn(pArg) on a new thread at once. The thread is always
     // joinable: bJoinable is kept for callers that pass it and is never
-    // used to detach.
+    // used to detach. An exception that leaves the function is logged and
+    // ends the thread.
     BThread(Function pfn, void* pArg, bool bJoinable = true);
     explicit BThread(std::function<void()> fn);
     // RequestStop() and Join(). Never destroyed by its own thread.

@@ -58,6 +58,8 @@ using LogSink = std::function<void(const LogLine&)>;
 LogSink SetLogSink(LogSink sink);
 
 void DebugPrintf(const char* fmt, ...) DUZ_PRINTF(1, 2);
+// A debug line of the text as it is.
+void DebugPrint(const std::string& text);
 void ErrorPrintf(const char* fmt, ...) DUZ_PRINTF(1, 2);
 void DiagnosticPrintf(const char* fmt, ...) DUZ_PRINTF(1, 2);
 
@@ -66,6 +68,33 @@ class SysPrint
 public:
     static void Print(LogLevelType level, const std::string& text);
     static void Printf(LogLevelType level, const char* fmt, ...) DUZ_PRINTF(2, 3);
+};
+
+// Switch a terminal line to red and back.
+inline constexpr char TERM_RED[] = "\x1b[31m";
+inline constexpr char TERM_BACK[] = "\x1b[0m";
+
+// The system log: the most recent system and error lines (at most
+// kSystemLogLines), kept once the log manager is started with a history.
+class LogInterface
+{
+public:
+    static constexpr size_t kSystemLogLines = 256;
+    virtual ~LogInterface() = default;
+    // Writes the kept lines again, oldest first, as diagnostic lines.
+    virtual void ShowLog() = 0;
+    virtual void ClearLog() = 0;
+    // The kept lines, oldest first.
+    virtual std::vector<std::string> Lines() const = 0;
+};
+LogInterface* GetSystemLog();
+
+class LogManager
+{
+public:
+    // Starts the log manager: with bKeepHistory the system log keeps the
+    // lines logged from now on; without, it keeps none (the default).
+    static void initLogManager(bool bKeepHistory);
 };
 
 // Captures every line logged while it lives (from any thread) and restores

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/ModelTypes.h"
+#include "elements/CtrlElements.h"
 #include "platform/Types.h"
 #include "video/VideoFormatDefs.h"
 #include "xml/DataLabels.h"
@@ -14,26 +15,6 @@
 class FrameSettings;
 class FrameStatus;
 class FrameXMLData;
-
-// What an aux number stands for.
-enum eAuxSrcType : INT32
-{
-    AUX_SRC_TYPE_NOT_ASSIGNED = 0,
-    AUX_SRC_TYPE_FRAME = 1,
-    AUX_SRC_PVW_TYPE_FRAME = 2, // a preview-type output
-};
-
-// One row of the aux output table. An aux number outside the table answers
-// the default row (Unknown_Module).
-struct CtrlAuxOutElement
-{
-    eAuxSrcType eOutType = AUX_SRC_TYPE_NOT_ASSIGNED;
-    SlotNumber eSlotNum = SlotNum_Invalid;
-    ModuleType eModuleType = Unknown_Module;
-    UINT16 uiIndex = 0;
-
-    bool IsPVW() const { return eOutType == AUX_SRC_PVW_TYPE_FRAME; }
-};
 
 class CtrlFrameModel
 {

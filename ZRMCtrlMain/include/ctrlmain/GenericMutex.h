@@ -19,6 +19,7 @@ public:
     int getMutex();
     // 0, or -1 when the calling thread does not hold the lock.
     int releaseMutex();
+    int UnLock() { return releaseMutex(); }
     // True when the calling thread holds the lock.
     bool HeldByCaller() const;
 

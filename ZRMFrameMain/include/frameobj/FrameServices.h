@@ -17,7 +17,7 @@
 #include "base/SysErrors.h"
 #include "platform/Types.h"
 #include "frameobj/FrameCommandTypes.h"
-#include "frameobj/FrameInput.h"
+#include "elements/FrameInputStruct.h"
 #include "frameobj/FrameTypes.h"
 #include "root/FrameStatus.h"
 #include "xml/DataLabels.h"

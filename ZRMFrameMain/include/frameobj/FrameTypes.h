@@ -3,6 +3,7 @@
 // shared colour, video-colour, rectangle and crop entities tell apart.
 #pragma once
 
+#include "elements/ElementTypes.h" // BankEnum
 #include "platform/Types.h"
 
 typedef enum tag_ePanelType : INT32
@@ -150,11 +151,3 @@ enum eTestPatternSelParent : INT32
     eTestPatternSelParent_UOC = 22,
 };
 
-// A bank as the keyer queries see it: the two full banks and the half bank
-// (whose keyer is the downstream key).
-enum BankEnum : INT32
-{
-    eME1_Bank = 0,
-    eME2_Bank = 1,
-    eHME_Bank = 2,
-};

@@ -1,0 +1,11 @@
+#include "touchscreen/GuiValueForwarder.h"
+
+#include "touchscreen/GuiControl.h"
+
+void GuiValueForwarder::FrameValueChanged(const std::string& item, const std::string& property,
+                                          const std::string& value)
+{
+    if (IGuiControlInterface* pGui = TouchScreenWindow::instance())
+        pGui->FrameValueChanged(QString::fromStdString(item), QString::fromStdString(property),
+                                QVariant(QString::fromStdString(value)));
+}
