@@ -195,17 +195,22 @@ TEST(XStdLib, RGBToYCbCr)
     {
         UINT32 y = 0, cb = 0, cr = 0;
         LogCapture log;
+        testing::internal::CaptureStdout();
         EXPECT_EQ(RGB2CrYCb(r.r, r.g, r.b, &cr, &y, &cb, r.depth), r.ok) << r.r << " " << int(r.depth);
+        const std::string out = testing::internal::GetCapturedStdout();
+        // The refusals go to standard output only.
+        EXPECT_EQ(log.All(), "");
         if (r.ok)
         {
+            EXPECT_EQ(out, "");
             EXPECT_EQ(y, r.y) << r.r << "," << r.g << "," << r.b;
             EXPECT_EQ(cb, r.cb) << r.r << "," << r.g << "," << r.b;
             EXPECT_EQ(cr, r.cr) << r.r << "," << r.g << "," << r.b;
         }
         else if (r.depth == 8)
-            EXPECT_EQ(log.All(), "\nError:  Input range 0 - 255\n\n");
+            EXPECT_EQ(out, "\nError:  Input range 0 - 255\n\n");
         else
-            EXPECT_EQ(log.All(), "Error:  Invalid BitDepth value.\r\n");
+            EXPECT_EQ(out, "Error:  Invalid BitDepth value.\r\n");
     }
 }
 

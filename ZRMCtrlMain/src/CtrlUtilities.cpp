@@ -322,3 +322,8 @@ eSysErrors InRange_eLEDValue_Enum(eLEDValue eValue)
     return static_cast<int>(eValue) >= BUTTON_OFF && static_cast<int>(eValue) < kLEDValueCount ? eERR_OK
                                                                                                : eERR_OUT_OF_RANGE;
 }
+
+eSysErrors InRange_eButtonState_Enum(eButtonState eState)
+{
+    return eState == BUTTON_RELEASED || eState == BUTTON_PRESSED ? eERR_OK : eERR_OUT_OF_RANGE;
+}

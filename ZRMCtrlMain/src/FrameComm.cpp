@@ -1,5 +1,6 @@
 #include "ctrlmain/FrameComm.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -23,6 +24,10 @@ std::atomic<bool> g_bInStopNewXMLInternal{false};
 
 constexpr std::string_view kFrameStart = "<Frame ";
 constexpr std::string_view kFrameEnd = "</Frame>";
+constexpr std::string_view kBlanks = " \t\r\n";
+// The end of a main-link reply kept to read its result from: the root's
+// "Resp" and the end tag, with room to spare.
+constexpr size_t kReplyEndBytes = 256;
 // The fast link's replies are short; more than this without a complete
 // document is not a reply worth keeping.
 constexpr size_t kFastReplyLimit = 4096;
@@ -115,9 +120,40 @@ bool IsOnlyWhiteSpace(const char* pChunk, int iCount)
     return true;
 }
 
-bool ReplyIsRefusal(const std::string& reply)
+namespace
 {
-    return reply.find("<ErrorR") != std::string::npos;
+// The digits of a number between blanks, as a code; false for anything else.
+bool ReadCode(std::string_view text, int* pCode)
+{
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(kBlanks)));
+    text = text.substr(0, text.find_last_not_of(kBlanks) + 1);
+    const auto [next, ec] = std::from_chars(text.data(), text.data() + text.size(), *pCode);
+    return ec == std::errc() && next == text.data() + text.size();
+}
+} // namespace
+
+eSysErrors ReplyResult(std::string_view reply)
+{
+    const size_t end = reply.find(kFrameEnd);
+    const std::string_view doc = reply.substr(0, end);
+    // The frame's result is "Resp", the root section's last element: only
+    // blanks stand between it and the end of the document.
+    constexpr std::string_view kRespOpen = "<Resp>";
+    constexpr std::string_view kRespClose = "</Resp>";
+    const std::string_view body = doc.substr(0, doc.find_last_not_of(kBlanks) + 1);
+    if (end != std::string_view::npos && body.ends_with(kRespClose))
+    {
+        const size_t close = body.size() - kRespClose.size();
+        const size_t open = body.rfind(kRespOpen, close);
+        int code = 0;
+        // A code below the lowest band is none of ours: a plain failure.
+        if (open != std::string_view::npos &&
+            ReadCode(body.substr(open + kRespOpen.size(), close - open - kRespOpen.size()), &code) && code < 0)
+            return code >= eERR_FAILED ? static_cast<eSysErrors>(code) : eERR_FAILED;
+    }
+    if (doc.find("<ErrorR") != std::string_view::npos)
+        return eERR_FAILED;
+    return eERR_OK;
 }
 
 // --- construction -------------------------------------------------------------------------
@@ -524,6 +560,7 @@ eSysErrors FrameComm::GetResponse(UINT32 uiTimeoutMS, bool bMustProcessResponse)
     eSysErrors result = eERR_UI_DETECT_DISCONNECT;
     UINT32 uiElapsed = 0;
     m_sFastReply.clear();
+    m_sReplyEnd.clear();
     char* buffer = sResponseComm.m_sRxBuf;
     const UINT32 uiMax = static_cast<UINT32>(sResponseComm.m_iRxBufTotalSize - 1);
     while (!CSystemUtil::IsSystemShuttingDown())
@@ -570,20 +607,31 @@ eSysErrors FrameComm::GetResponse(UINT32 uiTimeoutMS, bool bMustProcessResponse)
             if (m_sFastReply.size() < kFastReplyLimit &&
                 StartsIncompleteFrameDocument(m_sFastReply.data(), m_sFastReply.size()))
                 continue;
-            result = ReplyIsRefusal(m_sFastReply) ? eERR_FAILED : eERR_OK;
+            result = ReplyResult(m_sFastReply);
             ClearChannel(sResponseComm);
             break;
         }
         if (ReplyIsAcknowledgement(buffer, iCount, bMustProcessResponse))
         {
             ClearChannel(sResponseComm);
-            result = eERR_OK;
+            // Short, but it may still be a whole refusal.
+            result = ReplyResult(std::string_view(buffer, static_cast<size_t>(iCount)));
             break;
         }
+        // The exchange ends with the first complete document, so the first
+        // end tag in what is kept is that document's: its result is read
+        // there once it has been applied.
+        const bool bJudged = m_eRole == eFrameLinkRole::Main;
+        if (bJudged)
+            m_sReplyEnd.append(buffer, static_cast<size_t>(iCount));
         bool bComplete = false;
         result = FeedResponse(buffer, iCount, &bComplete);
+        if (bComplete && bJudged && result >= 0)
+            result = ReplyResult(m_sReplyEnd);
         if (bComplete || result == eERR_BUFFER_OVERFLOW)
             break;
+        if (m_sReplyEnd.size() > kReplyEndBytes)
+            m_sReplyEnd.erase(0, m_sReplyEnd.size() - kReplyEndBytes);
     }
     if (result >= 0)
         m_uiCheckConnectionCount.store(0);

@@ -41,10 +41,12 @@ public:
     eSysErrors DeleteBackupMemory() override { return eERR_NOT_APPLICABLE; }
     void ReleaseBackupMemory() override {}
     eSysErrors DoSysSaveAll() override { return m_frame.DoSysSaveAll(); }
+    // The link asks for it when it opens without restoring a backup: every
+    // pin is driven again, changed or not.
     void UpdateAllTallyPins() override
     {
         if (TallyMgrIF* pTally = GetFrameServices().GetTallyMgr())
-            pTally->UpdateAllTallyPins(false);
+            pTally->UpdateAllTallyPins(true);
     }
 
 private:

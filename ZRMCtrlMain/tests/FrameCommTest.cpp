@@ -250,6 +250,10 @@ TEST(FrameLinkFast, OnlyAnAcknowledgedValueReachesTheMirror)
         {"bare text", {"OK\r\n"}, eERR_OK, true},
         {"refused", {FrameDoc("<CmdType>4</CmdType>\n<ErrorR>-9999</ErrorR>\n")}, eERR_FAILED, false},
         {"refusal split", {"<Frame Num=\"0\">\n<Err", "orR>-9999</ErrorR>\n</Frame>\n"}, eERR_FAILED, false},
+        {"result refused", {FrameDoc("<CmdType>4</CmdType>\n<Resp>-9994</Resp>\n")}, eERR_OUT_OF_RANGE, false},
+        {"result split", {"<Frame Num=\"0\">\n<CmdType>4</CmdType>\n<Resp>-99", "94</Resp>\n</Frame>\n"},
+         eERR_OUT_OF_RANGE, false},
+        {"result accepted", {FrameDoc("<CmdType>4</CmdType>\n<Resp>0</Resp>\n")}, eERR_OK, true},
     };
     for (const auto& c : cases)
     {
@@ -263,6 +267,83 @@ TEST(FrameLinkFast, OnlyAnAcknowledgedValueReachesTheMirror)
         EXPECT_EQ(mirror.Saw("<TestUINT8>5</TestUINT8>"), c.applied);
         // The reply itself is never applied on this link.
         EXPECT_FALSE(mirror.Saw("ErrorR"));
+    }
+}
+
+TEST(FrameLinkReply, TheResultIsTheRootsLastResponseElementOrTheErrorReport)
+{
+    const struct
+    {
+        const char* name;
+        std::string reply;
+        eSysErrors expected;
+    } cases[] = {
+        {"bare text", "OK\r\n", eERR_OK},
+        {"no result", FrameDoc("<CmdType>4</CmdType>\n"), eERR_OK},
+        {"success", FrameDoc("<CmdType>4</CmdType>\n<Resp>0</Resp>\n"), eERR_OK},
+        {"informative", FrameDoc("<CmdType>4</CmdType>\n<Resp>3</Resp>\n"), eERR_OK},
+        {"refused", FrameDoc("<CmdType>4</CmdType>\n<Resp>-9994</Resp>\n"), eERR_OUT_OF_RANGE},
+        {"blanks around", "<Frame Num=\"0\">\r\n\t<Resp> -9993 </Resp>\r\n\t</Frame>\r\n", eERR_NOT_FOUND},
+        {"below every band", FrameDoc("<Resp>-32768</Resp>\n"), eERR_FAILED},
+        {"not a number", FrameDoc("<Resp>-9x</Resp>\n"), eERR_OK},
+        {"empty", FrameDoc("<Resp></Resp>\n"), eERR_OK},
+        {"inside a card, not last", FrameDoc("<ME Num=\"0\">\n<Resp>-9994</Resp>\n</ME>\n"), eERR_OK},
+        {"after the document", FrameDoc("<CmdType>4</CmdType>\n") + "<Resp>-9994</Resp>\n", eERR_OK},
+        {"first document counts",
+         FrameDoc("<Resp>0</Resp>\n") + FrameDoc("<Resp>-9994</Resp>\n"), eERR_OK},
+        {"not complete", "<Frame Num=\"0\">\n<Resp>-9994</Resp>\n", eERR_OK},
+        {"error report", FrameDoc("<CmdType>4</CmdType>\n<ErrorR>-9999</ErrorR>\n"), eERR_FAILED},
+        {"result before the error report",
+         FrameDoc("<ErrorR>1</ErrorR>\n<Resp>-9990</Resp>\n"), eERR_NOT_SUPPORTED},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplyResult(c.reply), c.expected) << c.name;
+}
+
+// A refusal on the main link is the command's result: the sent document stays
+// out of the mirror, the link stays open and the next command goes through.
+TEST(FrameLinkReply, MainLinkRefusalIsTheResultAndNothingIsApplied)
+{
+    // Long enough to be parsed rather than taken as a bare acknowledgement.
+    const std::string pad = "<CmdType>4</CmdType>\n<Info>" + std::string(40, 'i') + "</Info>\n";
+    const std::string longRefusal = FrameDoc(pad + "<Resp>-9994</Resp>\n");
+    const std::string bigRefusal =
+        FrameDoc("<CmdType>4</CmdType>\n<P>" + std::string(19000, 'x') + "</P>\n<Resp>-9989</Resp>\n");
+    const size_t cut = bigRefusal.size() - 12;
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> chunks;
+        bool mustParse;
+        eSysErrors expected;
+    } cases[] = {
+        {"refused", {longRefusal}, false, eERR_OUT_OF_RANGE},
+        {"refused, cut", {longRefusal.substr(0, 30), longRefusal.substr(30)}, false, eERR_OUT_OF_RANGE},
+        {"refused, result in the last bytes",
+         {bigRefusal.substr(0, 9000), bigRefusal.substr(9000, cut - 9000), bigRefusal.substr(cut)}, false,
+         eERR_POINTER_INVALID},
+        {"refused, short", {FrameDoc("<Resp>-9994</Resp>\n")}, false, eERR_OUT_OF_RANGE},
+        {"refused, parsed anyway", {FrameDoc("<Resp>-9994</Resp>\n")}, true, eERR_OUT_OF_RANGE},
+        {"error report", {FrameDoc(pad + "<ErrorR>-9999</ErrorR>\n")}, false, eERR_FAILED},
+        {"accepted", {FrameDoc(pad + "<Resp>0</Resp>\n")}, false, eERR_OK},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingMirror mirror;
+        FakeLink f(eFrameLinkRole::Main);
+        for (const std::string& chunk : c.chunks)
+            f.Script({chunk});
+        const std::string cmd = SettingText(6);
+        EXPECT_EQ(f.link.TxDataGetResponse(cmd.c_str(), cmd.size(), 11000, true, c.mustParse), c.expected);
+        EXPECT_EQ(mirror.Saw("<TestUINT8>6</TestUINT8>"), c.expected == eERR_OK);
+        EXPECT_TRUE(f.link.IsSocketOpen());
+        EXPECT_TRUE(f.link.GetIdleFlag());
+
+        f.Script({FrameDoc(pad + "<Resp>0</Resp>\n")});
+        const std::string next = SettingText(8);
+        EXPECT_EQ(f.link.TxDataGetResponse(next.c_str(), next.size(), 11000, true, false), eERR_OK);
+        EXPECT_TRUE(mirror.Saw("<TestUINT8>8</TestUINT8>"));
     }
 }
 

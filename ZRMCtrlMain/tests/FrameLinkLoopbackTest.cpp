@@ -255,6 +255,7 @@ TEST(FrameLinkLoopback, FastLinkAppliesOnlyAcknowledgedValues)
     } cases[] = {
         {"acknowledged", LoopbackFrame::AckText(), eERR_OK, true},
         {"refused", FrameDoc("<CmdType>4</CmdType>\n<ErrorR>-9999</ErrorR>\n"), eERR_FAILED, false},
+        {"geometry refused", FrameDoc("<CmdType>4</CmdType>\n<Resp>-9994</Resp>\n"), eERR_OUT_OF_RANGE, false},
     };
     for (const auto& c : cases)
     {

@@ -5,6 +5,7 @@
 // 127.0.0.1, every wait bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -195,6 +196,43 @@ TEST(FrameMirrorLoopback, ConnectQueriesTheWholeFrameIntoTheMirror)
     EXPECT_TRUE(tied.Saw(FRAME_SW_VERSION, "9.1.2"));
     EXPECT_EQ(main.CloseSocket(), eERR_OK);
     EXPECT_TRUE(tied.Saw(FRAME_CONNECTED, "127.0.0.1 0"));
+}
+
+namespace
+{
+// The tally manager's calls, in order, as their force flags.
+class RecordingTally : public TallyMgrIF
+{
+public:
+    RecordingTally() : m_previous(GetFrameServices().GetTallyMgr()) { GetFrameServices().SetTallyMgr(this); }
+    ~RecordingTally() override { GetFrameServices().SetTallyMgr(m_previous); }
+    void UpdateAllTallyPins(bool bForce) override { forced.push_back(bForce); }
+    std::vector<bool> forced;
+
+private:
+    TallyMgrIF* m_previous;
+};
+} // namespace
+
+// Without a backup memory to restore, the first open drives every tally pin
+// again, changed or not; a reopen does the same.
+TEST(FrameMirrorLoopback, OpenWithoutABackupDrivesEveryTallyPin)
+{
+    TiedFrame tied;
+    LoopbackFrame frame;
+    RecordingTally tally;
+    RegisteredLink registered(true);
+    FrameComm& main = registered.link;
+    for (int open = 0; open < 2; ++open)
+    {
+        SCOPED_TRACE(open);
+        tally.forced.clear();
+        ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
+        ASSERT_FALSE(tally.forced.empty());
+        EXPECT_TRUE(tally.forced.back());
+        EXPECT_EQ(std::count(tally.forced.begin(), tally.forced.end(), true), 1);
+        EXPECT_EQ(main.CloseSocket(), eERR_OK);
+    }
 }
 
 TEST(FrameMirrorLoopback, CommandsMadeDuringTheQueryGoOutInOrderAfterIt)

@@ -558,6 +558,8 @@ TEST(SmallChecks, TextsAndRanges)
         EXPECT_EQ(IsSrcBucketIdxValid(i), i >= 0 && i <= 74) << i;
     for (int v : {-1, 0, 5, 6})
         EXPECT_EQ(InRange_eLEDValue_Enum(eLEDValue(v)), v >= 0 && v <= 5 ? eERR_OK : eERR_OUT_OF_RANGE) << v;
+    for (int v : {-1, 0, 1, 2, 255})
+        EXPECT_EQ(InRange_eButtonState_Enum(eButtonState(v)), v == 0 || v == 1 ? eERR_OK : eERR_OUT_OF_RANGE) << v;
 }
 
 } // namespace

@@ -13,9 +13,10 @@ AuxMixer::AuxMixer(AuxMixerSettings* pSettings, AuxMixerStatus* pStatus, ModuleT
 
 eSysErrors AuxMixer::SetAutoTransInProgress(UINT8 value)
 {
-    m_pStatus->SetAutoTransInProgress(value);
-    UpdateObserversF(AUX_OUT_AUTO_TRANS, "%d %d %d %d", m_CardType, m_iCardInstance, m_Num, value);
-    return eERR_OK;
+    const eSysErrors result = m_pStatus->SetAutoTransInProgress(value);
+    if (result >= 0)
+        UpdateObserversF(AUX_OUT_AUTO_TRANS, "%d %d %d %d", m_CardType, m_iCardInstance, m_Num, value);
+    return result;
 }
 
 AUX::AUX(ModuleType type, UINT8 slotIndex, UINT8 auxIndex, AUXSettings* pSettings, AUXStatus* pStatus)

@@ -40,14 +40,14 @@ eSysErrors Input::SyncValue(UINT8& kept, UINT8 value)
 
 eSysErrors Input::SetSyncDetected(UINT8 value)
 {
-    m_pStatus->SetSyncDetected(value);
-    return SyncValue(m_uiSyncDetected, value);
+    const eSysErrors result = m_pStatus->SetSyncDetected(value);
+    return result < 0 ? result : SyncValue(m_uiSyncDetected, value);
 }
 
 eSysErrors Input::SetNativeFormatMatch(UINT8 value)
 {
-    m_pStatus->SetNativeFormatMatch(value);
-    return SyncValue(m_uiNativeFormatMatch, value);
+    const eSysErrors result = m_pStatus->SetNativeFormatMatch(value);
+    return result < 0 ? result : SyncValue(m_uiNativeFormatMatch, value);
 }
 
 // Locked-to-frame and minimum delay are relayed by the frame itself: kept

@@ -32,27 +32,15 @@ ME::ME(ePanelType eType, UINT8 MENum, MESettings* pSettings, MEStatus* pStatus)
 
 eSysErrors ME::SetTransInProgress(UINT8 value)
 {
-    m_btip = true;
-    m_pStatus->SetTransInProgress(value);
-    SetPostCheck(true, CHUNK_ME_CARD);
-    return eERR_OK;
+    return frameobj::Defer(*this, m_pStatus->SetTransInProgress(value), m_btip);
 }
 
 eSysErrors ME::SetAutoTransInProgress(UINT8 value)
 {
-    m_batip = true;
-    m_pStatus->SetAutoTransInProgress(value);
-    SetPostCheck(true, CHUNK_ME_CARD);
-    return eERR_OK;
+    return frameobj::Defer(*this, m_pStatus->SetAutoTransInProgress(value), m_batip);
 }
 
-eSysErrors ME::SetTBarDead(UINT8 value)
-{
-    m_bdead = true;
-    m_pStatus->SetTBarDead(value);
-    SetPostCheck(true, CHUNK_ME_CARD);
-    return eERR_OK;
-}
+eSysErrors ME::SetTBarDead(UINT8 value) { return frameobj::Defer(*this, m_pStatus->SetTBarDead(value), m_bdead); }
 
 INT32 ME::StartChunk()
 {

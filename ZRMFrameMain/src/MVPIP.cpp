@@ -13,14 +13,12 @@ MVPIP::MVPIP(unsigned short uiInstance, MVPIPSettings& Settings, MVPIPStatus& St
 
 eSysErrors MVPIP::SetUMDTextCustom(Mode mode)
 {
-    (void)frameobj::Defer(*this, Record().SetUMDTextCustom(mode), m_bUMDTextCustomSet);
-    return eERR_OK;
+    return frameobj::Defer(*this, Record().SetUMDTextCustom(mode), m_bUMDTextCustomSet);
 }
 
 eSysErrors MVPIP::SetUMDTitle(::entity::ArgOf<std::string> title)
 {
-    (void)frameobj::Defer(*this, Record().SetUMDTitle(title), m_bUMDStringSet);
-    return eERR_OK;
+    return frameobj::Defer(*this, Record().SetUMDTitle(title), m_bUMDStringSet);
 }
 
 void MVPIP::RegisterAllObserver(FrameObserverInterface* observer)
@@ -45,7 +43,7 @@ INT32 MVPIP::FinishChunk()
     const bool customSet = frameobj::TakeChange(m_bUMDTextCustomSet);
     if (frameobj::TakeChange(m_bUMDStringSet) || customSet)
         UpdateObserversF(MVR_UMD_TEXT, "%d|%d|%s", m_uiInstance, static_cast<int>(Record().GetUMDTextCustom()),
-                         Record().GetUMDTitle());
+                         Record().GetUMDTitle().c_str());
     if (m_PIPSrc.AnythingSet())
     {
         SrcSettings& s = Record().m_PIPSrcSettings;
@@ -68,15 +66,10 @@ MVClock::MVClock(MVClockSettings& Settings, MVClockStatus& Status)
 
 eSysErrors MVClock::SetLTCDetected(UINT8 ltc)
 {
-    return frameobj::ReportEveryCall(*this, *m_pStatus, MVR_CLOCK_LTC_DETECTED, ltc,
-                                     [&](MVClockStatus& status) { return status.SetLTCDetected(ltc); });
+    return frameobj::ReportStored(*this, MVR_CLOCK_LTC_DETECTED, ltc, m_pStatus->SetLTCDetected(ltc));
 }
 
-eSysErrors MVClock::SetClockIsSet(UINT8 set)
-{
-    (void)m_pStatus->SetClockIsSet(set);
-    return eERR_OK;
-}
+eSysErrors MVClock::SetClockIsSet(UINT8 set) { return m_pStatus->SetClockIsSet(set); }
 
 void MVClock::RegisterAllObserver(FrameObserverInterface* observer)
 {

@@ -44,23 +44,11 @@ eSysErrors StillStore::SetName(::entity::ArgOf<std::string> value)
     return result;
 }
 
-eSysErrors StillStore::SetHSize(UINT16 value)
-{
-    m_pStatus->SetHSize(value);
-    return eERR_OK;
-}
+eSysErrors StillStore::SetHSize(UINT16 value) { return m_pStatus->SetHSize(value); }
 
-eSysErrors StillStore::SetVSize(UINT16 value)
-{
-    m_pStatus->SetVSize(value);
-    return eERR_OK;
-}
+eSysErrors StillStore::SetVSize(UINT16 value) { return m_pStatus->SetVSize(value); }
 
-eSysErrors StillStore::SetInterlaced(bool value)
-{
-    m_pStatus->SetInterlaced(value);
-    return eERR_OK;
-}
+eSysErrors StillStore::SetInterlaced(bool value) { return m_pStatus->SetInterlaced(value); }
 
 eSysErrors StillStore::SetState(eStillStoreState value)
 {

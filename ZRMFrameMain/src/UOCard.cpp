@@ -16,11 +16,12 @@ UOCard::UOCard(INT32 iCardInstance, UOCardSettings* pSettings, UOCardStatus* pSt
 
 eSysErrors UOCard::SetHasVxp(bool hasVxp)
 {
-    if (m_pStatus != nullptr)
-        m_pStatus->SetHasVxp(hasVxp);
+    const eSysErrors result = m_pStatus != nullptr ? m_pStatus->SetHasVxp(hasVxp) : eERR_OK;
+    if (result < 0)
+        return result;
     for (UINT8 channel = 0; channel < kChannels; ++channel)
         UpdateObserversF(UOC_DEINTERLACER_STATUS, "%d %d %d", m_iCardInstance, channel, hasVxp ? 1 : 0);
-    return eERR_OK;
+    return result;
 }
 
 void UOCard::StartChunk()

@@ -25,12 +25,10 @@ void VideoFormat::EndChunk()
 
 eSysErrors VideoFormat::FormatSetName(const char* szName)
 {
-    if (m_pSettings != nullptr)
-        m_pSettings->FormatSetName(szName);
-    return eERR_OK;
+    return m_pSettings != nullptr ? m_pSettings->FormatSetName(szName) : eERR_OK;
 }
 
 eSysErrors VideoFormat::FormatSetAdjustedForTriLevelSync(bool bAdjusted)
 {
-    return Flagged([&](VideoFormatSettings& record) { record.FormatSetAdjustedForTriLevelSync(bAdjusted); });
+    return Flagged([&](VideoFormatSettings& record) { return record.FormatSetAdjustedForTriLevelSync(bAdjusted); });
 }

@@ -121,8 +121,6 @@ TEST_F(FrameFormatTest, EveryTimingSetterStoresAndFlagsAChange)
          [](auto& s) { return s.FormatGetPixelClock() == 25.175f; }},
         {"class", [](auto& f) { return f.FormatSetType(FORMAT_COMPUTER); },
          [](auto& s) { return s.FormatGetType() == FORMAT_COMPUTER; }},
-        {"class refused by the record", [](auto& f) { return f.FormatSetType(static_cast<eFormatType>(99)); },
-         [](auto& s) { return s.FormatGetType() == FORMAT_COMPUTER; }},
         {"number", [](auto& f) { return f.FormatSetVidFNumber(static_cast<eVidFNumber>(2900)); },
          [](auto& s) { return s.FormatGetVidFNumber() == static_cast<eVidFNumber>(2900); }},
         {"tri-level", [](auto& f) { return f.FormatSetAdjustedForTriLevelSync(true); },

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -182,16 +183,20 @@ bool RGB2CrYCb(UINT32 Red, UINT32 Green, UINT32 Blue, UINT32* Cr, UINT32* Y, UIN
 {
     if (!Cr || !Y || !Cb)
         return false;
+    // Both refusals are told on standard output, where the caller's operator
+    // reads them, not in the log.
     if (BitDepth < 8 || BitDepth > 32)
     {
-        DebugPrintf("Error:  Invalid BitDepth value.\r\n");
+        std::printf("Error:  Invalid BitDepth value.\r\n");
+        std::fflush(stdout);
         return false;
     }
     // 64-bit so that a depth of 32 has its maximum 2^32 - 1.
     const UINT64 uiMax = (UINT64{1} << BitDepth) - 1;
     if (Red > uiMax || Green > uiMax || Blue > uiMax)
     {
-        DebugPrintf("\nError:  Input range 0 - %llu\n\n", static_cast<unsigned long long>(uiMax));
+        std::printf("\nError:  Input range 0 - %llu\n\n", static_cast<unsigned long long>(uiMax));
+        std::fflush(stdout);
         return false;
     }
     const long double r = Red;

@@ -10,6 +10,7 @@
 #include "base/ModelTypes.h"
 #include "base/SysErrors.h"
 #include "ctrlmain/CtrlFrameModel.h"
+#include "frameobj/CtrlNotifyTypes.h"
 #include "frameobj/FrameTypes.h"
 #include "platform/Types.h"
 #include "video/VideoFormatDefs.h"
@@ -78,3 +79,5 @@ bool IsKnownModule(int iModule);
 bool IsSrcBucketIdxValid(int iIndex);
 // 0 for the six lamp values, else -9994.
 eSysErrors InRange_eLEDValue_Enum(eLEDValue eValue);
+// 0 for BUTTON_RELEASED and BUTTON_PRESSED, else -9994.
+eSysErrors InRange_eButtonState_Enum(eButtonState eState);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/ModelTypes.h"
 #include "base/SysErrors.h"
@@ -673,6 +674,8 @@ private:
     FrameLinkSocketFactory m_socketFactory;
     // The fast link's reply so far (it is checked, never parsed).
     std::string m_sFastReply;
+    // The last bytes of the main link's reply so far, where its result stands.
+    std::string m_sReplyEnd;
 };
 
 // Whether a reply chunk opens a frame document that it does not complete:
@@ -681,6 +684,9 @@ private:
 bool StartsIncompleteFrameDocument(const char* pChunk, size_t uiCount);
 // Whether the chunk holds nothing but line ends, blanks and tabs.
 bool IsOnlyWhiteSpace(const char* pChunk, int iCount);
-// Whether a complete reply refuses the command: it carries the frame's
-// error report element.
-bool ReplyIsRefusal(const std::string& reply);
+// The result a reply carries for the command it answers, read from its first
+// document: the frame's negative "Resp" (the root's last element), or -9999
+// when the document holds the error report element "ErrorR"; otherwise 0 (a
+// bare acknowledgement, or a "Resp" of 0 or more). A refused command is not
+// applied to the mirror.
+eSysErrors ReplyResult(std::string_view reply);

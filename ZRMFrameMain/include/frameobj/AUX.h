@@ -44,7 +44,7 @@ public:
     // Stored; no event carries them.
     FRAME_SETTER(Silent, SetTransPos, UINT16)
     FRAME_SETTER(Silent, SetTransCurve, TransCurve)
-    // Reported only, whatever the store says.
+    // Stored; AUX_OUT_AUTO_TRANS at once when the store takes it.
     eSysErrors SetAutoTransInProgress(UINT8 value) override;
 
     eSysErrors AutoTrans() override { return eERR_OK; }

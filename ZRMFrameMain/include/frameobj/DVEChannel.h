@@ -1,5 +1,5 @@
 // A DVE channel and its effect. The name and the four picture-processing
-// values report at once after every call ("|"-separated); the crosspoint
+// values report at once when the record takes them ("|"-separated); the crosspoint
 // output is deferred and reported after the effect's events at the end of
 // the chunk, once, with the last output.
 #pragma once
@@ -43,16 +43,18 @@ public:
 
 private:
     DVEChannelSettings& Record() { return *m_pSettings; }
-    // Reported whatever the record answers; the call answers eERR_OK.
+    // Reported when the record takes it; the call answers the record's result.
     template <class V, class Store>
     eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
     {
-        store(*m_pSettings);
+        const eSysErrors result = store(*m_pSettings);
+        if (result < 0)
+            return result;
         if constexpr (std::is_same_v<V, const char*>)
             UpdateObserversF(eEvent, "%d|%d|%s", m_iCardInstance + 1, m_uiChnlIndex + 1, value != nullptr ? value : "");
         else
             UpdateObserversF(eEvent, "%d|%d|%d", m_iCardInstance + 1, m_uiChnlIndex + 1, static_cast<int>(value));
-        return eERR_OK;
+        return result;
     }
 
     [[maybe_unused]] DVECard* m_pCard;

@@ -1,6 +1,6 @@
 // A key frame of a DVE effect: one whole description of the picture, its
 // window (PIP), source, video colour, border and shadow. Its own five values
-// report at once after every call, texts separated by "|"; its children
+// report at once when the record takes them, texts separated by "|"; its children
 // report for themselves when the key frame finishes the chunk, in the order
 // window, source, border, shadow.
 #pragma once
@@ -63,19 +63,21 @@ public:
     Shadow* GetShadow() { return &m_Shadow; }
 
 private:
-    // Reported whatever the record answers; the call answers eERR_OK. The
-    // opacity as "%5.2f", the others as integers.
+    // Reported when the record takes it; the call answers the record's
+    // result. The opacity as "%5.2f", the others as integers.
     template <class V, class Store>
     eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
     {
-        store(*m_pSettings);
+        const eSysErrors result = store(*m_pSettings);
+        if (result < 0)
+            return result;
         if constexpr (std::is_floating_point_v<V>)
             UpdateObserversF(eEvent, "%d|%d|%d|%5.2f", m_iCardInstance + 1, m_uiChnlIndex + 1, m_uiKeyFrameIndex + 1,
                              static_cast<double>(value));
         else
             UpdateObserversF(eEvent, "%d|%d|%d|%d", m_iCardInstance + 1, m_uiChnlIndex + 1, m_uiKeyFrameIndex + 1,
                              static_cast<int>(value));
-        return eERR_OK;
+        return result;
     }
 
     INT32 m_iCardInstance;

@@ -44,10 +44,11 @@ public:
     // is stored at the maximum.
     FRAME_ME_VALUES(FRAME_ME_SETTER)
 
-    // Reported at the finish, whatever the store says.
+    // Reported at the finish with the last value the store took.
     eSysErrors SetTransInProgress(UINT8 value) override;
     eSysErrors SetAutoTransInProgress(UINT8 value) override;
     eSysErrors SetTBarDead(UINT8 value) override;
+    void SignalChange() { SetPostCheck(true, CHUNK_ME_CARD); }
 
     // The frame carries these out itself; here they do nothing.
     eSysErrors AutoTrans() override { return eERR_OK; }

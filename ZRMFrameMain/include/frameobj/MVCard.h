@@ -30,7 +30,7 @@ class MVLayout : public MVLayoutSetIF,
 public:
     MVLayout(MVLayoutSettings& Settings, MVLayoutStatus& Status);
 
-    // MVR_LAYOUT "%d" after every call; 0.
+    // MVR_LAYOUT "%d" when the store takes it.
     FRAME_IMMEDIATE_SETTER(SetMVLayoutType, eMVLayoutType, MVR_LAYOUT)
     ColorSetIF* GetBGColorSetIF() override { return &m_BGColor; }
     // A request to the card; the mirror changes nothing.
@@ -47,7 +47,7 @@ public:
 
 private:
     MVLayoutSettings& Record() { return *m_pSettings; }
-    FRAME_MV_REPORT_EVERY_CALL
+    FRAME_MV_REPORT_STORED
 
     MVLayoutSettings* m_pSettings;
     [[maybe_unused]] MVLayoutStatus* m_pStatus;
@@ -104,7 +104,7 @@ public:
     void StartChunk() override;
     // The same order: each child reports what changed in the chunk.
     void EndChunk() override;
-    // MVR_OUTPUT and MVR_OUT_DVI_SYNC "%d" after every call; 0.
+    // MVR_OUTPUT and MVR_OUT_DVI_SYNC "%d" when the store takes them.
     FRAME_IMMEDIATE_SETTER(SetOutputFormat, eMVFormat, MVR_OUTPUT)
     FRAME_IMMEDIATE_SETTER(SetDVISyncPolarity, eSyncPolarity, MVR_OUT_DVI_SYNC)
     // A window or output number past the table (from a document or a console
@@ -152,7 +152,7 @@ public:
 
 private:
     MVCardSettings& Record() { return *m_pSettings; }
-    FRAME_MV_REPORT_EVERY_CALL
+    FRAME_MV_REPORT_STORED
 
     Card m_Card;
     std::unique_ptr<MVLayout> m_pMVLayout;

@@ -12,31 +12,19 @@
 #include "base/Debug.h"
 #include "frameobj/Color.h"
 #include "frameobj/FrameEntity.h"
+#include "frameobj/InstantReport.h"
 #include "frameobj/Src.h"
 #include "mv/MVClock.h"
 #include "mv/MVPIP.h"
 
-namespace frameobj
-{
-// The multiviewer's immediate values: stored, then "%d" of the value given is
-// reported whatever the store answered, and the caller is told 0.
-template <class Record, class V, class Store>
-eSysErrors ReportEveryCall(FrameSubjectInterface& subject, Record& record, eFrameListenerEvent eEvent, V value,
-                           Store&& store)
-{
-    (void)store(record);
-    subject.UpdateObservers(eEvent, static_cast<INT32>(value));
-    return eERR_OK;
-}
-} // namespace frameobj
-
-// The Immediate of an entity whose immediate values all take that shape,
-// stored through its Record().
-#define FRAME_MV_REPORT_EVERY_CALL                                                                                 \
+// The Immediate of a multiviewer entity whose immediate values are stored
+// through its Record() and, when the store takes them, reported as "%d" of
+// the value given; the caller gets the store's result.
+#define FRAME_MV_REPORT_STORED                                                                                     \
     template <class V, class Store>                                                                                \
     eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)                                       \
     {                                                                                                              \
-        return ::frameobj::ReportEveryCall(*this, Record(), eEvent, value, store);                                 \
+        return ::frameobj::ReportStored(*this, eEvent, value, store(Record()));                                    \
     }
 
 class MVPIP : public MVPIPSetIF, public MVPIPCmdIF, public MVPIPSetStatusIF, public FrameSubjectInterface, public Debug
@@ -44,9 +32,9 @@ class MVPIP : public MVPIPSetIF, public MVPIPCmdIF, public MVPIPSetStatusIF, pub
 public:
     MVPIP(unsigned short uiInstance, MVPIPSettings& Settings, MVPIPStatus& Status);
 
-    // MVR_MODE "window mode" after every call; 0.
+    // MVR_MODE "window mode" when the store takes it.
     FRAME_IMMEDIATE_SETTER(SetPIPEnable, Mode, MVR_MODE)
-    // Both deferred to one MVR_UMD_TEXT at the finish; 0 whatever the store answered.
+    // Both deferred to one MVR_UMD_TEXT at the finish when the store takes them.
     eSysErrors SetUMDTextCustom(Mode mode) override;
     eSysErrors SetUMDTitle(::entity::ArgOf<std::string> title) override;
 
@@ -77,9 +65,10 @@ private:
     template <class Store>
     eSysErrors Immediate(eFrameListenerEvent eEvent, Mode value, Store&& store)
     {
-        (void)store(Record());
-        UpdateObserversF(eEvent, "%d %d", m_uiInstance, static_cast<int>(value));
-        return eERR_OK;
+        const eSysErrors result = store(Record());
+        if (result >= 0)
+            UpdateObserversF(eEvent, "%d %d", m_uiInstance, static_cast<int>(value));
+        return result;
     }
 
     UINT16 m_uiInstance;
@@ -105,7 +94,8 @@ class MVClock : public MVClockSetIF, public MVClockCmdIF, public MVClockSetStatu
 public:
     MVClock(MVClockSettings& Settings, MVClockStatus& Status);
 
-    // Enable and position: the store's result; the other two: 0 after every call.
+    // Enable and position deferred, the other two reported at once; each
+    // only when the store takes it.
     FRAME_MV_CLOCK_SETTINGS(FRAME_FLAGGED_SETTER, FRAME_IMMEDIATE_SETTER)
     ColorSetIF* GetClockBGColorSetIF() override { return &m_ClockBGColor; }
     // The running time is the card's: the mirror keeps none.
@@ -113,9 +103,9 @@ public:
     eSysErrors SetClockMinute(unsigned short) override { return eERR_OK; }
     eSysErrors SetClockSecond(unsigned short) override { return eERR_OK; }
     ColorCmdIF* GetClockBGColorCmdIF() override { return &m_ClockBGColor; }
-    // MVR_CLOCK_LTC_DETECTED "%d" after every call; 0.
+    // MVR_CLOCK_LTC_DETECTED "%d" when the store takes it.
     eSysErrors SetLTCDetected(UINT8 ltc) override;
-    // Stored silently; 0.
+    // Stored silently.
     eSysErrors SetClockIsSet(UINT8 set) override;
     ColorSetStatusIF* GetClockBGColorSetStatusIF() override { return &m_ClockBGColor; }
 
@@ -130,7 +120,7 @@ public:
 
 private:
     MVClockSettings& Record() { return *m_pSettings; }
-    FRAME_MV_REPORT_EVERY_CALL
+    FRAME_MV_REPORT_STORED
 
     MVClockSettings* m_pSettings;
     MVClockStatus* m_pStatus;

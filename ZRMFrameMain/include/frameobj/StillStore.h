@@ -43,7 +43,7 @@ public:
 
     // STL_STORE_NAME "still|name" and the change mark when stored.
     eSysErrors SetName(::entity::ArgOf<std::string> value) override;
-    // Stored without an event or a change mark; the result is 0.
+    // Stored without an event or a change mark; the store's result.
     eSysErrors SetHSize(UINT16 value) override;
     eSysErrors SetVSize(UINT16 value) override;
     eSysErrors SetInterlaced(bool value) override;

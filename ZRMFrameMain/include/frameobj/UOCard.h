@@ -34,8 +34,8 @@ public:
     UOChannelCmdIF* GetUOChannelCmdIF(UINT8 n) override { return GetUOChannel(n); }
     CardSetStatusIF* GetCardSetStatusIF() override { return m_pCard.get(); }
     UOChannelSetStatusIF* GetUOChannelSetStatusIF(UINT8 n) override { return GetUOChannel(n); }
-    // Stored; UOC_DEINTERLACER_STATUS "card channel value" for channel 0,
-    // then channel 1. Always 0.
+    // Stored; when the store takes it, UOC_DEINTERLACER_STATUS "card channel
+    // value" for channel 0, then channel 1.
     eSysErrors SetHasVxp(bool hasVxp) override;
 
     UOChannel* GetUOChannel(UINT32 n) { return n < m_pUOChannel.size() ? m_pUOChannel[n].get() : nullptr; }

@@ -89,13 +89,14 @@ public:
 
 private:
     UOChannelSettings& Record() { return *m_pSettings; }
-    // Reported whatever the store answers; always 0.
+    // Reported when the store takes it; the store's result.
     template <class V, class Store>
     eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
     {
-        store(*m_pSettings);
-        UpdateObserversF(eEvent, "%d %d %d", m_iCardInstance, m_num, static_cast<int>(value));
-        return eERR_OK;
+        const eSysErrors result = store(*m_pSettings);
+        if (result >= 0)
+            UpdateObserversF(eEvent, "%d %d %d", m_iCardInstance, m_num, static_cast<int>(value));
+        return result;
     }
 
     UINT8 m_num;

@@ -1,6 +1,7 @@
 // The frame's video reference. Every value is stored in the mirror and, when
 // the store takes it, reported at once with "%d" of the value given; every
-// setter answers 0. No chunk group: the reference reports inside the call.
+// setter answers the store's result. No chunk group: the reference reports
+// inside the call.
 #pragma once
 
 #include "card/VidRef.h"
@@ -25,8 +26,7 @@
 #define FRAME_VIDREF_STATUS_SETTER(Set, T, event)                                                                  \
     eSysErrors Set(::entity::ArgOf<T> value) override                                                              \
     {                                                                                                              \
-        frameobj::ReportStored(*this, event, value, m_Status.Set(value));                                          \
-        return eERR_OK;                                                                                            \
+        return frameobj::ReportStored(*this, event, value, m_Status.Set(value));                                   \
     }
 
 class VidRef : public VidRefSetIF, public VidRefCmdIF, public VidRefSetStatusIF, public FrameSubjectInterface
@@ -41,8 +41,7 @@ private:
     template <class V, class Store>
     eSysErrors Immediate(eFrameListenerEvent eEvent, V value, Store&& store)
     {
-        frameobj::ReportStored(*this, eEvent, value, store(m_Settings));
-        return eERR_OK;
+        return frameobj::ReportStored(*this, eEvent, value, store(m_Settings));
     }
 
     VidRefSettings& m_Settings;

@@ -19,11 +19,12 @@ enum FormatImplementType : INT32
     Output_Format = 2,
 };
 
-// A timing row: stored when attached, flagged either way, answered 0.
+// A timing row: stored when attached and flagged unless the timing refuses
+// it; the timing's result.
 #define FRAME_VIDEO_FORMAT_SETTER(kind, label, T, m, Set, Get, ...)                                                \
     eSysErrors Set(::entity::ArgOf<T> value) override                                                              \
     {                                                                                                              \
-        return Flagged([&](VideoFormatSettings& record) { record.Set(value); });                                   \
+        return Flagged([&](VideoFormatSettings& record) { return record.Set(value); });                            \
     }
 
 class VideoFormat : public VideoFormatSetIF,
@@ -64,13 +65,16 @@ public:
     VideoFormatSettings* GetSettings() { return m_pSettings; }
 
 private:
+    // Unattached, nothing is stored and the change is flagged all the same
+    // (Init clears it).
     template <class Store>
     eSysErrors Flagged(Store&& store)
     {
-        if (m_pSettings != nullptr)
-            store(*m_pSettings);
+        const eSysErrors result = m_pSettings != nullptr ? store(*m_pSettings) : eERR_OK;
+        if (result < 0)
+            return result;
         bChange = true;
-        return eERR_OK;
+        return result;
     }
 
     FormatImplementType m_VFType = Frame_Format;

@@ -2,7 +2,6 @@
 // picture, border and shadow rectangles of one key frame. Positions are
 // signed and sizes unsigned 32-bit numbers that wrap rather than overflow;
 // every float result reaches an integer through the checked conversion.
-#include <algorithm>
 
 #include "base/NumericConvert.h"
 #include "dve/DVEEffect.h"
@@ -79,13 +78,13 @@ RectSettings& DVEEffectSettings::GetIntermediateOWIN(RectSettings& nrs)
 {
     // The active index and the position come from the wire unchecked: an
     // index past the last key frame counts as 0 (as GetNextKeyFrame takes
-    // it), a position past the end of the scale as its end.
+    // it); a position past the end of the scale is reported by the curve
+    // look-up, which then takes it as the end.
     UINT8 active = GetActiveKeyFrame();
     if (active > kLastKeyFrame)
         active = 0;
     const UINT8 next = GetNextKeyFrame();
-    const UINT16 pos = std::min<UINT16>(m_TransPos, Trans::MAX_TRANS_POS);
-    const float pcnt = Trans::GetTransPcnt(pos, m_TransCurve);
+    const float pcnt = Trans::GetTransPcnt(m_TransPos, m_TransCurve);
     return CalcIntermediateOWIN(pcnt, nrs, m_KeyFrameSettings[active].m_PIPSettings.m_OWINRectSettings,
                                 m_KeyFrameSettings[next].m_PIPSettings.m_OWINRectSettings);
 }

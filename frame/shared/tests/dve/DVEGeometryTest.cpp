@@ -6,6 +6,7 @@
 
 #include "DVETestSupport.h"
 #include "base/NumericConvert.h"
+#include "platform/Log.h"
 
 using namespace geometry_test;
 
@@ -100,7 +101,10 @@ TEST(DVEGeometry, WireValuesPastTheKeyFramesOrTheScaleStayInside)
     {
         effect.SetActiveKeyFrame(0);
         effect.SetTransCurve(curve);
+        LogCapture log;
         EXPECT_EQ(Between(effect), "960,540 960x540") << curve; // the end of the scale
+        // The curve look-up says which position it was given.
+        EXPECT_EQ(log.All(), "tpos(65535) curve(" + std::to_string(curve) + ") direction(0)\n") << curve;
     }
 }
 
