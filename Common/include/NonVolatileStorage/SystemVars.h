@@ -16,7 +16,7 @@
 #include <string>
 
 #include "Interface/ButtonTypes.h"
-#include "Interface/CtrlBusElement.h"
+#include "elements/CtrlElements.h"
 #include "NonVolatileStorage/NVStoreFile.h"
 #include "NonVolatileStorage/Saveable.h"
 #include "platform/Types.h"

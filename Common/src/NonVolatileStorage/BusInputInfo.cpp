@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "elements/PanelQueries.h"
 #include "xml/DataStorage.h"
 
 BusInputInfo::BusInputInfo(int iInstanceNum, bool bIsLeft) : m_iInstanceNum(iInstanceNum), m_bIsLeft(bIsLeft)
@@ -10,15 +11,87 @@ BusInputInfo::BusInputInfo(int iInstanceNum, bool bIsLeft) : m_iInstanceNum(iIns
     m_Element.InitToBlack();
 }
 
+int BusInputInfo::SetBusInType(eBusInputSrcType eType)
+{
+    m_Element.eInputType = eType;
+    return eERR_OK;
+}
+
+int BusInputInfo::SetFrameInType(SrcType eType)
+{
+    m_Element.sFrameInputInfo.eSrcType = eType;
+    return eERR_OK;
+}
+
+int BusInputInfo::SetFrameInNum(XPTInput eInput, ModuleType eModule)
+{
+    m_Element.sFrameInputInfo.eInputNum = eInput;
+    m_Element.sFrameInputInfo.eModuleType = eModule;
+    return eERR_OK;
+}
+
+int BusInputInfo::SetFrameInTP(eTestPattern ePattern)
+{
+    m_Element.sFrameInputInfo.eTestPatt = ePattern;
+    return eERR_OK;
+}
+
+int BusInputInfo::SetMatteSrc(MatteColorSrc eSrc)
+{
+    m_Element.sFrameInputInfo.eMatteSrc = eSrc;
+    return eERR_OK;
+}
+
+int BusInputInfo::SetFrameInY(UINT16 uiY)
+{
+    m_Element.sFrameInputInfo.m_MatteY = uiY;
+    return eERR_OK;
+}
+
+int BusInputInfo::SetFrameInCb(UINT16 uiCb)
+{
+    m_Element.sFrameInputInfo.m_MatteCb = uiCb;
+    return eERR_OK;
+}
+
+int BusInputInfo::SetFrameInCr(UINT16 uiCr)
+{
+    m_Element.sFrameInputInfo.m_MatteCr = uiCr;
+    return eERR_OK;
+}
+
+int BusInputInfo::SetFrameSrcBucket(UINT8 uiBucket)
+{
+    m_Element.sFrameInputInfo.uiSrcBucket = uiBucket;
+    return eERR_OK;
+}
+
+std::string BusInputInfo::GetLabel() const
+{
+    return std::string(m_Element.szLabel, strnlen(m_Element.szLabel, sizeof m_Element.szLabel));
+}
+
+int BusInputInfo::SetLabel(const std::string& label)
+{
+    m_Element.SetLabel(label.c_str());
+    return eERR_OK;
+}
+
 eSysErrors BusInputInfo::SetInputInfo(const CtrlBusElement& element)
 {
     const eSysErrors range = InRangeCrossPointInput(element.sFrameInputInfo.eInputNum);
     if (range < 0)
         return range;
-    if (element.LabelTooLong())
+    // A label fills at most 8 of the 9 characters; one without its end is refused.
+    if (!std::memchr(element.szLabel, '\0', sizeof element.szLabel))
         return eERR_OUT_OF_RANGE;
     m_Element = element;
     return range;
+}
+
+int BusInputInfo::InRangeBusInputSrcType(eBusInputSrcType eType)
+{
+    return eType >= BT_ROUTE_NOT_ASSIGNED && eType <= BT_ROUTER_INPUT ? eERR_OK : eERR_OUT_OF_RANGE;
 }
 
 eDataLabel BusInputInfo::RecordLabel(bool bSpecifyTag, eDataLabel eUserLabel) const
@@ -44,7 +117,7 @@ int BusInputInfo::SaveData(DataStorage* doc, bool bSpecifyTag, eDataLabel eUserL
         return result;
     const CtrlBusElement& e = m_Element;
     // The store drops the leading blanks and writes nothing for a blank label.
-    doc->AddString(eBusLabelData, std::string(e.szLabel, strnlen(e.szLabel, sizeof e.szLabel)).c_str(), true);
+    doc->AddString(eBusLabelData, GetLabel().c_str(), true);
     doc->AddUINT16(eBusInTypeData, static_cast<UINT16>(e.eInputType), true);
     if (doc->CreateAndSelectSection(eBusFrameSrc, 0, true) == eERR_OK)
     {
@@ -117,8 +190,8 @@ int BusInputInfo::LoadData(DataStorage* doc, bool /*bRecurse*/, bool bSpecifyTag
     const size_t uiLabelLen = szLabel ? std::strlen(szLabel) : 0;
     if (uiLabelLen > CtrlBusElement::kMaxLabel)
         result = eERR_OUT_OF_RANGE;
-    else if (uiLabelLen > 0)
-        std::memcpy(element.szLabel, szLabel, uiLabelLen);
+    else
+        element.SetLabel(szLabel);
     UINT16 uiInType = 0;
     if (doc->GetUINT16(eBusInTypeData, &uiInType, false, 0, 0, 0) == eERR_OK)
         element.eInputType = static_cast<eBusInputSrcType>(uiInType);

@@ -20,7 +20,6 @@ constexpr int kUnnamedXPTs[] = {5, 7, 17, 29, 35, 37, 41, 45, 51, 53, 55, 57, 61
 constexpr int kStoredXPTNames = 71; // 0 to 70
 constexpr int kStoredSlots = 14;    // last known cards 0 to 13
 constexpr int kMapButtonsStored = BUTTON_20 + 1; // buttons 0 to 20
-constexpr size_t kMaxLabel = 8;
 
 bool IsStoredName(int iXPT)
 {
@@ -44,100 +43,6 @@ void TakeName(DataStorage* pDoc, eDataLabel eLabel, std::string* pName)
 } // namespace
 
 // --- records ------------------------------------------------------------------------------------
-
-int BusInputInfo::SaveData(DataStorage* pDoc, bool bSpecifyTag, eDataLabel eUserLabel) const
-{
-    if (!pDoc)
-        return eERR_FAILED;
-    const eDataLabel eRecord = bSpecifyTag ? eUserLabel : m_bIsLeft ? eBusButtonData : eBusButtonRightData;
-    const UINT32 uiNum = bSpecifyTag ? 0 : static_cast<UINT32>(m_iInstanceNum);
-    int iResult = pDoc->CreateAndSelectSection(eRecord, uiNum, true);
-    if (iResult < 0)
-        return iResult;
-    const sFrameInputStruct& src = aInputElements.sFrameInputInfo;
-    KeepError(iResult, pDoc->AddString(eBusLabelData, GetLabel().c_str(), true));
-    KeepError(iResult, pDoc->AddUINT16(eBusInTypeData, static_cast<UINT16>(aInputElements.eInputType), true));
-    const int iSection = pDoc->CreateAndSelectSection(eBusFrameSrc, 0, true);
-    KeepError(iResult, iSection);
-    if (iSection >= 0)
-    {
-        KeepError(iResult, pDoc->AddUINT16(eSrcTypeTag, static_cast<UINT16>(src.eSrcType), true));
-        KeepError(iResult, pDoc->AddUINT16(eXPTInput, static_cast<UINT16>(src.eInputNum), true));
-        KeepError(iResult, pDoc->AddUINT32(eSlotModuleType, static_cast<UINT32>(src.eModuleType), true));
-        KeepError(iResult, pDoc->AddUINT16(eTestPatternTag, static_cast<UINT16>(src.eTestPatt), true));
-        KeepError(iResult, pDoc->AddINT16(eMatteSrcData, static_cast<INT16>(src.eMatteSrc), true));
-        KeepError(iResult, pDoc->AddUINT16(eMatteY, src.m_MatteY, true));
-        KeepError(iResult, pDoc->AddUINT16(eMatteCb, src.m_MatteCb, true));
-        KeepError(iResult, pDoc->AddUINT16(eMatteCr, src.m_MatteCr, true));
-        KeepError(iResult, pDoc->AddUINT8(eSrcBucketTag, src.uiSrcBucket, true));
-        pDoc->UnSelectSection(eBusFrameSrc, 0);
-    }
-    pDoc->UnSelectSection(eRecord, uiNum);
-    return iResult;
-}
-
-int BusInputInfo::LoadData(DataStorage* pDoc, bool /*bRecurse*/, bool bSpecifyTag, eDataLabel eUserLabel)
-{
-    if (!pDoc)
-        return eERR_FAILED;
-    const eDataLabel eRecord = bSpecifyTag ? eUserLabel : m_bIsLeft ? eBusButtonData : eBusButtonRightData;
-    const UINT32 uiNum = bSpecifyTag ? 0 : static_cast<UINT32>(m_iInstanceNum);
-    const int iSelect = pDoc->SelectSection(eRecord, uiNum);
-    if (iSelect < 0)
-        return iSelect;
-    CtrlBusElement element;
-    std::string label;
-    eSysErrors eError = eERR_OK;
-    if (const char* szLabel = pDoc->GetString(eBusLabelData, &eError))
-        label = szLabel;
-    UINT16 uiInType = 0;
-    if (pDoc->GetUINT16(eBusInTypeData, &uiInType, false, 0, 0, 0) >= 0)
-        element.eInputType = static_cast<eBusInputSrcType>(uiInType);
-    bool bComplete = false;
-    if (pDoc->SelectSection(eBusFrameSrc, 0) >= 0)
-    {
-        UINT16 uiSrcType = 0, uiXPT = 0, uiPattern = 0, uiY = 0, uiCb = 0, uiCr = 0;
-        UINT32 uiModule = 0;
-        INT16 iMatteSrc = 0;
-        bComplete = pDoc->GetUINT16(eSrcTypeTag, &uiSrcType, false, 0, 0, 0) >= 0 &&
-                    pDoc->GetUINT16(eXPTInput, &uiXPT, false, 0, 0, 0) >= 0 &&
-                    pDoc->GetUINT32(eSlotModuleType, &uiModule, false, 0, 0, 0) >= 0 &&
-                    pDoc->GetUINT16(eTestPatternTag, &uiPattern, false, 0, 0, 0) >= 0 &&
-                    pDoc->GetUINT16(eMatteY, &uiY, false, 0, 0, 0) >= 0 &&
-                    pDoc->GetUINT16(eMatteCb, &uiCb, false, 0, 0, 0) >= 0 &&
-                    pDoc->GetUINT16(eMatteCr, &uiCr, false, 0, 0, 0) >= 0 &&
-                    pDoc->GetINT16(eMatteSrcData, &iMatteSrc, false, 0, 0, 0) >= 0;
-        if (bComplete)
-        {
-            sFrameInputStruct& src = element.sFrameInputInfo;
-            src.eSrcType = static_cast<SrcType>(uiSrcType);
-            src.eInputNum = static_cast<XPTInput>(uiXPT);
-            src.eModuleType = static_cast<ModuleType>(uiModule);
-            src.eTestPatt = static_cast<eTestPattern>(uiPattern);
-            src.eMatteSrc = static_cast<MatteColorSrc>(iMatteSrc);
-            src.m_MatteY = uiY;
-            src.m_MatteCb = uiCb;
-            src.m_MatteCr = uiCr;
-            UINT8 uiBucket = 0;
-            if (pDoc->GetUINT8(eSrcBucketTag, &uiBucket, false, 0, 0, 0) >= 0)
-                src.uiSrcBucket = uiBucket;
-        }
-        pDoc->UnSelectSection(eBusFrameSrc, 0);
-    }
-    pDoc->UnSelectSection(eRecord, uiNum);
-    if (!bComplete)
-        return eERR_NOT_FOUND;
-    // A label that does not fit is refused like the checked store refuses it.
-    if (label.size() > kMaxLabel)
-        return eERR_OUT_OF_RANGE;
-    element.SetLabel(label.c_str());
-    return SetInputInfo(element);
-}
-
-int BusInputInfo::VerifyData(DataStorage* pDoc) const
-{
-    return pDoc ? eERR_OK : eERR_FAILED;
-}
 
 int BusAUXOutInfo::SaveData(DataStorage* pDoc) const
 {

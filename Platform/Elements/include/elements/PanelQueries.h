@@ -2,7 +2,7 @@
 // inputs.
 #pragma once
 
-#include "Interface/ButtonTypes.h"
+#include "elements/ElementTypes.h"
 #include "base/SysErrors.h"
 #include "source/SrcTypes.h"
 

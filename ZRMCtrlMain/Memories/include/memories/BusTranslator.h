@@ -1,6 +1,6 @@
 // The bus translator: what every bus button of the panel selects (four maps
-// of 74 buttons: the main map and the linear-key fill map, each with a left
-// and a right copy) and what each of the 30 aux-output buttons targets, the
+// of 74 buttons, BusInputInfo: the main map and the linear-key fill map, each
+// with a left and a right copy) and what each of the 30 aux-output buttons targets, the
 // names of the crosspoint inputs and of the aux outputs, the labels of any
 // bus element, and the stored file "BusTranslator.txt".
 //
@@ -28,6 +28,7 @@
 #include "base/SysErrors.h"
 #include "ctrlmain/GenericMutex.h"
 #include "Interface/ButtonTypes.h"
+#include "NonVolatileStorage/BusInputInfo.h"
 #include "elements/CtrlElements.h"
 #include "elements/PanelQueries.h"
 #include "platform/Types.h"
@@ -48,67 +49,6 @@ struct sAuxOutputNames
 {
     std::string qAuxOutputName;
     std::string qAuxOutputPVWName;
-};
-
-// One bus button: what it selects. The setters store what they are given;
-// SetInputInfo is the one checked store.
-class BusInputInfo
-{
-public:
-    // Holds the black element.
-    BusInputInfo(int iInstanceNum, bool bIsLeft);
-
-    eBusInputSrcType GetBusInType() const { return aInputElements.eInputType; }
-    int SetBusInType(eBusInputSrcType eType);
-    SrcType GetFrameInType() const { return aInputElements.sFrameInputInfo.eSrcType; }
-    int SetFrameInType(SrcType eType);
-    XPTInput GetFrameInNum() const { return aInputElements.sFrameInputInfo.eInputNum; }
-    int SetFrameInNum(XPTInput eInput, ModuleType eModule);
-    ModuleType GetModuleType() const { return aInputElements.sFrameInputInfo.eModuleType; }
-    eTestPattern GetFrameInTP() const { return aInputElements.sFrameInputInfo.eTestPatt; }
-    int SetFrameInTP(eTestPattern ePattern);
-    MatteColorSrc GetMatteSrc() const { return aInputElements.sFrameInputInfo.eMatteSrc; }
-    int SetMatteSrc(MatteColorSrc eSrc);
-    UINT16 GetFrameInY() const { return aInputElements.sFrameInputInfo.m_MatteY; }
-    UINT16 GetFrameInCb() const { return aInputElements.sFrameInputInfo.m_MatteCb; }
-    UINT16 GetFrameInCr() const { return aInputElements.sFrameInputInfo.m_MatteCr; }
-    int SetFrameInY(UINT16 uiY);
-    int SetFrameInCb(UINT16 uiCb);
-    int SetFrameInCr(UINT16 uiCr);
-    UINT8 GetFrameSrcBucket() const { return aInputElements.sFrameInputInfo.uiSrcBucket; }
-    int SetFrameSrcBucket(UINT8 uiBucket);
-    std::string GetLabel() const;
-    // Keeps the first 8 characters.
-    int SetLabel(const std::string& label);
-
-    CtrlBusElement GetInputInfo() const { return aInputElements; }
-    // The checked store: an element whose crosspoint fails the range check
-    // gets that check's error, one whose label has more than 8 characters
-    // -9994; either way nothing is stored. Otherwise the check's result.
-    int SetInputInfo(const CtrlBusElement& element);
-    bool IsButtonAssigned() const { return aInputElements.eInputType != BT_ROUTE_NOT_ASSIGNED; }
-    // Same source (label and lock flag aside).
-    bool Match(const CtrlBusElement& element) const { return aInputElements == element; }
-    // 0 for the three input types, else -9994.
-    static int InRangeBusInputSrcType(eBusInputSrcType eType);
-    int GetInstanceNumber() const { return m_iInstanceNum; }
-    bool IsLeft() const { return m_bIsLeft; }
-    // Back to black.
-    void InitButtonState();
-
-    // The record: "BusButton" (left) or "BusButtonRight" with Num = the button,
-    // or with bSpecifyTag the element eUserLabel with Num 0.
-    int SaveData(DataStorage* pDoc, bool bSpecifyTag = false, eDataLabel eUserLabel = eBusButtonData) const;
-    // Reads the record into the entry with the checked store; a record whose
-    // "FrameSrc" lacks a value, or that the checked store refuses, leaves the
-    // entry as it was. -9999 for null, the selection's error when absent.
-    int LoadData(DataStorage* pDoc, bool bRecurse, bool bSpecifyTag = false, eDataLabel eUserLabel = eBusButtonData);
-    int VerifyData(DataStorage* pDoc) const;
-
-private:
-    int m_iInstanceNum;
-    bool m_bIsLeft;
-    CtrlBusElement aInputElements;
 };
 
 // One aux-output button: the output it targets.
