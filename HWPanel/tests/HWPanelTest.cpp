@@ -4,6 +4,8 @@
 // reset notice and the process-wide instance.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ManagerTestSupport.h"
 #include "platform/Log.h"
 #include "root/FrameSettings.h"
@@ -471,9 +473,19 @@ TEST(ProcessWideManager, CreatedOnceAndNeverAgainAfterDelete)
     c.board.bus = &bus;
     c.board.startMonitor = false;
     SetHWPanelConfig(c);
+    // Threads that race to the first use all get the one manager.
+    std::vector<HWPanel*> seen(4, nullptr);
+    {
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < seen.size(); ++i)
+            threads.emplace_back([&seen, i] { seen[i] = GetHWPanel(); });
+        for (std::thread& t : threads)
+            t.join();
+    }
     HWPanel* p = GetHWPanel();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(GetHWPanel(), p);
+    for (HWPanel* q : seen)
+        EXPECT_EQ(q, p);
     LogCapture log;
     DeleteHWPanel();
     EXPECT_TRUE(Logged(log, "Delete HWPanel"));
