@@ -103,9 +103,37 @@ if [[ -d $bpanel ]]; then
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"bpanel(_emulator)?/' "${below[@]}" || true)
 fi
 
+# The panel manager (HWPanel/) sits on the board driver and below main: the
+# controller (ZRMCtrlMain/) reaches it only through the registry and the
+# panel interfaces, so neither the controller nor any layer below includes or
+# links it, and it includes nothing of the controller.
+hwpanel="$tree/HWPanel"
+if [[ -d $hwpanel ]]; then
+  while IFS= read -r hit; do
+    [[ -z $hit ]] && continue
+    echo "the panel manager includes the controller: ${hit#"$tree"/}" >&2
+    failed=1
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](ctrlmain|Q)' "$hwpanel" || true)
+  below=()
+  for d in Platform frame/shared Common BPanel ZRMFrameMain ZRMCtrlMain; do
+    [[ -d $tree/$d ]] && below+=("$tree/$d")
+  done
+  while IFS= read -r hit; do
+    [[ -z $hit ]] && continue
+    echo "a layer below the panel manager includes it: ${hit#"$tree"/}" >&2
+    failed=1
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"hwpanel(_emulator)?/' "${below[@]}" || true)
+  while IFS= read -r hit; do
+    [[ -z $hit ]] && continue
+    echo "a layer below the panel manager links it: ${hit#"$tree"/}" >&2
+    failed=1
+  done < <(grep -rnE 'target_link_libraries\([^)]*\bhwpanel\b' "${below[@]}" --include=CMakeLists.txt || true)
+fi
+
 if ((failed)); then
   exit 1
 fi
 echo "layers of $(pwd): foundation ${foundation[*]} below model ${model[*]}, no cycle"
 [[ -d $bpanel ]] && echo "the board driver includes nothing above it"
+[[ -d $hwpanel ]] && echo "the panel manager is reached from main only"
 true
