@@ -145,7 +145,7 @@ public:
     bool LEDControl(int iBoardID, int iLamp, unsigned char uiBrightness);
     // The frame link's socket state: connected lifts the system panel lock,
     // lost blanks the lamps and sets it. A repeated state does nothing.
-    void FrameConnection(bool bConnected);
+    void FrameConnection(bool bConnected) override;
 
     // --- stored-only preferences
     void SetME1LockedOut(bool bValue, bool bSaveInSysVars);
