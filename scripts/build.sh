@@ -16,7 +16,8 @@ case "$flavour" in
   fuzz)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRM_FUZZ=ON -DZRM_TESTS=OFF
                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZRM_TSAN=ON -DZRM_TESTS=OFF -DZRM_BENCH=OFF)
-           targets=(--target frameobjects_race_test ctrlmain_race_tests platform_race_tests bpanel_race_tests hwpanel_race_tests) ;;
+           targets=(--target frameobjects_race_test ctrlmain_race_tests platform_race_tests bpanel_race_tests
+                   hwpanel_race_tests) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 

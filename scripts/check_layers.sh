@@ -10,6 +10,10 @@
 #    includes only its own headers, the platform stand-ins and the
 #    foundation's base/, never the board emulator; the emulator and the tests
 #    add the emulator; and nothing below it includes the driver.
+#  - the hardware panel (HWPanel/: the firmware loaders) includes only its
+#    own headers, the board driver's and those the driver may include; its
+#    emulator and tests add the two emulators; nothing below it (the driver
+#    included) includes it.
 # Usage: scripts/check_layers.sh [frame/shared folder]
 set -euo pipefail
 tree=$(cd "$(dirname "$0")/.." && pwd)
@@ -80,60 +84,62 @@ includes_outside() {
     grep -vE "include[[:space:]]*\"($allowed)/" || true
 }
 
-bpanel="$tree/BPanel"
-if [[ -d $bpanel ]]; then
+# Checks one library folder: its headers and sources include only the
+# allowed folders' headers; its emulator and tests may add more; no layer
+# below it includes it (nor its emulator).
+#   check_library <folder> <name> <include prefix> <allowed> <allowed in emulator and tests> <folders below>...
+check_library() {
+  local dir=$tree/$1 name=$2 prefix=$3 allowed=$4 allowed_tests=$5
+  shift 5
+  [[ -d $dir ]] || return 0
+  local hit lib=() tests=() below=() d
+  for d in include src; do [[ -d $dir/$d ]] && lib+=("$dir/$d"); done
+  for d in emulator tests; do [[ -d $dir/$d ]] && tests+=("$dir/$d"); done
+  for d in "$@"; do [[ -d $tree/$d ]] && below+=("$tree/$d"); done
   while IFS= read -r hit; do
     [[ -z $hit ]] && continue
-    echo "the board driver includes a header above it: ${hit#"$tree"/}" >&2
+    echo "$name includes a header above it: ${hit#"$tree"/}" >&2
     failed=1
-  done < <(includes_outside 'bpanel|platform|base' "$bpanel/include" "$bpanel/src")
+  done < <( ((${#lib[@]})) && includes_outside "$allowed" "${lib[@]}")
   while IFS= read -r hit; do
     [[ -z $hit ]] && continue
-    echo "the board emulator or tests include a header above the driver: ${hit#"$tree"/}" >&2
+    echo "$name's emulator or tests include a header above it: ${hit#"$tree"/}" >&2
     failed=1
-  done < <(includes_outside 'bpanel|bpanel_emulator|platform|base' "$bpanel/emulator" "$bpanel/tests")
-  below=()
-  for d in Platform frame/shared Common; do
-    [[ -d $tree/$d ]] && below+=("$tree/$d")
-  done
+  done < <( ((${#tests[@]})) && includes_outside "$allowed_tests" "${tests[@]}")
   while IFS= read -r hit; do
     [[ -z $hit ]] && continue
-    echo "a layer below the board driver includes it: ${hit#"$tree"/}" >&2
+    echo "a layer below $name includes it: ${hit#"$tree"/}" >&2
     failed=1
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"bpanel(_emulator)?/' "${below[@]}" || true)
-fi
+  done < <( ((${#below[@]})) &&
+    grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$prefix(_emulator)?/" "${below[@]}" || true)
+  checked+=("$name")
+}
 
-# The panel manager (HWPanel/) sits on the board driver and below main: the
-# controller (ZRMCtrlMain/) reaches it only through the registry and the
-# panel interfaces, so neither the controller nor any layer below includes or
-# links it, and it includes nothing of the controller.
-hwpanel="$tree/HWPanel"
-if [[ -d $hwpanel ]]; then
-  while IFS= read -r hit; do
-    [[ -z $hit ]] && continue
-    echo "the panel manager includes the controller: ${hit#"$tree"/}" >&2
-    failed=1
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](ctrlmain|Q)' "$hwpanel" || true)
-  below=()
-  for d in Platform frame/shared Common BPanel ZRMFrameMain ZRMCtrlMain; do
-    [[ -d $tree/$d ]] && below+=("$tree/$d")
-  done
-  while IFS= read -r hit; do
-    [[ -z $hit ]] && continue
-    echo "a layer below the panel manager includes it: ${hit#"$tree"/}" >&2
-    failed=1
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"hwpanel(_emulator)?/' "${below[@]}" || true)
-  while IFS= read -r hit; do
-    [[ -z $hit ]] && continue
-    echo "a layer below the panel manager links it: ${hit#"$tree"/}" >&2
-    failed=1
-  done < <(grep -rnE 'target_link_libraries\([^)]*\bhwpanel\b' "${below[@]}" --include=CMakeLists.txt || true)
-fi
+checked=()
+check_library BPanel "the board driver" bpanel 'bpanel|platform|base' 'bpanel|bpanel_emulator|platform|base' \
+  Platform frame/shared Common
+# The hardware panel (HWPanel/: the firmware loaders and the panel manager)
+# sits on the board driver, the controller's stores and interfaces and the
+# frame's registry, below main: the controller (ZRMCtrlMain/) reaches it only
+# through the registry and the panel interfaces, so neither it nor any layer
+# below includes or links it.
+hwpanel_uses='hwpanel|bpanel|platform|base|xml|root|frameobj|Interface|NonVolatileStorage'
+check_library HWPanel "the hardware panel" hwpanel "$hwpanel_uses" \
+  "$hwpanel_uses|hwpanel_emulator|bpanel_emulator" Platform frame/shared Common BPanel ZRMFrameMain ZRMCtrlMain
+below=()
+for d in Platform frame/shared Common BPanel ZRMFrameMain ZRMCtrlMain; do
+  [[ -d $tree/$d ]] && below+=("$tree/$d")
+done
+while IFS= read -r hit; do
+  [[ -z $hit ]] && continue
+  echo "a layer below the hardware panel links it: ${hit#"$tree"/}" >&2
+  failed=1
+done < <(grep -rnE 'target_link_libraries\([^)]*\bhwpanel\b' "${below[@]}" --include=CMakeLists.txt || true)
 
 if ((failed)); then
   exit 1
 fi
 echo "layers of $(pwd): foundation ${foundation[*]} below model ${model[*]}, no cycle"
-[[ -d $bpanel ]] && echo "the board driver includes nothing above it"
-[[ -d $hwpanel ]] && echo "the panel manager is reached from main only"
-true
+for name in "${checked[@]}"; do
+  echo "$name includes nothing above it"
+done

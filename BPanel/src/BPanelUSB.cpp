@@ -129,7 +129,8 @@ struct BPanelUSB::Failure
 
 BPanelUSB::BPanelUSB(BPanelUSBParams& params)
     : input(std::move(params.handle)), device_info(params.dev_info), m_bus(params.bus), m_timing(params.timing),
-      m_scheduling(params.scheduling ? params.scheduling : &PthreadScheduling())
+      m_scheduling(params.scheduling ? params.scheduling : &PthreadScheduling()),
+      m_flashClock(params.flashClock ? params.flashClock : &SystemSleepClock())
 {
     if (!FindDevice(device_info.busnum, device_info.devnum))
     {
@@ -503,9 +504,8 @@ bool BPanelUSB::DeviceControl(ePanelCommand command, void* parameter)
     case PANEL_RESET_FPGA:
         break;
     case PANEL_GET_FLASH_SIZE:
-        // Asked with a flash packet on the flash endpoint, which this driver
-        // does not speak yet.
-        return false;
+        // A flash packet on the flash endpoint.
+        return GetFlashSize(static_cast<UINT32*>(parameter));
     default:
         DebugPrintf("Invalid command %d in %s\n", command, "DeviceControl");
         return false;

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "bpanel/InputDecoder.h"
+#include "bpanel/UsbDeviceTree.h"
 #include "bpanel/UsbHost.h"
 
 namespace
@@ -173,5 +175,24 @@ TEST(UsbHost, TheMachinesBusOpensInputThroughSysfs)
     std::string serial;
     EXPECT_FALSE(bus.SerialNumber(none, &serial));
     EXPECT_EQ(bus.DeviceListStamp(), bus.DeviceListStamp());
+}
+
+TEST(UsbDeviceTreeTest, TheMachinesTreeNamesEachParentOnItsOwnBus)
+{
+    const std::unique_ptr<IUsbDeviceTree> tree = MakeLibusbDeviceTree();
+    const std::optional<std::vector<UsbTreeDevice>> devices = tree->Devices();
+    if (!devices)
+        GTEST_SKIP() << "no USB on this machine";
+    for (const UsbTreeDevice& d : *devices)
+    {
+        EXPECT_NE(d.address, 0);
+        if (d.parentAddress < 0)
+            continue;
+        // A parent is a device of the same bus.
+        const bool listed = std::any_of(devices->begin(), devices->end(), [&](const UsbTreeDevice& p) {
+            return p.bus == d.bus && p.address == d.parentAddress;
+        });
+        EXPECT_TRUE(listed) << int(d.bus) << ":" << int(d.address);
+    }
 }
 } // namespace

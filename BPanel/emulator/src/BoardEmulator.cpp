@@ -438,6 +438,8 @@ int EmulatedBoard::Write(UINT8 endpoint, const void* data, int size)
         Answer(static_cast<const UINT8*>(data), size);
         Show(static_cast<const UINT8*>(data), size);
     }
+    else if (endpoint == kFlashEndpoint)
+        AnswerFlash(static_cast<const UINT8*>(data), size);
     return size;
 }
 
@@ -451,6 +453,8 @@ int EmulatedBoard::Read(UINT8 endpoint, void* data, int size)
         --m_failReads;
         return m_failReadError;
     }
+    if (endpoint == kFlashEndpoint)
+        return ReadFlashReply(data, size);
     if (endpoint != kControlEndpoint || !m_haveReply)
         return kChannelTimeout;
     m_haveReply = false;

@@ -32,6 +32,8 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,6 +48,7 @@
 #include "bpanel/PanelEvent.h"
 #include "bpanel/UsbRecords.h"
 #include "platform/BThread.h"
+#include "platform/SleepClock.h"
 
 // What the kernel's hiddev reports of a board's device.
 struct BoardDeviceInfo
@@ -116,6 +119,7 @@ struct BPanelUSBParams
     IBoardBus* bus = nullptr;            // where the USB device is found and opened
     BoardTiming timing;
     IThreadScheduling* scheduling = nullptr; // null: PthreadScheduling()
+    SleepClock* flashClock = nullptr;        // the flash exchange's pauses; null: the machine's
 };
 
 // The board in general: identity, presence, liveness, the callback, and
@@ -338,6 +342,19 @@ public:
     int JoyStickGetHysterisis(int n, int axis);
     bool JoyStickResetZero(int n);
 
+    // The FPGA's configuration flash of a keyboard, over the flash endpoint
+    // (see BPanelFlash.cpp). One flash operation runs at a time on a board.
+    // Programs the file into the flash and restarts the FPGA with it; with
+    // progress events, FLASH_PROGRAM_EVENTs go to the callback after each
+    // block (the board's lock released) and with 100 at the end; a callback
+    // must not start another flash operation on the same board.
+    bool DeviceUpgradeFPGA(const char* file, bool progressEvents) override;
+    // The USB communication test: iterations data chunks with their status;
+    // progress (may be null) told the percentage done; the report written to
+    // out, or to the log. True when every transfer and status was good.
+    bool TestComms(int iterations, void (*progress)(int), std::ostream& out);
+    bool TestComms(int iterations, void (*progress)(int)) override;
+
 private:
     // IInputSink, on the listen thread.
     void KeyChanged(int key, bool pressed) override;
@@ -417,6 +434,15 @@ private:
     std::unique_ptr<TBar> tbar3; // never created
     std::unique_ptr<JoyStick> joystick1;
     std::atomic<UINT32> fpgaRev{0};
+
+    // The flash endpoint (BPanelFlash.cpp).
+    class FlashExchange;
+    // PANEL_GET_FLASH_SIZE: the size when the board knows it.
+    bool GetFlashSize(UINT32* size);
+    bool TestCommsTo(int iterations, void (*progress)(int), const std::function<void(const std::string&)>& write);
+    void DeliverFlashProgress(int progress);
+    SleepClock* m_flashClock;
+    BMutex m_flashOperation; // taken before boardMutex, for a whole flash operation
 
     std::mutex m_threadsLock; // guards the thread objects' creation and end
     std::unique_ptr<BThread> listenThread;

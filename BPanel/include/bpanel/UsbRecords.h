@@ -209,6 +209,7 @@ typedef enum eBoardTest : UINT8
 {
     I2C_TEST = 0,
     SPI_TEST = 1,
+    RS232_TEST = 2, // run by the host over the serial port, never sent to a board
     FPGA_TEST = 3,
 } eBoardTest;
 

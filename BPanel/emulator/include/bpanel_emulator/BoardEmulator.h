@@ -18,6 +18,7 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -25,9 +26,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bpanel/BoardChannel.h"
+#include "bpanel/FlashProtocol.h"
 #include "bpanel/InputDecoder.h"
 #include "bpanel/UsbRecords.h"
 
@@ -122,6 +125,36 @@ public:
     int InitReportsCalls() const;
     std::unique_ptr<IBoardInput> OpenInput();
 
+    // The flash endpoint (8), see BoardEmulatorFlash.cpp: the FPGA's
+    // configuration flash, erased (0xFF) at first, and the board's RAM block.
+    // Each packet is answered by its status, the size query by 8 bytes; a
+    // status not read is replaced by the next packet's. Data chunks are
+    // checked against their sum; programming clears bits only, and may be
+    // repeated until the next chunk starts a new block.
+    void SetFlashSize(UINT32 bytes, bool known = true);
+    // The flash as programmed so far.
+    std::vector<UINT8> FlashImage() const;
+    // Contents the flash held before the test.
+    void SetFlashContents(UINT32 address, const std::vector<UINT8>& bytes);
+    // The next count data, erase and program packets get status 0 and are
+    // not carried out.
+    void RefuseFlashPackets(int count);
+    // After each packet the flash endpoint takes (index counts from 0): how
+    // many of the next writes and reads fail, as FailWrites and FailReads
+    // would. Called with the board's own lock held: it must not call the board.
+    struct FlashFault
+    {
+        int writes = 0;
+        int reads = 0;
+    };
+    void SetFlashFaults(std::function<FlashFault(const FlashCmdPkt& packet, int index)> faults);
+    // Every packet written to the flash endpoint, in order.
+    std::vector<FlashCmdPkt> FlashPackets() const;
+    // The ranges programmed, as [start, end).
+    std::vector<std::pair<UINT32, UINT32>> ProgrammedRanges() const;
+    UINT32 FlashTarget() const;
+    UINT32 FlashSelection() const;
+
     // Used by the emulated channel.
     int Claim(int interface);
     int Release(int interface);
@@ -135,6 +168,16 @@ public:
 
 private:
     friend class EmulatedInput;
+    struct FlashState;
+    FlashState& Flash();                           // with m_mutex held
+    const FlashState& Flash() const;               // with m_mutex held
+    void AnswerFlash(const UINT8* data, int size); // with m_mutex held
+    void TakeFlashPacket(FlashState& f, const FlashCmdPkt& packet); // with m_mutex held
+    int ReadFlashReply(void* data, int size);      // with m_mutex held
+    // Created on first use; a shared pointer so that its type stays private
+    // to the flash endpoint's source.
+    mutable std::shared_ptr<FlashState> m_flash;
+
     void Answer(const UINT8* data, int size); // with m_mutex held
     void Show(const UINT8* data, int size);   // with m_mutex held
     void Reply(const void* bytes, int size);  // with m_mutex held
