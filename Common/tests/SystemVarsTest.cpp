@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -68,6 +69,22 @@ const char kDefaultFile[] = "<?xml version=\"1.0\"?>\n"
                             "<MemoryAutoLock>0</MemoryAutoLock>\n"
                             "<MemoryStoreAllOn>1</MemoryStoreAllOn>\n"
                             "</UserPreference>\n"
+                            "<AUXAssign Num=\"0\">\n"
+                            "<BusButton Num=\"0\">\n"
+                            "<InType>1</InType>\n"
+                            "<FrameSrc Num=\"0\">\n"
+                            "<SrcType>0</SrcType>\n"
+                            "<XPTInput>17</XPTInput>\n"
+                            "<SlotModuleType>0</SlotModuleType>\n"
+                            "<TestPattern>0</TestPattern>\n"
+                            "<MatteSrc>-1</MatteSrc>\n"
+                            "<MatteY>0</MatteY>\n"
+                            "<MatteCb>0</MatteCb>\n"
+                            "<MatteCr>0</MatteCr>\n"
+                            "<Bkt>0</Bkt>\n"
+                            "</FrameSrc>\n"
+                            "</BusButton>\n"
+                            "</AUXAssign>\n"
                             "<ColorL Num=\"0\">\n<Y>4096</Y>\n<Cb>32768</Cb>\n<Cr>32768</Cr>\n</ColorL>\n"
                             "<ColorL Num=\"1\">\n<Y>4096</Y>\n<Cb>32768</Cb>\n<Cr>32768</Cr>\n</ColorL>\n"
                             "<ColorL Num=\"2\">\n<Y>4096</Y>\n<Cb>32768</Cb>\n<Cr>32768</Cr>\n</ColorL>\n"
@@ -402,6 +419,122 @@ TEST_F(SystemVarsFile, LoadReadsItsOwnFileAfterTheFolderChanges)
     std::filesystem::remove(File());
     EXPECT_EQ(s.Load(), eERR_NOT_FOUND);
     SetFilePath(m_dir.string());
+}
+
+// The assign button as a comparable text: input type, source type, crosspoint,
+// module, test pattern, matte source and levels, bucket, label.
+std::string Describe(const CtrlBusElement& e)
+{
+    const sFrameInputStruct& s = e.sFrameInputInfo;
+    return std::to_string(e.eInputType) + " " + std::to_string(s.eSrcType) + " " + std::to_string(s.eInputNum) + " " +
+           std::to_string(s.eModuleType) + " " + std::to_string(s.eTestPatt) + " " + std::to_string(s.eMatteSrc) +
+           " " + std::to_string(s.m_MatteY) + "/" + std::to_string(s.m_MatteCb) + "/" + std::to_string(s.m_MatteCr) +
+           " " + std::to_string(s.uiSrcBucket) + " '" + std::string(e.szLabel, strnlen(e.szLabel, sizeof e.szLabel)) +
+           "'";
+}
+
+std::string AssignButton(const SystemVars& s)
+{
+    CtrlBusElement e;
+    EXPECT_EQ(s.GetAssignButtonInfo(&e), eERR_OK);
+    return Describe(e);
+}
+
+constexpr const char* kDefaultAssign = "1 0 17 0 0 -1 0/0/0 0 ''";
+
+TEST_F(SystemVarsFile, AssignButtonDefaultsToTheHalfMixersReturnAndTakesOnlyAValidElement)
+{
+    SystemVars s;
+    EXPECT_EQ(AssignButton(s), kDefaultAssign);
+    EXPECT_EQ(s.GetAssignButtonInfo(nullptr), eERR_POINTER_INVALID);
+
+    CtrlBusElement matte;
+    matte.InitToUnassigned();
+    matte.eInputType = BT_FRAME_INPUT;
+    matte.sFrameInputInfo.eSrcType = SrcType_Matte;
+    matte.sFrameInputInfo.eMatteSrc = Color_UseBucket2;
+    matte.sFrameInputInfo.m_MatteY = 100;
+    std::strcpy(matte.szLabel, "MATTE 3");
+    EXPECT_EQ(s.SetAssignButtonInfo(matte), eERR_OK);
+    EXPECT_EQ(AssignButton(s), "1 1 71 0 0 2 100/0/0 0 'MATTE 3'");
+
+    CtrlBusElement badInput = matte;
+    badInput.sFrameInputInfo.eInputNum = static_cast<XPTInput>(72);
+    EXPECT_EQ(s.SetAssignButtonInfo(badInput), eERR_OUT_OF_RANGE);
+    CtrlBusElement longLabel = matte;
+    std::memcpy(longLabel.szLabel, "NINE CHAR", sizeof longLabel.szLabel); // no end within the nine bytes
+    EXPECT_EQ(s.SetAssignButtonInfo(longLabel), eERR_OUT_OF_RANGE);
+    EXPECT_EQ(AssignButton(s), "1 1 71 0 0 2 100/0/0 0 'MATTE 3'");
+
+    // Everything but the network goes back to the defaults, the assign button too.
+    EXPECT_EQ(s.ResetAndSaveIP(), eERR_OK);
+    EXPECT_EQ(AssignButton(s), kDefaultAssign);
+}
+
+TEST_F(SystemVarsFile, AssignButtonSurvivesASaveAndIsReadOnlyWhenWhole)
+{
+    {
+        SystemVars s;
+        CtrlBusElement bucket;
+        bucket.InitToXPTInput("CAM 2", XPTInput_SLOT2_IN1, Universal_Input_Module);
+        bucket.sFrameInputInfo.eSrcType = SrcType_Bucket;
+        bucket.sFrameInputInfo.uiSrcBucket = 40;
+        ASSERT_EQ(s.SetAssignButtonInfo(bucket), eERR_OK);
+        ASSERT_EQ(s.Save(), eERR_OK);
+    }
+    const std::string saved = "1 3 " + std::to_string(XPTInput_SLOT2_IN1) + " " +
+                              std::to_string(Universal_Input_Module) + " 0 -1 0/0/0 40 'CAM 2'";
+    {
+        SystemVars s;
+        EXPECT_EQ(AssignButton(s), saved);
+        // Another save keeps the section the file had.
+        ASSERT_EQ(s.Save(), eERR_OK);
+        EXPECT_NE(Read(File()).find("<Label>CAM 2</Label>"), std::string::npos);
+        SystemVars again;
+        EXPECT_EQ(AssignButton(again), saved);
+    }
+
+    auto record = [](const std::string& label, const std::string& source) {
+        return "<SysVars Num=\"0\"><AUXAssign Num=\"0\"><BusButton Num=\"0\">" + label +
+               "<InType>2</InType><FrameSrc Num=\"0\">" + source + "</FrameSrc></BusButton></AUXAssign></SysVars>";
+    };
+    const std::string whole = "<SrcType>2</SrcType><XPTInput>5</XPTInput><SlotModuleType>1</SlotModuleType>"
+                              "<TestPattern>13</TestPattern><MatteY>1</MatteY><MatteCb>2</MatteCb>"
+                              "<MatteCr>3</MatteCr><MatteSrc>-1</MatteSrc>";
+    struct Row
+    {
+        const char* what;
+        std::string file;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"whole", record("<Label>  TP</Label>", whole + "<Bkt>7</Bkt>"), "2 2 5 1 13 -1 1/2/3 7 '  TP'"},
+        {"no bucket", record("", whole), "2 2 5 1 13 -1 1/2/3 0 ''"},
+        {"no matte source", record("<Label>TP</Label>", whole.substr(0, whole.find("<MatteSrc>"))),
+         kDefaultAssign},
+        {"no source", "<SysVars Num=\"0\"><AUXAssign Num=\"0\"><BusButton Num=\"0\"><InType>2</InType>"
+                      "</BusButton></AUXAssign></SysVars>",
+         kDefaultAssign},
+        {"nine-character label", record("<Label>NINE CHAR</Label>", whole), kDefaultAssign},
+        {"crosspoint past the router",
+         record("", "<SrcType>0</SrcType><XPTInput>72</XPTInput><SlotModuleType>0</SlotModuleType>"
+                    "<TestPattern>0</TestPattern><MatteY>0</MatteY><MatteCb>0</MatteCb><MatteCr>0</MatteCr>"
+                    "<MatteSrc>-1</MatteSrc>"),
+         kDefaultAssign},
+        {"another button number", "<SysVars Num=\"0\"><AUXAssign Num=\"0\"><BusButton Num=\"1\"><FrameSrc Num=\"0\">" +
+                                      whole + "</FrameSrc></BusButton></AUXAssign></SysVars>",
+         kDefaultAssign},
+        {"no section", "<SysVars Num=\"0\"><FramePort>9000</FramePort></SysVars>", kDefaultAssign},
+    };
+    for (const Row& r : rows)
+    {
+        Write(File(), r.file);
+        LogCapture quiet;
+        SystemVars s;
+        EXPECT_EQ(AssignButton(s), r.expected) << r.what;
+        // The rest of the file is read all the same.
+        EXPECT_EQ(s.GetFramePort(), r.file.find("9000") != std::string::npos ? 9000u : 9876u) << r.what;
+    }
 }
 
 TEST_F(SystemVarsFile, ResetAndSaveIPKeepsTheNetwork)

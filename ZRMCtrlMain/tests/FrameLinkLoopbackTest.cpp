@@ -9,6 +9,7 @@
 
 #include "LinkTestSupport.h"
 #include "LoopbackFrame.h"
+#include "LoopbackLinks.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
@@ -30,27 +31,12 @@ std::string Status(const std::string& tag, size_t size)
     return FrameDoc("<" + tag + ">" + std::string(size > fixed ? size - fixed : 0, 's') + "</" + tag + ">\n");
 }
 
-struct Links
-{
-    explicit Links(LoopbackFrame& f) : frame(f) {}
-    void OpenAll()
-    {
-        EXPECT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
-        EXPECT_EQ(async.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kAsync)), eERR_OK);
-        EXPECT_EQ(fast.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kFast)), eERR_OK);
-    }
-    LoopbackFrame& frame;
-    FrameComm main{true, "FrameComm", eFrameLinkRole::Main};
-    FrameComm async{false, "AsyncFrameComm", eFrameLinkRole::Async};
-    FrameComm fast{false, "FastFrameComm", eFrameLinkRole::Fast};
-};
-
 TEST(FrameLinkLoopback, OpenAndCloseReportTheStateOnceFromTheMainLink)
 {
     RecordingHost host;
     LoopbackFrame frame;
     {
-        Links links(frame);
+        LoopbackLinks links(frame);
         links.OpenAll();
         EXPECT_TRUE(LoopbackFrame::WaitFor(
             [&] {
@@ -265,7 +251,7 @@ TEST(FrameLinkLoopback, AsyncStatusArrivesWhileTheMainLinkWaits)
 {
     RecordingMirror mirror;
     LoopbackFrame frame;
-    Links links(frame);
+    LoopbackLinks links(frame);
     links.OpenAll();
     LoopbackFrame::Answer slow = LoopbackFrame::Reply(Status("Reply", 100));
     slow.pushAsync = Status("Pushed", 120);

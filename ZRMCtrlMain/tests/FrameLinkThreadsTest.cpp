@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LoopbackFrame.h"
+#include "LoopbackLinks.h"
 #include "ReactingObserver.h"
 #include "TiedFrame.h"
 #include "ctrlmain/FrameComm.h"
@@ -49,26 +50,15 @@ bool Holds(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// The three links, open on the loopback frame, in the frame's registry.
-struct OpenLinks
+// The three links, open on the loopback frame and in the frame's registry.
+struct OpenLinks : LoopbackLinks
 {
-    explicit OpenLinks(LoopbackFrame& frame)
+    explicit OpenLinks(LoopbackFrame& f) : LoopbackLinks(f)
     {
         InstallFrameLinkEntries(&main, &fast);
-        EXPECT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
-        EXPECT_EQ(async.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kAsync)), eERR_OK);
-        EXPECT_EQ(fast.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kFast)), eERR_OK);
+        OpenAll();
     }
-    ~OpenLinks()
-    {
-        RemoveFrameLinkEntries();
-        main.CloseSocket();
-        async.CloseSocket();
-        fast.CloseSocket();
-    }
-    FrameComm main{false, "FrameComm", eFrameLinkRole::Main};
-    FrameComm async{false, "AsyncFrameComm", eFrameLinkRole::Async};
-    FrameComm fast{false, "FastFrameComm", eFrameLinkRole::Fast};
+    ~OpenLinks() { RemoveFrameLinkEntries(); }
 };
 
 // The menu sets a keyer's fill on both banks inside the main link's batch

@@ -89,18 +89,21 @@ TEST(MainLoopRequests, ARequestFromAnotherThreadArrivesWithItsOwnFields)
             QueueQueryKeyState(i % 7, i % 7);
         done = true;
     });
-    int taken = 0;
-    while (!done.load() || taken == 0)
-    {
+    QueuedKeyStateQuery lastTaken;
+    auto step = [&] {
         QueuedKeyStateQuery q;
-        if (StepQueryKeyState(&q))
-        {
-            ++taken;
-            EXPECT_EQ(q.ePanel, q.iPanelInstance);
-        }
-        if (done.load() && taken == 0)
-            QueueQueryKeyState(3, 3);
-    }
+        if (!StepQueryKeyState(&q))
+            return;
+        EXPECT_EQ(q.ePanel, q.iPanelInstance);
+        lastTaken = q;
+    };
+    while (!done.load())
+        step();
+    // The last request is taken whole, whenever the loop came to it.
+    for (int pass = 0; pass < 3; ++pass)
+        step();
+    EXPECT_EQ(lastTaken.ePanel, 1999 % 7);
+    EXPECT_EQ(lastTaken.iPanelInstance, 1999 % 7);
     queuer.join();
     DropKeyStateAndTallyRequests();
 }

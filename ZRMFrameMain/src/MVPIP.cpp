@@ -43,7 +43,7 @@ INT32 MVPIP::FinishChunk()
     const bool customSet = frameobj::TakeChange(m_bUMDTextCustomSet);
     if (frameobj::TakeChange(m_bUMDStringSet) || customSet)
         UpdateObserversF(MVR_UMD_TEXT, "%d|%d|%s", m_uiInstance, static_cast<int>(Record().GetUMDTextCustom()),
-                         Record().GetUMDTitle());
+                         Record().GetUMDTitle().c_str());
     if (m_PIPSrc.AnythingSet())
     {
         SrcSettings& s = Record().m_PIPSrcSettings;

@@ -403,9 +403,9 @@ TEST_F(MVCardFixture, DocumentsThroughTheCardHandler)
         card.EndChunk();
         EXPECT_EQ(Take(), c.expected);
     }
-    EXPECT_STREQ(settings.m_MVPIPSettings[15].GetUMDTitle(), "LAST");
+    EXPECT_EQ(settings.m_MVPIPSettings[15].GetUMDTitle(), "LAST");
     // Nothing wrapped round to the first window or output.
-    EXPECT_STREQ(settings.m_MVPIPSettings[0].GetUMDTitle(), "PREVIEW");
+    EXPECT_EQ(settings.m_MVPIPSettings[0].GetUMDTitle(), "PREVIEW");
     EXPECT_EQ(settings.m_MVOutputSettings[0].m_RasterBoxSettings.GetRasterBoxMode(), Mode_Off);
 }
 

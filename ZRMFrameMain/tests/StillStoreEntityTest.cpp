@@ -162,7 +162,7 @@ TEST_F(StillStoreEntityTest, EventTexts)
     EXPECT_FALSE(seven.m_Interlaced);
     EXPECT_EQ(mgr.DeleteAllStills(), eERR_OK);
     EXPECT_EQ(mgr.GetStillStore(3).RenameStill("x"), eERR_OK);
-    EXPECT_STREQ(status.m_vStillStoreStatus[3].GetName(), " "); // commands change nothing
+    EXPECT_EQ(status.m_vStillStoreStatus[3].GetName(), " "); // commands change nothing
 }
 
 TEST_F(StillStoreEntityTest, ValidityNoticeComesWithTheStillsNextSection)
@@ -309,7 +309,7 @@ TEST_F(StillStoreEntityTest, ChildIndicesPastTheTablesSelectChildZero)
     }
     // Each still stores into its own model record.
     mgr.GetStillStore(99).SetName("last");
-    EXPECT_STREQ(status.m_vStillStoreStatus[99].GetName(), "last");
+    EXPECT_EQ(status.m_vStillStoreStatus[99].GetName(), "last");
     mgr.GetStillBuffer(1).SetSourceSelect(55);
     EXPECT_EQ(settings.m_vStillBufferSettings[1].GetSourceSelect(), 55);
 

@@ -1,21 +1,27 @@
 // The controller's system-wide preferences, kept in "SysVar.txt": the two
 // network interfaces, the frame's address and ports, T-bar and joystick
 // enables, the lamp colours of every colour scheme, panel values, lock-outs,
-// operating modes and six learned colours. Addresses are held as 32-bit
-// numbers with the first dotted byte in the most significant byte; here they
-// are data only.
+// operating modes, six learned colours and the bus button that the aux
+// panel's assign key stands for. Addresses are held as 32-bit numbers with the
+// first dotted byte in the most significant byte; here they are data only.
 //
-// Getters and setters take no lock; Load, Save and DeleteNV run under the
-// store's lock ("SystemVars mutex").
+// Getters and setters of single values take no lock; the assign button, a
+// whole record, is read and written under a lock of its own that guards
+// nothing else; Load, Save and DeleteNV run under the store's lock
+// ("SystemVars mutex").
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "Interface/ButtonTypes.h"
+#include "Interface/CtrlBusElement.h"
 #include "NonVolatileStorage/NVStoreFile.h"
 #include "NonVolatileStorage/Saveable.h"
 #include "platform/Types.h"
 
+class BusInputInfo;
 class DataStorage;
 
 enum eNICNum : INT32
@@ -113,7 +119,7 @@ public:
     // Sets the defaults and loads "SysVar.txt" from the store folder; the
     // load's result goes to *pError.
     explicit SystemVars(int* pError = nullptr);
-    ~SystemVars() override = default;
+    ~SystemVars() override;
 
     SystemVars(const SystemVars&) = delete;
     SystemVars& operator=(const SystemVars&) = delete;
@@ -213,6 +219,13 @@ public:
     // "ColorLearn", value "Y Cb Cr".
     void SendInitDataToGUI() const;
 
+    // --- the assign button -----------------------------------------------------------
+    // Copies the assign button's element out; -9989 for a null pointer.
+    int GetAssignButtonInfo(CtrlBusElement* pOut) const;
+    // Stores the element through the bus button's checked store and answers
+    // its result (a refused element changes nothing).
+    int SetAssignButtonInfo(const CtrlBusElement& element);
+
     // --- store ---------------------------------------------------------------------------
     // Defaults; the network fields only with bInitIPandDHCP.
     void InitData(bool bInitIPandDHCP);
@@ -232,6 +245,9 @@ public:
 
 private:
     tag_sSysVarData m_sData;
+    // Crosspoint input 17 (the half mixer's return) of the mixer by default.
+    std::unique_ptr<BusInputInfo> m_pAssignBtn;
+    mutable std::mutex m_AssignLock; // a leaf: taken for the assign button alone
     NVStoreFile m_file;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Interface/FrameValueSink.h"
+#include "NonVolatileStorage/BusInputInfo.h"
 #include "Utilities/xstdlib.h"
 #include "xml/FrameXMLData.h"
 
@@ -126,13 +127,17 @@ int SetForNIC(eNICNum eNIC, T& nic0, T& nic1, T value)
 std::atomic<SystemVars*> s_pSystemVars{nullptr};
 } // namespace
 
-SystemVars::SystemVars(int* pError) : m_sData{}, m_file(NV_SYS_VARS_DATA, "SystemVars", "SystemVars mutex")
+SystemVars::SystemVars(int* pError)
+    : m_sData{}, m_pAssignBtn(std::make_unique<BusInputInfo>(0, true)),
+      m_file(NV_SYS_VARS_DATA, "SystemVars", "SystemVars mutex")
 {
     InitData(true);
     const int iResult = Load();
     if (pError)
         *pError = iResult;
 }
+
+SystemVars::~SystemVars() = default;
 
 // --- network -----------------------------------------------------------------------
 
@@ -387,6 +392,25 @@ void SystemVars::SendInitDataToGUI() const
     }
 }
 
+// --- the assign button ------------------------------------------------------------------
+
+int SystemVars::GetAssignButtonInfo(CtrlBusElement* pOut) const
+{
+    if (!pOut || !m_pAssignBtn)
+        return eERR_POINTER_INVALID;
+    std::lock_guard<std::mutex> lock(m_AssignLock);
+    *pOut = m_pAssignBtn->GetInputInfo();
+    return eERR_OK;
+}
+
+int SystemVars::SetAssignButtonInfo(const CtrlBusElement& element)
+{
+    if (!m_pAssignBtn)
+        return eERR_POINTER_INVALID;
+    std::lock_guard<std::mutex> lock(m_AssignLock);
+    return m_pAssignBtn->SetInputInfo(element);
+}
+
 // --- store ---------------------------------------------------------------------------------
 
 void SystemVars::InitData(bool bInitIPandDHCP)
@@ -441,6 +465,13 @@ void SystemVars::InitData(bool bInitIPandDHCP)
     m_sData.uiMemStoreAllOn = 1;
     for (tag_sColorLearn& c : m_sData.sColorLearn)
         c = {4096, 32768, 32768};
+    if (m_pAssignBtn)
+    {
+        CtrlBusElement element;
+        element.InitToXPTInput(nullptr, XPTInput_HME_MIX_RTN, Crosspoint_Mixer_Module);
+        std::lock_guard<std::mutex> lock(m_AssignLock);
+        m_pAssignBtn->SetInputInfo(element);
+    }
 }
 
 int SystemVars::Save()
@@ -514,6 +545,15 @@ int SystemVars::SaveData(DataStorage* doc)
         doc->AddINT8(row.eLabel, static_cast<INT8>(m_sData.*row.pField), true);
     doc->UnSelectSection(eUserPreference, 0);
 
+    if (m_pAssignBtn && doc->CreateAndSelectSection(eAUXAssignData, 0, true) == eERR_OK)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_AssignLock);
+            m_pAssignBtn->SaveData(doc, false, eBusButtonData);
+        }
+        doc->UnSelectSection(eAUXAssignData, 0);
+    }
+
     for (UINT32 i = 0; i < kColorLearnCount; ++i)
     {
         doc->CreateAndSelectSection(eLearnColor, i, true);
@@ -526,7 +566,7 @@ int SystemVars::SaveData(DataStorage* doc)
     return ePreference;
 }
 
-int SystemVars::LoadData(DataStorage* doc, bool /*bRecurse*/)
+int SystemVars::LoadData(DataStorage* doc, bool bRecurse)
 {
     if (!doc)
         return eERR_FAILED;
@@ -602,6 +642,15 @@ int SystemVars::LoadData(DataStorage* doc, bool /*bRecurse*/)
             if (doc->GetUINT8(row.eLabel, &uiByte, false, 0, 0, 0) == eERR_OK)
                 m_sData.*row.pField = uiByte != 0 ? 1 : 0;
         doc->UnSelectSection(eUserPreference, 0);
+    }
+
+    if (m_pAssignBtn && doc->SelectSection(eAUXAssignData, 0) == eERR_OK)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_AssignLock);
+            m_pAssignBtn->LoadData(doc, bRecurse, false, eBusButtonData);
+        }
+        doc->UnSelectSection(eAUXAssignData, 0);
     }
 
     for (UINT32 i = 0; i < kColorLearnCount; ++i)

@@ -24,6 +24,7 @@
 #include "frameobj/FrameServices.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
+#include "touchscreen/GuiValueForwarder.h"
 
 namespace
 {
@@ -40,24 +41,12 @@ void ShutdownStep(const char* szText)
     DebugPrintf("%s", szText);
 }
 
-// The stores send their values for the touch-screen menu through one sink;
-// it hands them to the GUI that exists at the time.
-class GuiValueSink : public IFrameValueSink
-{
-public:
-    void FrameValueChanged(const std::string& item, const std::string& property, const std::string& value) override
-    {
-        if (IGuiControlInterface* pGui = GetGUIControl())
-            pGui->FrameValueChanged(QString::fromStdString(item), QString::fromStdString(property),
-                                    QString::fromStdString(value));
-    }
-};
-
 } // namespace
 
 struct ControllerProcess::Bridges
 {
-    GuiValueSink valueSink;
+    // The stores' values for the menu reach the GUI of the moment.
+    GuiValueForwarder valueSink;
     bool bValueSinkInstalled = false;
     bool bLinksTied = false;
     bool bFileSyncInstalled = false;
@@ -132,7 +121,8 @@ void ControllerProcess::StartUp(int argc, char** argv)
     m_bStarted = true;
     // 1.
     SetProgramInvocationName(argc > 0 && argv ? argv[0] : "");
-    // 2. The log needs no start.
+    // 2.
+    LogManager::initLogManager(true);
     // 3.
     if (CSystemUtil::InitRunningDebianSqueeze(m_files.Path(m_setup.settings.kernelVersionFile).c_str()))
         GetBNicManager()->swapIFaceData();

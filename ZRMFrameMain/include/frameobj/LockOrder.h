@@ -31,10 +31,12 @@
 // Change events. An event raised while the thread holds the model lock or a
 // link's exchange, apply or report lock is kept, in the order raised, and
 // handed to the observers on that thread once it has released the last of
-// them (FrameEventHold, frameobj/FrameSubject.h); the socket and queue
-// mutexes are never held where an event is raised. An observer therefore runs with
-// at most locks 1 to 4 of its caller held and may read the mirror and call
-// the frame's control operations, which send and wait.
+// them (FrameEventHold, frameobj/FrameSubject.h); so is the work a chunk
+// leaves for others (the tally, the state query after a state change). The
+// socket and queue mutexes are never held where an event is raised. An
+// observer therefore runs with at most locks 1 to 4 of its caller held and
+// may read the mirror and call the frame's control operations, which send
+// and wait.
 //
 // A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", ...), a
 // store's file lock, the log and the registries guard their own data only:

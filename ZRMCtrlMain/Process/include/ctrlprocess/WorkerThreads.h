@@ -57,7 +57,7 @@ protected:
 
 private:
     StopSignal m_done;
-    UINT8 m_uiMode;
+    [[maybe_unused]] UINT8 m_uiMode; // stored only
     UINT8 m_uiTimeout = 0; // passes without a panel hardware object
     std::atomic<UINT16> m_uiTouchLoop{0};
     std::atomic<UINT16> m_uiTouchOccurence{0};
@@ -113,7 +113,7 @@ private:
 
     StopSignal m_done;
     bool m_bIsRunning[kNICEntries] = {};
-    bool m_bRunningUpdated[kNICEntries] = {true, true, true};
+    [[maybe_unused]] bool m_bRunningUpdated[kNICEntries] = {true, true, true}; // set, never read
     QHostAddress m_qIPAddr[kNICEntries];
     QHostAddress m_qNetmaskAddr[kNICEntries];
     bool m_bStatic[kNICEntries] = {};

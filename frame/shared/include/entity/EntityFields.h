@@ -92,12 +92,14 @@ struct Access
     using Ret = T;
     static Ret Out(const T& v) { return v; }
 };
+// A text is set from a C string and read as a copy: a caller may keep it past
+// the model lock, and never holds a pointer into the record.
 template <>
 struct Access<std::string>
 {
     using Arg = const char*;
-    using Ret = const char*;
-    static const char* Out(const std::string& v) { return v.c_str(); }
+    using Ret = std::string;
+    static std::string Out(const std::string& v) { return v; }
 };
 template <class T>
 using ArgOf = typename Access<T>::Arg;

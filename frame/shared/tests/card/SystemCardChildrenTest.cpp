@@ -67,7 +67,7 @@ TEST(Enet, WritingAndReading)
         EnetHandler handler(0, eEnetTag);
         EXPECT_EQ(handler.ProcessXMLSettings(in.doc, &target, nullptr), row.result) << row.inside;
         EXPECT_EQ(Joined(target.calls), row.calls) << row.inside;
-        EXPECT_STREQ(target.values.GetIPAddress(), row.calls.find("abc") != std::string::npos ? "abc" : "192.168.0.4");
+        EXPECT_EQ(target.values.GetIPAddress(), row.calls.find("abc") != std::string::npos ? "abc" : "192.168.0.4");
     }
 
     // Set but empty: kept, set, and not written; after UnSetAll nothing at all.

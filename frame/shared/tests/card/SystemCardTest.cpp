@@ -152,7 +152,7 @@ TEST(SystemCard, StatusDocumentChangesExactlyWhatItCarries)
     SystemCardHandler handler;
     // Status only: Enet misses three of its four status values.
     EXPECT_EQ(handler.ProcessXMLSettings(in.doc, nullptr, &status), eERR_NOT_FOUND);
-    EXPECT_STREQ(status.GetEnetGetStatusIF()->GetIPAddress(), "10.0.0.2");
+    EXPECT_EQ(status.GetEnetGetStatusIF()->GetIPAddress(), "10.0.0.2");
     EXPECT_EQ(status.GetTallyGetStatusIF()->GetState(), 4096u);
     EXPECT_EQ(status.GetGPIOGetStatusIF()->GetGPIState(), 3u);
     EXPECT_EQ(status.GetHWCardFab(), 5);
@@ -161,7 +161,7 @@ TEST(SystemCard, StatusDocumentChangesExactlyWhatItCarries)
     ReceivedDoc none("<Frame Num=\"0\"><Enet Num=\"0\"><IP>1.2.3.4</IP></Enet></Frame>", eFrameSettings, 0);
     SystemCardSettings settings;
     EXPECT_EQ(handler.ProcessXMLSettings(none.doc, &settings, &status), eERR_OK);
-    EXPECT_STREQ(status.GetEnetGetStatusIF()->GetIPAddress(), "10.0.0.2");
+    EXPECT_EQ(status.GetEnetGetStatusIF()->GetIPAddress(), "10.0.0.2");
 }
 
 TEST(SystemCard, QueriesThroughTheHandlerNeverListPowerSupplies)

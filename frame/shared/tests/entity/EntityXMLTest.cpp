@@ -261,7 +261,7 @@ TEST(EntityXML, ReadOrderNamingNoRowIsRefused)
     EXPECT_EQ(entity::ReadFields(*doc, TestChildSettings::Fields(), &rec, {eTestString, eTestINT64, eTestUINT16}),
               eERR_NOT_FOUND);
     EXPECT_EQ(rec.GetUINT16(), 5);
-    EXPECT_STREQ(rec.GetText(), "t");
+    EXPECT_EQ(rec.GetText(), "t");
 }
 
 TEST(EntityXML, ProcessXMLSettingsAbsentSectionOrNoInterface)

@@ -15,14 +15,14 @@ TEST(MVPIP, TitleRules)
 {
     // Only constructed: the title is one blank and is not written.
     MVPIPSettings bare;
-    EXPECT_STREQ(bare.GetUMDTitle(), " ");
+    EXPECT_EQ(bare.GetUMDTitle(), " ");
     EXPECT_EQ(ToText(bare, XML_QUERY_SETTINGS, false), "<MVPIP Num=\"0\">\n  <Mode>1</Mode>\n  <UMDCustom>0</UMDCustom>\n</MVPIP>\n");
 
     // Leading blanks are kept in the model but not written.
     MVPIPSettings window(4);
-    EXPECT_STREQ(window.GetUMDTitle(), "AUX 1");
+    EXPECT_EQ(window.GetUMDTitle(), "AUX 1");
     window.SetUMDTitle("  CAM 2");
-    EXPECT_STREQ(window.GetUMDTitle(), "  CAM 2");
+    EXPECT_EQ(window.GetUMDTitle(), "  CAM 2");
     EXPECT_EQ(ToText(window, XML_QUERY_ALL, false),
               "<MVPIP Num=\"4\">\n  <Mode>1</Mode>\n  <UMDCustom>0</UMDCustom>\n  <Title>CAM 2</Title>\n</MVPIP>\n");
     EXPECT_EQ(ToText(window, XML_QUERY_STATUS), "");
@@ -33,13 +33,13 @@ TEST(MVPIP, TitleRules)
     MVPIPHandler handler(4);
     LogCapture quiet;
     EXPECT_EQ(handler.ProcessXMLSettings(*Doc("<MVPIP Num=\"4\"><Mode>0</Mode></MVPIP>"), &window, nullptr), eERR_OK);
-    EXPECT_STREQ(window.GetUMDTitle(), "  CAM 2");
+    EXPECT_EQ(window.GetUMDTitle(), "  CAM 2");
     EXPECT_EQ(handler.ProcessXMLSettings(*Doc("<MVPIP Num=\"4\"><Title></Title></MVPIP>"), &window, nullptr), eERR_OK);
-    EXPECT_STREQ(window.GetUMDTitle(), "");
+    EXPECT_EQ(window.GetUMDTitle(), "");
     EXPECT_EQ(ToText(window, XML_QUERY_SETTINGS, false),
               "<MVPIP Num=\"4\">\n  <Mode>0</Mode>\n  <UMDCustom>0</UMDCustom>\n</MVPIP>\n");
     MVPIPSettings outside(16);
-    EXPECT_STREQ(outside.GetUMDTitle(), " ");
+    EXPECT_EQ(outside.GetUMDTitle(), " ");
     EXPECT_EQ(outside.m_num, 16);
 }
 
@@ -74,7 +74,7 @@ TEST(MVLayoutAndClock, FreshRecords)
     MVCardSettings card;
     card.GetMVPIPSetIF(7)->SetUMDTitle("COPY");
     MVCardSettings cardCopy = card;
-    EXPECT_STREQ(cardCopy.GetMVPIPGetIF(7)->GetUMDTitle(), "COPY");
+    EXPECT_EQ(cardCopy.GetMVPIPGetIF(7)->GetUMDTitle(), "COPY");
 }
 
 TEST(MVOutput, WritesChildrenOnlyWhenAsked)

@@ -392,7 +392,7 @@ TEST(StillStoreModel, SetFlagsAndCopies)
     StillStoreMgrStatus status;
     status.GetStillStoreSetStatusIF(50)->SetName("Copy me");
     StillStoreMgrStatus copy = status;
-    EXPECT_STREQ(copy.GetStillStoreGetStatusIF(50)->GetName(), "Copy me");
+    EXPECT_EQ(copy.GetStillStoreGetStatusIF(50)->GetName(), "Copy me");
     EXPECT_EQ(ToText(copy, XML_QUERY_ALL), ToText(status, XML_QUERY_ALL));
 }
 
@@ -424,7 +424,7 @@ TEST(StillStoreModel, ValidityForANativeFormat)
         EXPECT_EQ(status.Reset(stored), eERR_OK);
         EXPECT_EQ(StillValidForNativeFormat(status, native), c.valid) << c.still << " in " << c.native;
         EXPECT_TRUE(StillValidForNativeFormat(status, stored)) << c.still;
-        EXPECT_STREQ(status.GetName(), "kept"); // Reset touches only the picture
+        EXPECT_EQ(status.GetName(), "kept"); // Reset touches only the picture
         EXPECT_EQ(status.GetState(), eStillStoreState_Deleted);
     }
     // One line more or one pixel less is another picture.
