@@ -128,8 +128,23 @@ check_library() {
 checked=()
 check_library BPanel "the board driver" bpanel 'bpanel|platform|base' 'bpanel|bpanel_emulator|platform|base' \
   Platform frame/shared Common
-check_library HWPanel "the hardware panel" hwpanel 'hwpanel|bpanel|platform|base' \
-  'hwpanel|hwpanel_emulator|bpanel|bpanel_emulator|platform|base' Platform frame/shared Common BPanel
+# The hardware panel (HWPanel/: the firmware loaders and the panel manager)
+# sits on the board driver, the controller's stores and interfaces and the
+# frame's registry, below main: the controller (ZRMCtrlMain/) reaches it only
+# through the registry and the panel interfaces, so neither it nor any layer
+# below includes or links it.
+hwpanel_uses='hwpanel|bpanel|platform|base|xml|root|frameobj|Interface|NonVolatileStorage'
+check_library HWPanel "the hardware panel" hwpanel "$hwpanel_uses" \
+  "$hwpanel_uses|hwpanel_emulator|bpanel_emulator" Platform frame/shared Common BPanel ZRMFrameMain ZRMCtrlMain
+below=()
+for d in Platform frame/shared Common BPanel ZRMFrameMain ZRMCtrlMain; do
+  [[ -d $tree/$d ]] && below+=("$tree/$d")
+done
+while IFS= read -r hit; do
+  [[ -z $hit ]] && continue
+  echo "a layer below the hardware panel links it: ${hit#"$tree"/}" >&2
+  failed=1
+done < <(grep -rnE 'target_link_libraries\([^)]*\bhwpanel\b' "${below[@]}" --include=CMakeLists.txt || true)
 
 # "file:line" of every include of the pattern in the folders given (those
 # that exist), tests included unless told otherwise.

@@ -8,6 +8,7 @@
 #include "ctrlmain/MirrorFrameModel.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/Frame.h"
+#include "frameobj/FrameServices.h"
 #include "platform/Log.h"
 #include "root/FrameHandler.h"
 
@@ -24,6 +25,9 @@ public:
     bool GetFrameIdleFlag() override { return m_frame.GetFrameIdleFlag(); }
     void FrameConnection(const char* szFrameAddr, bool bOpen) override
     {
+        // The panel locks and blanks itself while the frame is gone.
+        if (HWPanelIF* pPanel = GetFrameServices().GetHWPanel())
+            pPanel->FrameConnection(bOpen);
         // The controller handler tree hears of it through its document; until
         // one is installed the frame's observers learn the address and the
         // state directly. Without an address there is nothing to tell.

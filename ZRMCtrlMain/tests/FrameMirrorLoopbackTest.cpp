@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "frameobj/FrameServices.h"
 #include "TiedFrame.h"
 #include "ctrlmain/TranslateSlots.h"
 #include "root/FrameSettings.h"
@@ -146,9 +148,33 @@ struct SourceFrame
     std::unique_ptr<FrameStatus> status;
 };
 
+// The panel manager's registry entry: the link states it hears of.
+class LinkStatePanel : public HWPanelIF
+{
+public:
+    LinkStatePanel() { GetFrameServices().SetHWPanel(this); }
+    ~LinkStatePanel() override { GetFrameServices().SetHWPanel(nullptr); }
+    eSysErrors SetPanelLockMode(int, bool, bool) override { return eERR_OK; }
+    void FrameConnection(bool bConnected) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_states.push_back(bConnected);
+    }
+    std::vector<bool> States()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_states;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<bool> m_states;
+};
+
 TEST(FrameMirrorLoopback, ConnectQueriesTheWholeFrameIntoTheMirror)
 {
     TiedFrame tied;
+    LinkStatePanel panel;
     SourceFrame source;
     LoopbackFrame frame;
     frame.SetQueryAnswer(LoopbackFrameModel::WholeFrameDocument(*source.settings, *source.status));
@@ -182,6 +208,11 @@ TEST(FrameMirrorLoopback, ConnectQueriesTheWholeFrameIntoTheMirror)
     EXPECT_TRUE(tied.Saw(FRAME_SW_VERSION, "9.1.2"));
     EXPECT_EQ(main.CloseSocket(), eERR_OK);
     EXPECT_TRUE(tied.Saw(FRAME_CONNECTED, "127.0.0.1 0"));
+    // The panel heard the link open, then close.
+    const std::vector<bool> states = panel.States();
+    ASSERT_FALSE(states.empty());
+    EXPECT_TRUE(states.front());
+    EXPECT_FALSE(states.back());
 }
 
 namespace

@@ -151,6 +151,7 @@ public:
                   std::to_string(bIsByUser));
         return eERR_OK;
     }
+    void FrameConnection(bool bConnected) override { m_log.Add("FrameConnection " + std::to_string(bConnected)); }
 };
 
 class RecordingTranslator : public AuxAnswers<BusTranslatorIF>, LoggingFake

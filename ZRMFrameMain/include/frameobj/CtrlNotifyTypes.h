@@ -5,14 +5,8 @@
 // into the controller document as it is.
 #pragma once
 
+#include "Interface/PanelTypes.h"
 #include "platform/Types.h"
-
-// A panel button's press.
-enum eButtonState : INT32
-{
-    BUTTON_RELEASED = 0,
-    BUTTON_PRESSED = 1,
-};
 
 // The 13 custom buses: the standalone row, the custom rows of the two banks
 // and ten further rows.

@@ -202,6 +202,8 @@ public:
     virtual ~HWPanelIF() = default;
     // Sets or clears the system (bIsByUser false) or the user panel lock.
     virtual eSysErrors SetPanelLockMode(int iWhat, bool bLock, bool bIsByUser) = 0;
+    // The frame link's socket state changed: connected or lost.
+    virtual void FrameConnection(bool bConnected) = 0;
 };
 
 // The bus translator: which module sits in each slot.

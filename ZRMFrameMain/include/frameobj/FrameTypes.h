@@ -3,25 +3,10 @@
 // shared colour, video-colour, rectangle and crop entities tell apart.
 #pragma once
 
+#include "Interface/PanelTypes.h"
 #include "elements/ElementTypes.h" // BankEnum
 #include "platform/Types.h"
 
-typedef enum tag_ePanelType : INT32
-{
-    HALF_MIXER_PANEL = 0,
-    MIXER_PANEL = 1,
-    AUX_PANEL = 2,
-    CUSTOM_PANEL = 3,
-    JOYSTICK_PANEL = 4,
-    KNOB_PANEL = 5,
-    EMEM_PANEL = 6,
-    LCD_PANEL = 7,
-    DVE_PANEL = 8,
-    NAC_PANEL = 9,
-    MVR_PANEL = 10,
-    UOC_PANEL = 11,
-    PANEL_TYPE_DONT_CARE = 12,
-} ePanelType;
 
 // What owns a colour.
 enum eColorParent : INT32

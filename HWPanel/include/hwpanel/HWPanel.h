@@ -1,0 +1,270 @@
+// The panel manager: the process-wide owner of the board list. It learns
+// from the list which boards come and go, registers each under its kind,
+// tunes and lights it, and tells the controller core which logical panel
+// sections now have hardware. It carries the panel-wide state that the input
+// and output paths consult (board ids, panel locks, T-bar and joystick
+// enables, first-T-bar flags, slider-lamp memory, frame-connection state,
+// upgrade flags) and the operator's panel preferences.
+//
+// Threads. Connect and disconnect events arrive on the list's monitor
+// thread; the board handlers, the main loop and the menu read the shared
+// state from theirs. Every field that more than one thread touches is an
+// atomic; the manager is published once. Lock order: the callback's own
+// mutex, then a board-kind mutex, then the driver's locks. Each preference
+// operation serialises with itself through a mutex of its own.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Interface/ICtrlMainInterface.h"
+#include "Interface/PanelTypes.h"
+#include "bpanel/MasterPanel.h"
+#include "bpanel/PanelEvent.h"
+#include "frameobj/FrameServices.h"
+#include "hwpanel/PanelMaps.h"
+
+#include "xml/ModelEnums.h"
+
+class SystemVars;
+
+// What the manager needs of the process around it. Each hook may be empty:
+// an empty hook reads as "no" (no reset running, a small panel, no settings
+// store) or does nothing.
+struct HWPanelHooks
+{
+    std::function<bool()> resetInProgress;       // a system reset is running: ignore boards
+    std::function<void(bool)> lcdPanelConnected; // tell the main loop the LCD board came or went
+    std::function<bool()> isBigController;       // the large panel ("KDT-330") is fitted
+    std::function<SystemVars*()> systemVars;     // the settings store; null: none
+    // Blanks one panel section's lamps on one board (colour 0, state on):
+    // the panel output installs it.
+    std::function<void(ePanelType, eBoardType)> blankLamps;
+};
+
+struct HWPanelConfig
+{
+    MasterPanelSettings board; // where and how often the list looks for boards
+    HWPanelHooks hooks;
+};
+
+// Level conversions of the preferences: from the menu's steps to the levels
+// the boards take.
+namespace panel_levels
+{
+// LCD-button step: 0 to 4 (above 4 is 4, below 0 is 0).
+int LCDButtonStep(int iStep);
+// Panel button (lamp) brightness: the step limited to 0..10, × 255 / 10.
+UINT8 PanelButtonLevel(int iStep);
+// Touch-screen backlight: 255 from step 10; else (step − 1) × 25 + 10, at
+// most 255, at least 5.
+UINT32 BacklightLevel(int iStep);
+// Text-display brightness: step × 25 + 10, at most 255, at least 5.
+UINT32 TextBrightnessLevel(int iStep);
+// Text-display contrast: step × 5 + 50, at most 100; 50 or below is 0 (off).
+UINT32 TextContrastLevel(int iStep);
+} // namespace panel_levels
+
+class HWPanel : public HWPanelIF
+{
+public:
+    // Creates the board list (its enumeration starts there) and applies the
+    // stored preferences without saving them.
+    explicit HWPanel(HWPanelConfig config = {});
+    // Deletes the board list, which stops its monitor and releases the boards.
+    ~HWPanel() override;
+    HWPanel(const HWPanel&) = delete;
+    HWPanel& operator=(const HWPanel&) = delete;
+
+    // --- wiring
+    void SetCtrlMainObject(ICtrlMainInterface* pMain) { m_pMain.store(pMain); }
+    ICtrlMainInterface* GetCtrlMainObject() const { return m_pMain.load(); }
+    MasterPanel* GetHW_ZRM_Ptr() const { return zrm.get(); }
+    // The handler a board of that kind gets when it connects (the panel
+    // input installs them); without one the board's events reach the
+    // manager's callback, which only logs them.
+    void SetBoardEventHandler(eBoardType eType, PanelEventCallback handler);
+    // The list's connect and disconnect events (and events of boards with
+    // no handler of their own).
+    void HandleBoardEvent(PanelEvent_t* pEvent);
+
+    // --- the boards
+    tag_eSysErrors SetClassBoardID(eBoardType eType, int iID);
+    int GetClassBoardID(eBoardType eType) const;
+    // True when the small keyboard, transition, custom and LCD boards are all
+    // registered; counts the connect time-out up by one.
+    bool AllConnected(int iUnused);
+    void ResetConnectTimeout() { m_iConnectTimeout.store(0); }
+    void IncrementConnectTimeout() { m_iConnectTimeout.fetch_add(1); }
+    int GetConnectTimeout() const { return m_iConnectTimeout.load(); }
+
+    // --- the logical maps
+    static const char* HWPanelTypeToString(eHWBoardType eType) { return ::HWPanelTypeToString(eType); }
+    tag_eSysErrors MapSmallKeyBoard(int iButton, ePanelType* ePnlType, int* iBtnEnum, int* iBtnInstance);
+    tag_eSysErrors MapSmallTranBoard(int iButton, ePanelType* ePnlType, int* iBtnEnum, int* iBtnInstance);
+    // Whether the registered small transition board is of fabrication
+    // revision 0 (asked under its board-kind mutex); false without one.
+    bool SmallTransitionIsFabZero();
+
+    // --- flags
+    int GetHardwareTestMode() const { return m_iHW_TestMode.load(); }
+    void SetHardwareTestMode(int iMode) { m_iHW_TestMode.store(iMode); }
+    bool GetHardwarePanelTestActive() const { return m_bHardwarePanelTestActive.load(); }
+    void SetHardwarePanelTestActive(bool b) { m_bHardwarePanelTestActive.store(b); }
+    bool GetJoyStickEnabled() const { return m_bJoyStickEnabled.load(); }
+    bool GetDiagTbarMenuOpen() const { return m_bDiagTbarMenuOpen.load(); }
+    void SetDiagTbarMenuOpen(bool b) { m_bDiagTbarMenuOpen.store(b); }
+    bool GetGlobalCodeUpgradeInProgressFlag() const { return m_bGlobalCodeUpgradeInProgress.load(); }
+    void SetGlobalCodeUpgradeInProgressFlag(bool b) { m_bGlobalCodeUpgradeInProgress.store(b); }
+    bool GetSingleCodeUpgradeInProgressFlag() const { return m_bSingleCodeUpgradeInProgress.load(); }
+    void SetSingleCodeUpgradeInProgressFlag(bool b) { m_bSingleCodeUpgradeInProgress.store(b); }
+    const std::string& GetUpgradeTitleText() const { return m_qUpgradeTitleText; }
+    // MIXER_PANEL banks 0 and 1, HALF_MIXER_PANEL: that T-bar's enable;
+    // anything else true.
+    bool GetTBarEnabled(ePanelType ePanel, int iBank) const;
+    bool GetFirstFMETBarFlag() const { return m_bFirstME_TBar.load(); }
+    void SetFirstFMETBarFlag(bool b) { m_bFirstME_TBar.store(b); }
+    bool GetFirstHMETBarFlag() const { return m_bFirstHME_TBar.load(); }
+    void SetFirstHMETBarFlag(bool b) { m_bFirstHME_TBar.store(b); }
+    int GetFrameConnection() const { return m_iFrameConnection.load(); }
+    // The slider-lamp memory: 0 off, 1 on, -1 undetermined.
+    signed char GetHMeTbarSliderLED(int iLamp) const;
+    signed char GetMeTbarSliderLED(int iBank, int iLamp) const;
+    void SetHMeTbarSliderLED(int iLamp, signed char state);
+    void SetMeTbarSliderLED(int iBank, int iLamp, signed char state);
+    // Every slider lamp undetermined.
+    void ClearTBARLEDState();
+
+    // --- board operations
+    // The T-bar's current position; 0 when none can be read.
+    tag_eSysErrors GetTBarPosition(eHWTBar eTBar, int* piPosition);
+    bool LEDControl(int iBoardID, int iLamp, unsigned char uiBrightness);
+    // The frame link's socket state: connected lifts the system panel lock,
+    // lost blanks the lamps and sets it. A repeated state does nothing.
+    void FrameConnection(bool bConnected) override;
+
+    // --- stored-only preferences
+    void SetME1LockedOut(bool bValue, bool bSaveInSysVars);
+    void SetME2LockedOut(bool bValue, bool bSaveInSysVars);
+    void SetPGMLockedOut(bool bValue, bool bSaveInSysVars);
+    void SetShiftLatching(bool bValue, bool bSaveInSysVars);
+    void SetMemAutoLock(bool bValue, bool bSaveInSysVars);
+    tag_eSysErrors SetCustomME1Mode(unsigned char uiValue, bool bSaveInSysVars);
+    tag_eSysErrors SetCustomME2Mode(unsigned char uiValue, bool bSaveInSysVars);
+    tag_eSysErrors SetSleep(int iSleep, bool bSaveInSysVars);
+    tag_eSysErrors SetTimeoutFunction(int iTimeout, bool bSaveInSysVars);
+
+    // --- brightness and contrast
+    tag_eSysErrors SetKeyboardButtonLCDBrightness(int iBrightness, bool bSaveInSysVars, bool bCallSendInitData);
+    tag_eSysErrors SetPanelButtonsBrightness(int iBrightness, bool bSaveInSysVars, bool bCallSendInitData);
+    tag_eSysErrors SetTouchScreenBacklight(int iBrightness, bool bSaveInSysVars);
+    tag_eSysErrors TurnOffTouchScreenBacklight();
+    tag_eSysErrors SetTransAndCustomLCDBrightness(int iBrightness, bool bSaveInSysVars);
+    tag_eSysErrors SetTransAndCustomLCDContrast(int iContrast, bool bSaveInSysVars);
+    void SetAllCustomLCDBrightness(unsigned long ulBrightness);
+    void SetAllTransitionLCDBrightness(unsigned long ulBrightness);
+    void SetCustomLCDBrightness(int iInstance, unsigned long ulBrightness);
+    void SetTransitionLCDBrightness(int iInstance, unsigned long ulBrightness);
+    int GetUserGraphicLCDBrightness() const { return m_iGUI_UserGraphicLCDBrightness.load(); }
+    float GetUserGraphicLCDRatio() const { return m_fGUI_UserGraphicLCDRatio.load(); }
+    int GetLCDBrightness() const { return m_iLCDBrightness.load(); }
+
+    // --- the menu's report, the panel lock
+    tag_eSysErrors UpdateGUI_UserPrefs();
+    eSysErrors SetPanelLockMode(int iUnused, bool bLock, bool bIsByUser) override;
+    int GetPanelLockMode(int iWhatToLock, bool bUserLockOnly);
+
+    // --- T-bar and joystick tuning of a board by id
+    tag_eSysErrors SetTBarSensitivity(int iBoardID, int iConversionBits, int iTbarAverage, bool bLargeCtrl);
+    tag_eSysErrors SetTBarHysterisis(int iID, eHWTBar eTBarIdx, int iHysterisis);
+    tag_eSysErrors SetJoystickSensitivity(int iBoardID, int iAverageX, int iAverageY, int iAverageZ);
+    tag_eSysErrors SetJoystickHysterisis(int iID, int iJoystickIdx, int iHysterisis);
+
+    // --- a system reset's notice on the panel
+    tag_eSysErrors ResetSystem(eResetType eResetValue);
+
+private:
+    SystemVars* Store() const;
+    bool BigController() const;
+    void OnConnect(int iID);
+    void OnDisconnect(PanelEvent_t* pEvent);
+    void ConnectSmallKeyboard(int iID);
+    void ConnectSmallCustom(int iID);
+    void ConnectSmallTransition(int iID, bool bFabZero);
+    void ConnectLargeTransition(int iID);
+    void ConnectLCD(int iID);
+    void GiveHandler(eBoardType eType, int iID);
+    void SetGlobalLampBrightness(int iID);
+    void SendFirstTBar(eHWTBar eTBar, ePanelType ePanel, std::atomic<bool>& bFirst);
+    bool TextDisplaySet(int iID, int iDisplay, eTextDisplayCommand eCommand, UINT32 uiLevel);
+    std::atomic<int>* BoardIDMember(eBoardType eType);
+    const std::atomic<int>* BoardIDMember(eBoardType eType) const;
+
+    HWPanelConfig m_config;
+    std::array<std::mutex, 8> m_HWPanel; // per board kind, indexed by eBoardType
+    std::unique_ptr<MasterPanel> zrm;
+    std::atomic<ICtrlMainInterface*> m_pMain{nullptr};
+    std::atomic<int> m_iGUI_UserGraphicLCDBrightness{4};
+    std::atomic<float> m_fGUI_UserGraphicLCDRatio{1.0f};
+    std::atomic<int> m_iLCDBrightness{255};
+    std::atomic<int> m_iHW_TestMode{0};
+    std::atomic<bool> m_bHardwarePanelTestActive{false};
+    std::atomic<int> m_iPanelLockMode{0};
+    std::atomic<int> m_iFrameConnection{-1};
+    std::atomic<int> m_iUserPanelLockMode{0};
+    std::atomic<int> m_iSmlKeyBoardID{-1};
+    std::atomic<int> m_iSmlCustomBoardID{-1};
+    std::atomic<int> m_iSmlTransBoardID{-1};
+    std::atomic<int> m_iLCD_BoardID{-1};
+    std::atomic<bool> m_bFirstME_TBar{true};
+    std::atomic<bool> m_bFirstHME_TBar{true};
+    std::atomic<int> m_iBigLKeyBoardID{-1};
+    std::atomic<int> m_iBigMKeyBoardID{-1};
+    std::atomic<int> m_iBigRKeyBoardID{-1};
+    std::atomic<int> m_iBigLCustomBoardID{-1};
+    std::atomic<int> m_iBigMCustomBoardID{-1};
+    std::atomic<int> m_iBigRCustomBoardID{-1};
+    std::atomic<int> m_iBigTransBoardID{-1};
+    std::array<std::atomic<signed char>, kTBarSliderLamps> m_bHMeTbarSliderLED{};
+    std::array<std::array<std::atomic<signed char>, kTBarSliderLamps>, 2> m_bMeTbarSliderLED{};
+    std::atomic<bool> m_bJoyStickEnabled{true};
+    std::atomic<bool> m_bHMeTbarEnabled{true};
+    std::array<std::atomic<bool>, 2> m_bMeTbarEnabled{};
+    std::atomic<bool> m_bDiagTbarMenuOpen{false};
+    std::atomic<bool> m_bGlobalCodeUpgradeInProgress{false};
+    std::atomic<bool> m_bSingleCodeUpgradeInProgress{false};
+    const std::string m_qUpgradeTitleText{"Control Panel software upgrade"};
+    std::atomic<int> m_iConnectTimeout{0};
+
+    std::mutex m_callbackMutex;
+    std::mutex m_handlersMutex; // leaf
+    std::array<PanelEventCallback, 9> m_handlers;
+    // Each preference operation's own mutex.
+    struct OperationMutexes
+    {
+        std::mutex stored, lcdButton, panelButtons, backlight, backlightOff, textBrightness, contrast, report,
+            lockSet, lockGet, tbarSens, tbarHyst, joySens, joyHyst, reset;
+    } m_op;
+};
+
+// The process-wide manager: created on first use from the configuration
+// installed before (the machine's bus and GetSystemVars by default); null
+// after DeleteHWPanel, with an error line each time.
+HWPanel* GetHWPanel();
+void DeleteHWPanel();
+// The configuration the first GetHWPanel uses; start-up installs it.
+void SetHWPanelConfig(HWPanelConfig config);
+// The list's callback of the process-wide manager.
+void myCallBack(PanelEvent_t* pEvent);
+// The last T-bar values seen, -1 when none: two M/E banks and the half mixer.
+void InitLastTBarValues();
+int GetLastFMeTBarValue(int iBank);
+int GetLastHMeTBarValue();
+void SetLastFMeTBarValue(int iBank, int iValue);
+void SetLastHMeTBarValue(int iValue);
+// The upgrade code's mutex.
+std::mutex& UpgradeCodeMutex();
