@@ -6,16 +6,9 @@
 // panel. Tests install recording ones.
 #pragma once
 
+#include "Interface/PanelTypes.h" // eTBARDirection
 #include "frameobj/FrameTypes.h"
 #include "platform/Types.h"
-
-// The direction of the current T-bar stroke.
-enum eTBARDirection : INT32
-{
-    TBAR_UNKNOWN = 0,
-    TBAR_GOING_UP = 1,
-    TBAR_GOING_DOWN = 2,
-};
 
 // A kind of panel board; 0 stands for all boards.
 enum eHWBoardType : INT32
