@@ -17,7 +17,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
 rss_mb=4096
-mem_mb=$(awk '/^MemTotal:/ {print int($2 / 1024)}' /proc/meminfo)
+mem_kb=0
+while read -r key value _; do
+  [[ $key == MemTotal: ]] && mem_kb=$value
+done </proc/meminfo
+mem_mb=$((mem_kb / 1024))
 jobs=${FUZZ_JOBS:-$(nproc)}
 ((jobs * rss_mb <= mem_mb)) || jobs=$((mem_mb / rss_mb > 0 ? mem_mb / rss_mb : 1))
 if ! command -v clang++ >/dev/null; then

@@ -42,7 +42,10 @@ stop_all() {
   local peak
   trap - INT TERM
   if [[ -n $controller_pid ]] && kill -0 "$controller_pid" 2>/dev/null; then
-    peak=$(awk '/^VmHWM:/ {printf "%.1f MB", $2 / 1024}' "/proc/$controller_pid/status" 2>/dev/null || true)
+    local key value _
+    while read -r key value _; do
+      [[ $key == VmHWM: ]] && peak="$((value / 1024)) MB"
+    done <"/proc/$controller_pid/status" 2>/dev/null || true
     [[ -z $peak ]] || echo "  (the controller's peak resident memory so far: $peak)"
     kill -TERM "$controller_pid" 2>/dev/null || true
   fi

@@ -332,7 +332,9 @@ TEST_F(ListFixture, UnknownIdsAndUnsuitableBoards)
     EXPECT_FALSE(list.DeviceUpgradeFPGA(lcdId, "kb_fpga.bit", false));
     EXPECT_EQ(LoggedBesidesThreadStarts(log), "");
     EXPECT_TRUE(lcd->Records().empty());
-    EXPECT_TRUE(transition->Records().empty());
+    // The transition board's listener asks for its T-bar and joystick
+    // positions on its own when it starts, so only the revision query counts.
+    EXPECT_TRUE(transition->SystemRecords(PANEL_GET_FPGA_REVISION).empty());
     EXPECT_TRUE(list.TBarCtrl(transitionId, 1, TBAR_CLEAR_LEDS, nullptr));
     EXPECT_TRUE(list.GetFPGARevision(keyboardId, &value));
     EXPECT_EQ(value, 0x110u);
