@@ -394,7 +394,10 @@ bool MainLoop::ConnectedPass()
         bLost = true;
     }
 
-    if (main.ProcessUI() < 0)
+    // Only a link that failed means the frame is gone: a command the frame
+    // answered with a refusal leaves it connected.
+    const eSysErrors ui = main.ProcessUI();
+    if (ui == eERR_TIMEOUT || (ui >= eERR_UI_OPEN_FAILED && ui <= eERR_UI_CLOSE_FAILED) || (ui < 0 && !main.IsSocketOpen()))
     {
         DebugPrintf("Main: Detect Frame lost: Timeout");
         CloseLinks({m_links.pMain, m_links.pAsync, m_links.pFast});

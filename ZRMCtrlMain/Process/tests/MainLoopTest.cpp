@@ -21,6 +21,7 @@
 #include "frameobj/Frame.h"
 #include "platform/Log.h"
 #include "root/FrameSettings.h"
+#include "root/FrameStatus.h"
 
 namespace
 {
@@ -187,6 +188,26 @@ TEST_F(MainLoopTest, ALostFrameClosesAllThreeAndIsReconnectedAndQueriedAgain)
     EXPECT_EQ(Count(pFrame->Received(LoopbackFrame::kMain), "<Query>2</Query>"), 0)
         << "the key-state query was dropped";
     EXPECT_FALSE(loop->HasProbeSocket()) << "dropped after a successful reconnect";
+}
+
+TEST_F(MainLoopTest, ARefusedCommandLeavesTheFrameConnected)
+{
+    model.Read([](FrameSettings&, FrameStatus& status) {
+        status.m_MVCardStatus.m_CardStatus.SetCardState(Card_Ready);
+    });
+    auto loop = MakeLoop();
+    loop->Prepare();
+    ASSERT_TRUE(AllOpen());
+    // The next command on the main link is refused: the clock the frame asks
+    // for (its multiviewer's clock is not set), sent on an idle pass.
+    pFrame->Script(LoopbackFrame::kMain,
+                   LoopbackFrame::Reply("<Frame Num=\"0\">\n<CmdType>4</CmdType>\n<Resp>-9994</Resp>\n</Frame>\n"));
+    for (int pass = 0; pass < 25; ++pass)
+        ASSERT_TRUE(loop->RunPass());
+    ASSERT_EQ(Count(pFrame->Received(LoopbackFrame::kMain), "<MVClock Num=\"0\">"), 1) << "the clock was sent";
+    EXPECT_TRUE(AllOpen());
+    for (LoopbackFrame::Link link : {LoopbackFrame::kMain, LoopbackFrame::kAsync, LoopbackFrame::kFast})
+        EXPECT_EQ(pFrame->Accepted(link), 1) << "never reconnected";
 }
 
 TEST_F(MainLoopTest, ANewFrameAddressIsStoredAndConnectedAndZeroIsIgnored)
