@@ -250,34 +250,18 @@ int BusTranslator::GetInstanceNumber(int* piInstanceNum) const
 
 // --- section enables ----------------------------------------------------------------------------
 
-void BusTranslator::SetEnables(tag_eBusEnables eEnable)
+void BusTranslator::SetEnablesTo(tag_eBusEnables eEnable, bool bSet)
 {
     GenericMutexLock lock(m_Mutex);
-    switch (eEnable)
-    {
-    case BUS_INPUT_NAME_ENABLE: m_bInputNameDataSet = true; break;
-    case BUS_INPUT_MAP_ENABLE: m_bMapDataSet = true; break;
-    case BUS_AUX_OUT_NAME_ENABLE: m_bAuxOutNameDataSet = true; break;
-    case BUS_AUX_OUT_MAP_ENABLE: m_bAuxOutDataSet = true; break;
-    case BUS_ALL_ENABLE:
-        m_bInputNameDataSet = m_bMapDataSet = m_bAuxOutNameDataSet = m_bAuxOutDataSet = true;
-        break;
-    }
-}
-
-void BusTranslator::UnSetEnables(tag_eBusEnables eEnable)
-{
-    GenericMutexLock lock(m_Mutex);
-    switch (eEnable)
-    {
-    case BUS_INPUT_NAME_ENABLE: m_bInputNameDataSet = false; break;
-    case BUS_INPUT_MAP_ENABLE: m_bMapDataSet = false; break;
-    case BUS_AUX_OUT_NAME_ENABLE: m_bAuxOutNameDataSet = false; break;
-    case BUS_AUX_OUT_MAP_ENABLE: m_bAuxOutDataSet = false; break;
-    case BUS_ALL_ENABLE:
-        m_bInputNameDataSet = m_bMapDataSet = m_bAuxOutNameDataSet = m_bAuxOutDataSet = false;
-        break;
-    }
+    const bool bAll = eEnable == BUS_ALL_ENABLE;
+    if (bAll || eEnable == BUS_INPUT_NAME_ENABLE)
+        m_bInputNameDataSet = bSet;
+    if (bAll || eEnable == BUS_INPUT_MAP_ENABLE)
+        m_bMapDataSet = bSet;
+    if (bAll || eEnable == BUS_AUX_OUT_NAME_ENABLE)
+        m_bAuxOutNameDataSet = bSet;
+    if (bAll || eEnable == BUS_AUX_OUT_MAP_ENABLE)
+        m_bAuxOutDataSet = bSet;
 }
 
 bool BusTranslator::AnythingSet(tag_eBusEnables eEnable) const

@@ -134,8 +134,8 @@ public:
     int GetInstanceNumber(int* piInstanceNum) const;
 
     // --- section enables ------------------------------------------------------------------
-    void SetEnables(tag_eBusEnables eEnable);
-    void UnSetEnables(tag_eBusEnables eEnable);
+    void SetEnables(tag_eBusEnables eEnable) { SetEnablesTo(eEnable, true); }
+    void UnSetEnables(tag_eBusEnables eEnable) { SetEnablesTo(eEnable, false); }
     bool AnythingSet(tag_eBusEnables eEnable) const;
 
     // --- lookups -------------------------------------------------------------------------------
@@ -270,7 +270,8 @@ public:
     int VerifyData(DataStorage* pDoc) const;
 
 private:
-    class Guard;
+    // The named section, or all four for BUS_ALL_ENABLE; any other value nothing.
+    void SetEnablesTo(tag_eBusEnables eEnable, bool bSet);
     std::vector<BusInputInfo>& MainMap(bool bIsLeft) { return bIsLeft ? m_pBusInfo : m_pBusInfoRight; }
     const std::vector<BusInputInfo>& MainMap(bool bIsLeft) const { return bIsLeft ? m_pBusInfo : m_pBusInfoRight; }
     std::vector<BusInputInfo>& KeyFillMap(bool bIsLeft) { return bIsLeft ? m_pKeyFillBusInfo : m_pKeyFillBusInfoRight; }
