@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,21 +23,26 @@
 
 namespace
 {
-// A store folder of this run, removed at exit.
-const std::string& Folder()
+// A store folder of this run, removed at exit (its name kept where nothing
+// is destroyed before the exit handler runs).
+char g_folder[4096];
+
+const char* Folder()
 {
-    static const std::string folder = [] {
+    static const bool bReady = [] {
         std::string templ = (std::filesystem::temp_directory_path() / "busbenchXXXXXX").string();
-        if (!::mkdtemp(templ.data()))
+        if (templ.size() >= sizeof(g_folder) || !::mkdtemp(templ.data()))
             std::abort();
+        std::strcpy(g_folder, templ.c_str());
         SetFilePath(templ);
         std::atexit([] {
             std::error_code ec;
-            std::filesystem::remove_all(GetRawFilePath(), ec);
+            std::filesystem::remove_all(g_folder, ec);
         });
-        return templ;
+        return true;
     }();
-    return folder;
+    (void)bReady;
+    return g_folder;
 }
 
 // The translator of the run, its file written once.
@@ -144,7 +150,7 @@ void BM_SaveAgainstPugixmlSave(benchmark::State& state)
     pugi::xml_document doc;
     const std::string bytes = FileBytes();
     doc.load_buffer(bytes.data(), bytes.size());
-    const std::string plain = Folder() + "/plain.txt";
+    const std::string plain = std::string(Folder()) + "/plain.txt";
     double saveSeconds = 0;
     double pugiSeconds = 0;
     for (auto _ : state)
