@@ -19,6 +19,7 @@
 #include "AgainstParse.h"
 #include "NonVolatileStorage/NVMgr.h"
 #include "QuietLog.h"
+#include "Summary.h"
 #include "memories/BusTranslator.h"
 
 namespace
@@ -99,6 +100,9 @@ void BM_Baseline_PlainElementCopy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Baseline_PlainElementCopy);
+[[maybe_unused]] const bool kGetInputInfoSummary =
+    bench::Compare({"look up a button's element under the mutex", "a plain element copy",
+                    {"BM_GetInputInfo", nullptr}, {"BM_Baseline_PlainElementCopy", nullptr}});
 
 // The source of button 72: a search over nearly the whole map.
 void BM_GetLogicalButtonNum(benchmark::State& state)
@@ -132,6 +136,9 @@ void BM_Baseline_PlainSearch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Baseline_PlainSearch);
+[[maybe_unused]] const bool kGetLogicalButtonNumSummary =
+    bench::Compare({"find a source's button under the mutex", "the same search over plain elements",
+                    {"BM_GetLogicalButtonNum", nullptr}, {"BM_Baseline_PlainSearch", nullptr}});
 
 // The whole file read into the translator, against pugixml parsing it.
 void BM_LoadAgainstPugixmlParse(benchmark::State& state)
@@ -140,6 +147,9 @@ void BM_LoadAgainstPugixmlParse(benchmark::State& state)
     TimeAgainstParse(state, FileBytes(), "load", [&] { benchmark::DoNotOptimize(t.Load()); });
 }
 BENCHMARK(BM_LoadAgainstPugixmlParse)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kLoadSummary =
+    bench::Compare({"load \"BusTranslator.txt\"", "pugixml parsing the same bytes",
+                    {"BM_LoadAgainstPugixmlParse", "load_ns"}, {"BM_LoadAgainstPugixmlParse", "pugixml_ns"}, "ratio"});
 
 // The safe save of the file (temporary file, fsync, rename, folder fsync),
 // against pugixml writing the same document to a file of its own without
@@ -169,4 +179,7 @@ void BM_SaveAgainstPugixmlSave(benchmark::State& state)
     state.counters["ratio"] = benchmark::Counter(pugiSeconds > 0 ? saveSeconds / pugiSeconds : 0);
 }
 BENCHMARK(BM_SaveAgainstPugixmlSave)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kSaveSummary =
+    bench::Compare({"save \"BusTranslator.txt\" safely", "pugixml saving the same document",
+                    {"BM_SaveAgainstPugixmlSave", "save_ns"}, {"BM_SaveAgainstPugixmlSave", "pugixml_ns"}, "ratio"});
 } // namespace
