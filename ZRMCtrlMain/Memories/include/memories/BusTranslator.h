@@ -10,7 +10,8 @@
 //
 // Locking. "BusTranslator mutex" guards the tables and is a leaf of the
 // process's lock order: every lookup and every write holds it only around
-// its access to the tables, and nothing else is taken while it is held. The
+// its access to the tables, and nothing else is taken while it is held (but
+// the log, a leaf of its own, for a record a load refuses). The
 // change notices (controller documents handed to the frame object's handler
 // tree), the system settings, the frame's mirror and the file are reached
 // with it released. A card change therefore records the new card under the
