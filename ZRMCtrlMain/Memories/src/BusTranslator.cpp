@@ -9,6 +9,7 @@
 
 #include "NonVolatileStorage/NVStoreFile.h"
 #include "NonVolatileStorage/SystemVars.h"
+#include "card/FrameModelSeam.h"
 #include "ctrlmain/TranslateSlots.h"
 #include "frameobj/Frame.h"
 #include "platform/Log.h"
@@ -637,6 +638,7 @@ eAuxMixerType BusTranslator::GetNACAuxMixerType(SlotNumber eSlot, unsigned char 
     FrameSettings* pSettings = GetFrameSettings();
     if (!pSettings || !IsOutputCardSlot(eSlot) || uiOutIndex >= kNACOutputs)
         return eAuxMixer_Not_Used;
+    FrameModelLock model; // the links write the mirror under it
     return pSettings->m_NACardSettings[CardIndex(eSlot)].m_AUXSettings[uiOutIndex].m_AuxMixerSettings.GetMixerType();
 }
 
@@ -694,7 +696,11 @@ void BusTranslator::ValidateBusMap(SlotNumber eSlot)
     FrameStatus* pStatus = GetFrameStatus();
     if (!pStatus)
         return;
-    const ModuleType eFitted = pStatus->GetSlotModuleType(eSlot);
+    ModuleType eFitted;
+    {
+        FrameModelLock model; // the links write the mirror under it
+        eFitted = pStatus->GetSlotModuleType(eSlot);
+    }
     CtrlBusElement unassigned;
     unassigned.InitToUnassigned();
     for (int b = BUTTON_1; b <= BUTTON_20; ++b)
