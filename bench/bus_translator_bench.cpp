@@ -5,7 +5,6 @@
 // "BusTranslator.txt" against pugixml parsing and writing the same bytes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -161,22 +160,9 @@ void BM_SaveAgainstPugixmlSave(benchmark::State& state)
     const std::string bytes = FileBytes();
     doc.load_buffer(bytes.data(), bytes.size());
     const std::string plain = std::string(Folder()) + "/plain.txt";
-    double saveSeconds = 0;
-    double pugiSeconds = 0;
-    for (auto _ : state)
-    {
-        auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(t.Save());
-        auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(doc.save_file(plain.c_str()));
-        auto t2 = std::chrono::steady_clock::now();
-        saveSeconds += std::chrono::duration<double>(t1 - t0).count();
-        pugiSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["save_ns"] = benchmark::Counter(saveSeconds * 1e9 / n);
-    state.counters["pugixml_ns"] = benchmark::Counter(pugiSeconds * 1e9 / n);
-    state.counters["ratio"] = benchmark::Counter(pugiSeconds > 0 ? saveSeconds / pugiSeconds : 0);
+    TimeAgainst(
+        state, "save", [&] { benchmark::DoNotOptimize(t.Save()); },
+        [&] { benchmark::DoNotOptimize(doc.save_file(plain.c_str())); });
 }
 BENCHMARK(BM_SaveAgainstPugixmlSave)->Unit(benchmark::kMicrosecond);
 [[maybe_unused]] const bool kSaveSummary =
