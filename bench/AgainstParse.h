@@ -1,5 +1,6 @@
-// Times one road of a document into the model against pugixml parsing the
-// same bytes (load_buffer), alternately in the same run, and sets the
+// Times one road of a document into the model (or out of it) against
+// pugixml doing the same (parsing the same bytes with load_buffer, or a
+// baseline of the caller's), alternately in the same run, and sets the
 // counters "<name>_ns", "pugixml_ns" and "ratio" (the road's time over
 // pugixml's).
 #pragma once
@@ -11,8 +12,11 @@
 
 #include <pugixml.hpp>
 
-template <class Road>
-void TimeAgainstParse(benchmark::State& state, const std::string& bytes, const char* name, Road&& road)
+// Times one road against a baseline, alternately in the same loop, and sets
+// the counters "<name>_ns", "pugixml_ns" and "ratio" (the road's time over
+// the baseline's).
+template <class Road, class Baseline>
+void TimeAgainst(benchmark::State& state, const char* name, Road&& road, Baseline&& baseline)
 {
     double roadSeconds = 0;
     double pugiSeconds = 0;
@@ -21,10 +25,7 @@ void TimeAgainstParse(benchmark::State& state, const std::string& bytes, const c
         auto t0 = std::chrono::steady_clock::now();
         road();
         auto t1 = std::chrono::steady_clock::now();
-        {
-            pugi::xml_document doc;
-            benchmark::DoNotOptimize(doc.load_buffer(bytes.data(), bytes.size()));
-        }
+        baseline();
         auto t2 = std::chrono::steady_clock::now();
         roadSeconds += std::chrono::duration<double>(t1 - t0).count();
         pugiSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -33,4 +34,13 @@ void TimeAgainstParse(benchmark::State& state, const std::string& bytes, const c
     state.counters[std::string(name) + "_ns"] = benchmark::Counter(roadSeconds * 1e9 / n);
     state.counters["pugixml_ns"] = benchmark::Counter(pugiSeconds * 1e9 / n);
     state.counters["ratio"] = benchmark::Counter(pugiSeconds > 0 ? roadSeconds / pugiSeconds : 0);
+}
+
+template <class Road>
+void TimeAgainstParse(benchmark::State& state, const std::string& bytes, const char* name, Road&& road)
+{
+    TimeAgainst(state, name, road, [&bytes] {
+        pugi::xml_document doc;
+        benchmark::DoNotOptimize(doc.load_buffer(bytes.data(), bytes.size()));
+    });
 }

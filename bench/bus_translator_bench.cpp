@@ -5,8 +5,8 @@
 // "BusTranslator.txt" against pugixml parsing and writing the same bytes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,25 +18,31 @@
 #include "AgainstParse.h"
 #include "NonVolatileStorage/NVMgr.h"
 #include "QuietLog.h"
+#include "Summary.h"
 #include "memories/BusTranslator.h"
 
 namespace
 {
-// A store folder of this run, removed at exit.
-const std::string& Folder()
+// A store folder of this run, removed at exit (its name kept where nothing
+// is destroyed before the exit handler runs).
+char g_folder[4096];
+
+const char* Folder()
 {
-    static const std::string folder = [] {
+    static const bool bReady = [] {
         std::string templ = (std::filesystem::temp_directory_path() / "busbenchXXXXXX").string();
-        if (!::mkdtemp(templ.data()))
+        if (templ.size() >= sizeof(g_folder) || !::mkdtemp(templ.data()))
             std::abort();
+        std::strcpy(g_folder, templ.c_str());
         SetFilePath(templ);
         std::atexit([] {
             std::error_code ec;
-            std::filesystem::remove_all(GetRawFilePath(), ec);
+            std::filesystem::remove_all(g_folder, ec);
         });
-        return templ;
+        return true;
     }();
-    return folder;
+    (void)bReady;
+    return g_folder;
 }
 
 // The translator of the run, its file written once.
@@ -93,6 +99,9 @@ void BM_Baseline_PlainElementCopy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Baseline_PlainElementCopy);
+[[maybe_unused]] const bool kGetInputInfoSummary =
+    bench::Compare({"look up a button's element under the mutex", "a plain element copy",
+                    {"BM_GetInputInfo", nullptr}, {"BM_Baseline_PlainElementCopy", nullptr}});
 
 // The source of button 72: a search over nearly the whole map.
 void BM_GetLogicalButtonNum(benchmark::State& state)
@@ -126,6 +135,9 @@ void BM_Baseline_PlainSearch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Baseline_PlainSearch);
+[[maybe_unused]] const bool kGetLogicalButtonNumSummary =
+    bench::Compare({"find a source's button under the mutex", "the same search over plain elements",
+                    {"BM_GetLogicalButtonNum", nullptr}, {"BM_Baseline_PlainSearch", nullptr}});
 
 // The whole file read into the translator, against pugixml parsing it.
 void BM_LoadAgainstPugixmlParse(benchmark::State& state)
@@ -134,6 +146,9 @@ void BM_LoadAgainstPugixmlParse(benchmark::State& state)
     TimeAgainstParse(state, FileBytes(), "load", [&] { benchmark::DoNotOptimize(t.Load()); });
 }
 BENCHMARK(BM_LoadAgainstPugixmlParse)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kLoadSummary =
+    bench::Compare({"load \"BusTranslator.txt\"", "pugixml parsing the same bytes",
+                    {"BM_LoadAgainstPugixmlParse", "load_ns"}, {"BM_LoadAgainstPugixmlParse", "pugixml_ns"}, "ratio"});
 
 // The safe save of the file (temporary file, fsync, rename, folder fsync),
 // against pugixml writing the same document to a file of its own without
@@ -144,23 +159,13 @@ void BM_SaveAgainstPugixmlSave(benchmark::State& state)
     pugi::xml_document doc;
     const std::string bytes = FileBytes();
     doc.load_buffer(bytes.data(), bytes.size());
-    const std::string plain = Folder() + "/plain.txt";
-    double saveSeconds = 0;
-    double pugiSeconds = 0;
-    for (auto _ : state)
-    {
-        auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(t.Save());
-        auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(doc.save_file(plain.c_str()));
-        auto t2 = std::chrono::steady_clock::now();
-        saveSeconds += std::chrono::duration<double>(t1 - t0).count();
-        pugiSeconds += std::chrono::duration<double>(t2 - t1).count();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["save_ns"] = benchmark::Counter(saveSeconds * 1e9 / n);
-    state.counters["pugixml_ns"] = benchmark::Counter(pugiSeconds * 1e9 / n);
-    state.counters["ratio"] = benchmark::Counter(pugiSeconds > 0 ? saveSeconds / pugiSeconds : 0);
+    const std::string plain = std::string(Folder()) + "/plain.txt";
+    TimeAgainst(
+        state, "save", [&] { benchmark::DoNotOptimize(t.Save()); },
+        [&] { benchmark::DoNotOptimize(doc.save_file(plain.c_str())); });
 }
 BENCHMARK(BM_SaveAgainstPugixmlSave)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kSaveSummary =
+    bench::Compare({"save \"BusTranslator.txt\" safely", "pugixml saving the same document",
+                    {"BM_SaveAgainstPugixmlSave", "save_ns"}, {"BM_SaveAgainstPugixmlSave", "pugixml_ns"}, "ratio"});
 } // namespace

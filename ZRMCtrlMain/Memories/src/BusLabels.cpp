@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "card/FrameModelSeam.h"
 #include "ctrlmain/TranslateSlots.h"
 #include "elements/Translations.h"
 #include "frameobj/Frame.h"
@@ -518,15 +519,21 @@ void BusTranslator::GetColorBGLabel(MatteColorSrc eSrc, unsigned short uiY, unsi
     }
     if (FrameSettings* pSettings = GetFrameSettings())
     {
-        auto& colors = pSettings->m_BucketsSettings.m_ColorBucketsSettings.m_vColorSettings;
-        for (int i = 0; i < kColorBackgrounds; ++i)
+        int iFound = -1;
         {
-            auto& color = colors[static_cast<size_t>(i)];
-            if (color.GetY() == uiY && color.GetCr() == uiCr && color.GetCb() == uiCb)
+            FrameModelLock model; // the links write the mirror under it
+            auto& colors = pSettings->m_BucketsSettings.m_ColorBucketsSettings.m_vColorSettings;
+            for (int i = 0; i < kColorBackgrounds && iFound < 0; ++i)
             {
-                GetColorBGLabel(static_cast<unsigned char>(i), label);
-                return;
+                auto& color = colors[static_cast<size_t>(i)];
+                if (color.GetY() == uiY && color.GetCr() == uiCr && color.GetCb() == uiCb)
+                    iFound = i;
             }
+        }
+        if (iFound >= 0)
+        {
+            GetColorBGLabel(static_cast<unsigned char>(iFound), label);
+            return;
         }
     }
     for (const FixedMatte& m : kFixedMattes)
@@ -548,6 +555,7 @@ int BusTranslator::GetColorBGInfo(unsigned char uiColorBGIndex, unsigned short* 
     FrameSettings* pSettings = GetFrameSettings();
     if (!pSettings)
         return eERR_POINTER_INVALID;
+    FrameModelLock model; // the links write the mirror under it
     auto& color = pSettings->m_BucketsSettings.m_ColorBucketsSettings.m_vColorSettings[uiColorBGIndex];
     if (puiY)
         *puiY = color.GetY();
@@ -602,12 +610,22 @@ int TranslateXPTToMVRStringWithModuleType(XPTInput eXPT, char* szText, int iSize
     {
         tag_eConnectorType eConn = eCONN_SDI;
         GetActiveConnectorFromXPT(eXPT, &eConn);
-        write(0, pStatus->GetSlotModuleType(static_cast<SlotNumber>(uiSlot)), uiSlot, uiNum, eConn);
+        ModuleType eModule;
+        {
+            FrameModelLock model; // the links write the mirror under it
+            eModule = pStatus->GetSlotModuleType(static_cast<SlotNumber>(uiSlot));
+        }
+        write(0, eModule, uiSlot, uiNum, eConn);
         return eResult;
     }
     eResult = TranslateXPTToSlotOutput(eXPT, &uiSlot, &uiNum);
     if (eResult < 0)
         return eResult;
-    write(1, pStatus->GetSlotModuleType(SlotNum_8), SlotNum_8, uiNum - 1, 1);
+    ModuleType eMixer;
+    {
+        FrameModelLock model;
+        eMixer = pStatus->GetSlotModuleType(SlotNum_8);
+    }
+    write(1, eMixer, SlotNum_8, uiNum - 1, 1);
     return eResult;
 }

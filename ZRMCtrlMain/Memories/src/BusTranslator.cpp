@@ -9,6 +9,7 @@
 
 #include "NonVolatileStorage/NVStoreFile.h"
 #include "NonVolatileStorage/SystemVars.h"
+#include "card/FrameModelSeam.h"
 #include "ctrlmain/TranslateSlots.h"
 #include "frameobj/Frame.h"
 #include "platform/Log.h"
@@ -250,34 +251,18 @@ int BusTranslator::GetInstanceNumber(int* piInstanceNum) const
 
 // --- section enables ----------------------------------------------------------------------------
 
-void BusTranslator::SetEnables(tag_eBusEnables eEnable)
+void BusTranslator::SetEnablesTo(tag_eBusEnables eEnable, bool bSet)
 {
     GenericMutexLock lock(m_Mutex);
-    switch (eEnable)
-    {
-    case BUS_INPUT_NAME_ENABLE: m_bInputNameDataSet = true; break;
-    case BUS_INPUT_MAP_ENABLE: m_bMapDataSet = true; break;
-    case BUS_AUX_OUT_NAME_ENABLE: m_bAuxOutNameDataSet = true; break;
-    case BUS_AUX_OUT_MAP_ENABLE: m_bAuxOutDataSet = true; break;
-    case BUS_ALL_ENABLE:
-        m_bInputNameDataSet = m_bMapDataSet = m_bAuxOutNameDataSet = m_bAuxOutDataSet = true;
-        break;
-    }
-}
-
-void BusTranslator::UnSetEnables(tag_eBusEnables eEnable)
-{
-    GenericMutexLock lock(m_Mutex);
-    switch (eEnable)
-    {
-    case BUS_INPUT_NAME_ENABLE: m_bInputNameDataSet = false; break;
-    case BUS_INPUT_MAP_ENABLE: m_bMapDataSet = false; break;
-    case BUS_AUX_OUT_NAME_ENABLE: m_bAuxOutNameDataSet = false; break;
-    case BUS_AUX_OUT_MAP_ENABLE: m_bAuxOutDataSet = false; break;
-    case BUS_ALL_ENABLE:
-        m_bInputNameDataSet = m_bMapDataSet = m_bAuxOutNameDataSet = m_bAuxOutDataSet = false;
-        break;
-    }
+    const bool bAll = eEnable == BUS_ALL_ENABLE;
+    if (bAll || eEnable == BUS_INPUT_NAME_ENABLE)
+        m_bInputNameDataSet = bSet;
+    if (bAll || eEnable == BUS_INPUT_MAP_ENABLE)
+        m_bMapDataSet = bSet;
+    if (bAll || eEnable == BUS_AUX_OUT_NAME_ENABLE)
+        m_bAuxOutNameDataSet = bSet;
+    if (bAll || eEnable == BUS_AUX_OUT_MAP_ENABLE)
+        m_bAuxOutDataSet = bSet;
 }
 
 bool BusTranslator::AnythingSet(tag_eBusEnables eEnable) const
@@ -653,6 +638,7 @@ eAuxMixerType BusTranslator::GetNACAuxMixerType(SlotNumber eSlot, unsigned char 
     FrameSettings* pSettings = GetFrameSettings();
     if (!pSettings || !IsOutputCardSlot(eSlot) || uiOutIndex >= kNACOutputs)
         return eAuxMixer_Not_Used;
+    FrameModelLock model; // the links write the mirror under it
     return pSettings->m_NACardSettings[CardIndex(eSlot)].m_AUXSettings[uiOutIndex].m_AuxMixerSettings.GetMixerType();
 }
 
@@ -710,7 +696,11 @@ void BusTranslator::ValidateBusMap(SlotNumber eSlot)
     FrameStatus* pStatus = GetFrameStatus();
     if (!pStatus)
         return;
-    const ModuleType eFitted = pStatus->GetSlotModuleType(eSlot);
+    ModuleType eFitted;
+    {
+        FrameModelLock model; // the links write the mirror under it
+        eFitted = pStatus->GetSlotModuleType(eSlot);
+    }
     CtrlBusElement unassigned;
     unassigned.InitToUnassigned();
     for (int b = BUTTON_1; b <= BUTTON_20; ++b)

@@ -138,8 +138,7 @@ int BusTranslator::SaveData(DataStorage* pDoc, unsigned int uiSections) const
     const bool bAll = (uiSections & BUS_ALL_ENABLE) != 0;
     auto has = [&](tag_eBusEnables e) { return bAll || (uiSections & e) != 0; };
 
-    if (m_Mutex.getMutex() < 0)
-        return eERR_MUTEX_GET;
+    GenericMutexLock lock(m_Mutex);
     int iResult = pDoc->CreateAndSelectSection(eBusTranslator, 0, true);
     if (iResult >= 0)
     {
@@ -193,8 +192,6 @@ int BusTranslator::SaveData(DataStorage* pDoc, unsigned int uiSections) const
         }
         pDoc->UnSelectSection(eBusTranslator, 0);
     }
-    if (m_Mutex.releaseMutex() < 0)
-        return eERR_MUTEX_RELEASE;
     return iResult;
 }
 
@@ -236,8 +233,8 @@ int BusTranslator::LoadData(DataStorage* pDoc, bool bRecurse)
 {
     if (!pDoc)
         return eERR_FAILED;
-    if (m_Mutex.getMutex() < 0)
-        return eERR_MUTEX_GET;
+    // Held until the end, whatever path the reading takes.
+    GenericMutexLock lock(m_Mutex);
     m_bMapDataSet = m_bInputNameDataSet = m_bAuxOutDataSet = m_bAuxOutNameDataSet = false;
     int iResult = pDoc->SelectSection(eBusTranslator, 0);
     if (iResult >= 0)
@@ -291,8 +288,6 @@ int BusTranslator::LoadData(DataStorage* pDoc, bool bRecurse)
         }
         pDoc->UnSelectSection(eBusTranslator, 0);
     }
-    if (m_Mutex.releaseMutex() < 0)
-        return eERR_MUTEX_RELEASE;
     return iResult;
 }
 

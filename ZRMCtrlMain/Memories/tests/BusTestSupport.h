@@ -136,10 +136,7 @@ inline CtrlBusElement Crosspoint(XPTInput eXPT, ModuleType eModule, const char* 
 inline CtrlAuxOutElement AuxTarget(eAuxBusOutputType eType, SlotNumber eSlot, ModuleType eModule, UINT16 uiIndex)
 {
     CtrlAuxOutElement t;
-    t.eOutType = eType;
-    t.eSlotNum = eSlot;
-    t.eModuleType = eModule;
-    t.uiIndex = uiIndex;
+    t.InitUsingModuleSlotOutIndex(eModule, eSlot, uiIndex, eType);
     return t;
 }
 

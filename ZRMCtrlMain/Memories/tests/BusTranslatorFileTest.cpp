@@ -6,7 +6,9 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BusTestSupport.h"
@@ -337,12 +339,20 @@ TEST_F(BusFixture, AMissingFileLeavesTheDefaultsAndTheMutexFree)
     EXPECT_NE(log.All().find("Reading BusTranslatorVars from NV (-9999)\r\n"), std::string::npos);
     Write(PathOf("BusTranslator.txt"), "");
     EXPECT_EQ(t->Load(), eERR_NOT_FOUND);
-    // Another thread stores at once: nothing was left locked.
-    auto other = std::async(std::launch::async, [&] {
-        return t->SetInputInfo(2, Crosspoint(XPTInput_SLOT2_IN0, Native_Input_Module), false);
-    });
-    ASSERT_EQ(other.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(other.get(), eERR_OK);
+    // Another thread stores at once: nothing was left locked. (Were the
+    // mutex held, that thread would wait for ever: the test then fails and
+    // leaves the translator to it.)
+    auto pStored = std::make_shared<std::promise<int>>();
+    std::future<int> stored = pStored->get_future();
+    std::thread([pT = t.get(), pStored] {
+        pStored->set_value(pT->SetInputInfo(2, Crosspoint(XPTInput_SLOT2_IN0, Native_Input_Module), false));
+    }).detach();
+    if (stored.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        (void)t.release();
+        FAIL() << "the translator's mutex was left held";
+    }
+    EXPECT_EQ(stored.get(), eERR_OK);
     EXPECT_EQ(ShapeOf(*t, 1), "1 x19 ''");
 }
 

@@ -22,6 +22,7 @@
 #include "ctrlprocess/WorkerThreads.h"
 #include "frameobj/Frame.h"
 #include "frameobj/FrameServices.h"
+#include "memories/BusTranslatorServices.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
 #include "touchscreen/GuiValueForwarder.h"
@@ -50,6 +51,7 @@ struct ControllerProcess::Bridges
     bool bValueSinkInstalled = false;
     bool bLinksTied = false;
     bool bFileSyncInstalled = false;
+    bool bBusTranslatorInstalled = false;
 };
 
 void ReadLineFromFile(std::ifstream& in, std::string& line)
@@ -151,8 +153,11 @@ void ControllerProcess::StartUp(int argc, char** argv)
     InstallFrameStoreEntries();
     GetFrameServices().SetFileSync(&m_files);
     m_pBridges->bFileSyncInstalled = true;
-    // 10.
-    Skipped("loading the bus translator");
+    // 10. The process's bus translator: its defaults, then "BusTranslator.txt"
+    // from the store folder; then the frame's registry, the link and the
+    // save of everything reach it.
+    StartBusTranslator();
+    m_pBridges->bBusTranslatorInstalled = true;
     Skipped("loading the tally manager");
     Skipped("loading the user-defined aux lists");
 
@@ -303,6 +308,8 @@ void ControllerProcess::ShutDown()
     if (m_pBridges->bFileSyncInstalled && GetFrameServices().GetFileSync() == &m_files)
         GetFrameServices().SetFileSync(nullptr);
     RemoveFrameStoreEntries();
+    if (m_pBridges->bBusTranslatorInstalled)
+        InstallBusTranslatorServices(nullptr);
     if (m_pBridges->bLinksTied)
         DisconnectFrameLinks();
     // 11.

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "NonVolatileStorage/NVMgr.h"
 #include "NonVolatileStorage/SystemVars.h"
 #include "ProcessTestSupport.h"
+#include "ctrlmain/CtrlFrameModel.h"
 #include "ctrlmain/PanelManager.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/ControllerProcess.h"
@@ -27,6 +30,8 @@
 #include "ctrlprocess/PanelStartup.h"
 #include "ctrlprocess/SignalPipe.h"
 #include "frameobj/Frame.h"
+#include "frameobj/FrameServices.h"
+#include "memories/BusTranslator.h"
 #include "platform/Log.h"
 #include "root/FrameSettings.h"
 #include "touchscreen/RecordingGuiControl.h"
@@ -176,6 +181,13 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     FakeNics::Nic none;
     none.mac.clear();
     nics.Set(NIC0, none);
+    // The store folder's bus translator file names crosspoint 19.
+    const std::string busFile = JoinPath(GetFilePath(), "BusTranslator.txt");
+    {
+        std::ofstream out(busFile);
+        out << "<?xml version=\"1.0\"?>\n<BusTranslator Num=\"0\">\n<BusNameType Num=\"19\">"
+               "<BusName>From file</BusName></BusNameType>\n</BusTranslator>\n";
+    }
     LogCapture log;
     ControllerProcess process(MakeSetup());
     char name[] = "/opt/zrm/zrmcontroller";
@@ -190,6 +202,14 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     EXPECT_EQ(GetProgramInvocationShortName(), "zrmcontroller");
     ASSERT_NE(pGui, nullptr);
     EXPECT_EQ(pGui->GetFrameControlInterface(), process.GetFrameController());
+    // The bus translator was loaded from the store folder and serves the
+    // frame's registry, the link and the save of everything.
+    std::string xptName;
+    GetBusTranslator()->GetXPTLabel(XPTInput_SLOT1_IN0, xptName);
+    EXPECT_EQ(xptName, "From file");
+    EXPECT_NE(GetFrameServices().GetBusTranslator(), nullptr);
+    EXPECT_NE(GetFrameServices().GetSavedStore(eSavedStore::BusTranslator), nullptr);
+    EXPECT_NE(GetCtrlBusTranslator(), nullptr);
 
     // Once the frame is mirrored, a SIGTERM ends the event loop.
     QTimer safety;
@@ -212,7 +232,6 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     ExpectInOrder(texts, {
                              "CF version: A  B",
                              "---- Start Init 0 ----",
-                             "Start-up: skipped: loading the bus translator (not built yet)",
                              "---- Start Init 1 ----",
                              "---- Start Init 1a ----",
                              "---- Start Init 1b ----",
@@ -260,6 +279,10 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     EXPECT_TRUE(CSystemUtil::IsSystemShuttingDown());
     EXPECT_FALSE(links.main.IsSocketOpen());
     EXPECT_TRUE(runner.Runs().empty()) << "no touch-screen controller on this desk";
+    EXPECT_EQ(GetFrameServices().GetBusTranslator(), nullptr);
+    EXPECT_EQ(GetFrameServices().GetSavedStore(eSavedStore::BusTranslator), nullptr);
+    EXPECT_EQ(GetCtrlBusTranslator(), nullptr);
+    std::remove(busFile.c_str());
 }
 
 TEST_F(ControllerProcessTest, AnErrorCodeThrownByAStartUpStepEndsWithOneAndStopsWhatStarted)

@@ -10,7 +10,8 @@
 //
 // Locking. "BusTranslator mutex" guards the tables and is a leaf of the
 // process's lock order: every lookup and every write holds it only around
-// its access to the tables, and nothing else is taken while it is held. The
+// its access to the tables, and nothing else is taken while it is held (but
+// the log, a leaf of its own, for a record a load refuses). The
 // change notices (controller documents handed to the frame object's handler
 // tree), the system settings, the frame's mirror and the file are reached
 // with it released. A card change therefore records the new card under the
@@ -134,8 +135,8 @@ public:
     int GetInstanceNumber(int* piInstanceNum) const;
 
     // --- section enables ------------------------------------------------------------------
-    void SetEnables(tag_eBusEnables eEnable);
-    void UnSetEnables(tag_eBusEnables eEnable);
+    void SetEnables(tag_eBusEnables eEnable) { SetEnablesTo(eEnable, true); }
+    void UnSetEnables(tag_eBusEnables eEnable) { SetEnablesTo(eEnable, false); }
     bool AnythingSet(tag_eBusEnables eEnable) const;
 
     // --- lookups -------------------------------------------------------------------------------
@@ -270,7 +271,8 @@ public:
     int VerifyData(DataStorage* pDoc) const;
 
 private:
-    class Guard;
+    // The named section, or all four for BUS_ALL_ENABLE; any other value nothing.
+    void SetEnablesTo(tag_eBusEnables eEnable, bool bSet);
     std::vector<BusInputInfo>& MainMap(bool bIsLeft) { return bIsLeft ? m_pBusInfo : m_pBusInfoRight; }
     const std::vector<BusInputInfo>& MainMap(bool bIsLeft) const { return bIsLeft ? m_pBusInfo : m_pBusInfoRight; }
     std::vector<BusInputInfo>& KeyFillMap(bool bIsLeft) { return bIsLeft ? m_pKeyFillBusInfo : m_pKeyFillBusInfoRight; }

@@ -2,7 +2,8 @@
 // the frame's chunk end and a memory recall use it: every lookup sees a whole
 // element (never half of one store and half of another), and every operation
 // takes the translator's mutex only around its own access, so nothing waits
-// on another. Run under ThreadSanitizer in CI.
+// on another; what it reads of the frame's mirror it reads under the model
+// lock the links write it under. Run under ThreadSanitizer in CI.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "memories/BusTranslator.h"
 #include "platform/Log.h"
 #include "root/FrameSettings.h"
+#include "root/FrameStatus.h"
 #include "xml/FrameXMLData.h"
 
 namespace
@@ -111,6 +113,34 @@ TEST(BusTranslatorRace, LookupsStoresAndBatchesAgainstEachOther)
             t.GetSrcBucketSettingPointer(r % 30, &settings, &iBucket);
             t.GetAuxMixerSettingPointer((r + 1) % 30, &settings);
             t.IsAuxOutputAssigned(r % 30);
+        }
+    });
+    threads.emplace_back([&] { // a link applies the frame's changes to its mirror under the model lock
+        Frame* pFrame = GetFrame();
+        for (int r = 0; r < kRounds / 4; ++r)
+        {
+            auto guard = pFrame->ModelGuard();
+            pFrame->GetFrameSettings()->m_BucketsSettings.m_ColorBucketsSettings.m_vColorSettings[1].SetY(
+                static_cast<UINT16>(r));
+            pFrame->GetFrameSettings()->m_NACardSettings[0].m_AUXSettings[1].m_AuxMixerSettings.SetMixerType(
+                r % 2 ? eAuxMixer_Standard : eAuxMixer_Mixer);
+            pFrame->GetFrameStatus()->SetSlotModuleType(SlotNum_3,
+                                                       r % 2 ? Universal_Input_Module : Native_Input_Module);
+        }
+    });
+    threads.emplace_back([&] { // the panels' labels and the menu read what the mirror holds
+        CtrlBusElement matte;
+        matte.InitToMatte("", Color_UseLocal, 7, 8, 9);
+        for (int r = 0; r < kRounds / 4; ++r)
+        {
+            std::string label;
+            t.GetLogicalButtonLabel(matte, label);
+            unsigned short y = 0;
+            t.GetColorBGInfo(1, &y, nullptr, nullptr);
+            t.GetNACAuxMixerType(SlotNum_11, 1);
+            t.ValidateBusMap(SlotNum_3);
+            char text[32];
+            TranslateXPTToMVRStringWithModuleType(XPTInput_SLOT3_IN0, text, sizeof(text));
         }
     });
     threads.emplace_back([&] { // a memory snapshot taken and applied
