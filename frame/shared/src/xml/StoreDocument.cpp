@@ -24,13 +24,6 @@ namespace
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                                    pugi::parse_wnorm_attribute | pugi::parse_embed_pcdata;
 
-// Node::bits.
-constexpr std::uint32_t kHasNum = 1;      // carries "Num"
-constexpr std::uint32_t kFirstOfName = 2; // no earlier sibling has its name
-constexpr std::uint32_t kText = 4;        // built: holds a text (as its first child)
-constexpr std::uint32_t kLinked = 8;      // its children's same-name links, marks and filter are made
-constexpr std::uint32_t kTableShift = 4;
-
 // A search among the children that visits more than this many of them makes
 // the section's tables.
 constexpr std::uint32_t kLargeScan = 32;
@@ -87,21 +80,12 @@ constexpr auto kEscapeExtra = [] {
 // cut to 32 bits). An element without it has none.
 bool ReadInstance(pugi::xml_node node, INT32* pInstance)
 {
-    // The first attribute is "Num" on every section the store writes. An
-    // attribute is one pointer, null for none: tested without a call.
+    // An attribute is one pointer, null for none: tested without a call.
     static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) &&
                   std::is_trivially_copyable_v<pugi::xml_attribute>);
-    auto none = [](pugi::xml_attribute a) { return std::bit_cast<const void*>(a) == nullptr; };
-    pugi::xml_attribute num = node.first_attribute();
-    if (none(num))
+    const pugi::xml_attribute num = node.attribute("Num");
+    if (std::bit_cast<const void*>(num) == nullptr)
         return false;
-    const char* name = num.name();
-    if (!(name[0] == 'N' && name[1] == 'u' && name[2] == 'm' && name[3] == '\0'))
-    {
-        num = node.attribute("Num");
-        if (none(num))
-            return false;
-    }
     *pInstance = static_cast<INT32>(static_cast<unsigned long long>(ReadSigned(num.value(), 10)));
     return true;
 }
@@ -138,14 +122,39 @@ inline char* CopyShort(char* to, const char* from, std::size_t n)
     return to + n;
 }
 
-// Writes the text into room sized beforehand (Document::m_bound).
+// Writes the text into a string sized beforehand (Document::m_bound); should
+// the room ever run short, the string grows.
 struct WritingSink
 {
-    char* at;
+    std::string& out;
     std::string_view indent;
-    void Put(char c) { *at++ = c; }
-    void Put(const char* s, std::size_t n) { at = CopyShort(at, s, n); }
-    void Number(INT32 n) { at = std::to_chars(at, at + 11, n).ptr; } // "%d": 11 characters at most
+    char* at = out.data();
+    char* end = out.data() + out.size();
+
+    void Room(std::size_t n)
+    {
+        if (static_cast<std::size_t>(end - at) >= n) [[likely]]
+            return;
+        const std::size_t used = static_cast<std::size_t>(at - out.data());
+        out.resize(std::max(2 * out.size(), used + n));
+        at = out.data() + used;
+        end = out.data() + out.size();
+    }
+    void Put(char c)
+    {
+        Room(1);
+        *at++ = c;
+    }
+    void Put(const char* s, std::size_t n)
+    {
+        Room(n);
+        at = CopyShort(at, s, n);
+    }
+    void Number(INT32 n) // "%d": 11 characters at most
+    {
+        Room(11);
+        at = std::to_chars(at, at + 11, n).ptr;
+    }
     void Indent(unsigned depth)
     {
         for (unsigned i = 0; i < depth; ++i)
@@ -158,35 +167,37 @@ struct WritingSink
             Put(text, len);
             return;
         }
+        Room(printed);
         for (std::uint32_t i = 0; i < len; ++i)
         {
             const unsigned char c = static_cast<unsigned char>(text[i]);
             switch (c)
             {
             case '&':
-                Put("&amp;", 5);
+                at = CopyShort(at, "&amp;", 5);
                 break;
             case '<':
-                Put("&lt;", 4);
+                at = CopyShort(at, "&lt;", 4);
                 break;
             case '>':
-                Put("&gt;", 4);
+                at = CopyShort(at, "&gt;", 4);
                 break;
             default:
                 if (c < 32 && c != '\t' && c != '\n' && c != '\r')
                 {
                     const char ref[5] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10),
                                          ';'};
-                    Put(ref, 5);
+                    at = CopyShort(at, ref, 5);
                 }
                 else
                 {
-                    Put(static_cast<char>(c));
+                    *at++ = static_cast<char>(c);
                 }
                 break;
             }
         }
     }
+    std::size_t Written() const { return static_cast<std::size_t>(at - out.data()); }
 };
 
 // Grows a vector as push_back would, so that the push that follows cannot
@@ -247,9 +258,7 @@ inline std::uint32_t NextSerial()
     return t_parse.serial;
 }
 
-// A pugixml node kept in a Node's pointer: the node object's bytes (it is
-// one pointer), so that nothing of the library is called to keep it or get it
-// back.
+// A pugixml node kept in a Node's pointer (Document::Dom).
 static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
 const void* Stored(pugi::xml_node node)
 {
@@ -518,11 +527,6 @@ bool Document::FindName(const char* szName, NameId* pId) const
 
 // --- cursor ------------------------------------------------------------------------------
 
-pugi::xml_node Document::Dom(Index i) const
-{
-    return std::bit_cast<pugi::xml_node>(m_nodes[i].ptr);
-}
-
 bool Document::CursorIs(NameId name, INT32 num) const
 {
     if (AtRoot())
@@ -629,7 +633,7 @@ Document::Index Document::FirstNamed(Index p, NameId name)
     return found;
 }
 
-Document::Index Document::FindFirst(NameId name)
+Document::Index Document::Search(NameId name)
 {
     const Index p = Cursor();
     EnsureLinked(p);
@@ -836,21 +840,12 @@ void Document::RemoveCursor()
 
 // --- values ------------------------------------------------------------------------------
 
-const char* Document::TextOf(Index child) const
+// A parsed element whose own text is empty: its own text is what the first
+// child would be had the text not been kept in the element.
+const char* Document::ParsedTextWhenEmpty(Index child) const
 {
-    const Node& n = m_nodes[child];
-    if (!Parsed())
-    {
-        if (n.bits & kText)
-            return static_cast<const char*>(n.ptr);
-        return n.first != 0 ? "" : nullptr;
-    }
-    // Its own text is what the first child would be had the text not been
-    // kept in the element.
     pugi::xml_node value = Dom(child);
     const char* own = value.value();
-    if (*own != '\0')
-        return own;
     pugi::xml_node first = value.first_child();
     if (first && first.type() == pugi::node_element)
         return ""; // its own empty text or the element's: "" either way
@@ -859,17 +854,14 @@ const char* Document::TextOf(Index child) const
     return first ? first.value() : nullptr;
 }
 
-const char* Document::CopyText(const char* szText, std::size_t len, bool bPrinted)
+// A value's text in the document's text store, after its lengths as given
+// and as printed (TextHeader).
+const char* Document::CopyText(const char* szText, std::size_t len)
 {
     if (!m_texts)
         m_texts = std::make_unique<TextStore>();
-    if (!bPrinted)
-    {
-        char* copy = m_texts->Allocate(len + 1);
-        std::memcpy(copy, szText, len);
-        copy[len] = '\0';
-        return copy;
-    }
+    if (len > 0xffffffffU / 5) // its printed length must fit the header
+        throw std::bad_alloc();
     char* block = m_texts->Allocate(sizeof(TextHeader) + len + 1);
     char* copy = block + sizeof(TextHeader);
     std::memcpy(copy, szText, len);
@@ -892,7 +884,7 @@ bool Document::SetText(Index child, const char* szText, std::size_t len)
             // An element's first child is an element, which keeps no text.
             if ((n.bits & kText) || n.first == 0)
             {
-                n.ptr = CopyText(szText, len, true);
+                n.ptr = CopyText(szText, len);
                 n.bits |= kText;
                 m_bound += HeaderOf(n.ptr).printed;
             }
@@ -932,7 +924,7 @@ bool Document::AppendValue(NameId name, const char* szText, std::size_t len, boo
         }
         else
         {
-            ptr = CopyText(szText, len, true);
+            ptr = CopyText(szText, len);
         }
         const Index i = NewNode(name, 0, false);
         Node& n = m_nodes[i];
@@ -1288,13 +1280,13 @@ void Document::Write(std::string& out, bool bWhole, const char* indent, bool bDe
     }
     static constexpr std::string_view kDeclaration = "<?xml version=\"1.0\"?>\n";
     const std::string_view step(indent);
-    // Sized once, by a bound no print of this document can pass.
+    // Sized once, by a bound no print of this document passes.
     out.resize(kDeclaration.size() + m_bound + m_indents * step.size());
-    WritingSink write{out.data(), step};
+    WritingSink write{out, step};
     if (bDeclaration)
         write.Put(kDeclaration.data(), kDeclaration.size());
     Emit(write, top, top == 0);
-    out.resize(static_cast<std::size_t>(write.at - out.data()));
+    out.resize(write.Written());
 }
 
 } // namespace xmlstore
