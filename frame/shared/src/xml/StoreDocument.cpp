@@ -122,8 +122,9 @@ inline char* CopyShort(char* to, const char* from, std::size_t n)
     return to + n;
 }
 
-// Writes the text into a string sized beforehand (Document::m_bound); should
-// the room ever run short, the string grows.
+// Writes the text into a string sized beforehand (Document::m_bound). The
+// printer makes room for each tag before it writes it (Room); should the
+// room ever run short, the string grows.
 struct WritingSink
 {
     std::string& out;
@@ -140,21 +141,10 @@ struct WritingSink
         at = out.data() + used;
         end = out.data() + out.size();
     }
-    void Put(char c)
-    {
-        Room(1);
-        *at++ = c;
-    }
-    void Put(const char* s, std::size_t n)
-    {
-        Room(n);
-        at = CopyShort(at, s, n);
-    }
-    void Number(INT32 n) // "%d": 11 characters at most
-    {
-        Room(11);
-        at = std::to_chars(at, at + 11, n).ptr;
-    }
+    // The rest write into room made before.
+    void Put(char c) { *at++ = c; }
+    void Put(const char* s, std::size_t n) { at = CopyShort(at, s, n); }
+    void Number(INT32 n) { at = std::to_chars(at, at + 11, n).ptr; } // "%d": 11 characters at most
     void Indent(unsigned depth)
     {
         for (unsigned i = 0; i < depth; ++i)
@@ -167,31 +157,30 @@ struct WritingSink
             Put(text, len);
             return;
         }
-        Room(printed);
         for (std::uint32_t i = 0; i < len; ++i)
         {
             const unsigned char c = static_cast<unsigned char>(text[i]);
             switch (c)
             {
             case '&':
-                at = CopyShort(at, "&amp;", 5);
+                Put("&amp;", 5);
                 break;
             case '<':
-                at = CopyShort(at, "&lt;", 4);
+                Put("&lt;", 4);
                 break;
             case '>':
-                at = CopyShort(at, "&gt;", 4);
+                Put("&gt;", 4);
                 break;
             default:
                 if (c < 32 && c != '\t' && c != '\n' && c != '\r')
                 {
                     const char ref[5] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10),
                                          ';'};
-                    at = CopyShort(at, ref, 5);
+                    Put(ref, 5);
                 }
                 else
                 {
-                    *at++ = static_cast<char>(c);
+                    Put(static_cast<char>(c));
                 }
                 break;
             }
@@ -319,14 +308,22 @@ std::size_t Document::PrintBound(NameId name, bool bHasNum, INT32 num) const
     std::size_t bound = 2 * (len != 0 ? len : 10) + 8;
     if (bHasNum)
     {
-        char digits[16];
-        bound += 7 + static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, num).ptr - digits);
+        // ' Num="' and '"' around the digits and the sign.
+        std::uint32_t u = num < 0 ? 0U - static_cast<std::uint32_t>(num) : static_cast<std::uint32_t>(num);
+        std::size_t digits = 1;
+        while (u >= 10)
+        {
+            u /= 10;
+            ++digits;
+        }
+        bound += 7 + digits + (num < 0 ? 1 : 0);
     }
     return bound;
 }
 
 void Document::Clear()
 {
+    m_lastFirst = LastFirst{};
     m_bound = 1;
     m_indents = 0;
     m_nodes.clear();
@@ -399,8 +396,8 @@ bool Document::BuildIndex(std::size_t bytes)
             }
             if (id < m_labels)
                 m_previous = id;
-            INT32 num = 0;
-            std::uint32_t bits = ReadInstance(node, &num) ? kHasNum | kLinked : kLinked;
+            // "Num" is read when a section is looked for: most elements are values.
+            std::uint32_t bits = kLinked | kNumUnread;
 
             const Index i = static_cast<Index>(m_doc.m_nodes.size());
             Node& up = m_doc.m_nodes[parent.node];
@@ -426,7 +423,7 @@ bool Document::BuildIndex(std::size_t bytes)
             {
                 up.bits &= ~kLinked;
             }
-            m_doc.m_nodes.push_back(Node{id, num, 0, 0, 0, prev, 0, bits, 0, Stored(node)});
+            m_doc.m_nodes.push_back(Node{id, 0, 0, 0, 0, prev, 0, bits, 0, Stored(node)});
             m_open.push_back(Open{i, NextSerial()});
             return true;
         }
@@ -540,9 +537,11 @@ const char* Document::CursorName() const
     return AtRoot() ? "" : Name(m_nodes[Cursor()].name).text;
 }
 
+// The child's "Num" has been read (FindSection found it, or it was made).
 void Document::Enter(Index child)
 {
-    m_path.push_back(Level{child, 0});
+    // Sections too are mostly read in the order written: first the first.
+    m_path.push_back(Level{child, m_nodes[child].first});
 }
 
 void Document::Leave()
@@ -660,26 +659,61 @@ Document::Index Document::Search(NameId name)
 
 Document::Index Document::FindSection(NameId name, INT32 num)
 {
-    const Index p = Cursor();
+    Level& level = m_path.back();
+    const Index p = level.node;
+    // The child after the one found last, when it is the first of its name.
+    if (const Index hint = level.hint; hint != 0)
+    {
+        const Node& h = m_nodes[hint];
+        if (h.name == name && (h.bits & kFirstOfName) && IsSection(hint, num))
+        {
+            level.hint = m_nodes[hint].next;
+            return hint;
+        }
+    }
     EnsureLinked(p);
     if (!(m_nodes[p].filter & FilterBit(name)))
         return 0;
-    if (const std::uint32_t t = TableOf(p))
-        return TableSection(t, name, num);
-    std::uint32_t steps = 0;
     Index found = 0;
-    for (Index i = FindFirst(name); i != 0; i = m_nodes[i].nextSame)
+    if (const std::uint32_t t = TableOf(p))
     {
-        ++steps;
-        if ((m_nodes[i].bits & kHasNum) && m_nodes[i].num == num)
-        {
-            found = i;
-            break;
-        }
+        found = TableSection(t, name, num);
     }
-    if (steps > kLargeScan && TableOf(p) == 0)
-        BuildTable(p);
+    else
+    {
+        std::uint32_t steps = 0;
+        const Index first = FindFirst(name);
+        m_lastFirst = LastFirst{m_changes, p, name, first};
+        for (Index i = first; i != 0; i = m_nodes[i].nextSame)
+        {
+            ++steps;
+            if (IsSection(i, num))
+            {
+                found = i;
+                break;
+            }
+        }
+        if (steps > kLargeScan && TableOf(p) == 0)
+            BuildTable(p);
+    }
+    if (found != 0)
+        m_path.back().hint = m_nodes[found].next;
     return found;
+}
+
+void Document::ReadNum(Index i)
+{
+    Node& n = m_nodes[i];
+    n.bits &= ~kNumUnread;
+    if (ReadInstance(Dom(i), &n.num))
+        n.bits |= kHasNum;
+}
+
+bool Document::IsSection(Index i, INT32 num)
+{
+    if (m_nodes[i].bits & kNumUnread)
+        ReadNum(i);
+    return (m_nodes[i].bits & kHasNum) && m_nodes[i].num == num;
 }
 
 Document::Index Document::NewNode(NameId name, INT32 num, bool bHasNum)
@@ -691,6 +725,7 @@ Document::Index Document::NewNode(NameId name, INT32 num, bool bHasNum)
 
 void Document::Link(Index p, Index child, Index first)
 {
+    ++m_changes;
     Node& c = m_nodes[child];
     Node& parent = m_nodes[p];
     c.prev = parent.last;
@@ -732,7 +767,12 @@ bool Document::AppendSection(NameId name, INT32 num, bool bHasNum)
     const Index p = Cursor();
     try
     {
-        const Index first = FirstNamed(p, name);
+        // A writer looks for the section before it makes it: the first child
+        // of the name was found then.
+        const LastFirst& last = m_lastFirst;
+        const Index first = last.changes == m_changes && last.parent == p && last.name == name && last.parent != kNoMemo
+                                ? last.first
+                                : FirstNamed(p, name);
         RoomForOneMore(m_nodes);
         RoomForOneMore(m_path);
         const void* dom = nullptr;
@@ -779,6 +819,7 @@ bool Document::CursorEmpty() const
 
 void Document::RemoveCursor()
 {
+    ++m_changes;
     const Index x = Cursor();
     Level& up = m_path[m_path.size() - 2];
     const Index p = up.node;
@@ -864,7 +905,7 @@ const char* Document::CopyText(const char* szText, std::size_t len)
         throw std::bad_alloc();
     char* block = m_texts->Allocate(sizeof(TextHeader) + len + 1);
     char* copy = block + sizeof(TextHeader);
-    std::memcpy(copy, szText, len);
+    CopyShort(copy, szText, len);
     copy[len] = '\0';
     std::size_t printed = len;
     for (std::size_t i = 0; i < len; ++i)
@@ -1065,6 +1106,8 @@ void Rehash(std::vector<Slot>& slots, std::size_t count, Key key, Hash hash)
 
 bool Document::TableAdd(std::uint32_t t, Index child)
 {
+    if (m_nodes[child].bits & kNumUnread)
+        ReadNum(child);
     Table& table = m_tables[t - 1];
     const Node& c = m_nodes[child];
     try
@@ -1130,6 +1173,8 @@ void EraseSlot(std::vector<Slot>& slots, std::size_t at, Key key, Hash hash)
 
 void Document::TableRemoveLast(std::uint32_t t, Index child, Index before)
 {
+    if (m_nodes[child].bits & kNumUnread)
+        ReadNum(child);
     Table& table = m_tables[t - 1];
     const Node& c = m_nodes[child];
     std::size_t mask = table.names.size() - 1;
@@ -1174,25 +1219,32 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
 {
     constexpr unsigned kNewline = 1;
     constexpr unsigned kIndent = 2;
+    constexpr std::size_t kNumRoom = 18; // ' Num="' and '"' around 11 characters
+    const std::size_t step = sink.indent.size();
     unsigned flags = kIndent;
     unsigned depth = 0;
     const Index root = bWhole ? 0 : top;
     Index node = bWhole ? m_nodes[0].first : top;
     std::vector<Index> open;
+    auto putName = [&sink](const NameText& name) {
+        if (name.len != 0)
+            sink.Put(name.text, name.len);
+        else
+            sink.Put(":anonymous", 10);
+    };
     while (node != 0)
     {
+        const Node& n = m_nodes[node];
+        const NameText name = Name(n.name);
+        const std::uint32_t printed = (n.bits & kText) ? HeaderOf(n.ptr).printed : 0;
+        sink.Room(2 + step * depth + 10 + name.len + kNumRoom + 3 + printed);
         if (flags & kNewline)
             sink.Put('\n');
         if (flags & kIndent)
             sink.Indent(depth);
         flags = kNewline | kIndent;
-        const Node& n = m_nodes[node];
-        const NameText name = Name(n.name);
         sink.Put('<');
-        if (name.len != 0)
-            sink.Put(name.text, name.len);
-        else
-            sink.Put(":anonymous", 10);
+        putName(name);
         if (n.bits & kHasNum)
         {
             sink.Put(" Num=\"", 6);
@@ -1207,8 +1259,7 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
             ++depth;
             if (n.bits & kText)
             {
-                const TextHeader h = HeaderOf(n.ptr);
-                sink.Text(static_cast<const char*>(n.ptr), h.len, h.printed);
+                sink.Text(static_cast<const char*>(n.ptr), HeaderOf(n.ptr).len, printed);
                 flags = 0;
             }
             if (n.first != 0)
@@ -1247,20 +1298,19 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
             node = open.back();
             open.pop_back();
             --depth;
+            const NameText closing = Name(m_nodes[node].name);
+            sink.Room(2 + step * depth + 3 + 10 + closing.len);
             if (flags & kNewline)
                 sink.Put('\n');
             if (flags & kIndent)
                 sink.Indent(depth);
-            const NameText closing = Name(m_nodes[node].name);
             sink.Put("</", 2);
-            if (closing.len != 0)
-                sink.Put(closing.text, closing.len);
-            else
-                sink.Put(":anonymous", 10);
+            putName(closing);
             sink.Put('>');
             flags = kNewline | kIndent;
         }
     }
+    sink.Room(1);
     if (flags & kNewline)
         sink.Put('\n');
 }
@@ -1284,7 +1334,10 @@ void Document::Write(std::string& out, bool bWhole, const char* indent, bool bDe
     out.resize(kDeclaration.size() + m_bound + m_indents * step.size());
     WritingSink write{out, step};
     if (bDeclaration)
+    {
+        write.Room(kDeclaration.size());
         write.Put(kDeclaration.data(), kDeclaration.size());
+    }
     Emit(write, top, top == 0);
     out.resize(write.Written());
 }

@@ -129,7 +129,8 @@ private:
     static constexpr std::uint32_t kFirstOfName = 2; // no earlier sibling has its name
     static constexpr std::uint32_t kText = 4;        // built: holds a text (as its first child)
     static constexpr std::uint32_t kLinked = 8;      // its children's same-name links, marks and filter are made
-    static constexpr std::uint32_t kTableShift = 4;
+    static constexpr std::uint32_t kNumUnread = 16;  // parsed: "Num" not read yet (kHasNum and num mean nothing)
+    static constexpr std::uint32_t kTableShift = 5;
 
     // An element, or the document node (index 0).
     struct Node
@@ -171,6 +172,9 @@ private:
     // get it back.
     pugi::xml_node Dom(Index i) const { return std::bit_cast<pugi::xml_node>(m_nodes[i].ptr); }
     Index Search(NameId name);
+    // The child carries "Num" with that instance (read on first use).
+    bool IsSection(Index i, INT32 num);
+    void ReadNum(Index i);
     const char* ParsedTextWhenEmpty(Index child) const;
 
     // Links a new node as the last child of p; `first`: the first child of
@@ -209,6 +213,18 @@ private:
     // removed as soon as it was made).
     std::size_t m_bound = 1;
     std::size_t m_indents = 0;
+    // The first child of a name that FindSection last found, while the tree
+    // has not changed since (m_changes counts the changes).
+    static constexpr Index kNoMemo = ~Index{0};
+    struct LastFirst
+    {
+        std::uint64_t changes = 0;
+        Index parent = kNoMemo;
+        NameId name = 0;
+        Index first = 0;
+    };
+    LastFirst m_lastFirst;
+    std::uint64_t m_changes = 0;
 };
 
 } // namespace xmlstore
