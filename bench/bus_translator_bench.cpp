@@ -18,6 +18,7 @@
 #include "AgainstParse.h"
 #include "NonVolatileStorage/NVMgr.h"
 #include "QuietLog.h"
+#include "Summary.h"
 #include "memories/BusTranslator.h"
 
 namespace
@@ -163,4 +164,16 @@ void BM_SaveAgainstPugixmlSave(benchmark::State& state)
     state.counters["ratio"] = benchmark::Counter(pugiSeconds > 0 ? saveSeconds / pugiSeconds : 0);
 }
 BENCHMARK(BM_SaveAgainstPugixmlSave)->Unit(benchmark::kMicrosecond);
+[[maybe_unused]] const bool kLookupSummary =
+    bench::Compare({"look up an input's element", "a plain element copy", {"BM_GetInputInfo", nullptr},
+                    {"BM_Baseline_PlainElementCopy", nullptr}});
+[[maybe_unused]] const bool kSearchSummary =
+    bench::Compare({"find a source's button", "a plain search", {"BM_GetLogicalButtonNum", nullptr},
+                    {"BM_Baseline_PlainSearch", nullptr}});
+[[maybe_unused]] const bool kLoadSummary =
+    bench::Compare({"load the translator's file", "pugixml's parse", {"BM_LoadAgainstPugixmlParse", "load_ns"},
+                    {"BM_LoadAgainstPugixmlParse", "pugixml_ns"}, "ratio"});
+[[maybe_unused]] const bool kSaveSummary =
+    bench::Compare({"save the translator's file safely", "pugixml's save", {"BM_SaveAgainstPugixmlSave", "save_ns"},
+                    {"BM_SaveAgainstPugixmlSave", "pugixml_ns"}, "ratio"});
 } // namespace
