@@ -1,7 +1,8 @@
 // Times one road of a document into the model against pugixml parsing the
 // same bytes (load_buffer), alternately in the same run, and sets the
 // counters "<name>_ns", "pugixml_ns" and "ratio" (the road's time over
-// pugixml's).
+// pugixml's). Each side runs in a call of its own (bench::Ours,
+// bench::Baseline), so that a profile of the run tells the two apart.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,20 @@
 
 #include <pugixml.hpp>
 
+namespace bench
+{
+template <class F>
+[[gnu::noinline]] auto Ours(F& f)
+{
+    return f();
+}
+template <class F>
+[[gnu::noinline]] auto Baseline(F& f)
+{
+    return f();
+}
+} // namespace bench
+
 template <class Road>
 void TimeAgainstParse(benchmark::State& state, const std::string& bytes, const char* name, Road&& road)
 {
@@ -19,12 +34,13 @@ void TimeAgainstParse(benchmark::State& state, const std::string& bytes, const c
     for (auto _ : state)
     {
         auto t0 = std::chrono::steady_clock::now();
-        road();
+        bench::Ours(road);
         auto t1 = std::chrono::steady_clock::now();
-        {
+        auto parse = [&bytes] {
             pugi::xml_document doc;
             benchmark::DoNotOptimize(doc.load_buffer(bytes.data(), bytes.size()));
-        }
+        };
+        bench::Baseline(parse);
         auto t2 = std::chrono::steady_clock::now();
         roadSeconds += std::chrono::duration<double>(t1 - t0).count();
         pugiSeconds += std::chrono::duration<double>(t2 - t1).count();
