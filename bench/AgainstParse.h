@@ -2,7 +2,8 @@
 // pugixml doing the same (parsing the same bytes with load_buffer, or a
 // baseline of the caller's), alternately in the same run, and sets the
 // counters "<name>_ns", "pugixml_ns" and "ratio" (the road's time over
-// pugixml's).
+// pugixml's). Each side runs in a call of its own (bench::Ours,
+// bench::Baseline), so that a profile of the run tells the two apart.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,20 +13,34 @@
 
 #include <pugixml.hpp>
 
+namespace bench
+{
+template <class F>
+[[gnu::noinline]] auto Ours(F& f)
+{
+    return f();
+}
+template <class F>
+[[gnu::noinline]] auto Baseline(F& f)
+{
+    return f();
+}
+} // namespace bench
+
 // Times one road against a baseline, alternately in the same loop, and sets
 // the counters "<name>_ns", "pugixml_ns" and "ratio" (the road's time over
 // the baseline's).
-template <class Road, class Baseline>
-void TimeAgainst(benchmark::State& state, const char* name, Road&& road, Baseline&& baseline)
+template <class Road, class Base>
+void TimeAgainst(benchmark::State& state, const char* name, Road&& road, Base&& baseline)
 {
     double roadSeconds = 0;
     double pugiSeconds = 0;
     for (auto _ : state)
     {
         auto t0 = std::chrono::steady_clock::now();
-        road();
+        bench::Ours(road);
         auto t1 = std::chrono::steady_clock::now();
-        baseline();
+        bench::Baseline(baseline);
         auto t2 = std::chrono::steady_clock::now();
         roadSeconds += std::chrono::duration<double>(t1 - t0).count();
         pugiSeconds += std::chrono::duration<double>(t2 - t1).count();

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 namespace bench
 {
 namespace
@@ -43,6 +45,8 @@ double Median(std::vector<double> v)
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
+    explicit SummaryReporter(OutputOptions options) : ConsoleReporter(options) {}
+
     void ReportRuns(const std::vector<Run>& reports) override
     {
         for (const Run& run : reports)
@@ -190,10 +194,21 @@ bool Compare(const Comparison& comparison)
 
 int main(int argc, char** argv)
 {
+    // The console's output as Google Benchmark's own main sets it: colours on
+    // a terminal, counters as name=value unless asked for as columns.
+    int options = ::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Color : benchmark::ConsoleReporter::OO_None;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--benchmark_color=false" || arg == "--benchmark_color=no")
+            options &= ~benchmark::ConsoleReporter::OO_Color;
+        if (arg == "--benchmark_counters_tabular=true")
+            options |= benchmark::ConsoleReporter::OO_Tabular;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    bench::SummaryReporter reporter;
+    bench::SummaryReporter reporter(static_cast<benchmark::ConsoleReporter::OutputOptions>(options));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintSummary();
     benchmark::Shutdown();

@@ -32,7 +32,7 @@ struct Comparison
     const char* baseline; // what it is measured against
     Side ours;
     Side theirs;
-        const char* ratio = nullptr; // a counter of ours holding the ratio, if any
+    const char* ratio = nullptr; // a counter of ours holding the ratio, if any
     double target = 0;           // the ratio at most; 0: none set
 };
 

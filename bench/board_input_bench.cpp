@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Summary.h"
 #include "bpanel/Calibration.h"
 #include "bpanel/InputDecoder.h"
 
@@ -113,4 +114,7 @@ void CopyAndSwitch(benchmark::State& state)
 
 BENCHMARK(DecodeRead);
 BENCHMARK(CopyAndSwitch);
+[[maybe_unused]] const bool kDecodeSummary =
+    bench::Compare({"decode one board read", "copying and switching on its records", {"DecodeRead", nullptr},
+                    {"CopyAndSwitch", nullptr}});
 } // namespace

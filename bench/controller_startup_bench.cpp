@@ -26,6 +26,7 @@
 #include "LoopbackFrameModel.h"
 #include "NonVolatileStorage/NVMgr.h"
 #include "NonVolatileStorage/SystemVars.h"
+#include "Summary.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -158,3 +159,10 @@ void BM_WholeFrameQueryBaseline(benchmark::State& state)
 BENCHMARK(BM_StartUpToAllInitDone)->Name("StartUp/AllInitDone")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartUpToMirrored)->Name("StartUp/Mirrored")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_WholeFrameQueryBaseline)->Name("Baseline/WholeFrameQuery")->Unit(benchmark::kMillisecond)->Iterations(10);
+
+namespace
+{
+[[maybe_unused]] const bool kMirroredSummary =
+    bench::Compare({"start up until the frame is mirrored", "one link's whole-frame query", {"StartUp/Mirrored", nullptr},
+                    {"Baseline/WholeFrameQuery", nullptr}});
+} // namespace

@@ -11,7 +11,9 @@
 // keeps every event and its text); 1 observer that only counts; 0, where no
 // text is formatted at all. The share spent formatting the events is
 // (1 observer - 0 observers) over the 10-observer time; the rest of the gap
-// to 10 observers is handing the texts to the recorders.
+// to 10 observers is handing the texts to the recorders. As in the other
+// model benchmarks, the heap keeps what it frees (StableHeap.h) and the log
+// is silent.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,21 +22,16 @@
 #include <vector>
 
 #include "AgainstParse.h"
+#include "QuietLog.h"
+#include "StableHeap.h"
 #include "Summary.h"
 
 #include "frameobj/Frame.h"
-#include "platform/Log.h"
 #include "root/FrameHandler.h"
 #include "xml/FrameXMLData.h"
 
 namespace
 {
-void Quiet()
-{
-    static const bool bQuiet = (SetLogSink([](const LogLine&) {}), true);
-    (void)bQuiet;
-}
-
 class RecordingObserver : public FrameObserverInterface
 {
 public:
@@ -116,7 +113,6 @@ std::string FullStateReply()
 
 void FullStateReplyApplied(benchmark::State& state)
 {
-    Quiet();
     const int observers = static_cast<int>(state.range(0));
     auto frame = std::make_unique<Frame>();
     SetFrameModelSeam(frame.get());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QuietLog.h"
+#include "Summary.h"
 #include "hwpanel/SerialISP.h"
 
 namespace
@@ -88,4 +89,10 @@ void BM_ReadWholeFileThenPlainByteSum(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kImageBytes);
 }
 BENCHMARK(BM_ReadWholeFileThenPlainByteSum);
+[[maybe_unused]] const bool kMemorySummary =
+    bench::Compare({"checksum an image file", "a byte sum over memory", {"BM_GenXsumFromFile", nullptr},
+                    {"BM_PlainByteSumOverMemory", nullptr}});
+[[maybe_unused]] const bool kFileSummary =
+    bench::Compare({"checksum an image file", "one read and a byte sum", {"BM_GenXsumFromFile", nullptr},
+                    {"BM_ReadWholeFileThenPlainByteSum", nullptr}});
 } // namespace

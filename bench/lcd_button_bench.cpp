@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "QuietLog.h"
+#include "Summary.h"
 #include "bpanel/BPanel.h"
 #include "bpanel/LCDButton.h"
 #include "bpanel_emulator/BoardEmulator.h"
@@ -119,4 +120,10 @@ BENCHMARK(RenderTwoRows);
 BENCHMARK(ClearAndCopyOnePicture);
 BENCHMARK(RefreshKeyboard);
 BENCHMARK(ClearAndCopyKeyboard);
+[[maybe_unused]] const bool kRenderSummary =
+    bench::Compare({"compose one button", "clearing and copying its picture", {"RenderTwoRows", nullptr},
+                    {"ClearAndCopyOnePicture", nullptr}});
+[[maybe_unused]] const bool kRefreshSummary =
+    bench::Compare({"refresh a small keyboard", "clearing and copying its pictures", {"RefreshKeyboard", nullptr},
+                    {"ClearAndCopyKeyboard", nullptr}});
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <pugixml.hpp>
 
+#include "AgainstParse.h"
 #include "QuietLog.h"
 #include "StableHeap.h"
 #include "Summary.h"
@@ -392,8 +393,9 @@ bool RoundTrips(benchmark::State& state)
 }
 
 // Runs `measured` and then `baseline` in each iteration, each timed on its
-// own; either answering false stops the run with `error`. The counters give
-// both mean times and "ratio", the measured time over the baseline's.
+// own, in a call of its own (AgainstParse.h); either answering false stops
+// the run with `error`. The counters give both mean times and "ratio", the
+// measured time over the baseline's.
 template <class Measured, class Baseline>
 void TimeAgainstBaseline(benchmark::State& state, Measured&& measured, Baseline&& baseline, const char* measuredName,
                          const char* baselineName, const char* error)
@@ -403,9 +405,9 @@ void TimeAgainstBaseline(benchmark::State& state, Measured&& measured, Baseline&
     for (auto _ : state)
     {
         const Clock::time_point t0 = Clock::now();
-        const bool measuredOk = measured();
+        const bool measuredOk = bench::Ours(measured);
         const Clock::time_point t1 = Clock::now();
-        const bool baselineOk = baseline();
+        const bool baselineOk = bench::Baseline(baseline);
         const Clock::time_point t2 = Clock::now();
         measuredTime += t1 - t0;
         baselineTime += t2 - t1;

@@ -1,7 +1,9 @@
 #include "frameobj/FrameSubject.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,84 @@ struct ThreadHold
 };
 
 thread_local ThreadHold t_hold;
+
+constexpr std::size_t kTextSize = FrameSubjectInterface::kTextBufferSize;
+
+// The texts of nearly every change are numbers ("%d") and names ("%s")
+// between plain characters: those are written here, as vsnprintf writes
+// them, without its machinery. False for any other conversion, a null name
+// or a text that would be cut; out then holds nothing of use.
+bool FormatPlain(char* out, const char* pFormatStr, va_list args, std::size_t* pLen)
+{
+    std::size_t at = 0;
+    for (const char* p = pFormatStr; *p != '\0'; ++p)
+    {
+        if (*p != '%')
+        {
+            if (at + 1 >= kTextSize)
+                return false;
+            out[at++] = *p;
+            continue;
+        }
+        const char conversion = p[1];
+        if (conversion == 'd')
+        {
+            char digits[16];
+            const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, va_arg(args, int));
+            const std::size_t n = static_cast<std::size_t>(r.ptr - digits);
+            if (at + n >= kTextSize)
+                return false;
+            std::memcpy(out + at, digits, n);
+            at += n;
+        }
+        else if (conversion == 's')
+        {
+            const char* szText = va_arg(args, const char*);
+            if (szText == nullptr)
+                return false;
+            const std::size_t n = std::strlen(szText);
+            if (at + n >= kTextSize)
+                return false;
+            std::memcpy(out + at, szText, n);
+            at += n;
+        }
+        else
+        {
+            return false;
+        }
+        ++p;
+    }
+    out[at] = '\0';
+    *pLen = at;
+    return true;
+}
+
+// Formats into kTextSize bytes at out, cut to kTextSize - 1 characters as
+// vsnprintf cuts; the text's length.
+std::size_t Format(char* out, const char* pFormatStr, va_list args)
+{
+    std::size_t len = 0;
+    va_list plain;
+    va_copy(plain, args);
+    const bool bPlain = FormatPlain(out, pFormatStr, plain, &len);
+    va_end(plain);
+    if (bPlain)
+        return len;
+    vsnprintf(out, kTextSize, pFormatStr, args);
+    out[kTextSize - 1] = '\0';
+    return std::strlen(out);
+}
+
+// Keeps a change whose text is formatted straight into the batch.
+void KeepFormatted(FrameSubjectInterface* pSubject, eFrameListenerEvent eEvent, const char* pFormatStr, va_list args)
+{
+    HeldBatch& batch = t_hold.current;
+    const std::size_t uiOffset = batch.texts.size();
+    batch.texts.resize(uiOffset + kTextSize);
+    const std::size_t len = Format(batch.texts.data() + uiOffset, pFormatStr, args);
+    batch.texts.resize(uiOffset + len + 1);
+    batch.events.push_back({pSubject, eEvent, uiOffset});
+}
 
 void Keep(FrameSubjectInterface* pSubject, eFrameListenerEvent eEvent, const char* szText)
 {
@@ -168,13 +248,19 @@ void FrameSubjectInterface::UpdateObserversF(eFrameListenerEvent eEvent, const c
 {
     if (m_pObserver[0] == nullptr)
         return; // nobody listens: nothing to format
-    char text[kTextBufferSize];
     va_list args;
     va_start(args, pFormatStr);
-    vsnprintf(text, sizeof text, pFormatStr, args);
+    if (t_hold.depth > 0)
+    {
+        // Formatted once, where it is kept until the hold ends.
+        KeepFormatted(this, eEvent, pFormatStr, args);
+        va_end(args);
+        return;
+    }
+    char text[kTextBufferSize];
+    Format(text, pFormatStr, args);
     va_end(args);
-    text[sizeof text - 1] = '\0';
-    UpdateObservers(eEvent, text);
+    DeliverToObservers(eEvent, text);
 }
 
 int FrameSubjectInterface::ObserverCount() const

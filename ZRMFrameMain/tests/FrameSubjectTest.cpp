@@ -1,4 +1,6 @@
 #include <array>
+#include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -96,6 +98,64 @@ TEST(FrameSubject, NumbersAndCutTexts)
     EXPECT_EQ(a.Events()[1].text, "-2147483648");
     EXPECT_EQ(a.Events()[2].text, "-7");
     EXPECT_EQ(a.Events()[3].text, std::string(511, 'a'));
+}
+
+// The texts written without vsnprintf ("%d", "%s" and plain characters) and
+// those left to it come out as snprintf writes them, cut to 511 characters,
+// whether delivered at once or kept under a hold.
+TEST(FrameSubject, FormattedTextsAsSnprintfWritesThem)
+{
+    const std::string s509(509, 's');
+    const std::string s511(511, 'x');
+    const char* volatile none = nullptr;
+    struct Case
+    {
+        const char* what;
+        std::function<void(char*)> expected;
+        std::function<void(Subject&)> raise;
+    };
+#define FORMAT_CASE(...)                                                                                            \
+    Case                                                                                                            \
+    {                                                                                                               \
+        #__VA_ARGS__, [&](char* want) { std::snprintf(want, FrameSubjectInterface::kTextBufferSize, __VA_ARGS__); }, \
+            [&](Subject& subject) { subject.UpdateObserversF(FRAME_STATUS, __VA_ARGS__); }                          \
+    }
+    const Case cases[] = {
+        FORMAT_CASE("%d %d %d", 0, -2147483647 - 1, 2147483647),
+        FORMAT_CASE("%d|%d|%s", 4, -5, "name"),
+        FORMAT_CASE("%d %d ", 1, 2),
+        FORMAT_CASE("plain"),
+        FORMAT_CASE("%d|%d|%d|%5.2f", 1, 2, 3, 2.345),
+        FORMAT_CASE("100%% %d", 7),
+        FORMAT_CASE("%s|%d", none, 3),
+        FORMAT_CASE("%s%d", s509.c_str(), 12),   // fills the text exactly
+        FORMAT_CASE("%s%d", s509.c_str(), 123),  // cut inside the number
+        FORMAT_CASE("%s", s511.c_str()),         // exactly 511
+        FORMAT_CASE("%s!", s511.c_str()),        // one too many
+        FORMAT_CASE("%d%s", 9, s511.c_str()),    // cut inside the name
+    };
+#undef FORMAT_CASE
+    for (const Case& c : cases)
+    {
+        char want[FrameSubjectInterface::kTextBufferSize];
+        c.expected(want);
+        for (const bool bHeld : {false, true})
+        {
+            Subject subject;
+            RecordingObserver a;
+            subject.RegisterObserver(&a);
+            if (bHeld)
+                FrameEventHold::Hold();
+            c.raise(subject);
+            if (bHeld)
+            {
+                EXPECT_TRUE(a.Events().empty());
+                FrameEventHold::Release();
+            }
+            ASSERT_EQ(a.Events().size(), 1u) << c.what;
+            EXPECT_EQ(a.Events()[0].text, want) << c.what << (bHeld ? " held" : "");
+        }
+    }
 }
 
 TEST(FrameSubject, CopyNotifiesTheSameObserversAndFailuresDoNotStopDelivery)

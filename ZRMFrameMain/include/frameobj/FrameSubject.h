@@ -1,17 +1,19 @@
 // The observer mechanism of the frame's mirror. A subject keeps up to 15
 // observers and hands each change to all of them, in the order they
 // registered, as an event number and a short text that carries the values.
-// A formatted text is built in a 512-byte buffer on the stack. The subject
-// takes no lock; observers register during start-up and protect their own
-// data.
+// A formatted text is built once, in a 512-byte buffer on the stack (or,
+// while the change is held, where it is kept); "%d" and "%s" are written
+// without vsnprintf, to the same text. The subject takes no lock; observers
+// register during start-up and protect their own data.
 //
 // Delivery is on the thread that raised the change. While that thread holds
 // the model lock or a frame link's exchange, apply or report lock (see
 // frameobj/LockOrder.h) the change is kept instead, in the order raised, and
 // handed to the observers once the thread has released the last of them: an
 // observer never runs under those locks, so it may read the mirror and send
-// frame commands. A held change keeps the subject and a copy of its text;
-// the subject must outlive the hold (entities live as long as the frame).
+// frame commands. A held change keeps the subject and its text (formatted
+// there, or a copy of the text given); the subject must outlive the hold
+// (entities live as long as the frame).
 // Holding allocates nothing once the thread's buffers have grown.
 #pragma once
 

@@ -24,13 +24,6 @@ namespace
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                                    pugi::parse_wnorm_attribute | pugi::parse_embed_pcdata;
 
-// Node::bits.
-constexpr std::uint32_t kHasNum = 1;      // carries "Num"
-constexpr std::uint32_t kFirstOfName = 2; // no earlier sibling has its name
-constexpr std::uint32_t kText = 4;        // built: holds a text (as its first child)
-constexpr std::uint32_t kLinked = 8;      // its children's same-name links, marks and filter are made
-constexpr std::uint32_t kTableShift = 4;
-
 // A search among the children that visits more than this many of them makes
 // the section's tables.
 constexpr std::uint32_t kLargeScan = 32;
@@ -87,21 +80,12 @@ constexpr auto kEscapeExtra = [] {
 // cut to 32 bits). An element without it has none.
 bool ReadInstance(pugi::xml_node node, INT32* pInstance)
 {
-    // The first attribute is "Num" on every section the store writes. An
-    // attribute is one pointer, null for none: tested without a call.
+    // An attribute is one pointer, null for none: tested without a call.
     static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) &&
                   std::is_trivially_copyable_v<pugi::xml_attribute>);
-    auto none = [](pugi::xml_attribute a) { return std::bit_cast<const void*>(a) == nullptr; };
-    pugi::xml_attribute num = node.first_attribute();
-    if (none(num))
+    const pugi::xml_attribute num = node.attribute("Num");
+    if (std::bit_cast<const void*>(num) == nullptr)
         return false;
-    const char* name = num.name();
-    if (!(name[0] == 'N' && name[1] == 'u' && name[2] == 'm' && name[3] == '\0'))
-    {
-        num = node.attribute("Num");
-        if (none(num))
-            return false;
-    }
     *pInstance = static_cast<INT32>(static_cast<unsigned long long>(ReadSigned(num.value(), 10)));
     return true;
 }
@@ -138,11 +122,26 @@ inline char* CopyShort(char* to, const char* from, std::size_t n)
     return to + n;
 }
 
-// Writes the text into room sized beforehand (Document::m_bound).
+// Writes the text into a string sized beforehand (Document::m_bound). The
+// printer makes room for each tag before it writes it (Room); should the
+// room ever run short, the string grows.
 struct WritingSink
 {
-    char* at;
+    std::string& out;
     std::string_view indent;
+    char* at = out.data();
+    char* end = out.data() + out.size();
+
+    void Room(std::size_t n)
+    {
+        if (static_cast<std::size_t>(end - at) >= n) [[likely]]
+            return;
+        const std::size_t used = static_cast<std::size_t>(at - out.data());
+        out.resize(std::max(2 * out.size(), used + n));
+        at = out.data() + used;
+        end = out.data() + out.size();
+    }
+    // The rest write into room made before.
     void Put(char c) { *at++ = c; }
     void Put(const char* s, std::size_t n) { at = CopyShort(at, s, n); }
     void Number(INT32 n) { at = std::to_chars(at, at + 11, n).ptr; } // "%d": 11 characters at most
@@ -187,6 +186,7 @@ struct WritingSink
             }
         }
     }
+    std::size_t Written() const { return static_cast<std::size_t>(at - out.data()); }
 };
 
 // Grows a vector as push_back would, so that the push that follows cannot
@@ -247,9 +247,7 @@ inline std::uint32_t NextSerial()
     return t_parse.serial;
 }
 
-// A pugixml node kept in a Node's pointer: the node object's bytes (it is
-// one pointer), so that nothing of the library is called to keep it or get it
-// back.
+// A pugixml node kept in a Node's pointer (Document::Dom).
 static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
 const void* Stored(pugi::xml_node node)
 {
@@ -310,14 +308,22 @@ std::size_t Document::PrintBound(NameId name, bool bHasNum, INT32 num) const
     std::size_t bound = 2 * (len != 0 ? len : 10) + 8;
     if (bHasNum)
     {
-        char digits[16];
-        bound += 7 + static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, num).ptr - digits);
+        // ' Num="' and '"' around the digits and the sign.
+        std::uint32_t u = num < 0 ? 0U - static_cast<std::uint32_t>(num) : static_cast<std::uint32_t>(num);
+        std::size_t digits = 1;
+        while (u >= 10)
+        {
+            u /= 10;
+            ++digits;
+        }
+        bound += 7 + digits + (num < 0 ? 1 : 0);
     }
     return bound;
 }
 
 void Document::Clear()
 {
+    m_lastFirst = LastFirst{};
     m_bound = 1;
     m_indents = 0;
     m_nodes.clear();
@@ -390,8 +396,8 @@ bool Document::BuildIndex(std::size_t bytes)
             }
             if (id < m_labels)
                 m_previous = id;
-            INT32 num = 0;
-            std::uint32_t bits = ReadInstance(node, &num) ? kHasNum | kLinked : kLinked;
+            // "Num" is read when a section is looked for: most elements are values.
+            std::uint32_t bits = kLinked | kNumUnread;
 
             const Index i = static_cast<Index>(m_doc.m_nodes.size());
             Node& up = m_doc.m_nodes[parent.node];
@@ -417,7 +423,7 @@ bool Document::BuildIndex(std::size_t bytes)
             {
                 up.bits &= ~kLinked;
             }
-            m_doc.m_nodes.push_back(Node{id, num, 0, 0, 0, prev, 0, bits, 0, Stored(node)});
+            m_doc.m_nodes.push_back(Node{id, 0, 0, 0, 0, prev, 0, bits, 0, Stored(node)});
             m_open.push_back(Open{i, NextSerial()});
             return true;
         }
@@ -518,11 +524,6 @@ bool Document::FindName(const char* szName, NameId* pId) const
 
 // --- cursor ------------------------------------------------------------------------------
 
-pugi::xml_node Document::Dom(Index i) const
-{
-    return std::bit_cast<pugi::xml_node>(m_nodes[i].ptr);
-}
-
 bool Document::CursorIs(NameId name, INT32 num) const
 {
     if (AtRoot())
@@ -536,9 +537,11 @@ const char* Document::CursorName() const
     return AtRoot() ? "" : Name(m_nodes[Cursor()].name).text;
 }
 
+// The child's "Num" has been read (FindSection found it, or it was made).
 void Document::Enter(Index child)
 {
-    m_path.push_back(Level{child, 0});
+    // Sections too are mostly read in the order written: first the first.
+    m_path.push_back(Level{child, m_nodes[child].first});
 }
 
 void Document::Leave()
@@ -629,7 +632,7 @@ Document::Index Document::FirstNamed(Index p, NameId name)
     return found;
 }
 
-Document::Index Document::FindFirst(NameId name)
+Document::Index Document::Search(NameId name)
 {
     const Index p = Cursor();
     EnsureLinked(p);
@@ -656,26 +659,61 @@ Document::Index Document::FindFirst(NameId name)
 
 Document::Index Document::FindSection(NameId name, INT32 num)
 {
-    const Index p = Cursor();
+    Level& level = m_path.back();
+    const Index p = level.node;
+    // The child after the one found last, when it is the first of its name.
+    if (const Index hint = level.hint; hint != 0)
+    {
+        const Node& h = m_nodes[hint];
+        if (h.name == name && (h.bits & kFirstOfName) && IsSection(hint, num))
+        {
+            level.hint = m_nodes[hint].next;
+            return hint;
+        }
+    }
     EnsureLinked(p);
     if (!(m_nodes[p].filter & FilterBit(name)))
         return 0;
-    if (const std::uint32_t t = TableOf(p))
-        return TableSection(t, name, num);
-    std::uint32_t steps = 0;
     Index found = 0;
-    for (Index i = FindFirst(name); i != 0; i = m_nodes[i].nextSame)
+    if (const std::uint32_t t = TableOf(p))
     {
-        ++steps;
-        if ((m_nodes[i].bits & kHasNum) && m_nodes[i].num == num)
-        {
-            found = i;
-            break;
-        }
+        found = TableSection(t, name, num);
     }
-    if (steps > kLargeScan && TableOf(p) == 0)
-        BuildTable(p);
+    else
+    {
+        std::uint32_t steps = 0;
+        const Index first = FindFirst(name);
+        m_lastFirst = LastFirst{m_changes, p, name, first};
+        for (Index i = first; i != 0; i = m_nodes[i].nextSame)
+        {
+            ++steps;
+            if (IsSection(i, num))
+            {
+                found = i;
+                break;
+            }
+        }
+        if (steps > kLargeScan && TableOf(p) == 0)
+            BuildTable(p);
+    }
+    if (found != 0)
+        m_path.back().hint = m_nodes[found].next;
     return found;
+}
+
+void Document::ReadNum(Index i)
+{
+    Node& n = m_nodes[i];
+    n.bits &= ~kNumUnread;
+    if (ReadInstance(Dom(i), &n.num))
+        n.bits |= kHasNum;
+}
+
+bool Document::IsSection(Index i, INT32 num)
+{
+    if (m_nodes[i].bits & kNumUnread)
+        ReadNum(i);
+    return (m_nodes[i].bits & kHasNum) && m_nodes[i].num == num;
 }
 
 Document::Index Document::NewNode(NameId name, INT32 num, bool bHasNum)
@@ -687,6 +725,7 @@ Document::Index Document::NewNode(NameId name, INT32 num, bool bHasNum)
 
 void Document::Link(Index p, Index child, Index first)
 {
+    ++m_changes;
     Node& c = m_nodes[child];
     Node& parent = m_nodes[p];
     c.prev = parent.last;
@@ -728,7 +767,12 @@ bool Document::AppendSection(NameId name, INT32 num, bool bHasNum)
     const Index p = Cursor();
     try
     {
-        const Index first = FirstNamed(p, name);
+        // A writer looks for the section before it makes it: the first child
+        // of the name was found then.
+        const LastFirst& last = m_lastFirst;
+        const Index first = last.changes == m_changes && last.parent == p && last.name == name && last.parent != kNoMemo
+                                ? last.first
+                                : FirstNamed(p, name);
         RoomForOneMore(m_nodes);
         RoomForOneMore(m_path);
         const void* dom = nullptr;
@@ -775,6 +819,7 @@ bool Document::CursorEmpty() const
 
 void Document::RemoveCursor()
 {
+    ++m_changes;
     const Index x = Cursor();
     Level& up = m_path[m_path.size() - 2];
     const Index p = up.node;
@@ -836,21 +881,12 @@ void Document::RemoveCursor()
 
 // --- values ------------------------------------------------------------------------------
 
-const char* Document::TextOf(Index child) const
+// A parsed element whose own text is empty: its own text is what the first
+// child would be had the text not been kept in the element.
+const char* Document::ParsedTextWhenEmpty(Index child) const
 {
-    const Node& n = m_nodes[child];
-    if (!Parsed())
-    {
-        if (n.bits & kText)
-            return static_cast<const char*>(n.ptr);
-        return n.first != 0 ? "" : nullptr;
-    }
-    // Its own text is what the first child would be had the text not been
-    // kept in the element.
     pugi::xml_node value = Dom(child);
     const char* own = value.value();
-    if (*own != '\0')
-        return own;
     pugi::xml_node first = value.first_child();
     if (first && first.type() == pugi::node_element)
         return ""; // its own empty text or the element's: "" either way
@@ -859,20 +895,17 @@ const char* Document::TextOf(Index child) const
     return first ? first.value() : nullptr;
 }
 
-const char* Document::CopyText(const char* szText, std::size_t len, bool bPrinted)
+// A value's text in the document's text store, after its lengths as given
+// and as printed (TextHeader).
+const char* Document::CopyText(const char* szText, std::size_t len)
 {
     if (!m_texts)
         m_texts = std::make_unique<TextStore>();
-    if (!bPrinted)
-    {
-        char* copy = m_texts->Allocate(len + 1);
-        std::memcpy(copy, szText, len);
-        copy[len] = '\0';
-        return copy;
-    }
+    if (len > 0xffffffffU / 5) // its printed length must fit the header
+        throw std::bad_alloc();
     char* block = m_texts->Allocate(sizeof(TextHeader) + len + 1);
     char* copy = block + sizeof(TextHeader);
-    std::memcpy(copy, szText, len);
+    CopyShort(copy, szText, len);
     copy[len] = '\0';
     std::size_t printed = len;
     for (std::size_t i = 0; i < len; ++i)
@@ -892,7 +925,7 @@ bool Document::SetText(Index child, const char* szText, std::size_t len)
             // An element's first child is an element, which keeps no text.
             if ((n.bits & kText) || n.first == 0)
             {
-                n.ptr = CopyText(szText, len, true);
+                n.ptr = CopyText(szText, len);
                 n.bits |= kText;
                 m_bound += HeaderOf(n.ptr).printed;
             }
@@ -932,7 +965,7 @@ bool Document::AppendValue(NameId name, const char* szText, std::size_t len, boo
         }
         else
         {
-            ptr = CopyText(szText, len, true);
+            ptr = CopyText(szText, len);
         }
         const Index i = NewNode(name, 0, false);
         Node& n = m_nodes[i];
@@ -1073,6 +1106,8 @@ void Rehash(std::vector<Slot>& slots, std::size_t count, Key key, Hash hash)
 
 bool Document::TableAdd(std::uint32_t t, Index child)
 {
+    if (m_nodes[child].bits & kNumUnread)
+        ReadNum(child);
     Table& table = m_tables[t - 1];
     const Node& c = m_nodes[child];
     try
@@ -1138,6 +1173,8 @@ void EraseSlot(std::vector<Slot>& slots, std::size_t at, Key key, Hash hash)
 
 void Document::TableRemoveLast(std::uint32_t t, Index child, Index before)
 {
+    if (m_nodes[child].bits & kNumUnread)
+        ReadNum(child);
     Table& table = m_tables[t - 1];
     const Node& c = m_nodes[child];
     std::size_t mask = table.names.size() - 1;
@@ -1182,25 +1219,32 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
 {
     constexpr unsigned kNewline = 1;
     constexpr unsigned kIndent = 2;
+    constexpr std::size_t kNumRoom = 18; // ' Num="' and '"' around 11 characters
+    const std::size_t step = sink.indent.size();
     unsigned flags = kIndent;
     unsigned depth = 0;
     const Index root = bWhole ? 0 : top;
     Index node = bWhole ? m_nodes[0].first : top;
     std::vector<Index> open;
+    auto putName = [&sink](const NameText& name) {
+        if (name.len != 0)
+            sink.Put(name.text, name.len);
+        else
+            sink.Put(":anonymous", 10);
+    };
     while (node != 0)
     {
+        const Node& n = m_nodes[node];
+        const NameText name = Name(n.name);
+        const std::uint32_t printed = (n.bits & kText) ? HeaderOf(n.ptr).printed : 0;
+        sink.Room(2 + step * depth + 10 + name.len + kNumRoom + 3 + printed);
         if (flags & kNewline)
             sink.Put('\n');
         if (flags & kIndent)
             sink.Indent(depth);
         flags = kNewline | kIndent;
-        const Node& n = m_nodes[node];
-        const NameText name = Name(n.name);
         sink.Put('<');
-        if (name.len != 0)
-            sink.Put(name.text, name.len);
-        else
-            sink.Put(":anonymous", 10);
+        putName(name);
         if (n.bits & kHasNum)
         {
             sink.Put(" Num=\"", 6);
@@ -1215,8 +1259,7 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
             ++depth;
             if (n.bits & kText)
             {
-                const TextHeader h = HeaderOf(n.ptr);
-                sink.Text(static_cast<const char*>(n.ptr), h.len, h.printed);
+                sink.Text(static_cast<const char*>(n.ptr), HeaderOf(n.ptr).len, printed);
                 flags = 0;
             }
             if (n.first != 0)
@@ -1255,20 +1298,19 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
             node = open.back();
             open.pop_back();
             --depth;
+            const NameText closing = Name(m_nodes[node].name);
+            sink.Room(2 + step * depth + 3 + 10 + closing.len);
             if (flags & kNewline)
                 sink.Put('\n');
             if (flags & kIndent)
                 sink.Indent(depth);
-            const NameText closing = Name(m_nodes[node].name);
             sink.Put("</", 2);
-            if (closing.len != 0)
-                sink.Put(closing.text, closing.len);
-            else
-                sink.Put(":anonymous", 10);
+            putName(closing);
             sink.Put('>');
             flags = kNewline | kIndent;
         }
     }
+    sink.Room(1);
     if (flags & kNewline)
         sink.Put('\n');
 }
@@ -1288,13 +1330,16 @@ void Document::Write(std::string& out, bool bWhole, const char* indent, bool bDe
     }
     static constexpr std::string_view kDeclaration = "<?xml version=\"1.0\"?>\n";
     const std::string_view step(indent);
-    // Sized once, by a bound no print of this document can pass.
+    // Sized once, by a bound no print of this document passes.
     out.resize(kDeclaration.size() + m_bound + m_indents * step.size());
-    WritingSink write{out.data(), step};
+    WritingSink write{out, step};
     if (bDeclaration)
+    {
+        write.Room(kDeclaration.size());
         write.Put(kDeclaration.data(), kDeclaration.size());
+    }
     Emit(write, top, top == 0);
-    out.resize(static_cast<std::size_t>(write.at - out.data()));
+    out.resize(write.Written());
 }
 
 } // namespace xmlstore

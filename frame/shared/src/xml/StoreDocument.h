@@ -20,6 +20,7 @@
 // tables of its names and (name, instance) pairs.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -84,12 +85,31 @@ public:
 
     // --- values ---------------------------------------------------------------------------
     // The first child of the cursor with that name, or 0.
-    Index FindFirst(NameId name);
+    Index FindFirst(NameId name)
+    {
+        // Values are mostly read in the order they were written: the child
+        // after the one found last is tried first.
+        Level& level = m_path.back();
+        const Index hint = level.hint;
+        if (hint != 0 && m_nodes[hint].name == name && (m_nodes[hint].bits & kFirstOfName))
+        {
+            level.hint = m_nodes[hint].next;
+            return hint;
+        }
+        return Search(name);
+    }
     // The next child of the same name, or 0.
     Index NextSame(Index child) const { return m_nodes[child].nextSame; }
     // The text of a child as the reads see it: its own text, else that of its
     // first child ("" for an element), or nullptr when it has neither.
-    const char* TextOf(Index child) const;
+    const char* TextOf(Index child) const
+    {
+        const Node& n = m_nodes[child];
+        if (!Parsed())
+            return (n.bits & kText) ? static_cast<const char*>(n.ptr) : (n.first != 0 ? "" : nullptr);
+        const char* own = Dom(child).value();
+        return *own != '\0' ? own : ParsedTextWhenEmpty(child);
+    }
     // Replaces the text of the child: its own, else its first child's (an
     // element keeps none), else it is given one. False: no memory.
     bool SetText(Index child, const char* szText, std::size_t len);
@@ -104,6 +124,14 @@ public:
     void Write(std::string& out, bool bWhole, const char* indent, bool bDeclaration) const;
 
 private:
+    // Node::bits.
+    static constexpr std::uint32_t kHasNum = 1;      // carries "Num"
+    static constexpr std::uint32_t kFirstOfName = 2; // no earlier sibling has its name
+    static constexpr std::uint32_t kText = 4;        // built: holds a text (as its first child)
+    static constexpr std::uint32_t kLinked = 8;      // its children's same-name links, marks and filter are made
+    static constexpr std::uint32_t kNumUnread = 16;  // parsed: "Num" not read yet (kHasNum and num mean nothing)
+    static constexpr std::uint32_t kTableShift = 5;
+
     // An element, or the document node (index 0).
     struct Node
     {
@@ -139,7 +167,15 @@ private:
     bool Parsed() const { return m_dom != nullptr; }
     Index Cursor() const { return m_path.back().node; }
     Index& Hint() { return m_path.back().hint; }
-    pugi::xml_node Dom(Index i) const;
+    // A parsed node's pugixml element: its bytes are kept (it is one
+    // pointer), so that nothing of the library is called to keep it or to
+    // get it back.
+    pugi::xml_node Dom(Index i) const { return std::bit_cast<pugi::xml_node>(m_nodes[i].ptr); }
+    Index Search(NameId name);
+    // The child carries "Num" with that instance (read on first use).
+    bool IsSection(Index i, INT32 num);
+    void ReadNum(Index i);
+    const char* ParsedTextWhenEmpty(Index child) const;
 
     // Links a new node as the last child of p; `first`: the first child of
     // its name already there, or 0.
@@ -149,7 +185,7 @@ private:
     Index ScanFor(Index p, NameId name, Index from, std::uint32_t* pScanned) const;
     void EnsureLinked(Index p);
     Index NewNode(NameId name, INT32 num, bool bHasNum);
-    const char* CopyText(const char* szText, std::size_t len, bool bPrinted);
+    const char* CopyText(const char* szText, std::size_t len);
 
     // Tables of sections with many children.
     std::uint32_t TableOf(Index p) const;
@@ -177,6 +213,18 @@ private:
     // removed as soon as it was made).
     std::size_t m_bound = 1;
     std::size_t m_indents = 0;
+    // The first child of a name that FindSection last found, while the tree
+    // has not changed since (m_changes counts the changes).
+    static constexpr Index kNoMemo = ~Index{0};
+    struct LastFirst
+    {
+        std::uint64_t changes = 0;
+        Index parent = kNoMemo;
+        NameId name = 0;
+        Index first = 0;
+    };
+    LastFirst m_lastFirst;
+    std::uint64_t m_changes = 0;
 };
 
 } // namespace xmlstore
