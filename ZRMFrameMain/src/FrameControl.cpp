@@ -273,9 +273,11 @@ eSysErrors Frame::SetAUXSource(int iAUXIndex, sFrameInputStruct sFrameInfo, bool
     BusTranslatorIF* pTranslator = GetFrameServices().GetBusTranslator();
     if (pTranslator)
     {
-        auto guard = ModelGuard();
+        // The translator's lookup takes its own mutex: it is done before the
+        // model lock, which is a leaf, is taken to read the bucket.
         int iBucket = 0;
         SrcSettings* pBucket = pTranslator->GetSrcBucketSettingPointer(iAUXIndex, &m_Settings, &iBucket);
+        auto guard = ModelGuard();
         if (pBucket && pBucket->GetLocked())
             return eERR_OK;
     }

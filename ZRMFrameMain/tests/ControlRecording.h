@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -94,6 +95,8 @@ class AuxAnswers : public Base
 public:
     SrcSettings* GetSrcBucketSettingPointer(int iAux, FrameSettings*, int* piBucket) override
     {
+        if (onLookup)
+            onLookup();
         if (iAux != auxWithBucket || !pBucket)
             return nullptr;
         *piBucket = iBucket;
@@ -116,6 +119,7 @@ public:
     }
 
     int auxWithBucket = -1;
+    std::function<void()> onLookup; // runs inside the bucket lookup
     SrcSettings* pBucket = nullptr;
     int iBucket = 0;
     ModuleType eModule = Unknown_Module;

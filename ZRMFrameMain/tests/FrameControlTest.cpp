@@ -1,9 +1,12 @@
 // The frame object's control operations against recording fakes of the main
 // and fast links, the bus translator, the controller core and the
 // controller-side handler tree.
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -472,8 +475,26 @@ TEST_F(FrameControl, AuxSourceHonoursTheBucketLockAndFeedsTheWidescreenGroup)
     };
     const std::string sent = "SetAUXSource 4 " + Describe(source) + " 1 1 0 null";
 
+    // The model lock is a leaf: the translator's lookup, which takes the
+    // translator's own mutex, runs without it. Another thread must be able
+    // to take the model lock while the lookup runs.
+    std::thread prober;
+    std::atomic<bool> bModelTaken{false};
+    bool bModelFreeDuringLookup = false;
+    services.translator.onLookup = [&] {
+        prober = std::thread([&] {
+            auto guard = frame->ModelGuard();
+            bModelTaken = true;
+        });
+        for (int i = 0; i < 200 && !bModelTaken; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        bModelFreeDuringLookup = bModelTaken;
+    };
     bucket.SetLocked(true);
     EXPECT_EQ(frame->SetAUXSource(4, source, true, true, false, nullptr), eERR_OK);
+    prober.join();
+    services.translator.onLookup = nullptr;
+    EXPECT_TRUE(bModelFreeDuringLookup);
     EXPECT_TRUE(Sent().empty()) << "a locked bucket sends nothing";
     EXPECT_TRUE(wsCalls.empty());
 
