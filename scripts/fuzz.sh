@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each from its saved corpus
-# for FUZZ_SECONDS (default 20: CI's time per target), FUZZ_JOBS targets at a
-# time (default: one per core, as many as memory holds at each target's
-# limit). Every target runs, whatever the others do.
+# Builds the libFuzzer targets (clang, in the sanitizer tree build/asan that
+# the tests share) and runs each from its saved corpus for FUZZ_SECONDS
+# (default 20: CI's time per target), FUZZ_JOBS targets at a time (default:
+# one per core, as many as memory holds at each target's limit). Every target
+# runs, whatever the others do.
 #
 #   bash scripts/fuzz.sh                                # every target, CI's time
 #   FUZZ_SECONDS=600 bash scripts/fuzz.sh video_format  # a longer run of some targets
@@ -33,10 +34,11 @@ bash scripts/build.sh fuzz
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 out=build/fuzz
+bins=build/asan/fuzz
 mkdir -p "$out/artifacts" "$out/logs"
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  for bin in "$out"/fuzz/fuzz_*; do
+  for bin in "$bins"/fuzz_*; do
     [[ -x $bin ]] && targets+=("${bin##*/fuzz_}")
   done
 fi
@@ -48,7 +50,7 @@ fi
 # Runs one target; its exit status goes to logs/<target>.rc. The outer
 # timeout only guards against a fuzzer that stops keeping its own time.
 fuzz_one() {
-  local name=$1 bin=$out/fuzz/fuzz_$1 log=$out/logs/$1.log corpus=$out/corpus/$1
+  local name=$1 bin=$bins/fuzz_$1 log=$out/logs/$1.log corpus=$out/corpus/$1
   local seeds=() rc=0
   mkdir -p "$corpus"
   for d in "fuzz/corpus/$name" "fuzz/regressions/$name"; do

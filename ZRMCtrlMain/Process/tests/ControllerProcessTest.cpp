@@ -211,14 +211,20 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     EXPECT_NE(GetFrameServices().GetSavedStore(eSavedStore::BusTranslator), nullptr);
     EXPECT_NE(GetCtrlBusTranslator(), nullptr);
 
-    // Once the frame is mirrored, a SIGTERM ends the event loop.
+    // Once the frame is mirrored and the main loop's preparation has ended
+    // (the frame can be mirrored before its last step), a SIGTERM ends the
+    // event loop.
     QTimer safety;
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
     safety.start(60000);
     std::thread signaller([&] {
-        EXPECT_TRUE(WaitUntil([] { return MirrorProgram(0) == XPTInput_SLOT1_IN3 && IsInitialQueryStateDone(); },
-                              30s));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return MirrorProgram(0) == XPTInput_SLOT1_IN3 && IsInitialQueryStateDone() &&
+                       pGui->Value("", "Init_State") == "1";
+            },
+            30s));
         ::kill(::getpid(), SIGTERM);
     });
     const int code = process.Exec();
