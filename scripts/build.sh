@@ -5,8 +5,7 @@
 #                                                 the fuzz targets' replays and the
 #                                                 libFuzzer targets, one tree)
 #   scripts/build.sh fuzz      -> build/asan     (the libFuzzer targets alone)
-#   scripts/build.sh tsan      -> build/tsan     (clang: the threaded tests under
-#                                                 ThreadSanitizer, alone)
+#   scripts/build.sh tsan      -> build/tsan     (the threaded tests under ThreadSanitizer, alone)
 # ZRM_JOBS sets how many compilers run at once (default: one per core); on a
 # machine shared with others, ZRM_JOBS=2 bash scripts/build.sh keeps it usable.
 set -euo pipefail
@@ -28,15 +27,20 @@ case "$flavour" in
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 
-# The checked trees are clang's: it compiles them in about half GCC's time,
-# and the fuzz targets need it. A tree configured for GCC by an older
-# checkout is started afresh (CMake keeps a tree's compiler for good).
-if [[ $flavour != release ]]; then
+# The tests' and fuzzers' tree is clang's: it compiles it in about half GCC's
+# time, and the fuzz targets need it. ThreadSanitizer stays GCC's: clang 14's
+# runtime stops at a QProcess start. A tree configured for the other compiler
+# (by an older checkout) is started afresh: CMake keeps a tree's compiler.
+compiler=gcc
+if [[ $dir == asan ]]; then
+  compiler=clang
   args+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
-  cache=build/$dir/CMakeCache.txt
-  if [[ -f $cache ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$cache"; then
-    rm -rf "build/$dir"
-  fi
+fi
+cache=build/$dir/CMakeCache.txt
+if [[ -f $cache ]]; then
+  had=gcc
+  grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang' "$cache" && had=clang
+  [[ $had == "$compiler" ]] || rm -rf "build/$dir"
 fi
 cmake -S . -B "build/$dir" -G Ninja "${args[@]}" >/dev/null
 cmake --build "build/$dir" -j "$jobs" "${targets[@]}"

@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev                                      # the controller process: Qt 6 Core and Network
   libusb-1.0-0-dev pkg-config                       # the USB panel boards
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
-  clang libclang-rt-14-dev llvm                     # the checked builds and fuzzing; llvm-symbolizer names a crash's frames
+  clang libclang-rt-14-dev llvm lld                 # the checked builds and fuzzing; llvm-symbolizer names a crash's frames
 )
 
 missing=()
