@@ -25,14 +25,19 @@ bool Logged(const LogCapture& log, const std::string& text)
 }
 
 // What was logged besides the boards' threads starting (which they do in
-// their own time).
+// their own time), the transition board's listener raising its priority
+// as it starts included.
 std::string LoggedBesidesThreadStarts(const LogCapture& log)
 {
     std::string out;
     for (const LogLine& line : log.Lines())
     {
-        if (line.text.find("starting.") == std::string::npos)
-            out += line.text;
+        const std::string& text = line.text;
+        const bool start = text.find("starting.") != std::string::npos ||
+                           text.find("Setting thread scheduling policy") != std::string::npos ||
+                           text.rfind("Policy: ", 0) == 0;
+        if (!start)
+            out += text;
     }
     return out;
 }
