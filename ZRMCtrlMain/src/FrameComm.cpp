@@ -293,6 +293,7 @@ void FrameComm::RestoreBackupOnce()
     if (!host)
         return;
     bool bTally = false;
+    bool bRetry = false;
     if (!m_bRestoreCalledOnce && IsSocketOpen())
     {
         switch (host->OpenBackupMemory())
@@ -302,9 +303,18 @@ void FrameComm::RestoreBackupOnce()
             bTally = true;
             break;
         case eBackupMemory::Present:
+            // A recall that failed (the link dropped while the memory was
+            // sent) keeps the backup, whole, for the next connection.
+            if (host->RecallBackupMemory() < 0)
+            {
+                ErrorPrintf("FrameComm: backup restore failed; backup kept");
+                bRetry = true;
+                bTally = true;
+                m_bRestoreSuccess = false;
+                break;
+            }
             // The backup is removed only once the restored state is safely
             // stored: a failed save keeps it for the next start.
-            host->RecallBackupMemory();
             if (host->DoSysSaveAll() >= 0)
                 host->DeleteBackupMemory();
             else
@@ -317,7 +327,7 @@ void FrameComm::RestoreBackupOnce()
             break;
         }
         host->ReleaseBackupMemory();
-        m_bRestoreCalledOnce = true;
+        m_bRestoreCalledOnce = !bRetry;
     }
     else
     {

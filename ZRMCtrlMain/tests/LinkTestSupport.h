@@ -77,7 +77,7 @@ public:
     eSysErrors RecallBackupMemory() override
     {
         Record("backup recall");
-        return eERR_OK;
+        return recallResult;
     }
     eSysErrors DeleteBackupMemory() override
     {
@@ -109,6 +109,7 @@ public:
     eSysErrors queryResult = eERR_OK;
     eBackupMemory backup = eBackupMemory::Absent;
     eSysErrors saveResult = eERR_OK;
+    eSysErrors recallResult = eERR_OK;
     std::atomic<bool> tessaroSetup{false};
 
 private:
