@@ -4,8 +4,10 @@
 // and reads back to the same kinds.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
+#include "Interface/CtrlMainOps.h"
 #include "TemporaryStoreFolder.h"
 #include "memories/BusTranslator.h"
 #include "memories/CtrlMemSettings.h"
@@ -14,6 +16,22 @@
 namespace
 {
 using fuzzstore::Check;
+
+// A controller core is there (a part writes its values only then); nothing
+// is fetched from it without live capture.
+class NoCore : public CtrlMainOpsIF
+{
+public:
+    void HandlePresetRecall(FrameSettings*, CtrlMemSettings*) override { std::abort(); }
+    bool GetBGARMMode(ePanelType, int) override { std::abort(); }
+    eButtonNumIdxType GetPVWLastBtn(ePanelType, int) override { std::abort(); }
+    eButtonNumIdxType GetPGMLastBtn(ePanelType, int) override { std::abort(); }
+    eButtonNumIdxType GetKeyFillLastBtn(ePanelType, int, int) override { std::abort(); }
+    eButtonNumIdxType GetKeyCutLastBtn(ePanelType, int, int) override { std::abort(); }
+    bool GetKeyFXArmState(ePanelType, int, int) override { std::abort(); }
+    eButtonNumIdxType GetAUXLastBtn(int) override { std::abort(); }
+    UINT16 GetAUXTransTime(int) override { std::abort(); }
+};
 
 void CheckButtons(CtrlMemSettings& s)
 {
@@ -53,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzstore::UseTemporaryStoreFolder();
     static BusTranslator global;
-    static const bool bReady = (global.Initialize(0, false), true);
+    static NoCore core;
+    static const bool bReady = (global.Initialize(0, false), SetCtrlMainOps(&core), true);
     (void)bReady;
 
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -65,6 +65,28 @@ StartupMemory g_startupMemory;
 BackupMemory g_backupMemory;
 } // namespace
 
+int BackupFrameSettings()
+{
+    Frame* pFrame = Frame::pInstance.load();
+    if (!pFrame)
+        return eERR_POINTER_INVALID;
+    pFrame->DoSysSaveAll();
+    eSysErrors eError = eERR_OK;
+    Preset backup(kBackupMemoryNumber, pFrame->GetFrameSettings(), pFrame->GetFrameStatus(), eStore, &eError, true);
+    backup.setDescription("Internal use only (Backup Restore Preset)", false);
+    return backup.ProcessDataBackupRestore();
+}
+
+int BackupDone()
+{
+    Frame* pFrame = Frame::pInstance.load();
+    eSysErrors eError = eERR_OK;
+    Preset backup(kBackupMemoryNumber, pFrame ? pFrame->GetFrameSettings() : nullptr,
+                  pFrame ? pFrame->GetFrameStatus() : nullptr, eRecall, &eError, true);
+    backup.Delete();
+    return eERR_OK;
+}
+
 void InstallMemoryServices()
 {
     GetFrameServices().SetStartupMemory(&g_startupMemory);

@@ -220,9 +220,10 @@ TEST_F(RecallFixture, TheDVEChannelsHearOfTheLastMemoryAfterStoreAndRecall)
 
 TEST_F(RecallFixture, TheBackupHoldsEverythingButTheNetworkAndTheCardRecords)
 {
-    auto backup = Make(kBackupMemoryNumber, eStore, nullptr, true);
-    backup->setDescription("Internal use only (Backup Restore Preset)", false);
-    ASSERT_EQ(backup->ProcessDataBackupRestore(), eERR_OK);
+    log.Clear();
+    ASSERT_EQ(BackupFrameSettings(), eERR_OK);
+    EXPECT_EQ(Calls({"SaveEMEM", "Sync"}), (Strings{"SaveEMEM null", "Sync", "Sync"}))
+        << "everything is saved first, then the backup";
     pugi::xml_document frame;
     ASSERT_TRUE(frame.load_file(PathOf("MEMFrame9999.txt").c_str()));
     pugi::xml_node root = frame.child("Frame");
@@ -245,6 +246,10 @@ TEST_F(RecallFixture, TheBackupHoldsEverythingButTheNetworkAndTheCardRecords)
     EXPECT_EQ(sent[0].find("<CmdType>"), std::string::npos);
     for (const std::string& call : log.Calls())
         EXPECT_EQ(call.find("<MemLoad>"), std::string::npos) << call;
+
+    EXPECT_EQ(BackupDone(), eERR_OK);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("MEMFrame9999.txt")));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("MEMCtrl9999.txt")));
 }
 
 TEST_F(RecallFixture, ABackupOfAnOlderVersionIsAdjustedBeforeItIsSent)

@@ -15,6 +15,13 @@ public:
     eSysErrors BuildStartupMemory(FrameXMLData* pDoc) override;
 };
 
+// The touch-screen menu's "SYS_BackupRestoreProperty" (its property dispatch
+// calls these). "BackupFrameSettings": everything is saved, then the whole
+// system is stored as the backup memory 9999; the store's result, -9989
+// without the frame object. "BackupDone": the backup's files are deleted.
+int BackupFrameSettings();
+int BackupDone();
+
 // Installs the start-up memory in the frame's registry and the backup hooks
 // in the frame link's host; RemoveMemoryServices takes both away.
 void InstallMemoryServices();
