@@ -280,6 +280,23 @@ TEST_F(PresetFixture, AStoreWritesTheChosenSections)
     }
 }
 
+TEST_F(PresetFixture, AStoreRegisterThatStoresAgainTakesTheLiveSettingsAgain)
+{
+    auto p = Make(6, eStore);
+    p->SetFMEEnables(FME_ENABLE_RATE, 1, true);
+    auto rate = [this] {
+        pugi::xml_document frame;
+        frame.load_file(Mem("MEMFrame6.txt").c_str());
+        return std::string(frame.select_node("//FME[@Num='1']/ME/TransTime").node().child_value());
+    };
+    Live().m_MECardSettings.m_FMESettings[1].m_MESettings.SetTransTime(61);
+    ASSERT_EQ(p->ProcessData(), eERR_OK);
+    EXPECT_EQ(rate(), "61");
+    Live().m_MECardSettings.m_FMESettings[1].m_MESettings.SetTransTime(62);
+    ASSERT_EQ(p->ProcessData(), eERR_OK);
+    EXPECT_EQ(rate(), "62");
+}
+
 TEST_F(PresetFixture, AStoreWithNothingChosenWritesNothing)
 {
     auto p = Make(5, eStore);
