@@ -233,7 +233,12 @@ int Preset::setRecallMode()
     m_pCtrlMemSettings->FromXML(&ctrlDoc, true);
 
     if (!m_pEMEMSettings)
-        m_pEMEMSettings = std::make_unique<FrameSettings>();
+    {
+        // A copy of one default record: building a record looks up every
+        // video format by name, most of a recall's time otherwise.
+        static const FrameSettings s_default;
+        m_pEMEMSettings = std::make_unique<FrameSettings>(s_default);
+    }
     m_pEMEMSettings->UnSetAll();
     FrameXMLData frameDoc(m_szFrameText, &eError);
     if (eError == eERR_OK)
@@ -262,10 +267,16 @@ void Preset::SetDefaultName()
         return;
     std::string name = "Reg-" + std::to_string(m_uiPresetNumber);
     // The description of the memory already stored under this number.
-    eSysErrors eError = eERR_OK;
-    Preset stored(m_uiPresetNumber, nullptr, nullptr, eRecall, &eError, m_uiPresetNumber == kBackupMemoryNumber);
-    if (eError == eERR_OK && stored.GetCtrlMemSettings())
-        name = stored.getDescription();
+    if (Exist())
+    {
+        eSysErrors eError = eERR_OK;
+        FrameXMLData doc(m_szCtrlText, &eError);
+        if (eError == eERR_OK && doc.SelectSection(eCtrlEMEM, 0) >= 0)
+        {
+            const char* szDesc = doc.GetString(eCtrlEMEMDescriptionData, &eError);
+            name = szDesc && eError >= 0 ? szDesc : "";
+        }
+    }
     m_pCtrlMemSettings->setDescription(name);
 }
 

@@ -481,7 +481,7 @@ void Preset::AdjustFromOlderCode(FrameDataStorage* pDocument)
     UINT32 uiFile = 0;
     UINT32 uiCurrent = 0;
     if (ConvertVersionStringToNumber(fileVersion, &uiFile) != eERR_OK ||
-        ConvertVersionStringToNumber(FrameSettings().GetCodeVersion(), &uiCurrent) != eERR_OK)
+        ConvertVersionStringToNumber(FrameSettings::kCodeVersion, &uiCurrent) != eERR_OK)
         return;
     if (uiFile >= uiCurrent)
         return;
