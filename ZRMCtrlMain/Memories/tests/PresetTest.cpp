@@ -178,6 +178,11 @@ TEST_F(PresetFixture, AuxSourcesFollowTheCardsTheAllChoiceAndTheOperatorsOverrid
     p->SetAUXSrcEnables(4, true, false, true);
     EXPECT_TRUE(p->GetAUXSrcOverride(4));
     EXPECT_TRUE(p->GetAUXSrcUserMode(4));
+    // The menu's numbers outside the outputs read nothing and change nothing.
+    p->SetAUXSrcOverride(255, true);
+    p->SetAUXRateUserMode(-1, false);
+    EXPECT_FALSE(p->GetAUXSrcOverride(255));
+    EXPECT_FALSE(p->GetAUXRateUserMode(30));
     p->SetAUXSrcEnables(4, false, false, true);
     EXPECT_EQ(p->GetAUXSrcAllEnable(), Preset::ENABLE_NA) << "the last chosen output was unchosen";
 

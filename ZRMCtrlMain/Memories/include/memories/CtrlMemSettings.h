@@ -199,9 +199,12 @@ public:
     // An output whose "MemAUXSub" is absent keeps its kinds.
     int FromXML(FrameDataStorage* pDoc);
 
-    // No range check: callers pass 0 to 29.
-    eButtonNumIdxType GetSrcLastButton(int iOutput) const { return m_eSrcButton[iOutput]; }
-    UINT16 GetRate(int iOutput) const { return m_uiRate[iOutput]; }
+    // Outputs 0 to 29; another output reads BUTTON_UNKNOWN and 0.
+    eButtonNumIdxType GetSrcLastButton(int iOutput) const
+    {
+        return IsOutput(iOutput) ? m_eSrcButton[static_cast<size_t>(iOutput)] : BUTTON_UNKNOWN;
+    }
+    UINT16 GetRate(int iOutput) const { return IsOutput(iOutput) ? m_uiRate[static_cast<size_t>(iOutput)] : 0; }
 
 private:
     static bool IsOutput(int iOutput) { return iOutput >= 0 && iOutput < kMemAuxOutputs; }

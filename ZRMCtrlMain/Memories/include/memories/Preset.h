@@ -156,17 +156,18 @@ public:
     bool GetAUXRateEnablesAvailFlag(int iOutput) const;
     bool GetAUXRateEnablesEnabledFlag(int iOutput) const;
     int SetAUXRateEnables(int iOutput, bool bMode, bool bInternalCopy, bool bHandleAuxOrMixerChange);
-    // No range check: callers pass 0 to 29.
-    bool GetAUXSrcOverride(int iOutput) const { return m_bAUXSrcUserOverride[iOutput]; }
-    void SetAUXSrcOverride(int iOutput, bool bFlag) { m_bAUXSrcUserOverride[iOutput] = bFlag; }
-    bool GetAUXSrcUserMode(int iOutput) const { return m_bAUXSrcUserMode[iOutput]; }
-    void SetAUXSrcUserMode(int iOutput, bool bFlag) { m_bAUXSrcUserMode[iOutput] = bFlag; }
+    // Outputs 0 to 29; another output reads false and changes nothing (the
+    // menu's numbers reach these).
+    bool GetAUXSrcOverride(int iOutput) const { return Read(m_bAUXSrcUserOverride, iOutput); }
+    void SetAUXSrcOverride(int iOutput, bool bFlag) { Write(m_bAUXSrcUserOverride, iOutput, bFlag); }
+    bool GetAUXSrcUserMode(int iOutput) const { return Read(m_bAUXSrcUserMode, iOutput); }
+    void SetAUXSrcUserMode(int iOutput, bool bFlag) { Write(m_bAUXSrcUserMode, iOutput, bFlag); }
     tag_ePresetEnableType GetAUXSrcAllEnable() const { return m_eAUXSrcEnableType; }
     void SetAUXSrcAllEnable(tag_ePresetEnableType eType) { m_eAUXSrcEnableType = eType; }
-    bool GetAUXRateOverride(int iOutput) const { return m_bAUXRateUserOverride[iOutput]; }
-    void SetAUXRateOverride(int iOutput, bool bFlag) { m_bAUXRateUserOverride[iOutput] = bFlag; }
-    bool GetAUXRateUserMode(int iOutput) const { return m_bAUXRateUserMode[iOutput]; }
-    void SetAUXRateUserMode(int iOutput, bool bFlag) { m_bAUXRateUserMode[iOutput] = bFlag; }
+    bool GetAUXRateOverride(int iOutput) const { return Read(m_bAUXRateUserOverride, iOutput); }
+    void SetAUXRateOverride(int iOutput, bool bFlag) { Write(m_bAUXRateUserOverride, iOutput, bFlag); }
+    bool GetAUXRateUserMode(int iOutput) const { return Read(m_bAUXRateUserMode, iOutput); }
+    void SetAUXRateUserMode(int iOutput, bool bFlag) { Write(m_bAUXRateUserMode, iOutput, bFlag); }
     tag_ePresetEnableType GetAUXRateAllEnable() const { return m_eAUXRateEnableType; }
     void SetAUXRateAllEnable(tag_ePresetEnableType eType) { m_eAUXRateEnableType = eType; }
 
@@ -202,6 +203,15 @@ public:
 private:
     using Table = tag_sMemoryFunctionInfo;
     static constexpr int kAuxEntries = 31;
+    static bool Read(const std::array<bool, kAuxEntries>& flags, int iOutput)
+    {
+        return iOutput >= 0 && iOutput < kMemAuxOutputs && flags[static_cast<size_t>(iOutput)];
+    }
+    static void Write(std::array<bool, kAuxEntries>& flags, int iOutput, bool bFlag)
+    {
+        if (iOutput >= 0 && iOutput < kMemAuxOutputs)
+            flags[static_cast<size_t>(iOutput)] = bFlag;
+    }
 
     int SetAUXEnables(std::array<Table, kAuxEntries>& table, std::array<bool, kAuxEntries>& override,
                       std::array<bool, kAuxEntries>& userMode, tag_ePresetEnableType& eAllType, int iOutput,
