@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "comm/CmdParser.h"
 #include "ethernet/CEnetSocket.h"
 
 namespace
@@ -48,7 +49,7 @@ public:
             ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
             return;
         eSysErrors status = eERR_FAILED;
-        socket = std::make_unique<EnetSocket>(0x7F000001, ntohs(sa.sin_port), true, kFrameLinkReadLimit, &status);
+        socket = std::make_unique<EnetSocket>(0x7F000001, ntohs(sa.sin_port), true, CmdParser::kFrameLinkBufferSize, &status);
         if (status != eERR_OK)
             return;
         m_peer = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);

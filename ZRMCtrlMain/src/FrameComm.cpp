@@ -162,7 +162,7 @@ eSysErrors ReplyResult(std::string_view reply)
 std::unique_ptr<EnetSocket> MakeFrameLinkSocket(UINT32 uiIPAddr, UINT32 uiPort, const std::string& name)
 {
     eSysErrors status = eERR_OK;
-    auto pSocket = std::make_unique<EnetSocket>(uiIPAddr, uiPort, true, kFrameLinkReadLimit, &status);
+    auto pSocket = std::make_unique<EnetSocket>(uiIPAddr, uiPort, true, FrameComm::kParserSize, &status);
     pSocket->SetName(name.c_str());
     return pSocket;
 }

@@ -270,7 +270,7 @@ TestLinks::TestLinks()
             if ((uiAddr >> 24) != 127)
                 return std::unique_ptr<EnetSocket>(std::make_unique<UnreachableSocket>());
             eSysErrors status = eERR_OK;
-            auto pSocket = std::make_unique<EnetSocket>(uiAddr, uiPort, true, kFrameLinkReadLimit, &status,
+            auto pSocket = std::make_unique<EnetSocket>(uiAddr, uiPort, true, FrameComm::kParserSize, &status,
                                                         EnetSocketTiming{200, 1});
             pSocket->SetName(name.c_str());
             return pSocket;

@@ -1,5 +1,7 @@
 #include "ethernet/EnetUDPSrvr.h"
 
+#include <QNetworkProxy>
+
 #include <atomic>
 
 #include "platform/Log.h"
@@ -21,6 +23,9 @@ void SetRemotePanelVars(RemotePanelVarsIF* pRegistry) { g_pRemotePanelVars.store
 EnetUDPSrvr::EnetUDPSrvr(QHostAddress address, unsigned int port, int nic, int iReplyWindowMs)
     : udpTxSocket(new QUdpSocket(this)), m_uiPortNum(port), m_nic(nic), m_iReplyWindowMs(iReplyWindowMs)
 {
+    // Discovery speaks to the local network only; asking for a proxy would
+    // start the system's proxy look-up in a thread of its own.
+    udpTxSocket->setProxy(QNetworkProxy::NoProxy);
     udpTxSocket->bind(address, static_cast<quint16>(port));
     connect(udpTxSocket, &QUdpSocket::readyRead, this, &EnetUDPSrvr::processPendingDatagrams);
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "SocketTestSupport.h"
+#include "comm/CmdParser.h"
 #include "ethernet/CEnetSocket.h"
 
 namespace
@@ -89,7 +90,7 @@ TEST(EnetSocketSignals, ASignalDuringALargeSendDoesNotDropTheLink)
     EnetSocketTiming timing;
     timing.iSendStallMs = 5000;
     eSysErrors status = eERR_FAILED;
-    auto socket = std::make_unique<EnetSocket>(kLoopback, listener.port, true, kFrameLinkReadLimit, &status, timing);
+    auto socket = std::make_unique<EnetSocket>(kLoopback, listener.port, true, CmdParser::kFrameLinkBufferSize, &status, timing);
     ASSERT_EQ(status, eERR_OK);
     const int peer = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
     ASSERT_GE(peer, 0);
@@ -146,7 +147,7 @@ TEST(EnetSocketSignals, ASignalDuringAConnectDoesNotFailIt)
     std::atomic<bool> done{false};
     const auto start = std::chrono::steady_clock::now();
     std::thread connector([&] {
-        socket = std::make_unique<EnetSocket>(kLoopback, listener.port, true, kFrameLinkReadLimit, &result, timing);
+        socket = std::make_unique<EnetSocket>(kLoopback, listener.port, true, CmdParser::kFrameLinkBufferSize, &result, timing);
         done = true;
     });
     Signaller signaller(connector.native_handle(), 1ms);

@@ -15,6 +15,7 @@
 
 #include "SocketTestSupport.h"
 #include "cmd/UserInterface.h"
+#include "comm/CmdParser.h"
 #include "ethernet/CEnetSocket.h"
 #include "platform/Log.h"
 
@@ -28,7 +29,7 @@ struct Connection
 {
     explicit Connection(EnetSocketTiming timing = {})
     {
-        socket = std::make_unique<EnetSocket>(kLoopback, listener.port, true, kFrameLinkReadLimit, &status, timing);
+        socket = std::make_unique<EnetSocket>(kLoopback, listener.port, true, CmdParser::kFrameLinkBufferSize, &status, timing);
         peer = listener.Accept();
     }
     ~Connection()
@@ -87,7 +88,7 @@ TEST(EnetSocket, AFailedConnectGivesMinus6000AfterTheConnectWaitAndOpenRetries)
 
     eSysErrors status = eERR_OK;
     const Clock::time_point start = Clock::now();
-    EnetSocket socket(kLoopback, listener.port, true, kFrameLinkReadLimit, &status);
+    EnetSocket socket(kLoopback, listener.port, true, CmdParser::kFrameLinkBufferSize, &status);
     const auto waited = Clock::now() - start;
     EXPECT_EQ(status, eERR_UI_OPEN_FAILED);
     EXPECT_GE(waited, 1000ms);
@@ -127,10 +128,10 @@ TEST(EnetSocket, NobodyListeningGivesMinus6000AtOnce)
         port = gone.port;
     }
     eSysErrors status = eERR_OK;
-    EnetSocket socket(kLoopback, port, true, kFrameLinkReadLimit, &status);
+    EnetSocket socket(kLoopback, port, true, CmdParser::kFrameLinkBufferSize, &status);
     EXPECT_EQ(status, eERR_UI_OPEN_FAILED);
     EXPECT_EQ(socket.Open(), eERR_UI_OPEN_FAILED);
-    EnetSocket noPort(kLoopback, 0, true, kFrameLinkReadLimit, &status);
+    EnetSocket noPort(kLoopback, 0, true, CmdParser::kFrameLinkBufferSize, &status);
     EXPECT_EQ(status, eERR_UI_OPEN_FAILED);
 }
 
@@ -217,7 +218,7 @@ TEST(EnetSocket, LogLinesNameTheSocketOnceItHasAName)
     Listener listener;
     LogCapture log;
     eSysErrors status = eERR_FAILED;
-    EnetSocket socket(kLoopback, listener.port, true, kFrameLinkReadLimit, &status);
+    EnetSocket socket(kLoopback, listener.port, true, CmdParser::kFrameLinkBufferSize, &status);
     ASSERT_EQ(status, eERR_OK);
     const std::string handle = std::to_string(static_cast<int>(socket.GetSocketHandle()));
     EXPECT_EQ(log.Lines().back().text, "Opened socket. socket " + handle + ".");
@@ -276,7 +277,7 @@ TEST(EnetSocket, ADescriptorThatIsNoConnectionIsRefused)
     for (int fd : {datagram, -1})
     {
         eSysErrors status = eERR_OK;
-        EnetSocket socket(static_cast<unsigned>(fd), kLoopback, 1u, kConsoleReadLimit, &status);
+        EnetSocket socket(static_cast<unsigned>(fd), kLoopback, 1u, UserInterface::kSocketReadBufferSize, &status);
         EXPECT_EQ(status, eERR_FAILED);
         EXPECT_FALSE(socket.IsSocketOpen());
     }

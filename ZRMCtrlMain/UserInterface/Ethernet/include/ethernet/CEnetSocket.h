@@ -20,11 +20,6 @@
 #include "platform/Log.h"
 #include "platform/Types.h"
 
-// The limits of what a peer may have waiting in the socket's receive
-// buffer: a frame sends whole state documents, a console client lines.
-inline constexpr int kFrameLinkReadLimit = 642000;
-inline constexpr int kConsoleReadLimit = 321000;
-
 // The waits of a socket. A signal that interrupts a wait does not end it.
 struct EnetSocketTiming
 {
@@ -38,7 +33,10 @@ class EnetSocket : public EnetSocketBase
 public:
     // A client socket: connects at once; *eStatus is eERR_OK or
     // eERR_UI_OPEN_FAILED (-6000). The object stays usable either way: Open
-    // tries again. iReadbufferSize bounds the receive buffer.
+    // tries again. iReadbufferSize bounds the receive buffer, so that a peer
+    // that sends faster than it is polled cannot grow it: the frame link's
+    // parser size for a frame (whole state documents), the console's read
+    // size for a console client.
     EnetSocket(unsigned uiIPAddr, unsigned iPort, bool bAsyncTx, int iReadbufferSize, tag_eSysErrors* eStatus,
                EnetSocketTiming timing = {});
     // The socket of a connection a server accepted: takes over the
@@ -122,6 +120,6 @@ private:
     bool m_bASyncTx = true;
     bool m_bDetectClose = true;
     std::string m_name;
-    int m_iReadBufferSize = kFrameLinkReadLimit;
+    int m_iReadBufferSize = 0;
     EnetSocketTiming m_timing;
 };
