@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "ethernet/EnetUDPSrvr.h"
 #include "frameobj/FrameServices.h"
 
 // The host's files. A host path ("/CFVer.txt", "/proc/version") is read under
@@ -68,6 +69,8 @@ struct HostSettings
     QString touchControllerScript;
     // The longest wait for a program the process runs.
     int iProgramTimeoutMs = 30000;
+    // Where the main loop's UDP discovery binds and sends its request.
+    DiscoverySettings discovery;
 };
 
 // The touch-screen controller script's default place: the working folder's
