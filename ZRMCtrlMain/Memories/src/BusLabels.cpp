@@ -572,6 +572,8 @@ int TranslateXPTToString(XPTInput eXPT, char* szText, int iSize)
 {
     UINT8 uiSlot = 0;
     UINT8 uiInput = 0;
+    // The slot's card and its connector read from one state of the mirror.
+    FrameModelLock model;
     const eSysErrors eResult = TranslateXPTToSlotInput(eXPT, &uiSlot, &uiInput);
     if (eResult < 0)
         return eResult;

@@ -104,7 +104,8 @@ CFVersion ReadCFVersion(const std::string& path)
 }
 
 ControllerProcess::ControllerProcess(ControllerSetup setup)
-    : m_setup(std::move(setup)), m_files(m_setup.pFiles ? *m_setup.pFiles : m_defaultFiles),
+    : m_setup(std::move(setup)), m_defaultFiles(m_setup.settings.systemRoot),
+      m_files(m_setup.pFiles ? *m_setup.pFiles : m_defaultFiles),
       m_pBridges(std::make_unique<Bridges>())
 {
     if (!m_setup.pRunner)
@@ -204,7 +205,13 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // 19. The panel router does not exist yet: the panel manager gets none.
     DebugPrintf("---- Start Init 1f ----");
     DebugPrintf("---- Start Init 2 ----");
-    StartPanelMgr(nullptr);
+    HWPanelConfig panel;
+    panel.board.bus = m_setup.pBoardBus;
+    panel.usbTree = m_setup.pUsbTree;
+    panel.serial.hostRoot = m_setup.settings.systemRoot;
+    for (std::string& device : panel.serial.devices)
+        device = m_files.Path(device);
+    StartPanelMgr(nullptr, ProcessPanelConfig(std::move(panel)));
     // 20.
     DebugPrintf("---- Start Init 2a ----");
     DebugPrintf("Start-up: skipped: the text-command console on port %u (not built yet)",
@@ -250,6 +257,11 @@ void ControllerProcess::StartUp(int argc, char** argv)
 
 int ControllerProcess::Exec()
 {
+    // A signal taken during start-up asked to leave a loop that was not
+    // running yet: the loop ends as soon as it runs.
+    if (m_pSignals && m_pSignals->Caught())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                                  Qt::QueuedConnection);
     return QCoreApplication::exec();
 }
 

@@ -133,6 +133,15 @@ protected:
     ControllerProcessTest()
     {
         ResetProcessState();
+        // What an earlier run left in the process-wide mirror must not pass
+        // for this run's.
+        SetInitialQueryStateDone(false);
+        {
+            Frame* pFrame = StartFrameMgr();
+            auto guard = pFrame->ModelGuard();
+            pFrame->GetFrameSettings()->m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings.SetXPTInput(
+                XPTInput_SLOT1_IN0);
+        }
         model.Change([](FrameSettings& s) {
             SrcSettings& pgm = s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings;
             pgm.SetSrcType(SrcType_XPTInput);
@@ -162,6 +171,8 @@ protected:
             pGui = gui.get();
             return gui;
         };
+        setup.pBoardBus = &boards;
+        setup.pUsbTree = &usbTree;
         return setup;
     }
 
@@ -174,6 +185,8 @@ protected:
     RecordingRunner runner;
     FakeNics nics;
     RecordingGuiControl* pGui = nullptr;
+    NoBoardsBus boards;
+    NoUsbTree usbTree;
 };
 
 TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnSIGTERM)
@@ -285,9 +298,42 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     std::remove(busFile.c_str());
 }
 
+// Start-up takes a signal that arrives before the event loop runs (its
+// processEvents() drains the pipe): the loop ends as soon as it runs, with 0,
+// and shutdown runs in order.
+TEST_F(ControllerProcessTest, ASignalDuringStartUpEndsTheLoopAtOnce)
+{
+    LogCapture log;
+    ControllerSetup setup = MakeSetup();
+    setup.makeGui = [this] {
+        ::raise(SIGTERM); // the pipe listens already
+        auto gui = std::make_unique<RecordingGuiControl>();
+        pGui = gui.get();
+        return gui;
+    };
+    ControllerProcess process(std::move(setup));
+    char name[] = "zrmcontroller";
+    char* argv[] = {name, nullptr};
+    process.StartUp(1, argv);
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    safety.start(5000);
+    const auto started = std::chrono::steady_clock::now();
+    const int code = process.Exec();
+    safety.stop();
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    process.ShutDown();
+    const std::vector<std::string> texts = Texts(log);
+    ExpectInOrder(texts, {"---- Start Init 1ba ----", "Caught signal 15: shutting down",
+                          "Start-up complete: all init done", "Exiting main: tell sockets to frame to stop communicating.",
+                          "Exiting main complete."});
+}
+
 TEST_F(ControllerProcessTest, AnErrorCodeThrownByAStartUpStepEndsWithOneAndStopsWhatStarted)
 {
-    SetPanelManagerFactory([](ICtrlMainInterface*) -> std::unique_ptr<PanelManager> {
+    SetPanelManagerFactory([](ICtrlMainInterface*) -> std::unique_ptr<HWPanel> {
         throw eERR_HARDWARE_FAILURE_START;
     });
     LogCapture log;
@@ -380,19 +426,26 @@ TEST(FrameController, ForwardsTheMenusTriplesUnchangedOrRefusesWithOneLine)
                   "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - Debug Only End"}));
 }
 
+// The process's one panel manager: the real one, over a bus without boards,
+// reached by the controller core through GetHWPanel (its hardware face),
+// GetPanelMgr (its lamps) and the frame's registry.
 TEST(PanelStartup, ASecondStartIsRefusedAndStopRemovesTheManager)
 {
     LogCapture log;
-    StartPanelMgr(nullptr);
-    PanelHardwareIF* pFirst = GetHWPanel();
+    StartPanelMgr(nullptr, ProcessPanelConfig(NoBoardsPanelConfig()));
+    HWPanel* pFirst = GetHWPanel();
     ASSERT_NE(pFirst, nullptr);
-    EXPECT_EQ(static_cast<PanelHardwareIF*>(static_cast<NoBoardPanelManager*>(GetPanelMgr())), pFirst);
-    StartPanelMgr(nullptr);
+    EXPECT_EQ(GetPanelMgr(), static_cast<PanelLampsIF*>(pFirst));
+    EXPECT_EQ(GetFrameServices().GetHWPanel(), static_cast<HWPanelIF*>(pFirst));
+    PanelHardwareIF* pHardware = GetHWPanel();
+    EXPECT_EQ(pHardware->GetConnectTimeout(), 0);
+    StartPanelMgr(nullptr, ProcessPanelConfig(NoBoardsPanelConfig()));
     EXPECT_EQ(GetHWPanel(), pFirst);
     EXPECT_NE(log.All().find("StartPanelMgr() was called twice."), std::string::npos);
     StopPanelMgr();
     EXPECT_EQ(GetHWPanel(), nullptr);
     EXPECT_EQ(GetPanelMgr(), nullptr);
+    EXPECT_EQ(GetFrameServices().GetHWPanel(), nullptr);
 }
 
 // --- the program ------------------------------------------------------------------------------

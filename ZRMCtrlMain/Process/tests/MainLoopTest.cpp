@@ -385,7 +385,7 @@ TEST_F(MainLoopTest, WithoutAPanelManagerTheLoopEnds)
 {
     AimLinksAt(kUnreachable, 9876, 9877, 9880);
     auto loop = MakeLoop();
-    SetHWPanel(nullptr);
+    DeleteHWPanel();
     EXPECT_FALSE(loop->RunPass());
     SetHWPanel(&panel);
 }

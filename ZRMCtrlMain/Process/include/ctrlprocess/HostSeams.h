@@ -55,6 +55,10 @@ public:
 // that tests replace.
 struct HostSettings
 {
+    // The root under which the host's own paths ("/proc", "/etc", "/dev",
+    // "/sys") are read: empty for the machine's; a test's or a
+    // demonstration's folder of its own.
+    std::string systemRoot;
     // Two lines of version text.
     std::string versionFile = "/CFVer.txt";
     // The kernel's version; its first line tells the system's generation.
