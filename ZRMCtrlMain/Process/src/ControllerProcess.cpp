@@ -177,6 +177,13 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // 13.
     DebugPrintf("---- Start Init 1b ----");
     SystemVars* pVars = GetSystemVars();
+    // The frame's ports of this run, where the host settings name them.
+    if (m_setup.settings.uiFramePort)
+        pVars->SetFramePort(m_setup.settings.uiFramePort);
+    if (m_setup.settings.uiFrameAsyncPort)
+        pVars->SetFrameAsyncPort(m_setup.settings.uiFrameAsyncPort);
+    if (m_setup.settings.uiFrameFastPort)
+        SetFrameFastPort(m_setup.settings.uiFrameFastPort);
     // 14. There is no window, so no last-window signal to connect.
     DebugPrintf("---- Start Init 1ba ----");
     m_pGui = m_setup.makeGui ? std::make_unique<TouchScreenGUI>(m_setup.makeGui())

@@ -451,9 +451,9 @@ TEST(PanelStartup, ASecondStartIsRefusedAndStopRemovesTheManager)
 // --- the program ------------------------------------------------------------------------------
 
 // The controller program in a data folder of its own, against a loopback
-// frame on an address of this test run's own (the fast link's port is
-// fixed at 9880), stopped by a signal: it ends with 0 after the whole
-// shutdown.
+// frame on an address and ports of this test run's own (the ports and the
+// host's root given in its environment), stopped by a signal: it ends with 0
+// after the whole shutdown.
 TEST(ControllerProgram, MirrorsTheLoopbackFrameAndEndsCleanlyOnASignal)
 {
     const pid_t pid = ::getpid();
@@ -462,21 +462,30 @@ TEST(ControllerProgram, MirrorsTheLoopbackFrameAndEndsCleanlyOnASignal)
     for (int sig : {SIGTERM, SIGINT})
     {
         LoopbackFrameModel model;
-        LoopbackFrame frame(addr.c_str(), 0, 0, 9880);
+        LoopbackFrame frame(addr.c_str());
         frame.UseModel(&model);
         TempFolder data;
+        TempFolder host;
         {
-            // The data folder's system variables name the frame.
+            std::ofstream version(host.Path() / "CFVer.txt");
+            version << "Host\r\nof the test\r\n";
+        }
+        {
+            // The data folder's system variables name the frame's address.
             const std::string previous = GetRawFilePath();
             SetFilePath(data.Str());
             SystemVars vars;
             vars.SetFrameIPAddr(frame.Addr());
-            vars.SetFramePort(frame.Port(LoopbackFrame::kMain));
-            vars.SetFrameAsyncPort(frame.Port(LoopbackFrame::kAsync));
             EXPECT_EQ(vars.Save(), 0);
             SetFilePath(previous);
         }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZRM_SYSTEM_ROOT", QString::fromStdString(host.Str()));
+        environment.insert("ZRM_FRAME_PORT", QString::number(frame.Port(LoopbackFrame::kMain)));
+        environment.insert("ZRM_FRAME_ASYNC_PORT", QString::number(frame.Port(LoopbackFrame::kAsync)));
+        environment.insert("ZRM_FRAME_FAST_PORT", QString::number(frame.Port(LoopbackFrame::kFast)));
         QProcess program;
+        program.setProcessEnvironment(environment);
         program.setWorkingDirectory(QString::fromStdString(data.Str()));
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(ZRM_CONTROLLER_PROGRAM), {});
@@ -496,6 +505,8 @@ TEST(ControllerProgram, MirrorsTheLoopbackFrameAndEndsCleanlyOnASignal)
         EXPECT_EQ(program.exitCode(), 0) << out;
         EXPECT_NE(out.find("Caught signal " + std::to_string(sig) + ": shutting down"), std::string::npos) << out;
         EXPECT_NE(out.find("Frame " + addr + " connected"), std::string::npos) << out;
+        EXPECT_NE(out.find("CF version: Host  of the test"), std::string::npos) << out;
+        EXPECT_GE(frame.Accepted(LoopbackFrame::kFast), 1) << "the fast link on the port given";
         const size_t complete = out.rfind("Exiting main complete.");
         ASSERT_NE(complete, std::string::npos) << out;
         EXPECT_EQ(out.find("Exiting", complete + 1), std::string::npos);

@@ -72,7 +72,18 @@ struct HostSettings
     QString touchControllerScript;
     // The longest wait for a program the process runs.
     int iProgramTimeoutMs = 30000;
+    // The frame's three ports for this run; 0: the main and asynchronous
+    // ports the system variables name, the fast link's 9880.
+    unsigned uiFramePort = 0;
+    unsigned uiFrameAsyncPort = 0;
+    unsigned uiFrameFastPort = 0;
 };
+
+// The program's host settings from its environment, over base:
+// ZRM_SYSTEM_ROOT (the root of the host's own paths), ZRM_FRAME_PORT,
+// ZRM_FRAME_ASYNC_PORT and ZRM_FRAME_FAST_PORT (1 to 65535). A value that is
+// not a port is reported on the error log and left out.
+HostSettings HostSettingsFromEnvironment(HostSettings base = {});
 
 // The touch-screen controller script's default place: the working folder's
 // "../Tsharc304c/boot.tsharc", made absolute once.
