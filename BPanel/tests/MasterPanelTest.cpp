@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <thread>
 #include <unistd.h>
 
@@ -349,15 +348,19 @@ TEST_F(ListFixture, FlashProgressIsDeliveredWithoutTheListsMutex)
 
     std::atomic<int> progressEvents{0};
     std::atomic<int> listBlocked{0};
+    std::vector<std::thread> askers; // joined once the upgrade is over
     events.SetHook([&](PanelEvent_t* e) {
         if (e->t != FLASH_PROGRAM_EVENT)
             return;
         ++progressEvents;
         // Another thread asks the list while the event is delivered.
-        auto other = std::async(std::launch::async, [&] { return list.BoardIDs().size(); });
-        if (other.wait_for(2s) != std::future_status::ready)
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        askers.emplace_back([&list, answered] {
+            list.BoardIDs();
+            *answered = true;
+        });
+        if (!Eventually([&] { return answered->load(); }, 1s))
             ++listBlocked;
-        other.wait();
     });
     const fs::path dir = fs::temp_directory_path() / ("fpga" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -367,6 +370,8 @@ TEST_F(ListFixture, FlashProgressIsDeliveredWithoutTheListsMutex)
         out << std::string(600, 'x');
     }
     EXPECT_TRUE(list.DeviceUpgradeFPGA(id, file.c_str(), true));
+    for (std::thread& asker : askers)
+        asker.join();
     EXPECT_GE(progressEvents.load(), 2);
     EXPECT_EQ(listBlocked.load(), 0);
     events.SetHook({});

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <mutex>
 #include <cstdio>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -115,8 +116,7 @@ TEST(FrameRace, DocumentsAndConsoleCommandsShareTheModel)
     g_pFrame = nullptr;
 }
 
-// An observer that keeps the last value it heard, taking a little time over
-// each event as a real one does.
+// An observer that keeps the last value it heard, taking its time over some.
 class LastOrder : public FrameObserverInterface
 {
 public:
@@ -124,7 +124,10 @@ public:
     {
         if (eEvent != ME_ORDER_TYPE || !szText)
             return eERR_OK;
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        // One value keeps it longer than the other, as a real observer's
+        // work depends on what changed.
+        if (std::string(szText) == "0")
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
         std::lock_guard lock(m_lock);
         m_last = szText;
         return eERR_OK;
@@ -162,15 +165,20 @@ TEST(FrameRace, TheLastEventEveryObserverHearsIsTheMirrorsValue)
         pRoot->ProcessXML(nullptr, doc, resp, frame.get(), frame.get(), nullptr, nullptr, frame.get());
     };
     int wrong = 0;
-    for (int trial = 0; trial < 40; ++trial)
+    for (int trial = 0; trial < 100; ++trial)
     {
+        apply(1);
+        // One thread changes the value while the other's change is still
+        // being heard, at a different moment in each trial.
+        std::latch start(2);
         std::thread one([&] {
-            for (int i = 0; i < 10; ++i)
-                apply(0);
+            start.arrive_and_wait();
+            apply(0);
         });
         std::thread other([&] {
-            for (int i = 0; i < 10; ++i)
-                apply(1);
+            start.arrive_and_wait();
+            std::this_thread::sleep_for(std::chrono::microseconds(50 * (trial % 12)));
+            apply(1);
         });
         one.join();
         other.join();
