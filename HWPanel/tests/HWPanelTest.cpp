@@ -372,7 +372,7 @@ TEST_F(ManagerFixture, BacklightIsStoredWithoutAnLcdBoard)
     EXPECT_EQ(panel->TurnOffTouchScreenBacklight(), eERR_OK);
 }
 
-TEST_F(ManagerFixture, MenuReportHasThirteenValuesAndTheFlagsAsText)
+TEST_F(ManagerFixture, MenuReportHasThirteenValuesTheNumbersAsIntegersAndTheFlagsAsText)
 {
     store->SetBtnLEDBrightness(3);
     store->SetPanelBtnBrightness(8);
