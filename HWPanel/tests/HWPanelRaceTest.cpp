@@ -78,7 +78,8 @@ TEST_F(ManagerFixture, ConnectsAndDisconnectsOnTheMonitorWhileOtherThreadsRead)
     for (std::thread& t : readers)
         t.join();
     EXPECT_GT(reads.load(), 0);
-    EXPECT_EQ(LcdNotices().size(), 12u);
+    // The LCD board's last notice follows its unregistering.
+    EXPECT_TRUE(Eventually([&] { return LcdNotices().size() == 12u; })) << LcdNotices().size();
 }
 
 // The manager goes while its boards still deliver key presses and boards
