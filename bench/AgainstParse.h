@@ -28,10 +28,11 @@ template <class F>
 } // namespace bench
 
 // Times one road against a baseline, alternately in the same loop, and sets
-// the counters "<name>_ns", "pugixml_ns" and "ratio" (the road's time over
-// the baseline's).
+// the counters "<name>_ns", "<baselineName>_ns" and "ratio" (the road's time
+// over the baseline's).
 template <class Road, class Base>
-void TimeAgainst(benchmark::State& state, const char* name, Road&& road, Base&& baseline)
+void TimeAgainst(benchmark::State& state, const char* name, Road&& road, Base&& baseline,
+                 const char* baselineName = "pugixml")
 {
     double roadSeconds = 0;
     double pugiSeconds = 0;
@@ -47,7 +48,7 @@ void TimeAgainst(benchmark::State& state, const char* name, Road&& road, Base&& 
     }
     const double n = static_cast<double>(state.iterations());
     state.counters[std::string(name) + "_ns"] = benchmark::Counter(roadSeconds * 1e9 / n);
-    state.counters["pugixml_ns"] = benchmark::Counter(pugiSeconds * 1e9 / n);
+    state.counters[std::string(baselineName) + "_ns"] = benchmark::Counter(pugiSeconds * 1e9 / n);
     state.counters["ratio"] = benchmark::Counter(pugiSeconds > 0 ? roadSeconds / pugiSeconds : 0);
 }
 

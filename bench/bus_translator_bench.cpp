@@ -18,32 +18,13 @@
 #include "AgainstParse.h"
 #include "NonVolatileStorage/NVMgr.h"
 #include "QuietLog.h"
+#include "TemporaryFolder.h"
 #include "Summary.h"
 #include "memories/BusTranslator.h"
 
 namespace
 {
-// A store folder of this run, removed at exit (its name kept where nothing
-// is destroyed before the exit handler runs).
-char g_folder[4096];
-
-const char* Folder()
-{
-    static const bool bReady = [] {
-        std::string templ = (std::filesystem::temp_directory_path() / "busbenchXXXXXX").string();
-        if (templ.size() >= sizeof(g_folder) || !::mkdtemp(templ.data()))
-            std::abort();
-        std::strcpy(g_folder, templ.c_str());
-        SetFilePath(templ);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(g_folder, ec);
-        });
-        return true;
-    }();
-    (void)bReady;
-    return g_folder;
-}
+const char* Folder() { return bench::TemporaryStoreFolder("busbench"); }
 
 // The translator of the run, its file written once.
 BusTranslator& Translator()

@@ -173,6 +173,10 @@ qt_free=(frame/shared ZRMFrameMain Common Platform/include Platform/src Platform
 report "Qt included below the controller process" "$(includes_in 'Q[A-Za-z]+(>|")|QtCore|QtNetwork' "${qt_free[@]}")"
 report "the frame objects include the controller" "$(includes_in 'ctrlmain/|ctrlprocess/' ZRMFrameMain)"
 report "the frame link includes the controller process" "$(includes_in 'ctrlprocess/' ZRMCtrlMain/src ZRMCtrlMain/include ZRMCtrlMain/tests)"
+# The network transports (ZRMCtrlMain/UserInterface/Ethernet) sit below the
+# frame link, which sends every byte through them.
+report "the network transports include the frame link or a layer above it" \
+  "$(includes_in 'frameobj/|ctrlmain/|ctrlprocess/|memories/|hwpanel/' ZRMCtrlMain/UserInterface/Ethernet)"
 report "the settings stores include a layer above them" "$(includes_in 'frameobj/|ctrlmain/|ctrlprocess/' Common)"
 report "the loopback frame includes the controller" "$(includes_in 'frameobj/|ctrlmain/|ctrlprocess/' tools/loopback_frame)"
 report "the product includes the loopback frame" \
@@ -183,6 +187,7 @@ report "the product includes the loopback frame" \
 # below it.
 library_rows=(
   "memories: Platform frame Common ZRMFrameMain ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests"
+  "ethernet: Platform frame Common ZRMFrameMain BPanel HWPanel"
 )
 for row in "${library_rows[@]}"; do
   prefix=${row%%:*}

@@ -159,6 +159,14 @@ eSysErrors ReplyResult(std::string_view reply)
 
 // --- construction -------------------------------------------------------------------------
 
+std::unique_ptr<EnetSocket> MakeFrameLinkSocket(UINT32 uiIPAddr, UINT32 uiPort, const std::string& name)
+{
+    eSysErrors status = eERR_OK;
+    auto pSocket = std::make_unique<EnetSocket>(uiIPAddr, uiPort, true, FrameComm::kParserSize, &status);
+    pSocket->SetName(name.c_str());
+    return pSocket;
+}
+
 FrameComm::FrameComm(bool bQueryOnConnect, const char* name, eFrameLinkRole eRole)
     : m_bQueryOnConnect(bQueryOnConnect), m_MutexXML("FrameComm XML mutex"),
       m_MutexXMLInternal("FrameComm XML Internal mutex"), m_ExchangeMutex("FrameComm Exchange mutex"),
@@ -244,7 +252,7 @@ eSysErrors FrameComm::OpenSocket(bool bForce)
         GenericMutexLock lock(m_SocketMutex);
         if (m_pSocket)
         {
-            if (!m_pSocket->IsOpen() || bForce)
+            if (!m_pSocket->IsSocketOpen() || bForce)
             {
                 if (bForce)
                     m_pSocket->Close();
@@ -257,10 +265,11 @@ eSysErrors FrameComm::OpenSocket(bool bForce)
         }
         else
         {
+            // The socket connects as it is made.
             m_pSocket = m_socketFactory
                             ? m_socketFactory(m_uiFrameIPAddr.load(), m_uiFramePort.load(), m_name)
-                            : MakeTcpFrameLinkSocket(m_uiFrameIPAddr.load(), m_uiFramePort.load(), m_name);
-            result = m_pSocket ? m_pSocket->Open() : eERR_UI_OPEN_FAILED;
+                            : MakeFrameLinkSocket(m_uiFrameIPAddr.load(), m_uiFramePort.load(), m_name);
+            result = m_pSocket && m_pSocket->IsSocketOpen() ? eERR_OK : eERR_UI_OPEN_FAILED;
             if (result >= 0)
                 NoteNewConnection();
         }
@@ -293,6 +302,7 @@ void FrameComm::RestoreBackupOnce()
     if (!host)
         return;
     bool bTally = false;
+    bool bRetry = false;
     if (!m_bRestoreCalledOnce && IsSocketOpen())
     {
         switch (host->OpenBackupMemory())
@@ -302,9 +312,18 @@ void FrameComm::RestoreBackupOnce()
             bTally = true;
             break;
         case eBackupMemory::Present:
+            // A recall that failed (the link dropped while the memory was
+            // sent) keeps the backup, whole, for the next connection.
+            if (host->RecallBackupMemory() < 0)
+            {
+                ErrorPrintf("FrameComm: backup restore failed; backup kept");
+                bRetry = true;
+                bTally = true;
+                m_bRestoreSuccess = false;
+                break;
+            }
             // The backup is removed only once the restored state is safely
             // stored: a failed save keeps it for the next start.
-            host->RecallBackupMemory();
             if (host->DoSysSaveAll() >= 0)
                 host->DeleteBackupMemory();
             else
@@ -317,7 +336,7 @@ void FrameComm::RestoreBackupOnce()
             break;
         }
         host->ReleaseBackupMemory();
-        m_bRestoreCalledOnce = true;
+        m_bRestoreCalledOnce = !bRetry;
     }
     else
     {
@@ -414,7 +433,7 @@ bool FrameComm::IsSocketOpen()
     if (IsStopped())
         return false;
     GenericMutexLock lock(m_SocketMutex);
-    return m_pSocket && m_pSocket->IsOpen();
+    return m_pSocket && m_pSocket->IsSocketOpen();
 }
 
 eSysErrors FrameComm::TxData(const char* sBuffString, UINT32 iBuffSize)
@@ -433,7 +452,7 @@ eSysErrors FrameComm::TxData(const char* sBuffString, UINT32 iBuffSize)
             return eERR_OK;
         }
         uiConnection = m_uiConnection.load();
-        result = m_pSocket->Write(sBuffString, iBuffSize);
+        result = m_pSocket->TxData(sBuffString, iBuffSize);
     }
     if (result < 0)
         CloseConnection(uiConnection);
@@ -457,7 +476,7 @@ eSysErrors FrameComm::ReadConnection(UINT32 uiConnection, char* pBuffer, UINT32 
             return eERR_UI_DETECT_DISCONNECT;
         if (!IsSocketOpen())
             return eERR_UI_OPEN_FAILED;
-        result = m_pSocket->Read(pBuffer, uiSize, piCount);
+        result = m_pSocket->RxData(pBuffer, uiSize, piCount);
     }
     if (result < 0)
         CloseConnection(uiConnection);
@@ -537,7 +556,7 @@ eSysErrors FrameComm::TxDataGetResponse(const char* sBuffString, UINT32 iBuffSiz
         {
             GenericMutexLock lock(m_SocketMutex);
             uiConnection = m_uiConnection.load();
-            result = m_pSocket ? m_pSocket->Write(sBuffString, iBuffSize) : eERR_FAILED;
+            result = m_pSocket ? m_pSocket->TxData(sBuffString, iBuffSize) : eERR_FAILED;
         }
         if (result < 0 || !IsSocketOpen())
         {

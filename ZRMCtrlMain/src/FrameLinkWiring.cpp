@@ -1,9 +1,11 @@
 #include "ctrlmain/FrameLinkWiring.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include "ctrlmain/BackupMemoryHooks.h"
 #include "ctrlmain/FrameLinkHost.h"
 #include "ctrlmain/MirrorFrameModel.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -15,8 +17,9 @@
 namespace
 {
 
-// The links' host over the frame object. There is no memory manager yet: no
-// backup memory is found, and the periodic service runs without one.
+// The links' host over the frame object. The backup memory is the memories'
+// (none is found until they install their hooks); there is no memory manager
+// yet, so the periodic service runs without one.
 class FrameHost : public FrameLinkHost
 {
 public:
@@ -41,10 +44,26 @@ public:
     {
         return m_frame.GetFrameStatus()->m_StillStoreMgrStatus.GetLoadAllInProgress();
     }
-    eBackupMemory OpenBackupMemory() override { return eBackupMemory::Absent; }
-    eSysErrors RecallBackupMemory() override { return eERR_NOT_APPLICABLE; }
-    eSysErrors DeleteBackupMemory() override { return eERR_NOT_APPLICABLE; }
-    void ReleaseBackupMemory() override {}
+    eBackupMemory OpenBackupMemory() override
+    {
+        BackupMemoryHooks* pHooks = GetBackupMemoryHooks();
+        return pHooks ? pHooks->OpenBackupMemory() : eBackupMemory::Absent;
+    }
+    eSysErrors RecallBackupMemory() override
+    {
+        BackupMemoryHooks* pHooks = GetBackupMemoryHooks();
+        return pHooks ? pHooks->RecallBackupMemory() : eERR_NOT_APPLICABLE;
+    }
+    eSysErrors DeleteBackupMemory() override
+    {
+        BackupMemoryHooks* pHooks = GetBackupMemoryHooks();
+        return pHooks ? pHooks->DeleteBackupMemory() : eERR_NOT_APPLICABLE;
+    }
+    void ReleaseBackupMemory() override
+    {
+        if (BackupMemoryHooks* pHooks = GetBackupMemoryHooks())
+            pHooks->ReleaseBackupMemory();
+    }
     eSysErrors DoSysSaveAll() override { return m_frame.DoSysSaveAll(); }
     // The link asks for it when it opens without restoring a backup: every
     // pin is driven again, changed or not.
@@ -88,7 +107,19 @@ void Unwire()
     g_wiring = Wiring{};
 }
 
+std::atomic<BackupMemoryHooks*> g_pBackupHooks{nullptr};
+
 } // namespace
+
+BackupMemoryHooks* GetBackupMemoryHooks()
+{
+    return g_pBackupHooks.load();
+}
+
+BackupMemoryHooks* SetBackupMemoryHooks(BackupMemoryHooks* pHooks)
+{
+    return g_pBackupHooks.exchange(pHooks);
+}
 
 eSysErrors ConnectFrameLinks(Frame* pFrame)
 {

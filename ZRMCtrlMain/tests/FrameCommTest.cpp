@@ -619,6 +619,27 @@ TEST(FrameLinkOpen, BackupRestoreRunsOnceAndDeletesOnlyAfterASuccessfulSave)
     EXPECT_FALSE(failed.link.GetRestoreCalledOnce());
 }
 
+// A restore that fails (the link dropped while the memory was sent) keeps the
+// backup's files, and the next connection restores it.
+TEST(FrameLinkOpen, AFailedBackupRestoreKeepsTheBackupForTheNextConnection)
+{
+    RecordingHost host;
+    host.backup = eBackupMemory::Present;
+    host.recallResult = eERR_TIMEOUT;
+    FakeLink f(eFrameLinkRole::Main);
+    EXPECT_EQ(host.Calls(),
+              (std::vector<std::string>{"open 127.0.0.1", "query", "backup open", "backup recall", "backup release",
+                                        "tally"}));
+    EXPECT_FALSE(f.link.GetRestoreCalledOnce());
+    f.link.CloseSocket();
+    host.Clear();
+    host.recallResult = eERR_OK;
+    EXPECT_EQ(f.link.OpenSocket(false), eERR_OK);
+    EXPECT_EQ(host.Calls(), (std::vector<std::string>{"open 127.0.0.1", "query", "backup open", "backup recall",
+                                                      "save all", "backup delete", "backup release"}));
+    EXPECT_TRUE(f.link.GetRestoreCalledOnce());
+}
+
 TEST(FrameLinkStop, StopSwitchRefusesEverythingAndLogsOnce)
 {
     LogCapture log;

@@ -12,7 +12,7 @@
 #include "comm/FrameXMLHandler.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkHost.h"
-#include "ctrlmain/FrameLinkSocket.h"
+#include "ethernet/CEnetSocket.h"
 #include "xml/FrameXMLData.h"
 
 // Keeps the text of every document applied to the mirror.
@@ -77,7 +77,7 @@ public:
     eSysErrors RecallBackupMemory() override
     {
         Record("backup recall");
-        return eERR_OK;
+        return recallResult;
     }
     eSysErrors DeleteBackupMemory() override
     {
@@ -109,6 +109,7 @@ public:
     eSysErrors queryResult = eERR_OK;
     eBackupMemory backup = eBackupMemory::Absent;
     eSysErrors saveResult = eERR_OK;
+    eSysErrors recallResult = eERR_OK;
     std::atomic<bool> tessaroSetup{false};
 
 private:
@@ -140,10 +141,14 @@ struct FakeWire
     bool closeOnRead = false;         // the read finds the peer gone
 };
 
-class FakeLinkSocket : public FrameLinkSocket
+// An in-memory socket: it "connects" as it is made, as the real one does.
+class FakeLinkSocket : public EnetSocket
 {
 public:
-    explicit FakeLinkSocket(std::shared_ptr<FakeWire> wire) : m_wire(std::move(wire)) {}
+    explicit FakeLinkSocket(std::shared_ptr<FakeWire> wire) : EnetSocket(Unconnected{}, 0, 0), m_wire(std::move(wire))
+    {
+        Open();
+    }
     eSysErrors Open() override
     {
         std::lock_guard<std::mutex> lock(m_wire->lock);
@@ -153,7 +158,7 @@ public:
         m_wire->open = true;
         return eERR_OK;
     }
-    bool IsOpen() const override
+    bool IsSocketOpen() override
     {
         std::lock_guard<std::mutex> lock(m_wire->lock);
         return m_wire->open;
@@ -164,15 +169,16 @@ public:
         m_wire->open = false;
         return eERR_OK;
     }
-    eSysErrors Write(const char* p, size_t n) override
+    eSysErrors TxData(const void* p, UINT32 n) override
     {
         std::lock_guard<std::mutex> lock(m_wire->lock);
-        m_wire->writes.emplace_back(p, n);
+        m_wire->writes.emplace_back(static_cast<const char*>(p), n);
         if (m_wire->closeOnWrite)
             m_wire->open = false;
         return m_wire->writeResult;
     }
-    eSysErrors Read(char* p, size_t max, int* count) override
+    eSysErrors TxData(const std::string& s) override { return TxData(s.data(), static_cast<UINT32>(s.size())); }
+    eSysErrors RxData(char* p, UINT32 max, INT32* count) override
     {
         std::lock_guard<std::mutex> lock(m_wire->lock);
         *count = 0;
@@ -185,7 +191,7 @@ public:
         if (m_wire->reads.empty())
             return eERR_OK;
         std::string& front = m_wire->reads.front();
-        const size_t n = std::min(max, front.size());
+        const size_t n = std::min<size_t>(max, front.size());
         std::copy(front.data(), front.data() + n, p);
         *count = static_cast<int>(n);
         if (n == front.size())

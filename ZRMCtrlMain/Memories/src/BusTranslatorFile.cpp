@@ -355,9 +355,12 @@ int BusTranslator::CopyData(const BusTranslator* pSrc, bool bEmitUpdate)
                         pSrc->GetInputInfo(b, &theirs, bIsLeft);
                         GetInputInfo(b, &ours, bIsLeft);
                     }
+                    // The card a button was chosen on counts too: a stale
+                    // card type would survive the recall.
                     const bool bSameLabel =
                         std::strncmp(theirs.szLabel, ours.szLabel, sizeof(theirs.szLabel)) == 0;
-                    if (theirs == ours && bSameLabel)
+                    const bool bSameCard = theirs.sFrameInputInfo.eModuleType == ours.sFrameInputInfo.eModuleType;
+                    if (theirs == ours && bSameLabel && bSameCard)
                         continue;
                     if (bKeyFill)
                         SetLinearKeyFillInputInfo(b, theirs, bEmitUpdate, bIsLeft);

@@ -460,4 +460,23 @@ TEST_F(BusFixture, ASnapshotsMapsCopyButtonsUpTo20)
     EXPECT_NE(std::find(notices.begin(), notices.end(), "BusNameType=19 BusName=Cam"), notices.end());
     EXPECT_EQ(notices.back(), "BusAuxOutClearIndex#0(AUXOutput=1 Slot=8 SlotModuleType=0 Output=0)");
 }
+
+TEST_F(BusFixture, ASnapshotButtonThatDiffersOnlyInItsCardIsCopied)
+{
+    auto live = Make();
+    // The same crosspoint and label, chosen on a universal input card live
+    // and on a native input card in the memory.
+    live->SetInputInfo(5, Crosspoint(static_cast<XPTInput>(43), Universal_Input_Module, "CAM"), false);
+    auto snap = Snapshot(ButtonRecord("BusButton", 5, 43, "CAM") + "<KCutSrc Num=\"0\">\n</KCutSrc>\n");
+    CtrlBusElement before;
+    live->GetInputInfo(5, &before);
+    ASSERT_STREQ(before.szLabel, "CAM");
+    Notices();
+    EXPECT_EQ(live->CopyData(snap.get(), true), eERR_OK);
+    CtrlBusElement e;
+    live->GetInputInfo(5, &e);
+    EXPECT_EQ(e.sFrameInputInfo.eModuleType, Native_Input_Module);
+    const Strings notices = Notices();
+    EXPECT_NE(std::find(notices.begin(), notices.end(), "BusXPTInIndex=5"), notices.end());
+}
 } // namespace

@@ -23,6 +23,7 @@
 #include "frameobj/Frame.h"
 #include "frameobj/FrameServices.h"
 #include "memories/BusTranslatorServices.h"
+#include "memories/MemoryStartup.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
 #include "touchscreen/GuiValueForwarder.h"
@@ -52,6 +53,7 @@ struct ControllerProcess::Bridges
     bool bLinksTied = false;
     bool bFileSyncInstalled = false;
     bool bBusTranslatorInstalled = false;
+    bool bMemoriesInstalled = false;
 };
 
 void ReadLineFromFile(std::ifstream& in, std::string& line)
@@ -159,6 +161,10 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // save of everything reach it.
     StartBusTranslator();
     m_pBridges->bBusTranslatorInstalled = true;
+    // The save of everything writes the start-up memory; the frame link
+    // restores the backup memory once.
+    InstallMemoryServices();
+    m_pBridges->bMemoriesInstalled = true;
     Skipped("loading the tally manager");
     Skipped("loading the user-defined aux lists");
 
@@ -327,6 +333,8 @@ void ControllerProcess::ShutDown()
     if (m_pBridges->bFileSyncInstalled && GetFrameServices().GetFileSync() == &m_files)
         GetFrameServices().SetFileSync(nullptr);
     RemoveFrameStoreEntries();
+    if (m_pBridges->bMemoriesInstalled)
+        RemoveMemoryServices();
     if (m_pBridges->bBusTranslatorInstalled)
         InstallBusTranslatorServices(nullptr);
     if (m_pBridges->bLinksTied)

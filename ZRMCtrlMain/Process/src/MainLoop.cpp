@@ -10,6 +10,7 @@
 #include "ctrlmain/PanelManager.h"
 #include "hwpanel/HWPanel.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "ethernet/EnetUDPSrvr.h"
 #include "frameobj/Frame.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
@@ -17,8 +18,7 @@
 namespace
 {
 
-// Discovery: the probe's local port, the frame's UDP port and the wait for
-// the replies.
+// Discovery: the wait for the replies.
 constexpr unsigned kProbeWaitMs = 3000;
 constexpr unsigned kConnectedPassMs = 10;
 constexpr unsigned kDisconnectedPassMs = 200;
@@ -245,16 +245,16 @@ void MainLoop::ServeDiscovery()
         return;
     // The remote-panel store is not built yet: the remote-panel request has
     // no discovery mode to switch.
-    if (const UINT32 uiLocal = Interface0Address())
+    if (const UINT32 uiLocal = DiscoveryBindAddress())
     {
-        // Both sockets use local port 50000.
+        // Both sockets use the same local port.
         m_pUDPTest.reset();
-        std::unique_ptr<DiscoverySocket> pSocket = GetDiscoverySocketFactory()(uiLocal);
-        pSocket->SendRequest();
+        std::unique_ptr<EnetUDPSrvr> pSocket = MakeDiscovery(uiLocal);
+        SendDiscoveryRequest(*pSocket);
         if (!CSystemUtil::RunningDebianSqueeze())
             QCoreApplication::processEvents();
         m_clock.Sleep(kProbeWaitMs, m_done);
-        pSocket->ProcessPendingDatagrams();
+        pSocket->processPendingDatagrams();
         pSocket.reset();
         if (!CSystemUtil::RunningDebianSqueeze())
             QCoreApplication::processEvents();
@@ -264,6 +264,24 @@ void MainLoop::ServeDiscovery()
         if (IGuiControlInterface* pGui = GetGUIControl())
             pGui->FrameValueChanged(QStringLiteral("Done"), QStringLiteral("Discover"), QString());
     }
+}
+
+UINT32 MainLoop::DiscoveryBindAddress() const
+{
+    const QHostAddress& bind = m_setup.settings.discovery.bindAddress;
+    return bind.isNull() ? Interface0Address() : bind.toIPv4Address();
+}
+
+std::unique_ptr<EnetUDPSrvr> MainLoop::MakeDiscovery(UINT32 uiLocal) const
+{
+    const DiscoverySettings& d = m_setup.settings.discovery;
+    return std::make_unique<EnetUDPSrvr>(QHostAddress(uiLocal), d.uiLocalPort, 0, d.iReplyWindowMs);
+}
+
+void MainLoop::SendDiscoveryRequest(EnetUDPSrvr& socket) const
+{
+    const DiscoverySettings& d = m_setup.settings.discovery;
+    socket.TxData("?", 1, d.requestAddress, d.uiRequestPort);
 }
 
 void MainLoop::OpenAtNewAddress(UINT32 uiAddr)
@@ -323,16 +341,20 @@ void MainLoop::Reconnect()
         LinkChangeLock lock;
         DebugPrintf("Restart FrameComm classes");
         ResetAll();
-        const UINT32 uiLocal = Interface0Address();
+        const UINT32 uiLocal = DiscoveryBindAddress();
         if (uiLocal != m_UDPServerAddress || !m_pUDPTest)
         {
             m_pUDPTest.reset();
             QCoreApplication::processEvents();
             m_UDPServerAddress = uiLocal;
-            m_pUDPTest = GetDiscoverySocketFactory()(uiLocal);
+            // Without an address to search from nothing is sent, and the
+            // frame is not found.
+            if (uiLocal != 0)
+                m_pUDPTest = MakeDiscovery(uiLocal);
             QCoreApplication::processEvents();
         }
-        m_pUDPTest->SendRequest();
+        if (m_pUDPTest)
+            SendDiscoveryRequest(*m_pUDPTest);
         QCoreApplication::processEvents();
     }
     // The replies are awaited without the locks: nothing else opens the
@@ -341,7 +363,7 @@ void MainLoop::Reconnect()
         return;
 
     LinkChangeLock lock;
-    if (!m_pUDPTest->FoundIP(uiFrameAddr))
+    if (!m_pUDPTest || !m_pUDPTest->FoundIP(uiFrameAddr))
         return;
     const FrameLinkEndpoints at = GetFrameLinkEndpoints();
     m_links.pMain->OpenNewSocket(at.uiIPAddr, at.uiPort);

@@ -1,7 +1,6 @@
 #include "ctrlprocess/ProcessServices.h"
 
 #include <atomic>
-#include <mutex>
 
 namespace
 {
@@ -28,23 +27,11 @@ public:
     void setStaticNicDefaultGateway(eNICNum, const QHostAddress&) override {}
 };
 
-// Until UDP discovery exists: nothing is sent, and only a frame on a
-// loopback address counts as found (no address elsewhere is ever probed).
-class LoopbackOnlyProbe : public DiscoverySocket
-{
-public:
-    void SendRequest() override {}
-    void ProcessPendingDatagrams() override {}
-    bool FoundIP(UINT32 uiAddr) override { return (uiAddr >> 24) == 127; }
-};
-
 NoNetworkInterfaces g_noInterfaces;
 std::atomic<BNicManager*> g_pNicManager{&g_noInterfaces};
 std::atomic<MenuCtrlInterfaceIF*> g_pMenu{nullptr};
 std::atomic<PresetMgrIF*> g_pPresets{nullptr};
 std::atomic<TallyMatchIF*> g_pTally{nullptr};
-std::mutex g_factoryLock;
-DiscoverySocketFactory g_factory;
 
 } // namespace
 
@@ -61,17 +48,3 @@ PresetMgrIF* GetPresetMgr() { return g_pPresets.load(); }
 void SetPresetMgr(PresetMgrIF* pPresets) { g_pPresets.store(pPresets); }
 TallyMatchIF* GetTallyMatch() { return g_pTally.load(); }
 void SetTallyMatch(TallyMatchIF* pTally) { g_pTally.store(pTally); }
-
-DiscoverySocketFactory GetDiscoverySocketFactory()
-{
-    std::lock_guard<std::mutex> lock(g_factoryLock);
-    if (g_factory)
-        return g_factory;
-    return [](UINT32) { return std::make_unique<LoopbackOnlyProbe>(); };
-}
-
-void SetDiscoverySocketFactory(DiscoverySocketFactory factory)
-{
-    std::lock_guard<std::mutex> lock(g_factoryLock);
-    g_factory = std::move(factory);
-}

@@ -22,6 +22,8 @@
 #include "ctrlprocess/MainLoop.h"
 #include "frameobj/Frame.h"
 #include "platform/Log.h"
+#include "touchscreen/GuiControl.h"
+#include "touchscreen/RecordingGuiControl.h"
 #include "root/FrameSettings.h"
 #include "root/FrameStatus.h"
 
@@ -61,6 +63,11 @@ protected:
         ResetProcessState();
         CreateFrameCommMutex();
         StartFrame();
+        // The frame answers discovery while the loop waits for replies.
+        clock.onSleep = [this](unsigned ms) {
+            if (ms == 3000)
+                responder.Answer();
+        };
     }
     ~MainLoopTest() override
     {
@@ -86,10 +93,13 @@ protected:
         setup.pFiles = &files;
         setup.pRunner = &runner;
         setup.settings.touchControllerScript = QStringLiteral("/opt/zrm/Tsharc304c/boot.tsharc");
+        responder.AimAtMe(&setup.settings.discovery, discoveryBind);
         return std::make_unique<MainLoop>(std::move(setup), bStart);
     }
     bool AllOpen() { return links.main.IsSocketOpen() && links.async.IsSocketOpen() && links.fast.IsSocketOpen(); }
 
+    DiscoveryResponder responder;
+    QHostAddress discoveryBind{QStringLiteral("127.0.0.1")};
     LoopbackFrameModel model;
     std::unique_ptr<LoopbackFrame> pFrame;
     TestLinks links;
@@ -156,7 +166,14 @@ TEST_F(MainLoopTest, AFrameOffLoopbackIsNeverFoundByTheProbe)
     EXPECT_EQ(links.Addresses().size(), 3u) << "the one direct attempt of preparation";
     for (int pass = 0; pass < 4; ++pass)
         loop->RunPass();
-    EXPECT_EQ(links.Addresses().size(), 3u) << "the probe finds nothing: no further attempt";
+    EXPECT_EQ(links.Addresses().size(), 3u) << "no reply from that address: no further attempt";
+    // A reply that names the frame's address but comes from another is not
+    // believed: nothing points the links elsewhere.
+    responder.named = "192.0.2.1";
+    for (int pass = 0; pass < 2; ++pass)
+        loop->RunPass();
+    EXPECT_EQ(responder.Requests().size(), 6u);
+    EXPECT_EQ(links.Addresses().size(), 3u);
 }
 
 TEST_F(MainLoopTest, ALostFrameClosesAllThreeAndIsReconnectedAndQueriedAgain)
@@ -341,6 +358,8 @@ TEST_F(MainLoopTest, CloseAllHoldsTheLinksClosedWithoutTheHardwareLockThenReconn
         if (ms == 50000)
             bClosedDuringHold = !links.main.IsSocketOpen() && !links.async.IsSocketOpen() && !links.fast.IsSocketOpen();
         waits.emplace_back(ms, GetHWMutex()->HeldByCaller() || GetFrameCommMutex()->HeldByCaller());
+        if (ms == 3000)
+            responder.Answer();
     };
     loop->RunPass();
     EXPECT_TRUE(bClosedDuringHold);
@@ -352,23 +371,10 @@ TEST_F(MainLoopTest, CloseAllHoldsTheLinksClosedWithoutTheHardwareLockThenReconn
 
 TEST_F(MainLoopTest, DiscoveryServesBothRequestsOnceAndARenegotiationEndsThePass)
 {
-    class Probe : public DiscoverySocket
-    {
-    public:
-        explicit Probe(int& sent) : m_sent(sent) {}
-        void SendRequest() override { ++m_sent; }
-        void ProcessPendingDatagrams() override {}
-        bool FoundIP(UINT32) override { return false; }
-
-    private:
-        int& m_sent;
-    };
-    int sent = 0;
-    std::vector<UINT32> boundTo;
-    SetDiscoverySocketFactory([&](UINT32 uiLocal) {
-        boundTo.push_back(uiLocal);
-        return std::make_unique<Probe>(sent);
-    });
+    TouchScreenGUI gui(std::make_unique<RecordingGuiControl>());
+    auto* pGui = static_cast<RecordingGuiControl*>(gui.GetControl());
+    // Bound to interface 0's address.
+    discoveryBind = QHostAddress();
     FakeNics nics;
     FakeNics::Nic nic0;
     nic0.address = QHostAddress(QStringLiteral("127.0.0.9"));
@@ -381,10 +387,15 @@ TEST_F(MainLoopTest, DiscoveryServesBothRequestsOnceAndARenegotiationEndsThePass
     loop->RunPass();
     EXPECT_FALSE(GetAutoDiscoverMode());
     EXPECT_FALSE(GetRemotePanelDiscoverMode());
-    // One discovery, then the reconnect attempt's own probe.
-    EXPECT_EQ(sent, 2);
-    EXPECT_EQ(boundTo, (std::vector<UINT32>{0x7F000009, 0x7F000009}));
+    // One discovery, then the reconnect attempt's own probe, both from
+    // interface 0's address.
+    EXPECT_EQ(responder.Requests(), (std::vector<UINT32>{0x7F000009, 0x7F000009}));
     EXPECT_EQ(clock.Sleeps(), (std::vector<unsigned>{3000, 3000}));
+    // The run showed the frame that answered; a remote-panel run (both
+    // asked at once) sends no "Done".
+    EXPECT_EQ(pGui->Calls("FrameValueChanged"),
+              (std::vector<std::string>{"FrameValueChanged \"Auto\" \"Discover\" "
+                                        "\"hostname=loopback frame|ip_address=127.0.0.1|type=KDT-9100||\""}));
 
     // While an interface renegotiates, the pass ends before touching the links.
     clock.Clear();
@@ -393,7 +404,20 @@ TEST_F(MainLoopTest, DiscoveryServesBothRequestsOnceAndARenegotiationEndsThePass
     loop->RunPass();
     EXPECT_EQ(clock.Sleeps(), (std::vector<unsigned>{200}));
     EXPECT_TRUE(TakeCloseAllSockets()) << "left for a later pass";
-    SetDiscoverySocketFactory(nullptr);
+}
+
+TEST_F(MainLoopTest, WithoutAnAddressToSearchFromNothingIsSentAndNothingFound)
+{
+    discoveryBind = QHostAddress(); // and no interface has one
+    pFrame.reset();
+    auto loop = MakeLoop();
+    loop->Prepare();
+    SetAutoDiscoverMode(true);
+    for (int pass = 0; pass < 2; ++pass)
+        loop->RunPass();
+    EXPECT_TRUE(responder.Requests().empty());
+    EXPECT_FALSE(loop->HasProbeSocket());
+    EXPECT_EQ(links.Addresses().size(), 3u) << "the one direct attempt of preparation";
 }
 
 TEST_F(MainLoopTest, ThePanelsAreCheckedOnceAfterTheirPassesUnlessAnUpgradeRuns)

@@ -1,6 +1,9 @@
 #include "ProcessTestSupport.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
 
@@ -12,7 +15,7 @@
 #include "NonVolatileStorage/NVMgr.h"
 #include "NonVolatileStorage/SystemVars.h"
 #include "LoopbackFrame.h"
-#include "ctrlmain/FrameLinkSocket.h"
+#include "ethernet/CEnetSocket.h"
 #include "ctrlmain/FrameLinkWiring.h"
 #include "ctrlmain/GenericMutex.h"
 #include "ctrlmain/PanelManager.h"
@@ -62,20 +65,12 @@ private:
     std::unique_ptr<QCoreApplication> m_pApp;
 };
 
-// The socket of an address a test must never reach.
-class UnreachableSocket : public FrameLinkSocket
+// The socket of an address a test must never reach: it never connects.
+class UnreachableSocket : public EnetSocket
 {
 public:
+    UnreachableSocket() : EnetSocket(Unconnected{}, 0, 0) {}
     eSysErrors Open() override { return eERR_UI_OPEN_FAILED; }
-    bool IsOpen() const override { return false; }
-    eSysErrors Close() override { return eERR_OK; }
-    eSysErrors Write(const char*, size_t) override { return eERR_UI_DETECT_DISCONNECT; }
-    eSysErrors Read(char*, size_t, int* piCount) override
-    {
-        *piCount = 0;
-        return eERR_UI_DETECT_DISCONNECT;
-    }
-    void Flush() override {}
 };
 
 [[maybe_unused]] testing::Environment* const g_environment =
@@ -286,8 +281,12 @@ TestLinks::TestLinks()
             // Only loopback is ever reached; anything else fails at once,
             // without touching the network.
             if ((uiAddr >> 24) != 127)
-                return std::unique_ptr<FrameLinkSocket>(std::make_unique<UnreachableSocket>());
-            return MakeTcpFrameLinkSocket(uiAddr, uiPort, name, FrameLinkTiming{200, 1});
+                return std::unique_ptr<EnetSocket>(std::make_unique<UnreachableSocket>());
+            eSysErrors status = eERR_OK;
+            auto pSocket = std::make_unique<EnetSocket>(uiAddr, uiPort, true, FrameComm::kParserSize, &status,
+                                                        EnetSocketTiming{200, 1});
+            pSocket->SetName(name.c_str());
+            return pSocket;
         });
     EXPECT_EQ(ConnectFrameLinks(StartFrameMgr()), eERR_OK);
     InstallFrameLinkEntries(&main, &fast);
@@ -347,4 +346,59 @@ void ResetProcessState()
     TakeLCDPanelDisconnected();
     DeleteFrameCommMutex();
     SetFrameFastPort(kDefaultFrameFastPort);
+}
+
+DiscoveryResponder::DiscoveryResponder(const char* szAddr)
+{
+    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    ::inet_pton(AF_INET, szAddr, &sa.sin_addr);
+    socklen_t len = sizeof sa;
+    if (::bind(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
+    {
+        m_uiAddr = ntohl(sa.sin_addr.s_addr);
+        m_uiPort = ntohs(sa.sin_port);
+    }
+}
+
+DiscoveryResponder::~DiscoveryResponder()
+{
+    ::close(m_fd);
+}
+
+void DiscoveryResponder::AimAtMe(DiscoverySettings* pSettings, const QHostAddress& bindAddress) const
+{
+    pSettings->bindAddress = bindAddress;
+    pSettings->uiLocalPort = 0;
+    pSettings->requestAddress = QHostAddress(m_uiAddr);
+    pSettings->uiRequestPort = m_uiPort;
+}
+
+void DiscoveryResponder::Answer()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    char request[64];
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    ssize_t n;
+    while ((n = ::recvfrom(m_fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&from), &len)) >= 0)
+    {
+        if (n == 1 && request[0] == '?')
+        {
+            m_requests.push_back(ntohl(from.sin_addr.s_addr));
+            const std::string address = named.empty() ? QHostAddress(m_uiAddr).toString().toStdString() : named;
+            const std::string reply = std::string("hostname=loopback frame") + '\0' + "ip_address=" + address + '\0' +
+                                      "type=KDT-9100" + '\0';
+            ::sendto(m_fd, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from), len);
+        }
+        len = sizeof from;
+    }
+}
+
+std::vector<UINT32> DiscoveryResponder::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_requests;
 }

@@ -102,6 +102,35 @@ public:
     std::atomic<int> syncs{0};
 };
 
+// A frame's side of UDP discovery on a loopback address: Answer replies to
+// every request that came with a frame reply, sent from its own address and
+// naming `named` (its own address when empty).
+class DiscoveryResponder
+{
+public:
+    explicit DiscoveryResponder(const char* szAddr = "127.0.0.1");
+    ~DiscoveryResponder();
+    DiscoveryResponder(const DiscoveryResponder&) = delete;
+    DiscoveryResponder& operator=(const DiscoveryResponder&) = delete;
+
+    UINT32 Addr() const { return m_uiAddr; }
+    UINT16 Port() const { return m_uiPort; }
+    // Sets the loop's discovery to bind to bindAddress (null: interface 0's
+    // address) on a port of the system's and to ask this responder.
+    void AimAtMe(DiscoverySettings* pSettings, const QHostAddress& bindAddress) const;
+    void Answer();
+    // The address each request answered so far came from.
+    std::vector<UINT32> Requests() const;
+    std::string named;
+
+private:
+    int m_fd = -1;
+    UINT32 m_uiAddr = 0;
+    UINT16 m_uiPort = 0;
+    mutable std::mutex m_lock;
+    std::vector<UINT32> m_requests;
+};
+
 // Two network interfaces whose state the test sets; records every change.
 class FakeNics : public BNicManager, public CallLog
 {

@@ -28,7 +28,7 @@
 #include "base/SysErrors.h"
 #include "ctrlmain/FrameCommBuilders.h"
 #include "ctrlmain/FrameCommandTypes.h"
-#include "ctrlmain/FrameLinkSocket.h"
+#include "ethernet/CEnetSocket.h"
 #include "ctrlmain/GenericMutex.h"
 #include "frameobj/FrameServices.h"
 #include "frameobj/UIComm.h"
@@ -86,6 +86,14 @@ typedef struct tag_sCommQueue
 {
     std::deque<CommRecord> m_Records;
 } sCommQueue;
+
+// Makes a link's socket, connected at once when it can be (EnetSocket's
+// client constructor); tests hand the link an in-memory one.
+using FrameLinkSocketFactory =
+    std::function<std::unique_ptr<EnetSocket>(UINT32 uiIPAddr, UINT32 uiPort, const std::string& name)>;
+// The link's own socket to the frame: asynchronous sending, the frame
+// link's read limit, named after the link.
+std::unique_ptr<EnetSocket> MakeFrameLinkSocket(UINT32 uiIPAddr, UINT32 uiPort, const std::string& name);
 
 // A link is itself the frame's registry entry for it (FrameLinkIF).
 class FrameComm : public FrameLinkIF
@@ -672,7 +680,7 @@ private:
     std::atomic<UINT32> m_uiCheckConnectionCount{0};
     sUIComm sRegularComm;
     sUIComm sResponseComm;
-    std::unique_ptr<FrameLinkSocket> m_pSocket;
+    std::unique_ptr<EnetSocket> m_pSocket;
     // The latest connection's number and whether it is open; changed under
     // the socket mutex.
     std::atomic<UINT32> m_uiConnection{0};

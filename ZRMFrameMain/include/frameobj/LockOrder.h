@@ -19,7 +19,8 @@
 //   6. a link's exchange lock, "FrameComm Exchange mutex": one whole exchange
 //      (write, reply, the reply applied), and the link's response parser;
 //   7. a link's socket mutex, "FrameComm Socket mutex": the socket and its
-//      connection number;
+//      connection number; under it the socket's own "EnetSocket mutex"
+//      (ethernet/CEnetSocket.h), under which nothing is taken but the log;
 //   8. a link's queue mutex, "FrameComm Queue mutex": the deferred commands;
 //   9. a link's apply lock, "FrameComm Apply mutex": the parser that applies
 //      a sent or local document to the mirror;

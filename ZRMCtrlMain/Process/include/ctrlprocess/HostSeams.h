@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "ethernet/EnetUDPSrvr.h"
 #include "frameobj/FrameServices.h"
 
 // The host's files. A host path ("/CFVer.txt", "/proc/version") is read under
@@ -77,6 +78,8 @@ struct HostSettings
     unsigned uiFramePort = 0;
     unsigned uiFrameAsyncPort = 0;
     unsigned uiFrameFastPort = 0;
+    // Where the main loop's UDP discovery binds and sends its request.
+    DiscoverySettings discovery;
 };
 
 // The program's host settings from its environment, over base:

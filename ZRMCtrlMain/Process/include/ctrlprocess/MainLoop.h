@@ -3,7 +3,8 @@
 // three frame links. Then, pass after pass, it serves the requests other
 // threads queue for it (frame or remote-panel discovery, a new frame address,
 // closing all links), checks once whether the panel boards have come up,
-// reconnects the links when one is down (after a probe for the frame), and
+// reconnects the links when one is down (after the frame answered UDP
+// discovery from its own address), and
 // while all three are up it applies what the frame sent on the asynchronous
 // link, runs the main link's periodic service (keepalive, deferred queue,
 // clock), polls the joystick and sends the queued key-state query and tally
@@ -36,6 +37,7 @@
 #include "ctrlprocess/WorkerThreads.h"
 #include "platform/Types.h"
 
+class EnetUDPSrvr;
 class FrameComm;
 
 class MainLoop : public QThread
@@ -99,6 +101,11 @@ private:
     bool ConnectedPass();
     void CloseAll();
     void ResetAll();
+    // The address discovery binds to: the setting, else interface 0's
+    // address; 0 when neither exists (then nothing is sent).
+    UINT32 DiscoveryBindAddress() const;
+    std::unique_ptr<EnetUDPSrvr> MakeDiscovery(UINT32 uiLocal) const;
+    void SendDiscoveryRequest(EnetUDPSrvr& socket) const;
 
     Setup m_setup;
     Links m_links;
@@ -112,7 +119,7 @@ private:
     EnetNICLoop m_threadNIC;
     bool m_bNICStarted = false;
     UINT32 m_UDPServerAddress = 0; // 0.0.0.0
-    std::unique_ptr<DiscoverySocket> m_pUDPTest;
+    std::unique_ptr<EnetUDPSrvr> m_pUDPTest;
 };
 
 // The main loop of the process while it exists (for GetLCDThreadTouchLoop).

@@ -1,20 +1,17 @@
 // The services of subsystems that the process's threads call and that are
 // built elsewhere: the network-interface manager, the touch-screen menu's
-// network reports, the memory manager, the tally results and the UDP probe
-// for frames. Each is reached through a free accessor that answers what was
-// installed. Until its subsystem installs it, the accessor answers null and
-// the caller skips its use, except the network-interface manager, which
-// answers one that finds no interfaces (so nothing on the host is changed)
-// and the probe, which answers "found" for a frame on a loopback address.
-// Tests install recording ones.
+// network reports, the memory manager and the tally results. Each is reached
+// through a free accessor that answers what was installed. Until its
+// subsystem installs it, the accessor answers null and the caller skips its
+// use, except the network-interface manager, which answers one that finds no
+// interfaces (so nothing on the host is changed). Tests install recording
+// ones.
 #pragma once
 
 #include <QAbstractSocket>
 #include <QHostAddress>
 #include <QString>
 
-#include <functional>
-#include <memory>
 
 #include "NonVolatileStorage/SystemVars.h"
 #include "frameobj/FrameCommandTypes.h"
@@ -86,24 +83,3 @@ public:
 };
 TallyMatchIF* GetTallyMatch();
 void SetTallyMatch(TallyMatchIF* pTally);
-
-// A UDP probe socket of the frame discovery (EnetUDPSrvr), bound to a local
-// address and port 50000.
-class DiscoverySocket
-{
-public:
-    virtual ~DiscoverySocket() = default;
-    // Broadcasts the request "?" to port 40961.
-    virtual void SendRequest() = 0;
-    // Takes in the replies that came (and records the frames and remote
-    // panels found).
-    virtual void ProcessPendingDatagrams() = 0;
-    // A reply came from this address.
-    virtual bool FoundIP(UINT32 uiAddr) = 0;
-};
-using DiscoverySocketFactory = std::function<std::unique_ptr<DiscoverySocket>(UINT32 uiLocalAddr)>;
-// The installed factory; by default one whose sockets send nothing and
-// answer "found" for any address in 127.0.0.0/8.
-DiscoverySocketFactory GetDiscoverySocketFactory();
-// Null restores the default.
-void SetDiscoverySocketFactory(DiscoverySocketFactory factory);

@@ -67,6 +67,7 @@ public:
     eSysErrors GetXMLString(std::string& str, bool bFullTree, bool indent) override;
     eSysErrors LoadFile(const char* szName) override;
     eSysErrors SaveFile(const char* szName) override;
+    eSysErrors GetFileText(std::string& text) { return m_XMLData.GetFileText(text); }
 
     // --- message header and addresses ------------------------------------------------
     eSysErrors SetXMLType(eXMLDataType eType) override;

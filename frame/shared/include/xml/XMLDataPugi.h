@@ -14,7 +14,22 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "xml/DataStorage.h"
+
+// One file of a safe save and its whole new content.
+struct FileReplacement
+{
+    std::string path;
+    std::string data;
+};
+// Replaces the files together: each is written beside its target as a
+// temporary file and synced; only when every one is written are they renamed
+// over their targets, in the given order, and their folders synced. False
+// when any step fails; a failure before the renames leaves every target as
+// it was (a link's target is replaced, the link stays).
+bool ReplaceFiles(const std::vector<FileReplacement>& files);
 
 namespace xmlstore
 {
@@ -81,6 +96,8 @@ public:
     eSysErrors GetXMLString(std::string& str, bool bFullTree, bool indent) override;
     eSysErrors LoadFile(const char* szName) override;
     eSysErrors SaveFile(const char* szName) override;
+    // The text SaveFile writes: the declaration, then the whole document.
+    eSysErrors GetFileText(std::string& text);
 
     // The common step of every typed write: replaces the text of the first
     // element of the label under the cursor (bUpdate) or appends a new one.

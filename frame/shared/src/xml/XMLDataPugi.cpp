@@ -94,59 +94,93 @@ struct FolderOf
     int fd = -1;
 };
 
-// Replaces the file at `path` by `data` so that a reader sees either the old
-// or the new content, never a part: a temporary file beside it is written,
-// synced and renamed over it, and the folder is synced. On failure the old
-// file is left as it was, but for a failed sync of the folder: the new
-// content is then in place and may not survive a power loss.
-bool ReplaceFile(const std::string& path, const std::string& data)
+// One file being replaced: its target (a link's target for a link), the
+// temporary file beside it and the folder to sync.
+struct StagedFile
 {
-    std::string target = path;
+    std::string target;
+    std::string tmp;
+    bool bWritten = false;
+};
+
+// Writes `data` into a new temporary file beside the target, synced. False
+// (nothing left behind) when the target is no regular file, its folder
+// cannot be opened for the sync, or the write fails.
+bool Stage(const std::string& path, const std::string& data, StagedFile& staged)
+{
+    staged.target = path;
     struct stat st;
     // A link keeps pointing at the stored file; the file behind it is replaced.
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
     {
         if (char* real = ::realpath(path.c_str(), nullptr))
         {
-            target = real;
+            staged.target = real;
             std::free(real);
         }
     }
-    const bool bHaveOld = ::stat(target.c_str(), &st) == 0;
+    const bool bHaveOld = ::stat(staged.target.c_str(), &st) == 0;
     if (bHaveOld && !S_ISREG(st.st_mode))
         return false;
     // The rename is only safe once the folder is synced too: a folder that
     // cannot be opened for that refuses the save before anything is written.
-    const FolderOf folder(target);
-    if (folder.fd < 0)
+    if (FolderOf(staged.target).fd < 0)
         return false;
 
     static std::atomic<unsigned> s_uiCounter{0};
-    std::string tmp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
-        tmp = target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(s_uiCounter++);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        staged.tmp = staged.target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(s_uiCounter++);
+        fd = ::open(staged.tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
     }
     if (fd < 0)
         return false;
-
     bool bOk = WriteAll(fd, data);
     if (bOk && bHaveOld)
         (void)::fchmod(fd, st.st_mode & 07777);
     bOk = bOk && ::fsync(fd) == 0;
     bOk = ::close(fd) == 0 && bOk;
-    bOk = bOk && ::rename(tmp.c_str(), target.c_str()) == 0;
     if (!bOk)
+        ::unlink(staged.tmp.c_str());
+    staged.bWritten = bOk;
+    return bOk;
+}
+} // namespace
+
+// Every file is written and synced as a temporary file first; only when all
+// are written are they renamed over their targets, in order, and the folders
+// synced. A failure before the renames leaves every target as it was. The
+// new content is in place once renamed, but a failed folder sync may lose it.
+bool ReplaceFiles(const std::vector<FileReplacement>& files)
+{
+    std::vector<StagedFile> staged(files.size());
+    bool bOk = true;
+    for (size_t i = 0; i < files.size() && bOk; ++i)
+        bOk = Stage(files[i].path, files[i].data, staged[i]);
+    for (size_t i = 0; i < staged.size() && bOk; ++i)
     {
-        ::unlink(tmp.c_str());
-        return false;
+        bOk = ::rename(staged[i].tmp.c_str(), staged[i].target.c_str()) == 0;
+        if (bOk)
+            staged[i].bWritten = false;
     }
-    // The new content is in place, but a failed folder sync may lose it.
-    return ::fsync(folder.fd) == 0;
+    for (const StagedFile& file : staged)
+        if (file.bWritten)
+            ::unlink(file.tmp.c_str());
+    if (!bOk)
+        return false;
+    for (const StagedFile& file : staged)
+        bOk = ::fsync(FolderOf(file.target).fd) == 0 && bOk;
+    return bOk;
+}
+
+namespace
+{
+bool ReplaceFile(const std::string& path, const std::string& data)
+{
+    return ReplaceFiles({{path, data}});
 }
 } // namespace
 
@@ -626,12 +660,19 @@ eSysErrors XMLDataPugi::LoadFile(const char* szName)
     return eERR_OK;
 }
 
+eSysErrors XMLDataPugi::GetFileText(std::string& text)
+{
+    // The declaration line, then the document without indentation; no BOM.
+    text.clear();
+    m_pDoc->Write(text, true, "", true);
+    return eERR_OK;
+}
+
 eSysErrors XMLDataPugi::SaveFile(const char* szName)
 {
     if (!szName || *szName == '\0')
         return eERR_FAILED;
-    // The declaration line, then the document without indentation; no BOM.
     std::string text;
-    m_pDoc->Write(text, true, "", true);
+    GetFileText(text);
     return ReplaceFile(szName, text) ? eERR_OK : eERR_FAILED;
 }

@@ -1,6 +1,6 @@
-// The real TCP socket under a frame link, against listeners of the test's
-// own on 127.0.0.1: a signal that interrupts a wait for room to send or for
-// a connect does not drop the link.
+// The socket against listeners of the test's own on 127.0.0.1: a signal
+// that interrupts a wait for room to send or for a connect does not drop the
+// connection.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -11,11 +11,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <string>
 #include <thread>
 
-#include "ctrlmain/FrameLinkSocket.h"
+#include "SocketTestSupport.h"
+#include "comm/CmdParser.h"
+#include "ethernet/CEnetSocket.h"
 
 namespace
 {
@@ -78,36 +81,17 @@ private:
     std::thread m_thread;
 };
 
-// A listener on an ephemeral port of 127.0.0.1 with the given backlog.
-struct Listener
-{
-    explicit Listener(int iBacklog)
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof sa;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 && ::listen(fd, iBacklog) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
-            port = ntohs(sa.sin_port);
-    }
-    ~Listener() { ::close(fd); }
-    int fd = -1;
-    UINT32 port = 0;
-};
 
-constexpr UINT32 kLoopback = 0x7F000001;
-
-TEST(FrameLinkSocket, ASignalDuringALargeSendDoesNotDropTheLink)
+TEST(EnetSocketSignals, ASignalDuringALargeSendDoesNotDropTheLink)
 {
     InterruptingSignal signal;
     Listener listener(4);
     ASSERT_NE(listener.port, 0u);
-    FrameLinkTiming timing;
-    timing.iSendWaitMs = 5000;
-    auto socket = MakeTcpFrameLinkSocket(kLoopback, listener.port, "test", timing);
-    ASSERT_EQ(socket->Open(), eERR_OK);
+    EnetSocketTiming timing;
+    timing.iSendStallMs = 5000;
+    eSysErrors status = eERR_FAILED;
+    auto socket = std::make_unique<EnetSocket>(kLoopback, listener.port, true, CmdParser::kFrameLinkBufferSize, &status, timing);
+    ASSERT_EQ(status, eERR_OK);
     const int peer = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
     ASSERT_GE(peer, 0);
 
@@ -119,7 +103,7 @@ TEST(FrameLinkSocket, ASignalDuringALargeSendDoesNotDropTheLink)
     std::atomic<bool> sent{false};
     eSysErrors result = eERR_FAILED;
     std::thread writer([&] {
-        result = socket->Write(data.data(), data.size());
+        result = socket->TxData(data.data(), static_cast<UINT32>(data.size()));
         sent = true;
     });
     Signaller signaller(writer.native_handle(), 200us);
@@ -141,11 +125,11 @@ TEST(FrameLinkSocket, ASignalDuringALargeSendDoesNotDropTheLink)
     ::close(peer);
     EXPECT_GT(g_signals.load(), 0);
     EXPECT_EQ(result, eERR_OK);
-    EXPECT_TRUE(socket->IsOpen());
+    EXPECT_TRUE(socket->IsSocketOpen());
     EXPECT_TRUE(received == data) << "received " << received.size() << " of " << data.size() << " bytes";
 }
 
-TEST(FrameLinkSocket, ASignalDuringAConnectDoesNotFailIt)
+TEST(EnetSocketSignals, ASignalDuringAConnectDoesNotFailIt)
 {
     InterruptingSignal signal;
     // A full accept queue drops the link's first connection attempt; the
@@ -153,21 +137,17 @@ TEST(FrameLinkSocket, ASignalDuringAConnectDoesNotFailIt)
     // has taken the connection that filled it.
     Listener listener(0);
     ASSERT_NE(listener.port, 0u);
-    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(listener.port));
-    sa.sin_addr.s_addr = htonl(kLoopback);
-    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    const int filler = listener.ConnectClient();
+    ASSERT_GE(filler, 0);
 
-    FrameLinkTiming timing;
+    EnetSocketTiming timing;
     timing.iConnectWaitMs = 5000;
-    auto socket = MakeTcpFrameLinkSocket(kLoopback, listener.port, "test", timing);
+    std::unique_ptr<EnetSocket> socket;
     eSysErrors result = eERR_FAILED;
     std::atomic<bool> done{false};
     const auto start = std::chrono::steady_clock::now();
     std::thread connector([&] {
-        result = socket->Open();
+        socket = std::make_unique<EnetSocket>(kLoopback, listener.port, true, CmdParser::kFrameLinkBufferSize, &result, timing);
         done = true;
     });
     Signaller signaller(connector.native_handle(), 1ms);
@@ -180,7 +160,7 @@ TEST(FrameLinkSocket, ASignalDuringAConnectDoesNotFailIt)
     connector.join();
     EXPECT_GT(g_signals.load(), 0);
     EXPECT_EQ(result, eERR_OK);
-    EXPECT_TRUE(socket->IsOpen());
+    EXPECT_TRUE(socket->IsSocketOpen());
     socket->Close();
     ::close(accepted);
     ::close(filler);

@@ -1,4 +1,4 @@
-#include "ctrlmain/GenericMutex.h"
+#include "platform/GenericMutex.h"
 
 GenericMUTEX::GenericMUTEX(const char* name) : m_name(name ? name : "") {}
 

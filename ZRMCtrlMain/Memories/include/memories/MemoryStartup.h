@@ -1,0 +1,28 @@
+// Where the memories meet the rest of the process: the start-up memory that
+// the frame's save of everything writes ("CtrlMemStartup.txt"), and the
+// backup memory 9999 that the frame link restores once after a restart.
+#pragma once
+
+#include "frameobj/FrameServices.h"
+
+class FrameXMLData;
+
+// Writes the start-up memory: a controller part with only the preview buses
+// of the half mixer and both M/E banks marked, captured live.
+class StartupMemory : public StartupMemoryIF
+{
+public:
+    eSysErrors BuildStartupMemory(FrameXMLData* pDoc) override;
+};
+
+// The touch-screen menu's "SYS_BackupRestoreProperty" (its property dispatch
+// calls these). "BackupFrameSettings": everything is saved, then the whole
+// system is stored as the backup memory 9999; the store's result, -9989
+// without the frame object. "BackupDone": the backup's files are deleted.
+int BackupFrameSettings();
+int BackupDone();
+
+// Installs the start-up memory in the frame's registry and the backup hooks
+// in the frame link's host; RemoveMemoryServices takes both away.
+void InstallMemoryServices();
+void RemoveMemoryServices();

@@ -1,0 +1,100 @@
+#include "memories/MemoryStartup.h"
+
+#include <memory>
+
+#include "ctrlmain/BackupMemoryHooks.h"
+#include "frameobj/Frame.h"
+#include "memories/BusTranslator.h"
+#include "memories/CtrlMemSettings.h"
+#include "memories/Preset.h"
+#include "platform/Log.h"
+#include "xml/FrameXMLData.h"
+
+eSysErrors StartupMemory::BuildStartupMemory(FrameXMLData* pDoc)
+{
+    if (!pDoc)
+        return eERR_POINTER_INVALID;
+    CtrlMemSettings settings(GetBusTranslator(), GetTallyMemIF());
+    settings.UnSetAll();
+    settings.SetHMESettings(HME_MEM_PVW_SRC_SETTING, true);
+    settings.SetFMESettings(FME_MEM_PVW_SRC_SETTING, 0, true);
+    settings.SetFMESettings(FME_MEM_PVW_SRC_SETTING, 1, true);
+    settings.ToXML(pDoc, true, true);
+    return eERR_OK;
+}
+
+namespace
+{
+// The recall-mode backup register, built by Open and dropped by Release.
+class BackupMemory : public BackupMemoryHooks
+{
+public:
+    eBackupMemory OpenBackupMemory() override
+    {
+        Frame* pFrame = Frame::pInstance.load();
+        if (!pFrame)
+            return eBackupMemory::CannotCreate;
+        eSysErrors eError = eERR_OK;
+        m_pBackup = std::make_unique<Preset>(kBackupMemoryNumber, pFrame->GetFrameSettings(),
+                                             pFrame->GetFrameStatus(), eRecall, &eError, true);
+        if (eError == eERR_OK)
+            return eBackupMemory::Present;
+        if (eError != eERR_PRESET_NUM_EMPTY)
+            ErrorPrintf("Backup memory unreadable (%d)", static_cast<int>(eError));
+        m_pBackup.reset();
+        return eBackupMemory::Absent;
+    }
+    eSysErrors RecallBackupMemory() override
+    {
+        return m_pBackup ? static_cast<eSysErrors>(m_pBackup->ProcessDataBackupRestore()) : eERR_PRESET_NUM_EMPTY;
+    }
+    eSysErrors DeleteBackupMemory() override
+    {
+        if (!m_pBackup)
+            return eERR_PRESET_NUM_EMPTY;
+        m_pBackup->Delete();
+        return eERR_OK;
+    }
+    void ReleaseBackupMemory() override { m_pBackup.reset(); }
+
+private:
+    std::unique_ptr<Preset> m_pBackup;
+};
+
+StartupMemory g_startupMemory;
+BackupMemory g_backupMemory;
+} // namespace
+
+int BackupFrameSettings()
+{
+    Frame* pFrame = Frame::pInstance.load();
+    if (!pFrame)
+        return eERR_POINTER_INVALID;
+    pFrame->DoSysSaveAll();
+    eSysErrors eError = eERR_OK;
+    Preset backup(kBackupMemoryNumber, pFrame->GetFrameSettings(), pFrame->GetFrameStatus(), eStore, &eError, true);
+    backup.setDescription("Internal use only (Backup Restore Preset)", false);
+    return backup.ProcessDataBackupRestore();
+}
+
+int BackupDone()
+{
+    Frame* pFrame = Frame::pInstance.load();
+    eSysErrors eError = eERR_OK;
+    Preset backup(kBackupMemoryNumber, pFrame ? pFrame->GetFrameSettings() : nullptr,
+                  pFrame ? pFrame->GetFrameStatus() : nullptr, eRecall, &eError, true);
+    backup.Delete();
+    return eERR_OK;
+}
+
+void InstallMemoryServices()
+{
+    GetFrameServices().SetStartupMemory(&g_startupMemory);
+    SetBackupMemoryHooks(&g_backupMemory);
+}
+
+void RemoveMemoryServices()
+{
+    SetBackupMemoryHooks(nullptr);
+    GetFrameServices().SetStartupMemory(nullptr);
+}

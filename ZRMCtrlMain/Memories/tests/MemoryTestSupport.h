@@ -1,0 +1,290 @@
+// What the memories' tests share: a temporary store folder; the process's
+// frame object with its live settings and status restored afterwards and its
+// mirror installed; recording fakes of the frame link, the controller
+// handler tree, the file flush, the controller core, the tally manager, the
+// custom maps, the user-defined lists and the menu, all writing to one call
+// log; a translator of the test's own as the process's.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "BusTestSupport.h"
+#include "CtrlServiceFakes.h"
+#include "Interface/FrameValueSink.h"
+#include "RecordingCtrlMainOps.h"
+#include "RecordingSink.h"
+#include "StoreFolder.h"
+#include "ctrlmain/CtrlFrameModel.h"
+#include "ctrlmain/MirrorFrameModel.h"
+#include "frameobj/Frame.h"
+#include "memories/BusTranslator.h"
+#include "memories/CtrlMemSettings.h"
+#include "memories/MemoryServices.h"
+#include "memories/Preset.h"
+#include "platform/ProductSettings.h"
+#include "root/FrameHandler.h"
+#include "root/FrameSettings.h"
+#include "root/FrameStatus.h"
+#include "xml/FrameXMLData.h"
+
+namespace memtest
+{
+using frameobj::testing::CallLog;
+using frameobj::testing::CapturedLog;
+using frameobj::testing::DocumentText;
+using frameobj::testing::RecordingCtrlTree;
+using frameobj::testing::RecordingLink;
+using frameobj::testing::RecordingSync;
+using Strings = std::vector<std::string>;
+
+// A tally table of one number; the live one and its snapshots log by name.
+class FakeTally : public TallyMemIF
+{
+public:
+    FakeTally(CallLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    std::unique_ptr<TallyMemIF> NewSnapshot() const override
+    {
+        return std::make_unique<FakeTally>(m_log, "snapshot");
+    }
+    void SetAll() override { bSet = true; }
+    void UnSetAll() override { bSet = false; }
+    bool AnythingSet() const override { return bSet; }
+    int SaveData(DataStorage* pDoc) const override
+    {
+        m_log.Add("Tally SaveData " + m_name);
+        pDoc->CreateAndSelectSection(eTallyTag, 0, true);
+        pDoc->AddINT32(eTallyInfo, iValue, true);
+        pDoc->UnSelectSection(eTallyTag, 0);
+        return eERR_OK;
+    }
+    int LoadData(DataStorage* pDoc, bool) override
+    {
+        if (pDoc->SelectSection(eTallyTag, 0) < 0)
+            return eERR_NOT_FOUND;
+        INT32 i = 0;
+        pDoc->GetINT32(eTallyInfo, &i, false, 0, 0, 0);
+        iValue = i;
+        bSet = true;
+        pDoc->UnSelectSection(eTallyTag, 0);
+        return eERR_OK;
+    }
+    int CopyData(const TallyMemIF* pSrc) override
+    {
+        iValue = static_cast<const FakeTally*>(pSrc)->iValue;
+        m_log.Add("Tally CopyData " + std::to_string(iValue));
+        return eERR_OK;
+    }
+    void UpdateAllTallyPins(bool bForce) override { m_log.Add("UpdateAllTallyPins " + std::to_string(bForce)); }
+
+    bool bSet = false;
+    int iValue = 0;
+
+private:
+    CallLog& m_log;
+    std::string m_name;
+};
+
+// Custom buses as "CustomPanelTag" Num bus holding the bus's name.
+class FakeCustomMaps : public CustomMapMemIF
+{
+public:
+    explicit FakeCustomMaps(CallLog& log) : m_log(log) {}
+    bool isAnyButtonAssignedinBus(int iBus) override { return assigned[iBus]; }
+    int CtrlMemCustomMapBusToXML(FrameDataStorage* pDoc, int iBus) override
+    {
+        pDoc->CreateAndSelectSection(eCustomPanelTag, static_cast<UINT32>(iBus), true);
+        pDoc->AddString(eNameTag, ("live" + std::to_string(iBus)).c_str(), true);
+        pDoc->UnSelectSection(eCustomPanelTag, static_cast<UINT32>(iBus));
+        return eERR_OK;
+    }
+    int CtrlMemCustomMapBusFromXML(FrameDataStorage* pDoc, sCustomMapData& bus, CustomMapShortNames&,
+                                   CustomMapShortNames&, CustomMapShortNames&, int iBus) override
+    {
+        if (pDoc->SelectSection(eCustomPanelTag, static_cast<UINT32>(iBus)) < 0)
+            return eERR_NOT_FOUND;
+        eSysErrors e = eERR_OK;
+        const char* szName = pDoc->GetString(eNameTag, &e);
+        bus.name = szName ? szName : "";
+        bus.buttonMap.assign(1, sCustomMapButtonData{});
+        pDoc->UnSelectSection(eCustomPanelTag, static_cast<UINT32>(iBus));
+        return eERR_OK;
+    }
+    void setBusData(UINT8 uiBus, const sCustomMapData& bus, const CustomMapShortNames&, const CustomMapShortNames&,
+                    const CustomMapShortNames&) override
+    {
+        m_log.Add("setBusData " + std::to_string(uiBus) + " " + bus.name);
+    }
+    bool assigned[kCustomBuses]{};
+
+private:
+    CallLog& m_log;
+};
+
+class FakeUserLists : public AuxUserDefinedMemIF
+{
+public:
+    explicit FakeUserLists(CallLog& log) : m_log(log) {}
+    int SaveData(DataStorage* pDoc) override
+    {
+        pDoc->CreateAndSelectSection(eUserDefinedLists, 0, true);
+        pDoc->AddINT32(eMemoryNumData, 7, true);
+        pDoc->UnSelectSection(eUserDefinedLists, 0);
+        return eERR_OK;
+    }
+    int LoadData(DataStorage* pDoc, bool bPreLoad) override
+    {
+        if (pDoc->SelectSection(eUserDefinedLists, 0) < 0)
+            return eERR_FAILED;
+        pDoc->UnSelectSection(eUserDefinedLists, 0);
+        m_log.Add("UserLists LoadData " + std::to_string(bPreLoad));
+        return eERR_OK;
+    }
+    void LoadFromPreloaded() override { m_log.Add("UserLists LoadFromPreloaded"); }
+
+private:
+    CallLog& m_log;
+};
+
+class FakeMenu : public MemoryMenuIF
+{
+public:
+    explicit FakeMenu(CallLog& log) : m_log(log) {}
+    int SendMemoryNameFlag(unsigned int uiMemory, const char* szName) override
+    {
+        m_log.Add("SendMemoryNameFlag " + std::to_string(uiMemory) + " " + szName);
+        return eERR_OK;
+    }
+    int SendMemoryAvailLockName(unsigned int uiMemory, bool bAvail, bool bLocked, int iKey,
+                                const std::string& name) override
+    {
+        m_log.Add("SendMemoryAvailLockName " + std::to_string(uiMemory) + " " + std::to_string(bAvail) + " " +
+                  std::to_string(bLocked) + " " + std::to_string(iKey) + " " + name);
+        return eERR_OK;
+    }
+
+private:
+    CallLog& m_log;
+};
+
+class MemoryFixture : public StoreFolder
+{
+protected:
+    void SetUp() override
+    {
+        StoreFolder::SetUp();
+        m_pFrame = StartFrameMgr();
+        m_savedSettings = std::make_unique<FrameSettings>(*m_pFrame->GetFrameSettings());
+        m_savedStatus = std::make_unique<FrameStatus>(*m_pFrame->GetFrameStatus());
+        m_pModel = std::make_unique<MirrorFrameModel>(m_pFrame->GetFrameSettings(), m_pFrame->GetFrameStatus());
+        SetCtrlFrameModel(m_pModel.get());
+        m_pPreviousHandler = SetFrameHandler(GetFrameRootHandler());
+        FrameServices& services = GetFrameServices();
+        services.SetFrameComm(&link);
+        services.SetCtrl(&tree);
+        services.SetFileSync(&sync);
+        SetCtrlMainOps(&ops);
+        SetTallyMemIF(&tally);
+        SetCustomMaps(&maps);
+        SetAuxUserDefined(&lists);
+        SetMemoryMenu(&menu);
+        m_pBus = std::make_unique<BusTranslator>();
+        m_pBus->Initialize(0, false);
+        SetBusTranslator(m_pBus.get());
+        Status().m_MECardStatus.m_CardStatus.SetCardState(Card_Ready);
+    }
+    void TearDown() override
+    {
+        SetBusTranslator(nullptr);
+        SetMemoryMenu(nullptr);
+        SetAuxUserDefined(nullptr);
+        SetCustomMaps(nullptr);
+        SetTallyMemIF(nullptr);
+        SetCtrlMainOps(nullptr);
+        GetFrameServices().Clear();
+        SetCtrlFrameModel(nullptr);
+        SetFrameHandler(m_pPreviousHandler);
+        *m_pFrame->GetFrameSettings() = *m_savedSettings;
+        *m_pFrame->GetFrameStatus() = *m_savedStatus;
+        StoreFolder::TearDown();
+    }
+
+    FrameSettings& Live() { return *m_pFrame->GetFrameSettings(); }
+    FrameStatus& Status() { return *m_pFrame->GetFrameStatus(); }
+    BusTranslator& Bus() { return *m_pBus; }
+
+    // A register of this number over the live frame.
+    std::unique_ptr<Preset> Make(UINT16 uiNumber, tag_eMemoryStoreRecall eMode, eSysErrors* pError = nullptr,
+                                 bool bSpecial = false)
+    {
+        eSysErrors e = eERR_OK;
+        auto p = std::make_unique<Preset>(uiNumber, m_pFrame->GetFrameSettings(), m_pFrame->GetFrameStatus(), eMode,
+                                          pError ? pError : &e, bSpecial);
+        return p;
+    }
+
+    // The log's lines that start with one of the prefixes, in order.
+    Strings Calls(std::initializer_list<const char*> prefixes)
+    {
+        Strings out;
+        for (const std::string& call : log.Calls())
+            for (const char* p : prefixes)
+                if (call.rfind(p, 0) == 0)
+                {
+                    out.push_back(call);
+                    break;
+                }
+        return out;
+    }
+
+    CallLog log;
+    RecordingLink link{log};
+    RecordingCtrlTree tree{log};
+    RecordingSync sync{log};
+    RecordingCtrlMainOps ops{[this](std::string s) { log.Add(std::move(s)); }};
+    FakeTally tally{log, "live"};
+    FakeCustomMaps maps{log};
+    FakeUserLists lists{log};
+    FakeMenu menu{log};
+    RecordingSink sink;
+    Frame* m_pFrame = nullptr;
+
+private:
+    std::unique_ptr<FrameSettings> m_savedSettings;
+    std::unique_ptr<FrameStatus> m_savedStatus;
+    std::unique_ptr<MirrorFrameModel> m_pModel;
+    std::unique_ptr<BusTranslator> m_pBus;
+    FrameXMLHandlerIF* m_pPreviousHandler = nullptr;
+};
+
+using bustest::Flatten;
+
+// The translator writes the card it last knew in each slot whatever parts
+// it holds; these tests leave those records out.
+inline std::string WithoutLastModules(std::string flat)
+{
+    static const std::regex kLastModule("LastModule#[0-9]+\\(SlotModuleType=[0-9]+\\) ?");
+    return std::regex_replace(flat, kLastModule, "");
+}
+
+inline std::string FlattenText(const std::string& xml)
+{
+    pugi::xml_document doc;
+    doc.load_string(xml.c_str());
+    return WithoutLastModules(Flatten(doc));
+}
+
+inline std::string FlattenFile(const std::filesystem::path& path)
+{
+    pugi::xml_document doc;
+    doc.load_file(path.c_str());
+    return WithoutLastModules(Flatten(doc));
+}
+} // namespace memtest
