@@ -130,14 +130,16 @@ check_library BPanel "the board driver" bpanel 'bpanel|platform|base' 'bpanel|bp
   Platform frame/shared Common
 # The hardware panel (HWPanel/: the firmware loaders and the panel manager)
 # sits on the board driver, the controller's stores and interfaces and the
-# frame's registry, below main: the controller (ZRMCtrlMain/) reaches it only
-# through the registry and the panel interfaces, so neither it nor any layer
-# below includes or links it.
+# frame's registry, below the controller process: the frame link and the
+# memories (ZRMCtrlMain/ but for Process/) reach it only through the registry
+# and the panel interfaces, so neither they nor any layer below include or
+# link it; the process creates it and reaches it through GetHWPanel.
 hwpanel_uses='hwpanel|bpanel|platform|base|xml|root|frameobj|Interface|NonVolatileStorage'
+ctrlmain_dirs=(ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories)
 check_library HWPanel "the hardware panel" hwpanel "$hwpanel_uses" \
-  "$hwpanel_uses|hwpanel_emulator|bpanel_emulator" Platform frame/shared Common BPanel ZRMFrameMain ZRMCtrlMain
-below=()
-for d in Platform frame/shared Common BPanel ZRMFrameMain ZRMCtrlMain; do
+  "$hwpanel_uses|hwpanel_emulator|bpanel_emulator" Platform frame/shared Common BPanel ZRMFrameMain "${ctrlmain_dirs[@]}"
+below=("$tree/ZRMCtrlMain/CMakeLists.txt")
+for d in Platform frame/shared Common BPanel ZRMFrameMain "${ctrlmain_dirs[@]}"; do
   [[ -d $tree/$d ]] && below+=("$tree/$d")
 done
 while IFS= read -r hit; do

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <type_traits>
 #include <utility>
 
 #include "base/SysErrors.h"
@@ -124,16 +125,33 @@ MasterPanel::MasterPanel() : MasterPanel(nullptr)
 
 MasterPanel::~MasterPanel()
 {
-    monitorThread.reset();
-    std::vector<std::shared_ptr<BPanel>> boards;
-    {
-        std::lock_guard<std::mutex> lock(m_MasterPanelMutex);
-        boards.swap(panels);
-    }
-    boards.clear();
+    Stop();
     std::lock_guard<std::mutex> lock(m_graphicsLock);
     LoadedBitmaps.clear();
     LoadedFonts.clear();
+}
+
+void MasterPanel::Stop()
+{
+    monitorThread.reset(); // joined: nothing is added or removed any more
+    std::vector<std::shared_ptr<BPanel>> boards;
+    {
+        std::unique_lock<std::mutex> lock(m_MasterPanelMutex);
+        boards.swap(panels);
+        for (const auto& b : boards)
+            AwaitUnused(lock, b.get());
+    }
+    // Each board's threads are joined as it goes.
+    boards.clear();
+}
+
+void MasterPanel::AwaitUnused(std::unique_lock<std::mutex>& lock, const BPanel* board)
+{
+    const auto share = m_shares.find(board);
+    if (share == m_shares.end())
+        return;
+    m_boardUnused.wait(lock, [&] { return share->second->users == 0; });
+    m_shares.erase(share);
 }
 
 PanelEventCallback MasterPanel::ListCallback() const
@@ -223,9 +241,9 @@ void MasterPanel::enumerateSubPanels()
     const std::optional<UINT64> stamp = m_bus->DeviceListStamp();
     if (!stamp)
     {
-        static std::atomic<bool> told{false};
-        if (!told.exchange(true))
+        if (!m_bDeviceListUnreadableTold)
             DebugPrintf("Can't read the USB device list\n");
+        m_bDeviceListUnreadableTold = true;
         forceEnumerate = true;
         return;
     }
@@ -273,6 +291,7 @@ bool MasterPanel::AddSubPanel(std::shared_ptr<BPanel> board)
                 return false;
         }
         panels.push_back(board);
+        m_shares[board.get()] = std::make_unique<BoardShare>();
     }
     const PanelEventCallback cb = ListCallback();
     if (cb)
@@ -306,8 +325,9 @@ void MasterPanel::RemoveGoneBoards()
             cb(&event);
         }
         {
-            std::lock_guard<std::mutex> lock(m_MasterPanelMutex);
+            std::unique_lock<std::mutex> lock(m_MasterPanelMutex);
             panels.erase(std::remove(panels.begin(), panels.end(), b), panels.end());
+            AwaitUnused(lock, b.get());
         }
         // Deleted without the mutex: its threads' callbacks may be waiting
         // for it.
@@ -320,15 +340,40 @@ void MasterPanel::RemoveGoneBoards()
 template <typename Result, typename Op>
 Result MasterPanel::WithBoard(int id, Result absent, Op op)
 {
-    std::lock_guard<std::mutex> lock(m_MasterPanelMutex);
-    BPanel* b = FindID(id);
-    return b ? op(*b) : absent;
+    BPanel* b = nullptr;
+    BoardShare* share = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_MasterPanelMutex);
+        b = FindID(id);
+        const auto found = b ? m_shares.find(b) : m_shares.end();
+        if (found == m_shares.end())
+            return absent;
+        share = found->second.get();
+        ++share->users;
+    }
+    // The board stays (see AwaitUnused) until this operation has ended.
+    struct Release
+    {
+        MasterPanel& list;
+        BoardShare& share;
+        ~Release()
+        {
+            std::lock_guard<std::mutex> lock(list.m_MasterPanelMutex);
+            if (--share.users == 0)
+                list.m_boardUnused.notify_all();
+        }
+    } release{*this, *share};
+    if constexpr (std::is_invocable_v<Op, BPanel&, BoardShare&>)
+        return op(*b, *share);
+    else
+        return op(*b);
 }
 
 template <typename Op>
 bool MasterPanel::Retried(int id, Op op)
 {
-    return WithBoard(id, false, [&](BPanel& b) {
+    return WithBoard(id, false, [&](BPanel& b, BoardShare& share) {
+        std::lock_guard<std::mutex> retries(share.retries);
         for (int attempt = 0; attempt < kAttempts; ++attempt)
         {
             if (op(b))

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 
 #include "BoardTestSupport.h"
 #include "bpanel/MasterPanel.h"
 #include "platform/Log.h"
+#include "platform/SleepClock.h"
 
 namespace
 {
@@ -301,6 +303,84 @@ TEST_F(ListFixture, RetriedOperationsStopAtTheFirstSuccess)
     custom->FailWrites(0);
     EXPECT_TRUE(list.SetEdidStatus(id, 1));
     EXPECT_EQ(custom->Environment(ENV_EDIDSTATUS), "1");
+}
+
+// The list's mutex guards the list only: a board that does not answer, whose
+// retried query takes all its attempts, holds up no other board.
+TEST_F(ListFixture, AnUnresponsiveBoardHoldsUpNoOtherBoard)
+{
+    MasterPanelSettings settings = Settings();
+    settings.boardTiming.replyTimeoutMs = 60; // 16 attempts: about a second
+    MasterPanel list(events.Callback(), settings);
+    auto silent = bus.Add(1, 5, BOARD_TYPE_SM_KEYBOARD);
+    auto custom = bus.Add(1, 6, BOARD_TYPE_SM_CUSTOM);
+    list.enumerateSubPanels();
+    ASSERT_EQ(events.Ids().size(), 2u);
+    const int silentId = events.Ids().at(0);
+    const int customId = events.Ids().at(1);
+    silent->SetSilent(true);
+    silent->SetTimeoutsTakeTheirTime(true);
+
+    std::atomic<bool> queryDone{false};
+    std::thread query([&] {
+        char version[32] = {};
+        EXPECT_FALSE(list.GetFirmwareVersion(silentId, version, sizeof version));
+        queryDone = true;
+    });
+    std::this_thread::sleep_for(100ms); // the query waits for its replies
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(list.LEDControl(customId, 1, LED_ON));
+    EXPECT_EQ(list.GetType(silentId), BOARD_TYPE_SM_KEYBOARD);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(queryDone.load()) << "the silent board's query was to take longer";
+    EXPECT_LT(took, 300ms);
+    query.join();
+}
+
+// The FPGA flash's progress events reach the callback without the list's
+// mutex held: the callback may use the list (from any thread).
+TEST_F(ListFixture, FlashProgressIsDeliveredWithoutTheListsMutex)
+{
+    MasterPanel list(events.Callback(), Settings());
+    BoardRig rig;
+    CountingSleepClock clock;
+    auto keyboard = rig.Add(BOARD_TYPE_SM_KEYBOARD, 9);
+    BPanelUSBParams params = rig.Params(*keyboard);
+    params.flashClock = &clock;
+    ASSERT_TRUE(list.AddSubPanel(std::make_shared<BPanelUSB>(params)));
+    ASSERT_EQ(events.Ids().size(), 1u);
+    const int id = events.Ids().at(0);
+
+    std::atomic<int> progressEvents{0};
+    std::atomic<int> listBlocked{0};
+    std::vector<std::thread> askers; // joined once the upgrade is over
+    events.SetHook([&](PanelEvent_t* e) {
+        if (e->t != FLASH_PROGRAM_EVENT)
+            return;
+        ++progressEvents;
+        // Another thread asks the list while the event is delivered.
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        askers.emplace_back([&list, answered] {
+            list.BoardIDs();
+            *answered = true;
+        });
+        if (!Eventually([&] { return answered->load(); }, 1s))
+            ++listBlocked;
+    });
+    const fs::path dir = fs::temp_directory_path() / ("fpga" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "kb_fpga.bit";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << std::string(600, 'x');
+    }
+    EXPECT_TRUE(list.DeviceUpgradeFPGA(id, file.c_str(), true));
+    for (std::thread& asker : askers)
+        asker.join();
+    EXPECT_GE(progressEvents.load(), 2);
+    EXPECT_EQ(listBlocked.load(), 0);
+    events.SetHook({});
+    fs::remove_all(dir);
 }
 
 TEST_F(ListFixture, UnknownIdsAndUnsuitableBoards)

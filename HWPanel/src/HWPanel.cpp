@@ -14,7 +14,8 @@ namespace
 // published through the atomic, which later readers load without a lock.
 std::mutex HWPanel_GlobalMutex;
 std::atomic<HWPanel*> s_pHWPanel{nullptr};
-bool s_bDeleted = false; // guarded by HWPanel_GlobalMutex
+std::unique_ptr<HWPanel> s_pOwned; // the one created on first use; guarded by HWPanel_GlobalMutex
+bool s_bDeleted = false;           // guarded by HWPanel_GlobalMutex
 HWPanelConfig& PendingConfig()
 {
     // The machine's bus and the process's settings store, unless start-up
@@ -45,30 +46,44 @@ HWPanel* GetHWPanel()
         DebugPrintf("ERROR: GetHWPanel() called during shutdown after the HWPanel has been deleted.");
         return nullptr;
     }
-    HWPanel* p = new HWPanel(PendingConfig());
-    s_pHWPanel.store(p, std::memory_order_release);
-    return p;
+    s_pOwned = std::make_unique<HWPanel>(PendingConfig());
+    s_pHWPanel.store(s_pOwned.get(), std::memory_order_release);
+    return s_pOwned.get();
+}
+
+void SetHWPanel(HWPanel* pPanel)
+{
+    std::unique_ptr<HWPanel> created;
+    {
+        std::lock_guard<std::mutex> lock(HWPanel_GlobalMutex);
+        s_bDeleted = false;
+        s_pHWPanel.store(pPanel, std::memory_order_release);
+        if (s_pOwned.get() != pPanel)
+            created = std::move(s_pOwned);
+    }
+    created.reset(); // one created on first use goes
 }
 
 void DeleteHWPanel()
 {
-    HWPanel* p = nullptr;
+    std::unique_ptr<HWPanel> created;
+    bool bHadOne = false;
     {
         std::lock_guard<std::mutex> lock(HWPanel_GlobalMutex);
         s_bDeleted = true;
-        p = s_pHWPanel.exchange(nullptr);
+        bHadOne = s_pHWPanel.exchange(nullptr) != nullptr;
+        created = std::move(s_pOwned);
     }
-    if (p)
-    {
+    if (bHadOne)
         DebugPrintf("Delete HWPanel");
-        delete p;
-    }
+    created.reset();
 }
 
 void SetHWPanelConfig(HWPanelConfig config)
 {
     std::lock_guard<std::mutex> lock(HWPanel_GlobalMutex);
     PendingConfig() = std::move(config);
+    s_bDeleted = false;
 }
 
 void myCallBack(PanelEvent_t* pEvent)
@@ -98,6 +113,29 @@ std::mutex& UpgradeCodeMutex()
     return mutex;
 }
 
+// The serial ports' view of the board list.
+class HWPanel::SerialRouting : public SerialRoutingBoards
+{
+public:
+    explicit SerialRouting(MasterPanel& list) : m_list(list) {}
+    int FirstKeyboardId() override
+    {
+        for (int id : m_list.BoardIDs())
+        {
+            const eBoardType type = m_list.GetType(id);
+            if (type == BOARD_TYPE_SM_KEYBOARD || type == BOARD_TYPE_LG_KEYBOARD)
+                return id;
+        }
+        return 0;
+    }
+    bool SetSerialPort(int id, UINT8 port) override { return m_list.DeviceControl(id, PANEL_SET_SERIAL_PORT, &port); }
+    bool BoardTest(int id, eBoardTest test) override { return m_list.boardTest(0, id, test); }
+    void ForceEnumerate() override { m_list.ForceEnumerate(); }
+
+private:
+    MasterPanel& m_list;
+};
+
 HWPanel::HWPanel(HWPanelConfig config) : m_config(std::move(config))
 {
     for (auto& bank : m_bMeTbarEnabled)
@@ -105,6 +143,15 @@ HWPanel::HWPanel(HWPanelConfig config) : m_config(std::move(config))
     ClearTBARLEDState();
     InitLastTBarValues();
     zrm = std::make_unique<MasterPanel>([this](PanelEvent_t* e) { HandleBoardEvent(e); }, m_config.board);
+    IUsbDeviceTree* pTree = m_config.usbTree;
+    if (!pTree)
+    {
+        m_pOwnUsbTree = MakeLibusbDeviceTree();
+        pTree = m_pOwnUsbTree.get();
+    }
+    m_pSerialRouting = std::make_unique<SerialRouting>(*zrm);
+    m_pSerialPorts = std::make_unique<BoardSerialPorts>(*m_pSerialRouting, *pTree, m_config.serial,
+                                                        m_config.serialPorts, m_config.serialClock);
 
     if (SystemVars* pStore = Store())
     {
@@ -123,8 +170,24 @@ HWPanel::HWPanel(HWPanelConfig config) : m_config(std::move(config))
     }
 }
 
+void HWPanel::UpdateGUIPanelCodeState(eHWBoardType eType)
+{
+    const eBoardType eKind = static_cast<eBoardType>(eType);
+    const bool bConnected = eType > eHW_BOARD_TYPE_ALL && eType < eHW_BOARD_TYPE_UNKNOWN && GetClassBoardID(eKind) > 0;
+    DebugPrintf("Panel: %s board %s", ::HWPanelTypeToString(eType), bConnected ? "connected" : "not connected");
+}
+
+int HWPanel::UpdateTBarSliderLEDs(ePanelType, int, int, eTBARDirection, bool)
+{
+    return 0;
+}
+
 HWPanel::~HWPanel()
 {
+    // The boards' and the monitor's threads read zrm in their events: they
+    // are stopped and joined first, and only then is the list let go.
+    if (zrm)
+        zrm->Stop();
     zrm.reset();
 }
 

@@ -262,9 +262,7 @@ tag_eSysErrors HWPanel::UpdateGUI_UserPrefs()
     SystemVars* pStore = Store();
     if (pGui == nullptr || pStore == nullptr)
         return eERR_OK;
-    auto number = [&](int index, int value) {
-        pGui->FrameValueChanged(std::to_string(index), "USR_SetPrefProperty", std::to_string(value));
-    };
+    auto number = [&](int index, int value) { pGui->FrameValueChanged(std::to_string(index), "USR_SetPrefProperty", value); };
     auto flag = [&](int index, bool value) {
         pGui->FrameValueChanged(std::to_string(index), "USR_SetPrefProperty", value ? "1" : "0");
     };

@@ -78,6 +78,39 @@ TEST_F(ManagerFixture, ConnectsAndDisconnectsOnTheMonitorWhileOtherThreadsRead)
     for (std::thread& t : readers)
         t.join();
     EXPECT_GT(reads.load(), 0);
-    EXPECT_EQ(LcdNotices().size(), 12u);
+    // The LCD board's last notice follows its unregistering.
+    EXPECT_TRUE(Eventually([&] { return LcdNotices().size() == 12u; })) << LcdNotices().size();
+}
+
+// The manager goes while its boards still deliver key presses and boards
+// are plugged in: the list stops (monitor and board threads joined) before
+// the manager lets go of it, so no event finds it gone.
+TEST_F(ManagerFixture, BoardsDeliveringEventsAcrossTheDelete)
+{
+    Make(true);
+    auto keyboard = bus.Add(1, 20, BOARD_TYPE_SM_KEYBOARD);
+    ASSERT_TRUE(Eventually([&] { return panel->GetClassBoardID(BOARD_TYPE_SM_KEYBOARD) > 0; }));
+    PushStartupReads(*keyboard);
+    std::atomic<bool> stop{false};
+    std::thread presser([&] {
+        for (int k = 0; !stop; ++k)
+        {
+            keyboard->PushRecords({KeyPress(k % 20 + 1)});
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    std::thread plugger([&] {
+        for (int a = 30; !stop && a < 90; ++a)
+        {
+            bus.Add(1, UINT8(a), a % 2 ? BOARD_TYPE_SM_CUSTOM : BOARD_TYPE_LCD);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    panel.reset();
+    stop = true;
+    presser.join();
+    plugger.join();
+    EXPECT_EQ(keyboard->OpenHandles(), 0);
 }
 } // namespace

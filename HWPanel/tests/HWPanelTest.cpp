@@ -372,7 +372,7 @@ TEST_F(ManagerFixture, BacklightIsStoredWithoutAnLcdBoard)
     EXPECT_EQ(panel->TurnOffTouchScreenBacklight(), eERR_OK);
 }
 
-TEST_F(ManagerFixture, MenuReportHasThirteenValuesAndTheFlagsAsText)
+TEST_F(ManagerFixture, MenuReportHasThirteenValuesTheNumbersAsIntegersAndTheFlagsAsText)
 {
     store->SetBtnLEDBrightness(3);
     store->SetPanelBtnBrightness(8);
@@ -390,15 +390,38 @@ TEST_F(ManagerFixture, MenuReportHasThirteenValuesAndTheFlagsAsText)
     menu.Clear();
     EXPECT_EQ(panel->UpdateGUI_UserPrefs(), eERR_OK);
     EXPECT_EQ(menu.Values(), (std::vector<std::string>{
-                                 "0|USR_SetPrefProperty|3", "1|USR_SetPrefProperty|8", "2|USR_SetPrefProperty|6",
-                                 "3|USR_SetPrefProperty|5", "4|USR_SetPrefProperty|4", "6|USR_SetPrefProperty|1",
-                                 "7|USR_SetPrefProperty|0", "8|USR_SetPrefProperty|1", "9|USR_SetPrefProperty|0",
+                                 "0|USR_SetPrefProperty|#3", "1|USR_SetPrefProperty|#8", "2|USR_SetPrefProperty|#6",
+                                 "3|USR_SetPrefProperty|#5", "4|USR_SetPrefProperty|#4", "6|USR_SetPrefProperty|#1",
+                                 "7|USR_SetPrefProperty|#0", "8|USR_SetPrefProperty|1", "9|USR_SetPrefProperty|0",
                                  "10|USR_SetPrefProperty|1", "11|USR_SetPrefProperty|0", "12|USR_SetPrefProperty|1",
                                  "13|USR_SetPrefProperty|1"}));
     panel->SetSleep(12, true);
     panel->SetTimeoutFunction(30, true);
     EXPECT_EQ(store->GetPanelSleep(), 12);
     EXPECT_EQ(store->GetPanelTimeout(), 30);
+}
+
+// The serial ports are the board list's own operations: the multiplexer is
+// set on the list's first keyboard, and a board's own test goes to it through
+// the list.
+TEST_F(ManagerFixture, SerialPortsWorkThroughTheManagersBoardList)
+{
+    Make();
+    LogCapture log;
+    EXPECT_FALSE(panel->GetSerialPorts().SetMux(2));
+    EXPECT_TRUE(Logged(log, "SetMux: keyboard not found"));
+    auto custom = Plug(6, BOARD_TYPE_SM_CUSTOM);
+    auto keyboard = Plug(7, BOARD_TYPE_SM_KEYBOARD);
+    keyboard->ClearRecords();
+    EXPECT_TRUE(panel->GetSerialPorts().SetMux(2));
+    const auto records = keyboard->SystemRecords(PANEL_SET_SERIAL_PORT);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].at(2), 2);
+    EXPECT_TRUE(custom->SystemRecords(PANEL_SET_SERIAL_PORT).empty());
+    // Any test but the serial one goes to the board with that id.
+    custom->ClearRecords();
+    panel->GetSerialPorts().boardTest(1, panel->GetClassBoardID(BOARD_TYPE_SM_CUSTOM), I2C_TEST);
+    EXPECT_FALSE(custom->Records().empty());
 }
 
 TEST_F(ManagerFixture, RefusedTuningIsLoggedPerCommandAndAllAreSent)

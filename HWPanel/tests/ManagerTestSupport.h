@@ -30,6 +30,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_values.push_back(item + "|" + property + "|" + value);
     }
+    // An integer value is marked with "#".
+    void FrameValueChanged(const std::string& item, const std::string& property, int value) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_values.push_back(item + "|" + property + "|#" + std::to_string(value));
+    }
     std::vector<std::string> Values() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "card/FrameModelSeam.h"
 #include "ctrlmain/TranslateSlots.h"
 #include "elements/Translations.h"
 #include "platform/Log.h"
@@ -68,6 +69,7 @@ void FindCardInSlot(SlotNumber eSlot, ModuleType* peModule)
         return;
     }
     const size_t uiCard = static_cast<size_t>(eSlot - kFirstOutputSlot);
+    FrameModelLock model; // the links write the mirror under it
     if (Ready(pStatus->m_NACardStatus[uiCard].m_CardStatus))
         *peModule = Aux_Output_Module;
     else if (Ready(pStatus->m_UOCardStatus[uiCard].m_CardStatus))
@@ -83,6 +85,7 @@ bool CardAvailable(ModuleType eModule, SlotNumber eSlot)
     FrameStatus* pStatus = MirroredStatus();
     if (!pStatus)
         return false;
+    FrameModelLock model; // the links write the mirror under it
     switch (eModule)
     {
     case Crosspoint_Mixer_Module:
@@ -315,7 +318,9 @@ const char* PanelTypeToString(ePanelType ePanel)
     return i >= 0 && i < static_cast<int>(std::size(kNames)) ? kNames[i] : "Unknown panel type";
 }
 
-bool IsSrcBucketIdxValid(int iIndex) { return iIndex >= 0 && iIndex < static_cast<int>(kNumSrcBuckets); }
+bool IsSrcBucketIdxValid(int iIndex) { return iIndex >= 0 && iIndex <= 75; }
+
+bool IsSrcBucketInTable(int iIndex) { return iIndex >= 0 && iIndex < static_cast<int>(kNumSrcBuckets); }
 
 eSysErrors InRange_eLEDValue_Enum(eLEDValue eValue)
 {

@@ -633,10 +633,14 @@ eSysErrors FrameComm::GetResponse(UINT32 uiTimeoutMS, bool bMustProcessResponse)
         return eERR_UI_DETECT_DISCONNECT;
     FrameEventHold hold;
     GenericMutexLock exchange(m_ExchangeMutex);
-    return ReadReply(m_uiConnection.load(), uiTimeoutMS, bMustProcessResponse);
+    // The asynchronous link's poll is short and the frame's status documents
+    // may pause part-way for longer; a document cut by the poll's time-out
+    // goes on in the next poll (a new connection drops what is held).
+    return ReadReply(m_uiConnection.load(), uiTimeoutMS, bMustProcessResponse, m_eRole == eFrameLinkRole::Async);
 }
 
-eSysErrors FrameComm::ReadReply(UINT32 uiConnection, UINT32 uiTimeoutMS, bool bMustProcessResponse)
+eSysErrors FrameComm::ReadReply(UINT32 uiConnection, UINT32 uiTimeoutMS, bool bMustProcessResponse,
+                                bool bKeepOnTimeout)
 {
     if (IsStopped())
         return eERR_UI_DETECT_DISCONNECT;
@@ -682,7 +686,8 @@ eSysErrors FrameComm::ReadReply(UINT32 uiConnection, UINT32 uiTimeoutMS, bool bM
                                 static_cast<int>(m_uiFramePort.load()), static_cast<int>(uiTimeoutMS),
                                 static_cast<int>(uiStep),
                                 sResponseComm.m_Parser ? sResponseComm.m_Parser->GetByteCountInBuffer() : 0);
-                ClearChannel(sResponseComm);
+                if (!bKeepOnTimeout)
+                    ClearChannel(sResponseComm);
                 result = eERR_TIMEOUT;
                 break;
             }

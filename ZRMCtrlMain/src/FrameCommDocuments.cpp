@@ -100,7 +100,7 @@ bool IsKnownSrcType(const sFrameInputStruct& sFrameInfo)
     switch (sFrameInfo.eSrcType)
     {
     case SrcType_Bucket:
-        return IsSrcBucketIdxValid(sFrameInfo.uiSrcBucket);
+        return IsSrcBucketInTable(sFrameInfo.uiSrcBucket);
     case SrcType_XPTInput:
     case SrcType_Matte:
     case SrcType_TestPattern:
@@ -112,7 +112,7 @@ bool IsKnownSrcType(const sFrameInputStruct& sFrameInfo)
 
 bool IsKnownSrcObject(SrcSettings& src)
 {
-    return src.GetSrcType() != SrcType_Bucket || IsSrcBucketIdxValid(src.GetSrcBucket());
+    return src.GetSrcType() != SrcType_Bucket || IsSrcBucketInTable(src.GetSrcBucket());
 }
 
 eSysErrors AddTypedColor(FrameXMLData& doc, INT32 iType, UINT16 uiY, UINT16 uiCb, UINT16 uiCr)
@@ -152,7 +152,7 @@ eSysErrors FrameComm::CreateSrcSettings(FrameXMLData* pXMLData, sFrameInputStruc
     case SrcType_XPTInput:
         return doc.SetXPTInput(eXPTInput, sFrameInfo.eInputNum);
     case SrcType_Bucket:
-        if (!IsSrcBucketIdxValid(sFrameInfo.uiSrcBucket))
+        if (!IsSrcBucketInTable(sFrameInfo.uiSrcBucket))
             return eERR_OUT_OF_RANGE;
         return doc.AddUINT8(eSrcBucketTag, sFrameInfo.uiSrcBucket, true);
     case SrcType_Matte:

@@ -219,7 +219,7 @@ eSysErrors FrameComm::SetSourceBucket(SrcSettings sSrcInfo, bool bSendToFrame, b
 {
     // The object's own number is the bucket it sets; a bucket source must
     // name one of the buckets too. Checked before anything is written.
-    if (!IsSrcBucketIdxValid(sSrcInfo.m_num) || !IsKnownSrcObject(sSrcInfo))
+    if (!IsSrcBucketInTable(sSrcInfo.m_num) || !IsKnownSrcObject(sSrcInfo))
         return eERR_OUT_OF_RANGE;
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, sSendFlags{bSendToFrame, bProcessInt, kCommandTimeoutMS},
                         AtSections(XML_SETTING, {{eBucketsTag, 0}, {eSrcBucketsTag, 0}},

@@ -627,7 +627,7 @@ eSysErrors FrameComm::SetKeySwap(UINT8 uiME)
 eSysErrors FrameComm::SetSourceBucket(UINT8 uiBucket, sFrameInputStruct sFrameInfo, bool bSendToFrame,
                                       bool bProcessInt, FrameXMLData* pXMLData)
 {
-    if (!IsSrcBucketIdxValid(uiBucket) || !IsKnownSrcType(sFrameInfo))
+    if (!IsSrcBucketInTable(uiBucket) || !IsKnownSrcType(sFrameInfo))
         return eERR_OUT_OF_RANGE;
     return BuildCommand(eDocChoice::CallerOnly, pXMLData, Flags(bSendToFrame, bProcessInt),
                         [this, uiBucket, &sFrameInfo](FrameXMLData& doc) {

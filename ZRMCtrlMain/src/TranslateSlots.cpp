@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "card/FrameModelSeam.h"
 #include "ctrlmain/CtrlFrameModel.h"
 #include "elements/Translations.h"
 #include "input/NICard.h"
@@ -69,6 +70,7 @@ eSysErrors TranslateXPTToSlotInput(XPTInput eXPT, UINT8* puiSlotNum, UINT8* puiI
         ErrorPrintf("TranslateXPTToSlotInput Frame=NULL");
         return eERR_POINTER_INVALID;
     }
+    FrameModelLock model; // the links write the mirror under it
     SlotInput row;
     const SlotInput* pRow = FindSlotInput(eXPT, &row) && row.uiSlot <= kLastInputCardSlot ? &row : nullptr;
     UINT8 uiSlot = 0;
@@ -109,6 +111,9 @@ eSysErrors GetActiveConnectorFromXPT(XPTInput eXPT, tag_eConnectorType* peConn)
 {
     UINT8 uiSlot = 0;
     UINT8 uiInput = 0;
+    // The card type and its connector of one state of the mirror, never a
+    // half-applied document's new card with the old connector.
+    FrameModelLock model;
     const eSysErrors result = TranslateXPTToSlotInput(eXPT, &uiSlot, &uiInput);
     if (result < 0 || !peConn)
         return result;
@@ -133,6 +138,7 @@ eSysErrors ChangeXptInputToInputValues(XPTInput eXPT, eDataLabel* peCard, eDataL
     CtrlFrameModel* pModel = GetCtrlFrameModel();
     if (!pModel)
         return eERR_POINTER_INVALID;
+    FrameModelLock model; // one state of the mirror for the card and its connector
     UINT8 uiSlot = 0;
     UINT8 uiInput = 1;
     eSysErrors result = TranslateXPTToSlotInput(eXPT, &uiSlot, &uiInput);

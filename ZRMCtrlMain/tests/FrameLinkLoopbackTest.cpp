@@ -278,6 +278,37 @@ TEST(FrameLinkLoopback, AsyncStatusArrivesWhileTheMainLinkWaits)
     EXPECT_TRUE(mirror.Saw("<Reply>"));
 }
 
+// The main loop polls the asynchronous link for 5 ms at a time; a status
+// document whose second half comes later than that is still applied whole.
+TEST(FrameLinkLoopback, AsyncStatusSplitAcrossPollsIsAppliedWhole)
+{
+    RecordingMirror mirror;
+    LoopbackFrame frame;
+    LoopbackLinks links(frame);
+    links.OpenAll();
+    ASSERT_TRUE(LoopbackFrame::WaitFor([&] { return frame.OpenConnections(LoopbackFrame::kAsync) == 1; }, 2s));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> timeouts{0};
+    std::thread poller([&] {
+        while (!stop)
+            if (links.async.GetResponse(5, false) == eERR_TIMEOUT)
+                ++timeouts;
+    });
+    const std::string doc = Status("Pushed", 400);
+    const size_t half = doc.size() / 2;
+    const int before = timeouts.load();
+    frame.PushAsync(doc.substr(0, half));
+    // Many polls time out while the first half waits in the parser.
+    std::this_thread::sleep_for(150ms);
+    EXPECT_GE(timeouts.load(), before + 4);
+    EXPECT_FALSE(mirror.Saw("<Pushed>"));
+    frame.PushAsync(doc.substr(half));
+    EXPECT_TRUE(LoopbackFrame::WaitFor([&] { return mirror.Saw("<Pushed>"); }, 2s));
+    stop = true;
+    poller.join();
+}
+
 TEST(FrameLinkLoopback, FastLinkAppliesOnlyAcknowledgedValues)
 {
     const struct

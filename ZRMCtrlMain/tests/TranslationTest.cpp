@@ -14,6 +14,7 @@
 #include "elements/Translations.h"
 #include "root/FrameSettings.h"
 #include "root/FrameStatus.h"
+#include "source/SrcBuckets.h"
 
 namespace
 {
@@ -555,7 +556,11 @@ TEST(SmallChecks, TextsAndRanges)
         EXPECT_EQ(PanelTypeToString(ePanelType(r.panel)), r.name) << r.panel;
 
     for (int i : {-1, 0, 38, 39, 74, 75, 76, 255})
-        EXPECT_EQ(IsSrcBucketIdxValid(i), i >= 0 && i <= 74) << i;
+    {
+        EXPECT_EQ(IsSrcBucketIdxValid(i), i >= 0 && i <= 75) << i;
+        // What indexes the mirror's 75 buckets is checked against the table.
+        EXPECT_EQ(IsSrcBucketInTable(i), i >= 0 && i < static_cast<int>(kNumSrcBuckets)) << i;
+    }
     for (int v : {-1, 0, 5, 6})
         EXPECT_EQ(InRange_eLEDValue_Enum(eLEDValue(v)), v >= 0 && v <= 5 ? eERR_OK : eERR_OUT_OF_RANGE) << v;
     for (int v : {-1, 0, 1, 2, 255})

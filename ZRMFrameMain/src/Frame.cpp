@@ -209,11 +209,9 @@ eSysErrors Frame::StartChunk()
 
 eSysErrors Frame::FinishChunk()
 {
-    // This thread's own hold outlasts the lock: the translator learns the
-    // slots' types before the observers hear of the chunk.
+    // This thread's own hold outlasts the lock: the translator's notices,
+    // the observers and the tally come once the thread holds no lock.
     FrameEventHold::Hold();
-    std::array<SlotChange, kSlots> slots{};
-    int iSlots = 0;
     {
         std::unique_lock lock(m_ModelLock);
         const int depth = m_iChunkDepth.load();
@@ -226,7 +224,7 @@ eSysErrors Frame::FinishChunk()
             FrameEventHold::Release();
             return eERR_OK;
         }
-        iSlots = FinishSlots(&slots);
+        FinishSlots();
         FinishGroups();
         if (depth == 1)
         {
@@ -235,9 +233,6 @@ eSysErrors Frame::FinishChunk()
             m_ModelLock.unlock(); // StartChunk's hold
         }
     }
-    if (BusTranslatorIF* pTranslator = GetFrameServices().GetBusTranslator())
-        for (int i = 0; i < iSlots; ++i)
-            pTranslator->SetSlotCardType(slots[i].number, slots[i].type, slots[i].state);
     FrameEventHold::RunAfterRelease(
         [this]
         {
@@ -249,9 +244,8 @@ eSysErrors Frame::FinishChunk()
     return eERR_OK;
 }
 
-int Frame::FinishSlots(std::array<SlotChange, kSlots>* pSlots)
+void Frame::FinishSlots()
 {
-    int iCount = 0;
     for (int slot = 1; slot <= kSlots; ++slot)
     {
         if (!m_bSlotStatusChanged[slot] && !m_bSlotModuleTypeChanged[slot])
@@ -259,12 +253,16 @@ int Frame::FinishSlots(std::array<SlotChange, kSlots>* pSlots)
         const SlotNumber number = static_cast<SlotNumber>(slot);
         const ModuleType type = m_Status.GetSlotModuleType(number);
         const SlotState state = m_Status.GetSlotState(number);
-        (*pSlots)[iCount++] = SlotChange{number, type, state};
+        // The translator learns the slot's type before the observers hear
+        // of it.
+        FrameEventHold::RunAfterRelease([number, type, state] {
+            if (BusTranslatorIF* pTranslator = GetFrameServices().GetBusTranslator())
+                pTranslator->SetSlotCardType(number, type, state);
+        });
         UpdateObserversF(SLOT_STATUS_AND_TYPE, "%d %d %d", slot, static_cast<int>(state), static_cast<int>(type));
         m_bSlotStatusChanged[slot] = false;
         m_bSlotModuleTypeChanged[slot] = false;
     }
-    return iCount;
 }
 
 void Frame::FinishFrameTop()

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,14 +30,13 @@ struct HeldBatch
     std::vector<std::function<void()>> work;
 };
 
-// The calling thread's open holds and the changes kept meanwhile. A batch is
-// taken out before it is delivered, so the changes the observers raise start
-// a batch of their own; delivered batches are emptied and kept for reuse.
+// The calling thread's open holds and the changes it kept meanwhile, until
+// they go to the process's queue (under the model lock, or when the
+// outermost hold ends).
 struct ThreadHold
 {
     int depth = 0;
     HeldBatch current;
-    std::vector<HeldBatch> spare;
 };
 
 thread_local ThreadHold t_hold;
@@ -137,18 +138,44 @@ void FrameEventHold::Hold()
     ++t_hold.depth;
 }
 
-void FrameEventHold::Release()
+namespace
 {
-    ThreadHold& hold = t_hold;
-    if (hold.depth <= 0 || --hold.depth > 0 || hold.current.events.empty())
+// The changes of every thread, in the order they reached the mirror, and
+// the one thread that hands them to the observers now (none: empty id).
+// g_queueLock is a leaf: nothing is delivered or taken while it is held.
+std::mutex g_queueLock;
+HeldBatch g_queue;
+std::vector<HeldBatch> g_spare;
+std::thread::id g_deliverer;
+
+// Appends what the thread kept so far to the process's queue.
+void PublishKept()
+{
+    HeldBatch& kept = t_hold.current;
+    if (kept.events.empty())
         return;
-    HeldBatch batch = std::move(hold.current);
-    hold.current = HeldBatch{};
-    if (!hold.spare.empty())
+    std::lock_guard<std::mutex> lock(g_queueLock);
+    const std::size_t uiTextBase = g_queue.texts.size();
+    const std::size_t uiWorkBase = g_queue.work.size();
+    for (const HeldEvent& held : kept.events)
     {
-        hold.current = std::move(hold.spare.back());
-        hold.spare.pop_back();
+        HeldEvent moved = held;
+        if (!held.pSubject)
+            moved.uiOffset += uiWorkBase;
+        else if (held.uiOffset != std::string::npos)
+            moved.uiOffset += uiTextBase;
+        g_queue.events.push_back(moved);
     }
+    g_queue.texts.append(kept.texts);
+    for (std::function<void()>& work : kept.work)
+        g_queue.work.push_back(std::move(work));
+    kept.events.clear();
+    kept.texts.clear();
+    kept.work.clear();
+}
+
+void Deliver(HeldBatch& batch)
+{
     for (const HeldEvent& held : batch.events)
     {
         if (!held.pSubject)
@@ -162,7 +189,47 @@ void FrameEventHold::Release()
     batch.events.clear();
     batch.texts.clear();
     batch.work.clear();
-    t_hold.spare.push_back(std::move(batch));
+}
+
+// Hands the queue to the observers, unless another thread does so now (it
+// hands over these too) or this one already does (an observer raised them:
+// they follow the changes being handed over).
+void DrainQueue()
+{
+    std::unique_lock<std::mutex> lock(g_queueLock);
+    if (g_deliverer != std::thread::id())
+        return;
+    g_deliverer = std::this_thread::get_id();
+    while (!g_queue.events.empty())
+    {
+        HeldBatch batch = std::move(g_queue);
+        g_queue = HeldBatch{};
+        if (!g_spare.empty())
+        {
+            g_queue = std::move(g_spare.back());
+            g_spare.pop_back();
+        }
+        lock.unlock();
+        Deliver(batch);
+        lock.lock();
+        g_spare.push_back(std::move(batch));
+    }
+    g_deliverer = std::thread::id();
+}
+} // namespace
+
+void FrameEventHold::Publish()
+{
+    PublishKept();
+}
+
+void FrameEventHold::Release()
+{
+    ThreadHold& hold = t_hold;
+    if (hold.depth <= 0 || --hold.depth > 0)
+        return;
+    PublishKept();
+    DrainQueue();
 }
 
 void FrameEventHold::RunAfterRelease(std::function<void()> work)
@@ -211,12 +278,10 @@ void FrameSubjectInterface::UpdateObservers(eFrameListenerEvent eEvent, const ch
 {
     if (m_pObserver[0] == nullptr)
         return;
-    if (t_hold.depth > 0)
-    {
-        Keep(this, eEvent, szText);
-        return;
-    }
-    DeliverToObservers(eEvent, szText);
+    // Even a change raised outside any hold takes its place in the queue,
+    // behind the changes raised before it.
+    FrameEventHold hold;
+    Keep(this, eEvent, szText);
 }
 
 void FrameSubjectInterface::DeliverToObservers(eFrameListenerEvent eEvent, const char* szText)
@@ -250,17 +315,10 @@ void FrameSubjectInterface::UpdateObserversF(eFrameListenerEvent eEvent, const c
         return; // nobody listens: nothing to format
     va_list args;
     va_start(args, pFormatStr);
-    if (t_hold.depth > 0)
-    {
-        // Formatted once, where it is kept until the hold ends.
-        KeepFormatted(this, eEvent, pFormatStr, args);
-        va_end(args);
-        return;
-    }
-    char text[kTextBufferSize];
-    Format(text, pFormatStr, args);
+    // Formatted once, where it is kept until it is handed over.
+    FrameEventHold hold;
+    KeepFormatted(this, eEvent, pFormatStr, args);
     va_end(args);
-    DeliverToObservers(eEvent, text);
 }
 
 int FrameSubjectInterface::ObserverCount() const

@@ -111,6 +111,25 @@ TEST_F(FrameChunks, ObserversHearAChunkOnceTheLockIsFree)
     EXPECT_EQ(services.log.Calls().back(), "UpdateAllTallyPins 0");
 }
 
+// A chunk applied inside a frame link's exchange (which holds the thread's
+// events) tells the bus translator of its slots only once the exchange is
+// over, like the rest of the chunk's work: the translator's own notices may
+// send commands, which must not start an exchange inside the reply.
+TEST_F(FrameChunks, TheTranslatorLearnsOfTheSlotsOnceTheExchangeIsOver)
+{
+    InstalledServices services;
+    {
+        FrameEventHold exchange;
+        ASSERT_EQ(Apply("<CmdType>4</CmdType><Slot Num=\"5\"><SlotState>2</SlotState></Slot>"), eERR_OK);
+        EXPECT_TRUE(services.log.Calls().empty()) << services.log.Calls().front();
+        EXPECT_TRUE(observer.Events().empty());
+    }
+    const int type = frame->GetFrameStatus()->GetSlotModuleType(SlotNum_5);
+    EXPECT_EQ(services.log.Calls(),
+              (Calls{"SetSlotCardType 5 " + std::to_string(type) + " 2", "UpdateAllTallyPins 0"}));
+    EXPECT_EQ(Take(), (std::vector<Recorded>{{SLOT_STATUS_AND_TYPE, "5 2 " + std::to_string(type)}}));
+}
+
 // A slot's type and state in one document: one report, state before type
 // (the translator gets type before state).
 TEST_F(FrameChunks, SlotTypeAndStateTogetherAreOneReport)

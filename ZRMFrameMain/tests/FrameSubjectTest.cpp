@@ -189,8 +189,8 @@ TEST(FrameEventHold, HeldChangesArriveInOrderWhenTheOutermostHoldEnds)
             seen->push_back(name + ":" + (szText ? szText : "(null)"));
             if (echo && std::string(szText ? szText : "") == "2")
             {
-                // Raised under a hold of its own: after its cause, before
-                // the next kept change.
+                // Raised while the changes before it are handed over: it
+                // follows all of them, as the mirror took it after them.
                 FrameEventHold hold;
                 echo->UpdateObservers(BLACK_LOS, std::string("echo"));
             }
@@ -223,7 +223,7 @@ TEST(FrameEventHold, HeldChangesArriveInOrderWhenTheOutermostHoldEnds)
         EXPECT_EQ(FrameEventHold::Depth(), 1);
     }
     EXPECT_EQ(FrameEventHold::Depth(), 0);
-    EXPECT_EQ(seen, (std::vector<std::string>{"b:9", "a:1", "b:2", "a:2", "b:echo", "work", "a:(null)"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"b:9", "a:1", "b:2", "a:2", "work", "a:(null)", "b:echo"}));
 
     // Without a hold everything is at once, work included.
     seen.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -29,9 +30,12 @@ public:
     {
         return m_board->Write(endpoint, data, size);
     }
-    int BulkRead(UINT8 endpoint, void* data, int size, unsigned) override
+    int BulkRead(UINT8 endpoint, void* data, int size, unsigned timeoutMs) override
     {
-        return m_board->Read(endpoint, data, size);
+        const int result = m_board->Read(endpoint, data, size);
+        if (result == kChannelTimeout && m_board->TimeoutsTakeTheirTime())
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return result;
     }
     int ClearHalt(UINT8 endpoint) override { return m_board->ClearHalt(endpoint); }
 
@@ -247,6 +251,16 @@ int EmulatedBoard::PicturesShown() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_picturesShown;
+}
+
+void EmulatedBoard::SetTimeoutsTakeTheirTime(bool take)
+{
+    m_timeoutsTakeTime = take;
+}
+
+bool EmulatedBoard::TimeoutsTakeTheirTime() const
+{
+    return m_timeoutsTakeTime;
 }
 
 void EmulatedBoard::SetSilent(bool silent)

@@ -18,15 +18,15 @@
 // records in the order queued. The destructor stops and joins every one,
 // even while it waits.
 //
-// Locks. The driver's locks come last in the process's lock order and
-// nothing outside the driver is called while one is held; callbacks run
-// without them. boardMutex serialises every exchange with the board: one
-// write, a query's write and its reply read, or the three records of an LCD
-// button's picture, are never separated. m_lcdLock guards the LCD buttons
-// and the button group and is taken before boardMutex. keyStateMutex guards
-// the reported key states only and lcdMessageQueueMutex the text queue only;
-// the calibration of each T-bar and the joystick is guarded inside them; the
-// callback is swapped under a leaf lock.
+// Locks (their order: frameobj/LockOrder.h, the driver's list). Nothing
+// outside the driver is called while one is held; callbacks run without
+// them. boardMutex serialises every exchange with the board: one write, a
+// query's write and its reply read, or the three records of an LCD button's
+// picture, are never separated. m_lcdLock guards the LCD buttons and the
+// button group. keyStateMutex guards the reported key states only and
+// lcdMessageQueueMutex the text queue only; the calibration of each T-bar
+// and the joystick is guarded inside them; the callback is swapped under a
+// leaf lock.
 #pragma once
 
 #include <atomic>

@@ -13,23 +13,30 @@
 // taken off the list and deleted, after a disconnect event. A board that
 // throws while being opened stops the walk and forces the next one.
 //
-// Every board operation is offered by board id: it takes the list's mutex,
-// finds the board and, if the board is of a suitable type, calls the board's
+// Every board operation is offered by board id: it finds the board under the
+// list's mutex and, if the board is of a suitable type, calls the board's
 // operation and returns its result; the marked ones are tried up to 16 times
-// in a row until one succeeds. The mutex is held for the whole operation, so
-// board operations of all boards are serialised. An id that is not on the
-// list gives false (or the stated value) without a message.
+// in a row until one succeeds. The list's mutex guards the list only: the
+// operation itself runs without it, so a board that does not answer holds up
+// no other board. A retried operation holds that board's retry lock for all
+// its attempts, so retried operations of one board do not interleave. An id
+// that is not on the list gives false (or the stated value) without a
+// message.
 //
-// Threads and locks. Connect and disconnect events are delivered on the
-// monitor thread without the mutex held, and the callback may call back into
-// the list. Only the monitor adds and deletes boards; a board is deleted
-// without the mutex held, because its destruction waits for its threads,
-// whose callbacks may be waiting for the mutex. The list's mutex comes after
-// every lock outside the driver and before the boards' own locks.
+// Threads and locks (their place in the process's lock order:
+// frameobj/LockOrder.h). Connect and disconnect events, and the events an
+// operation delivers (the FPGA flash progress), reach the callbacks without
+// the list's mutex held, and a callback may call back into the list. Only
+// the monitor adds and deletes boards (and Stop); a board taken off the list
+// is deleted once no operation uses it, without the mutex held, because its
+// destruction waits for its threads, whose callbacks may be waiting for the
+// mutex.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -97,9 +104,13 @@ public:
     // Starts the monitor; the first pass walks the bus.
     explicit MasterPanel(PanelEventCallback callback, MasterPanelSettings settings = {});
     MasterPanel();
-    // Stops the monitor, then deletes every board (without disconnect
-    // events), every loaded bitmap and registered font.
+    // Stop, then deletes every loaded bitmap and registered font.
     ~MasterPanel();
+    // Stops the monitor and deletes every board (without disconnect events),
+    // each once no operation uses it: when it returns, no thread of the list
+    // runs and no callback is under way. Called once the owner will take no
+    // more events; the list stays usable (and empty).
+    void Stop();
     MasterPanel(const MasterPanel&) = delete;
     MasterPanel& operator=(const MasterPanel&) = delete;
 
@@ -182,10 +193,20 @@ public:
     bool AddSubPanel(std::shared_ptr<BPanel> board);
 
 private:
+    // What the list keeps of a board for its operations, guarded by the
+    // list's mutex: how many run now, and the lock of its retried ones.
+    struct BoardShare
+    {
+        int users = 0;
+        std::mutex retries; // a board's lock: one retried operation's attempts
+    };
     template <typename Result, typename Op>
     Result WithBoard(int id, Result absent, Op op);
     template <typename Op>
     bool Retried(int id, Op op);
+    // The list's mutex is held (by lock): waits until no operation uses the
+    // board, which is off the list, and forgets its share.
+    void AwaitUnused(std::unique_lock<std::mutex>& lock, const BPanel* board);
     PanelEventCallback ListCallback() const;
     void monitorFunction();
     void RemoveGoneBoards();
@@ -196,6 +217,9 @@ private:
 
     std::mutex m_MasterPanelMutex;
     std::vector<std::shared_ptr<BPanel>> panels; // guarded by m_MasterPanelMutex
+    std::map<const BPanel*, std::unique_ptr<BoardShare>> m_shares; // guarded by m_MasterPanelMutex
+    std::condition_variable m_boardUnused; // a board's last operation ended
+    bool m_bDeviceListUnreadableTold = false; // the monitor's
 
     mutable std::mutex m_callbackLock; // leaf
     PanelEventCallback callback;       // guarded by m_callbackLock

@@ -138,11 +138,11 @@ public:
     // Interface 0: static, 192.168.0.5/24; any other: DHCP client, 192.168.0.6/24.
     // The gateway stays.
     int ResetNICSetting(eNICNum eNIC);
-    UINT32 GetFrameIPAddr() const { return m_sData.uiFrameIPAddr; }
+    UINT32 GetFrameIPAddr() const { auto lock = DataLock(); return m_sData.uiFrameIPAddr; }
     int SetFrameIPAddr(UINT32 uiAddr);
-    UINT32 GetFramePort() const { return m_sData.uiFramePort; }
+    UINT32 GetFramePort() const { auto lock = DataLock(); return m_sData.uiFramePort; }
     int SetFramePort(UINT32 uiPort);
-    UINT32 GetFrameAsyncPort() const { return m_sData.uiFrameAsyncPort; }
+    UINT32 GetFrameAsyncPort() const { auto lock = DataLock(); return m_sData.uiFrameAsyncPort; }
     int SetFrameAsyncPort(UINT32 uiPort);
 
     // --- T-bars and joystick -------------------------------------------------------
@@ -151,24 +151,24 @@ public:
     int SetTbarsAndJoystickEnabled(eDiagTestHW eHW, unsigned uiEnabled);
 
     // --- panel values ------------------------------------------------------------------
-    int GetPanelSleep() const { return m_sData.iPanelSleep; }
+    int GetPanelSleep() const { auto lock = DataLock(); return m_sData.iPanelSleep; }
     int SetPanelSleep(int i);
-    int GetPanelTimeout() const { return m_sData.iPanelTimeout; }
+    int GetPanelTimeout() const { auto lock = DataLock(); return m_sData.iPanelTimeout; }
     int SetPanelTimeout(int i);
-    int GetBtnLEDBrightness() const { return m_sData.iBtnLEDBrightness; }
+    int GetBtnLEDBrightness() const { auto lock = DataLock(); return m_sData.iBtnLEDBrightness; }
     // Values above 4 are stored as 4.
     int SetBtnLEDBrightness(int i);
-    int GetPanelBtnBrightness() const { return m_sData.iPanelBtnBrightness; }
+    int GetPanelBtnBrightness() const { auto lock = DataLock(); return m_sData.iPanelBtnBrightness; }
     int SetPanelBtnBrightness(int i);
-    int GetTouchScreenBrightness() const { return m_sData.iTouchScreenBrightness; }
+    int GetTouchScreenBrightness() const { auto lock = DataLock(); return m_sData.iTouchScreenBrightness; }
     int SetTouchScreenBrightness(int i);
-    int GetTextDisplayBrightness() const { return m_sData.iTextDisplayBrightness; }
+    int GetTextDisplayBrightness() const { auto lock = DataLock(); return m_sData.iTextDisplayBrightness; }
     int SetTextDisplayBrightness(int i);
-    int GetTextDisplayContrast() const { return m_sData.iTextDisplayContrast; }
+    int GetTextDisplayContrast() const { auto lock = DataLock(); return m_sData.iTextDisplayContrast; }
     int SetTextDisplayContrast(int i);
-    UINT8 GetCustomME1Enable() const { return m_sData.uiCustomME1Enable; }
+    UINT8 GetCustomME1Enable() const { auto lock = DataLock(); return m_sData.uiCustomME1Enable; }
     int SetCustomME1Enable(UINT8 ui);
-    UINT8 GetCustomME2Enable() const { return m_sData.uiCustomME2Enable; }
+    UINT8 GetCustomME2Enable() const { auto lock = DataLock(); return m_sData.uiCustomME2Enable; }
     int SetCustomME2Enable(UINT8 ui);
 
     // --- lamp colours -----------------------------------------------------------------
@@ -178,33 +178,33 @@ public:
     void SetSysLEDColorValue(eButtonColorScheme eScheme, eLEDValue eValue, UINT8 r, UINT8 g, UINT8 b);
 
     // --- modes -----------------------------------------------------------------------------
-    bool GetFineAdjustMode() const { return m_sData.m_bFineAdjustMode; }
-    void SetFineAdjustMode(bool b) { m_sData.m_bFineAdjustMode = b; }
-    bool GetME2CtrlPanelMode() const { return m_sData.m_bME2CtrlPanelMode; }
-    void SetME2CtrlPanelMode(bool b) { m_sData.m_bME2CtrlPanelMode = b; }
-    bool GetMasterME2CtrlMode() const { return m_sData.m_bMasterME2CtrlMode; }
-    void SetMasterME2CtrlMode(bool b) { m_sData.m_bMasterME2CtrlMode = b; }
-    bool GetDSKCutMode() const { return m_sData.m_bDSKCutMode; }
-    void SetDSKCutMode(bool b) { m_sData.m_bDSKCutMode = b; }
-    bool GetDSKFillMode() const { return m_sData.m_bDSKFillMode; }
-    void SetDSKFillMode(bool b) { m_sData.m_bDSKFillMode = b; }
-    bool GetAUXMultiSelectMode() const { return m_sData.m_bAUXMultiSelectMode; }
-    void SetAUXMultiSelectMode(bool b) { m_sData.m_bAUXMultiSelectMode = b; }
-    bool GetStillsAutoAdvanceMode() const { return m_sData.m_bStillsAutoAdvanceMode; }
-    void SetStillsAutoAdvanceMode(bool b) { m_sData.m_bStillsAutoAdvanceMode = b; }
+    bool GetFineAdjustMode() const { auto lock = DataLock(); return m_sData.m_bFineAdjustMode; }
+    void SetFineAdjustMode(bool b) { auto lock = DataLock(); m_sData.m_bFineAdjustMode = b; }
+    bool GetME2CtrlPanelMode() const { auto lock = DataLock(); return m_sData.m_bME2CtrlPanelMode; }
+    void SetME2CtrlPanelMode(bool b) { auto lock = DataLock(); m_sData.m_bME2CtrlPanelMode = b; }
+    bool GetMasterME2CtrlMode() const { auto lock = DataLock(); return m_sData.m_bMasterME2CtrlMode; }
+    void SetMasterME2CtrlMode(bool b) { auto lock = DataLock(); m_sData.m_bMasterME2CtrlMode = b; }
+    bool GetDSKCutMode() const { auto lock = DataLock(); return m_sData.m_bDSKCutMode; }
+    void SetDSKCutMode(bool b) { auto lock = DataLock(); m_sData.m_bDSKCutMode = b; }
+    bool GetDSKFillMode() const { auto lock = DataLock(); return m_sData.m_bDSKFillMode; }
+    void SetDSKFillMode(bool b) { auto lock = DataLock(); m_sData.m_bDSKFillMode = b; }
+    bool GetAUXMultiSelectMode() const { auto lock = DataLock(); return m_sData.m_bAUXMultiSelectMode; }
+    void SetAUXMultiSelectMode(bool b) { auto lock = DataLock(); m_sData.m_bAUXMultiSelectMode = b; }
+    bool GetStillsAutoAdvanceMode() const { auto lock = DataLock(); return m_sData.m_bStillsAutoAdvanceMode; }
+    void SetStillsAutoAdvanceMode(bool b) { auto lock = DataLock(); m_sData.m_bStillsAutoAdvanceMode = b; }
 
-    bool GetME1LockedOut() const { return m_sData.uiME1LockedOut != 0; }
-    void SetME1LockedOut(bool b) { m_sData.uiME1LockedOut = b ? 1 : 0; }
-    bool GetME2LockedOut() const { return m_sData.uiME2LockedOut != 0; }
-    void SetME2LockedOut(bool b) { m_sData.uiME2LockedOut = b ? 1 : 0; }
-    bool GetPGMLockedOut() const { return m_sData.uiPGMLockedOut != 0; }
-    void SetPGMLockedOut(bool b) { m_sData.uiPGMLockedOut = b ? 1 : 0; }
-    bool GetShiftLatching() const { return m_sData.uiShiftLatching != 0; }
-    void SetShiftLatching(bool b) { m_sData.uiShiftLatching = b ? 1 : 0; }
-    bool GetMemAutoLock() const { return m_sData.uiMemAutoLock != 0; }
-    void SetMemAutoLock(bool b) { m_sData.uiMemAutoLock = b ? 1 : 0; }
-    bool GetMemStoreAllOn() const { return m_sData.uiMemStoreAllOn != 0; }
-    void SetMemStoreAllOn(bool b) { m_sData.uiMemStoreAllOn = b ? 1 : 0; }
+    bool GetME1LockedOut() const { auto lock = DataLock(); return m_sData.uiME1LockedOut != 0; }
+    void SetME1LockedOut(bool b) { auto lock = DataLock(); m_sData.uiME1LockedOut = b ? 1 : 0; }
+    bool GetME2LockedOut() const { auto lock = DataLock(); return m_sData.uiME2LockedOut != 0; }
+    void SetME2LockedOut(bool b) { auto lock = DataLock(); m_sData.uiME2LockedOut = b ? 1 : 0; }
+    bool GetPGMLockedOut() const { auto lock = DataLock(); return m_sData.uiPGMLockedOut != 0; }
+    void SetPGMLockedOut(bool b) { auto lock = DataLock(); m_sData.uiPGMLockedOut = b ? 1 : 0; }
+    bool GetShiftLatching() const { auto lock = DataLock(); return m_sData.uiShiftLatching != 0; }
+    void SetShiftLatching(bool b) { auto lock = DataLock(); m_sData.uiShiftLatching = b ? 1 : 0; }
+    bool GetMemAutoLock() const { auto lock = DataLock(); return m_sData.uiMemAutoLock != 0; }
+    void SetMemAutoLock(bool b) { auto lock = DataLock(); m_sData.uiMemAutoLock = b ? 1 : 0; }
+    bool GetMemStoreAllOn() const { auto lock = DataLock(); return m_sData.uiMemStoreAllOn != 0; }
+    void SetMemStoreAllOn(bool b) { auto lock = DataLock(); m_sData.uiMemStoreAllOn = b ? 1 : 0; }
     // 0 gives M/E 1's lock-out, any other value M/E 2's.
     bool GetMELockedOut(int meindex) const;
 
@@ -241,9 +241,18 @@ public:
     int VerifyData(DataStorage* doc) override;
 
     const std::string& GetFileName() const { return m_file.GetFileName(); }
-    const tag_sSysVarData& GetData() const { return m_sData; }
+    // A copy of every value, read together.
+    tag_sSysVarData GetData() const { auto lock = DataLock(); return m_sData; }
 
 private:
+    // The store's values are read and written by the main loop, the menu,
+    // the panel threads and a load or save at once: every access holds the
+    // data lock, a leaf of the process's lock order (frameobj/LockOrder.h)
+    // that the store's own calls may take again; nothing is sent while it
+    // is held.
+    std::unique_lock<std::recursive_mutex> DataLock() const { return std::unique_lock(m_DataLock); }
+
+    mutable std::recursive_mutex m_DataLock;
     tag_sSysVarData m_sData;
     // Crosspoint input 17 (the half mixer's return) of the mixer by default.
     std::unique_ptr<BusInputInfo> m_pAssignBtn;

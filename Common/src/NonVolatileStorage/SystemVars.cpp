@@ -1,5 +1,8 @@
 #include "NonVolatileStorage/SystemVars.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -143,11 +146,13 @@ SystemVars::~SystemVars() = default;
 
 tag_eDHCPMode SystemVars::GetNICDHCPMode(eNICNum eNIC) const
 {
+    auto lock = DataLock();
     return ForNIC(eNIC, m_sData.eNIC0_DHCPMode, m_sData.eNIC1_DHCPMode);
 }
 
 int SystemVars::SetNICDHCPMode(eNICNum eNIC, tag_eDHCPMode eMode)
 {
+    auto lock = DataLock();
     if (eMode != DHCP_OFF && eMode != DHCP_CLIENT)
         return eERR_OUT_OF_RANGE;
     return SetForNIC(eNIC, m_sData.eNIC0_DHCPMode, m_sData.eNIC1_DHCPMode, eMode);
@@ -155,36 +160,43 @@ int SystemVars::SetNICDHCPMode(eNICNum eNIC, tag_eDHCPMode eMode)
 
 UINT32 SystemVars::GetNICStaticIPAddr(eNICNum eNIC) const
 {
+    auto lock = DataLock();
     return ForNIC(eNIC, m_sData.uiNIC0_StaticIPAddr, m_sData.uiNIC1_StaticIPAddr);
 }
 
 int SystemVars::SetNICStaticIPAddr(eNICNum eNIC, UINT32 uiAddr)
 {
+    auto lock = DataLock();
     return SetForNIC(eNIC, m_sData.uiNIC0_StaticIPAddr, m_sData.uiNIC1_StaticIPAddr, uiAddr);
 }
 
 UINT32 SystemVars::GetNICNetmask(eNICNum eNIC) const
 {
+    auto lock = DataLock();
     return ForNIC(eNIC, m_sData.uiNIC0_Netmask, m_sData.uiNIC1_Netmask);
 }
 
 int SystemVars::SetNICNetmask(eNICNum eNIC, UINT32 uiAddr)
 {
+    auto lock = DataLock();
     return SetForNIC(eNIC, m_sData.uiNIC0_Netmask, m_sData.uiNIC1_Netmask, uiAddr);
 }
 
 UINT32 SystemVars::GetNICGateway(eNICNum eNIC) const
 {
+    auto lock = DataLock();
     return ForNIC(eNIC, m_sData.uiNIC0_Gateway, m_sData.uiNIC1_Gateway);
 }
 
 int SystemVars::SetNICGateway(eNICNum eNIC, UINT32 uiAddr)
 {
+    auto lock = DataLock();
     return SetForNIC(eNIC, m_sData.uiNIC0_Gateway, m_sData.uiNIC1_Gateway, uiAddr);
 }
 
 int SystemVars::ResetNICSetting(eNICNum eNIC)
 {
+    auto lock = DataLock();
     if (eNIC == NIC0)
     {
         m_sData.eNIC0_DHCPMode = DHCP_OFF;
@@ -202,18 +214,21 @@ int SystemVars::ResetNICSetting(eNICNum eNIC)
 
 int SystemVars::SetFrameIPAddr(UINT32 uiAddr)
 {
+    auto lock = DataLock();
     m_sData.uiFrameIPAddr = uiAddr;
     return eERR_OK;
 }
 
 int SystemVars::SetFramePort(UINT32 uiPort)
 {
+    auto lock = DataLock();
     m_sData.uiFramePort = uiPort;
     return eERR_OK;
 }
 
 int SystemVars::SetFrameAsyncPort(UINT32 uiPort)
 {
+    auto lock = DataLock();
     m_sData.uiFrameAsyncPort = uiPort;
     return eERR_OK;
 }
@@ -222,6 +237,7 @@ int SystemVars::SetFrameAsyncPort(UINT32 uiPort)
 
 bool SystemVars::GetTbarsAndJoystickEnabled(eDiagTestHW eHW) const
 {
+    auto lock = DataLock();
     switch (eHW)
     {
     case eJOYSTICK:
@@ -239,6 +255,7 @@ bool SystemVars::GetTbarsAndJoystickEnabled(eDiagTestHW eHW) const
 
 int SystemVars::SetTbarsAndJoystickEnabled(eDiagTestHW eHW, unsigned uiEnabled)
 {
+    auto lock = DataLock();
     const int iHW = static_cast<int>(eHW);
     if (iHW > eTBAR_PGM)
         return eERR_OUT_OF_RANGE;
@@ -267,54 +284,63 @@ int SystemVars::SetTbarsAndJoystickEnabled(eDiagTestHW eHW, unsigned uiEnabled)
 
 int SystemVars::SetPanelSleep(int i)
 {
+    auto lock = DataLock();
     m_sData.iPanelSleep = i;
     return eERR_OK;
 }
 
 int SystemVars::SetPanelTimeout(int i)
 {
+    auto lock = DataLock();
     m_sData.iPanelTimeout = i;
     return eERR_OK;
 }
 
 int SystemVars::SetBtnLEDBrightness(int i)
 {
+    auto lock = DataLock();
     m_sData.iBtnLEDBrightness = i > 4 ? 4 : i;
     return eERR_OK;
 }
 
 int SystemVars::SetPanelBtnBrightness(int i)
 {
+    auto lock = DataLock();
     m_sData.iPanelBtnBrightness = i;
     return eERR_OK;
 }
 
 int SystemVars::SetTouchScreenBrightness(int i)
 {
+    auto lock = DataLock();
     m_sData.iTouchScreenBrightness = i;
     return eERR_OK;
 }
 
 int SystemVars::SetTextDisplayBrightness(int i)
 {
+    auto lock = DataLock();
     m_sData.iTextDisplayBrightness = i;
     return eERR_OK;
 }
 
 int SystemVars::SetTextDisplayContrast(int i)
 {
+    auto lock = DataLock();
     m_sData.iTextDisplayContrast = i;
     return eERR_OK;
 }
 
 int SystemVars::SetCustomME1Enable(UINT8 ui)
 {
+    auto lock = DataLock();
     m_sData.uiCustomME1Enable = ui;
     return eERR_OK;
 }
 
 int SystemVars::SetCustomME2Enable(UINT8 ui)
 {
+    auto lock = DataLock();
     m_sData.uiCustomME2Enable = ui;
     return eERR_OK;
 }
@@ -324,6 +350,7 @@ int SystemVars::SetCustomME2Enable(UINT8 ui)
 void SystemVars::GetSysLEDColorValue(eButtonColorScheme eScheme, eLEDValue eValue, UINT8* r, UINT8* g,
                                      UINT8* b) const
 {
+    auto lock = DataLock();
     const int iScheme = static_cast<int>(eScheme);
     const int iValue = static_cast<int>(eValue);
     const bool bKnown = iScheme >= 0 && iScheme < kButtonColorSchemeCount && iValue >= 0 && iValue < kLEDValueCount;
@@ -338,6 +365,7 @@ void SystemVars::GetSysLEDColorValue(eButtonColorScheme eScheme, eLEDValue eValu
 
 void SystemVars::SetSysLEDColorValue(eButtonColorScheme eScheme, eLEDValue eValue, UINT8 r, UINT8 g, UINT8 b)
 {
+    auto lock = DataLock();
     const int iScheme = static_cast<int>(eScheme);
     const int iValue = static_cast<int>(eValue);
     if (iScheme < 0 || iScheme >= kButtonColorSchemeCount || iValue < 0 || iValue >= kLEDValueCount)
@@ -350,6 +378,7 @@ void SystemVars::SetSysLEDColorValue(eButtonColorScheme eScheme, eLEDValue eValu
 
 bool SystemVars::GetMELockedOut(int meindex) const
 {
+    auto lock = DataLock();
     return meindex == 0 ? GetME1LockedOut() : GetME2LockedOut();
 }
 
@@ -357,21 +386,25 @@ bool SystemVars::GetMELockedOut(int meindex) const
 
 UINT16 SystemVars::GetColorLearnY(UINT8 i) const
 {
+    auto lock = DataLock();
     return i < kColorLearnCount ? m_sData.sColorLearn[i].uiY : 0;
 }
 
 UINT16 SystemVars::GetColorLearnCb(UINT8 i) const
 {
+    auto lock = DataLock();
     return i < kColorLearnCount ? m_sData.sColorLearn[i].uiCb : 0;
 }
 
 UINT16 SystemVars::GetColorLearnCr(UINT8 i) const
 {
+    auto lock = DataLock();
     return i < kColorLearnCount ? m_sData.sColorLearn[i].uiCr : 0;
 }
 
 int SystemVars::SetColorLearn(UINT8 i, UINT16 Y, UINT16 Cb, UINT16 Cr)
 {
+    auto lock = DataLock();
     if (i >= kColorLearnCount)
         return eERR_OUT_OF_RANGE;
     m_sData.sColorLearn[i] = {Y, Cb, Cr};
@@ -383,9 +416,14 @@ void SystemVars::SendInitDataToGUI() const
     IFrameValueSink* pGui = GetFrameValueSink();
     if (!pGui)
         return;
+    tag_sColorLearn learned[kColorLearnCount];
+    {
+        auto lock = DataLock();
+        std::copy(std::begin(m_sData.sColorLearn), std::end(m_sData.sColorLearn), learned);
+    }
     for (int i = 0; i < kColorLearnCount; ++i)
     {
-        const tag_sColorLearn& c = m_sData.sColorLearn[i];
+        const tag_sColorLearn& c = learned[i];
         char szValue[24];
         std::snprintf(szValue, sizeof szValue, "%d %d %d", c.uiY, c.uiCb, c.uiCr);
         pGui->FrameValueChanged(std::to_string(i + 1), "ColorLearn", szValue);
@@ -415,6 +453,7 @@ int SystemVars::SetAssignButtonInfo(const CtrlBusElement& element)
 
 void SystemVars::InitData(bool bInitIPandDHCP)
 {
+    auto lock = DataLock();
     if (bInitIPandDHCP)
     {
         ResetNICSetting(NIC0);
@@ -502,6 +541,7 @@ int SystemVars::VerifyData(DataStorage* doc)
 
 int SystemVars::SaveData(DataStorage* doc)
 {
+    auto lock = DataLock();
     if (!doc)
         return eERR_FAILED;
     const eSysErrors eTop = doc->CreateAndSelectSection(eSystemVars, 0, true);
@@ -568,6 +608,7 @@ int SystemVars::SaveData(DataStorage* doc)
 
 int SystemVars::LoadData(DataStorage* doc, bool bRecurse)
 {
+    auto lock = DataLock();
     if (!doc)
         return eERR_FAILED;
     const eSysErrors eTop = doc->SelectSection(eSystemVars, 0);

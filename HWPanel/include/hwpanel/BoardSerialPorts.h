@@ -1,7 +1,8 @@
 // The boards' serial ports: which of the two USB serial adapters reaches
 // which board, the keyboard's serial multiplexer, and the serial firmware
-// loader and loopback test run on the right port. The board list owns one
-// and offers these as its own operations.
+// loader and loopback test run on the right port. The panel manager joins
+// one to the board list it creates (HWPanel::GetSerialPorts), so these are
+// the list's operations.
 //
 // One adapter reaches the LCD board directly; the other reaches the
 // keyboard, whose multiplexer connects that line to the keyboard itself (port
@@ -12,8 +13,8 @@
 // The host is reached through seams: the adapters' devices and the root of
 // the "/sys" tree are settings, the USB tree comes from IUsbDeviceTree, the
 // ports from SerialPortHost, the pauses from SleepClock. One operation runs
-// at a time (the serial loader's state is file-wide); the lock is taken
-// before any lock of the board list.
+// at a time (the serial loader's state is file-wide): its lock's place is in
+// the process's lock order, frameobj/LockOrder.h.
 #pragma once
 
 #include <mutex>

@@ -9,9 +9,9 @@
 // Threads. Connect and disconnect events arrive on the list's monitor
 // thread; the board handlers, the main loop and the menu read the shared
 // state from theirs. Every field that more than one thread touches is an
-// atomic; the manager is published once. Lock order: the callback's own
-// mutex, then a board-kind mutex, then the driver's locks. Each preference
-// operation serialises with itself through a mutex of its own.
+// atomic; the manager is published once. Its locks (the callback's own
+// mutex, the board-kind mutexes, each preference operation's own mutex)
+// have their place in the process's lock order, frameobj/LockOrder.h.
 #pragma once
 
 #include <array>
@@ -26,6 +26,8 @@
 #include "bpanel/MasterPanel.h"
 #include "bpanel/PanelEvent.h"
 #include "frameobj/FrameServices.h"
+#include "Interface/PanelHardware.h"
+#include "hwpanel/BoardSerialPorts.h"
 #include "hwpanel/PanelMaps.h"
 
 #include "xml/ModelEnums.h"
@@ -50,6 +52,12 @@ struct HWPanelConfig
 {
     MasterPanelSettings board; // where and how often the list looks for boards
     HWPanelHooks hooks;
+    // The boards' serial ports (the adapters' devices, the "/sys" root) and
+    // the host behind them; null: the machine's.
+    SerialPortSettings serial;
+    IUsbDeviceTree* usbTree = nullptr;
+    SerialPortHost* serialPorts = nullptr;
+    SleepClock* serialClock = nullptr;
 };
 
 // Level conversions of the preferences: from the menu's steps to the levels
@@ -69,7 +77,9 @@ UINT32 TextBrightnessLevel(int iStep);
 UINT32 TextContrastLevel(int iStep);
 } // namespace panel_levels
 
-class HWPanel : public HWPanelIF
+// The manager is the controller core's panel hardware object and, until the
+// panel manager facade takes it over, its lamp and label manager.
+class HWPanel : public HWPanelIF, public PanelHardwareIF, public PanelLampsIF
 {
 public:
     // Creates the board list (its enumeration starts there) and applies the
@@ -84,6 +94,8 @@ public:
     void SetCtrlMainObject(ICtrlMainInterface* pMain) { m_pMain.store(pMain); }
     ICtrlMainInterface* GetCtrlMainObject() const { return m_pMain.load(); }
     MasterPanel* GetHW_ZRM_Ptr() const { return zrm.get(); }
+    // The board list's serial ports, joined to the list.
+    BoardSerialPorts& GetSerialPorts() { return *m_pSerialPorts; }
     // The handler a board of that kind gets when it connects (the panel
     // input installs them); without one the board's events reach the
     // manager's callback, which only logs them.
@@ -98,9 +110,9 @@ public:
     // True when the small keyboard, transition, custom and LCD boards are all
     // registered; counts the connect time-out up by one.
     bool AllConnected(int iUnused);
-    void ResetConnectTimeout() { m_iConnectTimeout.store(0); }
-    void IncrementConnectTimeout() { m_iConnectTimeout.fetch_add(1); }
-    int GetConnectTimeout() const { return m_iConnectTimeout.load(); }
+    void ResetConnectTimeout() override { m_iConnectTimeout.store(0); }
+    void IncrementConnectTimeout() override { m_iConnectTimeout.fetch_add(1); }
+    int GetConnectTimeout() const override { return m_iConnectTimeout.load(); }
 
     // --- the logical maps
     static const char* HWPanelTypeToString(eHWBoardType eType) { return ::HWPanelTypeToString(eType); }
@@ -118,9 +130,9 @@ public:
     bool GetJoyStickEnabled() const { return m_bJoyStickEnabled.load(); }
     bool GetDiagTbarMenuOpen() const { return m_bDiagTbarMenuOpen.load(); }
     void SetDiagTbarMenuOpen(bool b) { m_bDiagTbarMenuOpen.store(b); }
-    bool GetGlobalCodeUpgradeInProgressFlag() const { return m_bGlobalCodeUpgradeInProgress.load(); }
+    bool GetGlobalCodeUpgradeInProgressFlag() const override { return m_bGlobalCodeUpgradeInProgress.load(); }
     void SetGlobalCodeUpgradeInProgressFlag(bool b) { m_bGlobalCodeUpgradeInProgress.store(b); }
-    bool GetSingleCodeUpgradeInProgressFlag() const { return m_bSingleCodeUpgradeInProgress.load(); }
+    bool GetSingleCodeUpgradeInProgressFlag() const override { return m_bSingleCodeUpgradeInProgress.load(); }
     void SetSingleCodeUpgradeInProgressFlag(bool b) { m_bSingleCodeUpgradeInProgress.store(b); }
     const std::string& GetUpgradeTitleText() const { return m_qUpgradeTitleText; }
     // MIXER_PANEL banks 0 and 1, HALF_MIXER_PANEL: that T-bar's enable;
@@ -138,6 +150,14 @@ public:
     void SetMeTbarSliderLED(int iBank, int iLamp, signed char state);
     // Every slider lamp undetermined.
     void ClearTBARLEDState();
+
+    // --- what the controller core asks beyond these (the upgrade, the panel
+    // input and the panel output build on them): the code state is logged,
+    // the joystick and the slider lamps do nothing yet.
+    void UpdateGUIPanelCodeState(eHWBoardType eType) override;
+    void HandleJoystick() override {}
+    int UpdateTBarSliderLEDs(ePanelType ePanel, int iInstance, int iPosition, eTBARDirection eDirection,
+                             bool bClear) override;
 
     // --- board operations
     // The T-bar's current position; 0 when none can be read.
@@ -204,9 +224,14 @@ private:
     std::atomic<int>* BoardIDMember(eBoardType eType);
     const std::atomic<int>* BoardIDMember(eBoardType eType) const;
 
+    class SerialRouting;
+
     HWPanelConfig m_config;
     std::array<std::mutex, 8> m_HWPanel; // per board kind, indexed by eBoardType
     std::unique_ptr<MasterPanel> zrm;
+    std::unique_ptr<IUsbDeviceTree> m_pOwnUsbTree; // the machine's, when none was given
+    std::unique_ptr<SerialRouting> m_pSerialRouting;
+    std::unique_ptr<BoardSerialPorts> m_pSerialPorts;
     std::atomic<ICtrlMainInterface*> m_pMain{nullptr};
     std::atomic<int> m_iGUI_UserGraphicLCDBrightness{4};
     std::atomic<float> m_fGUI_UserGraphicLCDRatio{1.0f};
@@ -251,12 +276,18 @@ private:
     } m_op;
 };
 
-// The process-wide manager: created on first use from the configuration
-// installed before (the machine's bus and GetSystemVars by default); null
-// after DeleteHWPanel, with an error line each time.
+// The process-wide manager, the one accessor of the panel manager: the one
+// installed (SetHWPanel), else one created on first use from the
+// configuration installed before (the machine's bus and GetSystemVars by
+// default); null after DeleteHWPanel, with an error line each time, until a
+// configuration or a manager is installed again.
 HWPanel* GetHWPanel();
+// Installs a manager the caller keeps (start-up, tests); null removes it.
+void SetHWPanel(HWPanel* pPanel);
+// Deletes the manager GetHWPanel created (its boards stopped first) and
+// removes an installed one.
 void DeleteHWPanel();
-// The configuration the first GetHWPanel uses; start-up installs it.
+// The configuration the next first use of GetHWPanel takes.
 void SetHWPanelConfig(HWPanelConfig config);
 // The list's callback of the process-wide manager.
 void myCallBack(PanelEvent_t* pEvent);

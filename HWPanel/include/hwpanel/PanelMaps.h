@@ -5,24 +5,10 @@
 // board or from the controller never indexes past a table.
 #pragma once
 
+#include "Interface/PanelHardware.h" // eHWBoardType
 #include "Interface/PanelTypes.h"
 #include "base/SysErrors.h"
 #include "bpanel/UsbRecords.h"
-
-// The board kinds with 0 for all boards, as the upgrade, diagnostic and
-// menu-report operations name them.
-typedef enum eHWBoardType : INT32
-{
-    eHW_BOARD_TYPE_ALL = 0,
-    eHW_BOARD_TYPE_SM_KEYBOARD = 1,
-    eHW_BOARD_TYPE_LG_KEYBOARD = 2,
-    eHW_BOARD_TYPE_SM_CUSTOM = 3,
-    eHW_BOARD_TYPE_LG_CUSTOM = 4,
-    eHW_BOARD_TYPE_SM_TRANSITION = 5,
-    eHW_BOARD_TYPE_LG_TRANSITION = 6,
-    eHW_BOARD_TYPE_LCD = 7,
-    eHW_BOARD_TYPE_UNKNOWN = 8,
-} eHWBoardType;
 
 // "KEYBOARD BOARD", "CUSTOM BOARD", ...; "Unknown" outside 1 to 8.
 const char* PanelTypeToString(eBoardType eType);

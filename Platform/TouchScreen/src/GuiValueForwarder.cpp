@@ -9,3 +9,9 @@ void GuiValueForwarder::FrameValueChanged(const std::string& item, const std::st
         pGui->FrameValueChanged(QString::fromStdString(item), QString::fromStdString(property),
                                 QVariant(QString::fromStdString(value)));
 }
+
+void GuiValueForwarder::FrameValueChanged(const std::string& item, const std::string& property, int value)
+{
+    if (IGuiControlInterface* pGui = TouchScreenWindow::instance())
+        pGui->FrameValueChanged(QString::fromStdString(item), QString::fromStdString(property), QVariant(value));
+}

@@ -59,7 +59,9 @@ void RecordingGuiControl::FrameValueChanged(const QString& item, const QString& 
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::string text = ValueText(value);
     m_values[{item.toStdString(), group.toStdString()}] = text;
-    Record("FrameValueChanged " + Quoted(item) + " " + Quoted(group) + " " + Quoted(text));
+    // An integer is written bare, a text quoted.
+    const bool bInteger = value.typeId() == QMetaType::Int;
+    Record("FrameValueChanged " + Quoted(item) + " " + Quoted(group) + " " + (bInteger ? text : Quoted(text)));
 }
 
 void RecordingGuiControl::UDListNameChanged(int iList, const QString& name)

@@ -72,7 +72,7 @@ TEST(RecordingGuiControlTest, RecordsEachRequestAndTheStateItLeaves)
         "SetFrameControlInterface set",
         R"(ShowMenu "Aux Assign" ["Assign"])",
         R"(ShowMessage 7 "Initializing" "Attempt connection. Please wait....")",
-        R"(FrameValueChanged "3" "AUX_Source" "12")",
+        R"(FrameValueChanged "3" "AUX_Source" 12)", // an integer, bare
         "KnobEvent 2 -5",
         "JoystickEvent 1 2 3",
         "PGMLockedOut 1",
@@ -201,7 +201,11 @@ TEST(GuiValueForwarderTest, ValuesReachTheGUIOfTheMoment)
     TouchScreenGUI window(std::move(recording));
     forwarder.FrameValueChanged("1", "TQ2Config", "0");
     forwarder.FrameValueChanged("", "Init_State", "1");
+    // An integer stays an integer.
+    IFrameValueSink& sink = forwarder;
+    sink.FrameValueChanged("3", "USR_SetPrefProperty", 7);
     EXPECT_EQ(gui->Calls(), (std::vector<std::string>{R"(FrameValueChanged "1" "TQ2Config" "0")",
-                                                      R"(FrameValueChanged "" "Init_State" "1")"}));
+                                                      R"(FrameValueChanged "" "Init_State" "1")",
+                                                      R"(FrameValueChanged "3" "USR_SetPrefProperty" 7)"}));
 }
 } // namespace

@@ -572,6 +572,8 @@ int TranslateXPTToString(XPTInput eXPT, char* szText, int iSize)
 {
     UINT8 uiSlot = 0;
     UINT8 uiInput = 0;
+    // The slot's card and its connector read from one state of the mirror.
+    FrameModelLock model;
     const eSysErrors eResult = TranslateXPTToSlotInput(eXPT, &uiSlot, &uiInput);
     if (eResult < 0)
         return eResult;
@@ -601,6 +603,9 @@ int TranslateXPTToMVRStringWithModuleType(XPTInput eXPT, char* szText, int iSize
     FrameStatus* pStatus = GetFrameStatus();
     if (!pStatus)
         return eERR_POINTER_INVALID;
+    // The slot's card, its connector and its type read from one state of
+    // the mirror.
+    FrameModelLock model;
     UINT8 uiSlot = 0;
     UINT8 uiNum = 0;
     eSysErrors eResult = TranslateXPTToSlotInput(eXPT, &uiSlot, &uiNum);
@@ -610,22 +615,14 @@ int TranslateXPTToMVRStringWithModuleType(XPTInput eXPT, char* szText, int iSize
     {
         tag_eConnectorType eConn = eCONN_SDI;
         GetActiveConnectorFromXPT(eXPT, &eConn);
-        ModuleType eModule;
-        {
-            FrameModelLock model; // the links write the mirror under it
-            eModule = pStatus->GetSlotModuleType(static_cast<SlotNumber>(uiSlot));
-        }
+        const ModuleType eModule = pStatus->GetSlotModuleType(static_cast<SlotNumber>(uiSlot));
         write(0, eModule, uiSlot, uiNum, eConn);
         return eResult;
     }
     eResult = TranslateXPTToSlotOutput(eXPT, &uiSlot, &uiNum);
     if (eResult < 0)
         return eResult;
-    ModuleType eMixer;
-    {
-        FrameModelLock model;
-        eMixer = pStatus->GetSlotModuleType(SlotNum_8);
-    }
+    const ModuleType eMixer = pStatus->GetSlotModuleType(SlotNum_8);
     write(1, eMixer, SlotNum_8, uiNum - 1, 1);
     return eResult;
 }

@@ -106,7 +106,8 @@ CFVersion ReadCFVersion(const std::string& path)
 }
 
 ControllerProcess::ControllerProcess(ControllerSetup setup)
-    : m_setup(std::move(setup)), m_files(m_setup.pFiles ? *m_setup.pFiles : m_defaultFiles),
+    : m_setup(std::move(setup)), m_defaultFiles(m_setup.settings.systemRoot),
+      m_files(m_setup.pFiles ? *m_setup.pFiles : m_defaultFiles),
       m_pBridges(std::make_unique<Bridges>())
 {
     if (!m_setup.pRunner)
@@ -182,6 +183,13 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // 13.
     DebugPrintf("---- Start Init 1b ----");
     SystemVars* pVars = GetSystemVars();
+    // The frame's ports of this run, where the host settings name them.
+    if (m_setup.settings.uiFramePort)
+        pVars->SetFramePort(m_setup.settings.uiFramePort);
+    if (m_setup.settings.uiFrameAsyncPort)
+        pVars->SetFrameAsyncPort(m_setup.settings.uiFrameAsyncPort);
+    if (m_setup.settings.uiFrameFastPort)
+        SetFrameFastPort(m_setup.settings.uiFrameFastPort);
     // 14. There is no window, so no last-window signal to connect.
     DebugPrintf("---- Start Init 1ba ----");
     m_pGui = m_setup.makeGui ? std::make_unique<TouchScreenGUI>(m_setup.makeGui())
@@ -210,7 +218,13 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // 19. The panel router does not exist yet: the panel manager gets none.
     DebugPrintf("---- Start Init 1f ----");
     DebugPrintf("---- Start Init 2 ----");
-    StartPanelMgr(nullptr);
+    HWPanelConfig panel;
+    panel.board.bus = m_setup.pBoardBus;
+    panel.usbTree = m_setup.pUsbTree;
+    panel.serial.hostRoot = m_setup.settings.systemRoot;
+    for (std::string& device : panel.serial.devices)
+        device = m_files.Path(device);
+    StartPanelMgr(nullptr, ProcessPanelConfig(std::move(panel)));
     // 20.
     DebugPrintf("---- Start Init 2a ----");
     DebugPrintf("Start-up: skipped: the text-command console on port %u (not built yet)",
@@ -256,6 +270,11 @@ void ControllerProcess::StartUp(int argc, char** argv)
 
 int ControllerProcess::Exec()
 {
+    // A signal taken during start-up asked to leave a loop that was not
+    // running yet: the loop ends as soon as it runs.
+    if (m_pSignals && m_pSignals->Caught())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                                  Qt::QueuedConnection);
     return QCoreApplication::exec();
 }
 

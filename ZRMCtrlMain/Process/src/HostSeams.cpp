@@ -55,3 +55,23 @@ QString DefaultTouchControllerScript()
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("../Tsharc304c/boot.tsharc")));
 }
+
+HostSettings HostSettingsFromEnvironment(HostSettings base)
+{
+    if (qEnvironmentVariableIsSet("ZRM_SYSTEM_ROOT"))
+        base.systemRoot = qEnvironmentVariable("ZRM_SYSTEM_ROOT").toStdString();
+    auto port = [](const char* szName, unsigned* puiPort) {
+        if (!qEnvironmentVariableIsSet(szName))
+            return;
+        bool bOk = false;
+        const unsigned uiValue = qEnvironmentVariable(szName).toUInt(&bOk);
+        if (bOk && uiValue >= 1 && uiValue <= 65535)
+            *puiPort = uiValue;
+        else
+            ErrorPrintf("%s is not a port: ignored", szName);
+    };
+    port("ZRM_FRAME_PORT", &base.uiFramePort);
+    port("ZRM_FRAME_ASYNC_PORT", &base.uiFrameAsyncPort);
+    port("ZRM_FRAME_FAST_PORT", &base.uiFrameFastPort);
+    return base;
+}

@@ -8,6 +8,7 @@
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/GenericMutex.h"
 #include "ctrlmain/PanelManager.h"
+#include "hwpanel/HWPanel.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ethernet/EnetUDPSrvr.h"
 #include "frameobj/Frame.h"
@@ -428,7 +429,8 @@ bool MainLoop::ConnectedPass()
 
     if (main.IsSocketOpen())
     {
-        HandleJoystick();
+        if (HWPanel* pPanel = GetHWPanel())
+            pPanel->HandleJoystick();
         QueuedKeyStateQuery query;
         if (StepQueryKeyState(&query))
             main.QueryKeyState(static_cast<ePanelType>(query.ePanel), query.iPanelInstance, -1, XML_QUERY_SETTINGS,

@@ -1,5 +1,6 @@
 #include "ctrlprocess/MirrorReport.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -93,8 +94,10 @@ const char* CardName(long type)
     }
 }
 
-// The frame's own events. Called while the frame applies a document, one
-// at a time (under the model lock).
+// The frame's own events, handed over after the model lock is released, in
+// the mirror's order. Events are handed over by one thread at a time, but
+// that thread may change (the link that applied the document, a command's
+// own apply): the slots' states are atomics.
 class FrameWatch : public FrameObserverInterface
 {
 public:
@@ -125,9 +128,9 @@ public:
             const bool bOccupied = f[1] == Slot_Occupied;
             if (bOccupied)
                 SysPrint::Printf(llSystem, "Mirror: slot %ld holds %s", f[0], CardName(f[2]));
-            else if (m_bOccupied[f[0]])
+            else if (m_bOccupied[f[0]].load())
                 SysPrint::Printf(llSystem, "Mirror: slot %ld is empty now", f[0]);
-            m_bOccupied[f[0]] = bOccupied;
+            m_bOccupied[f[0]].store(bOccupied);
             break;
         }
         default: break;
@@ -137,7 +140,7 @@ public:
 
 private:
     static constexpr long kSlots = 14;
-    bool m_bOccupied[kSlots + 1] = {};
+    std::atomic<bool> m_bOccupied[kSlots + 1] = {};
 };
 
 std::once_flag g_started;

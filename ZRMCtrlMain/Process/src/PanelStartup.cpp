@@ -2,36 +2,17 @@
 
 #include <mutex>
 
+#include "NonVolatileStorage/SystemVars.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "frameobj/FrameServices.h"
 #include "platform/Log.h"
 
 namespace
 {
 std::mutex g_lock;
 PanelManagerFactory g_factory;
-std::unique_ptr<PanelManager> g_pManager;
-
-const char* BoardName(eHWBoardType eType)
-{
-    switch (eType)
-    {
-    case eHW_BOARD_TYPE_ALL: return "ALL BOARDS";
-    case eHW_BOARD_TYPE_SM_KEYBOARD: return "SM_KEYBOARD";
-    case eHW_BOARD_TYPE_LG_KEYBOARD: return "LG_L_KEYBOARD";
-    case eHW_BOARD_TYPE_SM_CUSTOM: return "SM_CUSTOM";
-    case eHW_BOARD_TYPE_LG_CUSTOM: return "LG_L_CUSTOM";
-    case eHW_BOARD_TYPE_SM_TRANSITION: return "SM_TRANSITION";
-    case eHW_BOARD_TYPE_LG_TRANSITION: return "LG_TRANSITION";
-    case eHW_BOARD_TYPE_LCD: return "LCD";
-    case eHW_BOARD_TYPE_UNKNOWN: return "UNKNOWN BOARD";
-    }
-    return "Unknown";
-}
+std::unique_ptr<HWPanel> g_pManager;
 } // namespace
-
-void NoBoardPanelManager::UpdateGUIPanelCodeState(eHWBoardType eType)
-{
-    DebugPrintf("Panel: no %s board connected", BoardName(eType));
-}
 
 void SetPanelManagerFactory(PanelManagerFactory factory)
 {
@@ -39,7 +20,15 @@ void SetPanelManagerFactory(PanelManagerFactory factory)
     g_factory = std::move(factory);
 }
 
-void StartPanelMgr(ICtrlMainInterface* pCtrlMain)
+HWPanelConfig ProcessPanelConfig(HWPanelConfig config)
+{
+    config.hooks.systemVars = &GetSystemVars;
+    config.hooks.resetInProgress = &ResetInProgress;
+    config.hooks.lcdPanelConnected = &SetLCDPanelConnected;
+    return config;
+}
+
+void StartPanelMgr(ICtrlMainInterface* pCtrlMain, HWPanelConfig config)
 {
     std::lock_guard<std::mutex> lock(g_lock);
     if (g_pManager)
@@ -47,23 +36,23 @@ void StartPanelMgr(ICtrlMainInterface* pCtrlMain)
         DebugPrintf("StartPanelMgr() was called twice.");
         return;
     }
-    if (g_factory)
-    {
-        g_pManager = g_factory(pCtrlMain);
-    }
-    else
-    {
-        DebugPrintf("Panel manager: the USB panel driver is not built yet; running with no boards");
-        g_pManager = std::make_unique<NoBoardPanelManager>();
-    }
+    g_pManager = g_factory ? g_factory(pCtrlMain) : std::make_unique<HWPanel>(std::move(config));
+    if (!g_pManager)
+        return;
+    g_pManager->SetCtrlMainObject(pCtrlMain);
     SetHWPanel(g_pManager.get());
     SetPanelMgr(g_pManager.get());
+    GetFrameServices().SetHWPanel(g_pManager.get());
 }
 
 void StopPanelMgr()
 {
     std::lock_guard<std::mutex> lock(g_lock);
-    SetHWPanel(nullptr);
+    if (GetFrameServices().GetHWPanel() == g_pManager.get())
+        GetFrameServices().SetHWPanel(nullptr);
     SetPanelMgr(nullptr);
+    // GetHWPanel answers null from here: nothing is created again while
+    // the process goes down.
+    DeleteHWPanel();
     g_pManager.reset();
 }

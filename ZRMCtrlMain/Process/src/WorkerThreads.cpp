@@ -4,6 +4,7 @@
 
 #include "ctrlmain/GenericMutex.h"
 #include "ctrlmain/PanelManager.h"
+#include "hwpanel/HWPanel.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/HostSeams.h"
 #include "ctrlprocess/ProcessServices.h"

@@ -133,6 +133,15 @@ protected:
     ControllerProcessTest()
     {
         ResetProcessState();
+        // What an earlier run left in the process-wide mirror must not pass
+        // for this run's.
+        SetInitialQueryStateDone(false);
+        {
+            Frame* pFrame = StartFrameMgr();
+            auto guard = pFrame->ModelGuard();
+            pFrame->GetFrameSettings()->m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings.SetXPTInput(
+                XPTInput_SLOT1_IN0);
+        }
         model.Change([](FrameSettings& s) {
             SrcSettings& pgm = s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings;
             pgm.SetSrcType(SrcType_XPTInput);
@@ -162,6 +171,8 @@ protected:
             pGui = gui.get();
             return gui;
         };
+        setup.pBoardBus = &boards;
+        setup.pUsbTree = &usbTree;
         return setup;
     }
 
@@ -174,6 +185,8 @@ protected:
     RecordingRunner runner;
     FakeNics nics;
     RecordingGuiControl* pGui = nullptr;
+    NoBoardsBus boards;
+    NoUsbTree usbTree;
 };
 
 TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnSIGTERM)
@@ -291,9 +304,42 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     std::remove(busFile.c_str());
 }
 
+// Start-up takes a signal that arrives before the event loop runs (its
+// processEvents() drains the pipe): the loop ends as soon as it runs, with 0,
+// and shutdown runs in order.
+TEST_F(ControllerProcessTest, ASignalDuringStartUpEndsTheLoopAtOnce)
+{
+    LogCapture log;
+    ControllerSetup setup = MakeSetup();
+    setup.makeGui = [this] {
+        ::raise(SIGTERM); // the pipe listens already
+        auto gui = std::make_unique<RecordingGuiControl>();
+        pGui = gui.get();
+        return gui;
+    };
+    ControllerProcess process(std::move(setup));
+    char name[] = "zrmcontroller";
+    char* argv[] = {name, nullptr};
+    process.StartUp(1, argv);
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    safety.start(5000);
+    const auto started = std::chrono::steady_clock::now();
+    const int code = process.Exec();
+    safety.stop();
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    process.ShutDown();
+    const std::vector<std::string> texts = Texts(log);
+    ExpectInOrder(texts, {"---- Start Init 1ba ----", "Caught signal 15: shutting down",
+                          "Start-up complete: all init done", "Exiting main: tell sockets to frame to stop communicating.",
+                          "Exiting main complete."});
+}
+
 TEST_F(ControllerProcessTest, AnErrorCodeThrownByAStartUpStepEndsWithOneAndStopsWhatStarted)
 {
-    SetPanelManagerFactory([](ICtrlMainInterface*) -> std::unique_ptr<PanelManager> {
+    SetPanelManagerFactory([](ICtrlMainInterface*) -> std::unique_ptr<HWPanel> {
         throw eERR_HARDWARE_FAILURE_START;
     });
     LogCapture log;
@@ -386,27 +432,34 @@ TEST(FrameController, ForwardsTheMenusTriplesUnchangedOrRefusesWithOneLine)
                   "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - Debug Only End"}));
 }
 
+// The process's one panel manager: the real one, over a bus without boards,
+// reached by the controller core through GetHWPanel (its hardware face),
+// GetPanelMgr (its lamps) and the frame's registry.
 TEST(PanelStartup, ASecondStartIsRefusedAndStopRemovesTheManager)
 {
     LogCapture log;
-    StartPanelMgr(nullptr);
-    PanelHardwareIF* pFirst = GetHWPanel();
+    StartPanelMgr(nullptr, ProcessPanelConfig(NoBoardsPanelConfig()));
+    HWPanel* pFirst = GetHWPanel();
     ASSERT_NE(pFirst, nullptr);
-    EXPECT_EQ(static_cast<PanelHardwareIF*>(static_cast<NoBoardPanelManager*>(GetPanelMgr())), pFirst);
-    StartPanelMgr(nullptr);
+    EXPECT_EQ(GetPanelMgr(), static_cast<PanelLampsIF*>(pFirst));
+    EXPECT_EQ(GetFrameServices().GetHWPanel(), static_cast<HWPanelIF*>(pFirst));
+    PanelHardwareIF* pHardware = GetHWPanel();
+    EXPECT_EQ(pHardware->GetConnectTimeout(), 0);
+    StartPanelMgr(nullptr, ProcessPanelConfig(NoBoardsPanelConfig()));
     EXPECT_EQ(GetHWPanel(), pFirst);
     EXPECT_NE(log.All().find("StartPanelMgr() was called twice."), std::string::npos);
     StopPanelMgr();
     EXPECT_EQ(GetHWPanel(), nullptr);
     EXPECT_EQ(GetPanelMgr(), nullptr);
+    EXPECT_EQ(GetFrameServices().GetHWPanel(), nullptr);
 }
 
 // --- the program ------------------------------------------------------------------------------
 
 // The controller program in a data folder of its own, against a loopback
-// frame on an address of this test run's own (the fast link's port is
-// fixed at 9880), stopped by a signal: it ends with 0 after the whole
-// shutdown.
+// frame on an address and ports of this test run's own (the ports and the
+// host's root given in its environment), stopped by a signal: it ends with 0
+// after the whole shutdown.
 TEST(ControllerProgram, MirrorsTheLoopbackFrameAndEndsCleanlyOnASignal)
 {
     const pid_t pid = ::getpid();
@@ -415,21 +468,30 @@ TEST(ControllerProgram, MirrorsTheLoopbackFrameAndEndsCleanlyOnASignal)
     for (int sig : {SIGTERM, SIGINT})
     {
         LoopbackFrameModel model;
-        LoopbackFrame frame(addr.c_str(), 0, 0, 9880);
+        LoopbackFrame frame(addr.c_str());
         frame.UseModel(&model);
         TempFolder data;
+        TempFolder host;
         {
-            // The data folder's system variables name the frame.
+            std::ofstream version(host.Path() / "CFVer.txt");
+            version << "Host\r\nof the test\r\n";
+        }
+        {
+            // The data folder's system variables name the frame's address.
             const std::string previous = GetRawFilePath();
             SetFilePath(data.Str());
             SystemVars vars;
             vars.SetFrameIPAddr(frame.Addr());
-            vars.SetFramePort(frame.Port(LoopbackFrame::kMain));
-            vars.SetFrameAsyncPort(frame.Port(LoopbackFrame::kAsync));
             EXPECT_EQ(vars.Save(), 0);
             SetFilePath(previous);
         }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZRM_SYSTEM_ROOT", QString::fromStdString(host.Str()));
+        environment.insert("ZRM_FRAME_PORT", QString::number(frame.Port(LoopbackFrame::kMain)));
+        environment.insert("ZRM_FRAME_ASYNC_PORT", QString::number(frame.Port(LoopbackFrame::kAsync)));
+        environment.insert("ZRM_FRAME_FAST_PORT", QString::number(frame.Port(LoopbackFrame::kFast)));
         QProcess program;
+        program.setProcessEnvironment(environment);
         program.setWorkingDirectory(QString::fromStdString(data.Str()));
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(QStringLiteral(ZRM_CONTROLLER_PROGRAM), {});
@@ -449,6 +511,8 @@ TEST(ControllerProgram, MirrorsTheLoopbackFrameAndEndsCleanlyOnASignal)
         EXPECT_EQ(program.exitCode(), 0) << out;
         EXPECT_NE(out.find("Caught signal " + std::to_string(sig) + ": shutting down"), std::string::npos) << out;
         EXPECT_NE(out.find("Frame " + addr + " connected"), std::string::npos) << out;
+        EXPECT_NE(out.find("CF version: Host  of the test"), std::string::npos) << out;
+        EXPECT_GE(frame.Accepted(LoopbackFrame::kFast), 1) << "the fast link on the port given";
         const size_t complete = out.rfind("Exiting main complete.");
         ASSERT_NE(complete, std::string::npos) << out;
         EXPECT_EQ(out.find("Exiting", complete + 1), std::string::npos);

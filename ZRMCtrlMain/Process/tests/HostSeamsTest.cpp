@@ -63,6 +63,30 @@ TEST(HostFiles, PathsLieUnderTheRootAndAMissingFileCountsAsRemoved)
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "full/inner"));
 }
 
+// The program's host settings from its environment: a value that is not a
+// port is reported and left out; what is not set stays as it was.
+TEST(HostSettings, RootAndPortsComeFromTheEnvironment)
+{
+    const char* names[] = {"ZRM_SYSTEM_ROOT", "ZRM_FRAME_PORT", "ZRM_FRAME_ASYNC_PORT", "ZRM_FRAME_FAST_PORT"};
+    qputenv("ZRM_SYSTEM_ROOT", "/tmp/host");
+    qputenv("ZRM_FRAME_PORT", "40001");
+    qputenv("ZRM_FRAME_ASYNC_PORT", "70000");
+    qputenv("ZRM_FRAME_FAST_PORT", "fast");
+    LogCapture log;
+    HostSettings base;
+    base.uiFrameAsyncPort = 9877;
+    const HostSettings s = HostSettingsFromEnvironment(base);
+    for (const char* name : names)
+        qunsetenv(name);
+    EXPECT_EQ(s.systemRoot, "/tmp/host");
+    EXPECT_EQ(s.uiFramePort, 40001u);
+    EXPECT_EQ(s.uiFrameAsyncPort, 9877u);
+    EXPECT_EQ(s.uiFrameFastPort, 0u);
+    EXPECT_NE(log.All().find("ZRM_FRAME_ASYNC_PORT is not a port: ignored"), std::string::npos);
+    EXPECT_NE(log.All().find("ZRM_FRAME_FAST_PORT is not a port: ignored"), std::string::npos);
+    EXPECT_EQ(HostSettingsFromEnvironment().systemRoot, "");
+}
+
 TEST(WorkerClock, AStopWakesASleepAtOnceAndLaterSleepsReturnAtOnce)
 {
     StopSignal stop;

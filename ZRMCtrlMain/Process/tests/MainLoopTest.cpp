@@ -6,9 +6,11 @@
 // ever reached. One test runs the loop as a thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LoopbackFrame.h"
@@ -227,6 +229,44 @@ TEST_F(MainLoopTest, ARefusedCommandLeavesTheFrameConnected)
         EXPECT_EQ(pFrame->Accepted(link), 1) << "never reconnected";
 }
 
+// The menu writes the system variables (a new frame address, the panel's
+// preferences) on its thread while the main loop reads where the frame is
+// and the rest of the store on its own: every access holds the store's lock
+// (ThreadSanitizer checks it).
+TEST(SystemVarsThreads, TheMenuWritesWhileTheMainLoopReads)
+{
+    SystemVars* pVars = GetSystemVars();
+    const UINT32 uiAddr = pVars->GetFrameIPAddr();
+    const UINT32 uiPort = pVars->GetFramePort();
+    const UINT32 uiAsync = pVars->GetFrameAsyncPort();
+    const int iBrightness = pVars->GetPanelBtnBrightness();
+    std::atomic<bool> stop{false};
+    std::thread menu([&] {
+        for (int i = 0; !stop; ++i)
+        {
+            MainLoop::SetNewFrameIP(uiAddr);
+            pVars->SetFramePort(uiPort);
+            pVars->SetFrameAsyncPort(uiAsync);
+            pVars->SetPanelBtnBrightness(i % 11);
+        }
+    });
+    int mismatches = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const FrameLinkEndpoints at = GetFrameLinkEndpoints();
+        if (at.uiIPAddr != uiAddr || at.uiPort != uiPort || at.uiAsyncPort != uiAsync)
+            ++mismatches;
+        const tag_sSysVarData data = pVars->GetData();
+        if (data.iPanelBtnBrightness < 0 || data.iPanelBtnBrightness > 10)
+            ++mismatches;
+    }
+    stop = true;
+    menu.join();
+    EXPECT_EQ(mismatches, 0);
+    TakeNewFrameIP(nullptr);
+    pVars->SetPanelBtnBrightness(iBrightness);
+}
+
 TEST_F(MainLoopTest, ANewFrameAddressIsStoredAndConnectedAndZeroIsIgnored)
 {
     auto loop = MakeLoop();
@@ -409,7 +449,7 @@ TEST_F(MainLoopTest, WithoutAPanelManagerTheLoopEnds)
 {
     AimLinksAt(kUnreachable, 9876, 9877, 9880);
     auto loop = MakeLoop();
-    SetHWPanel(nullptr);
+    DeleteHWPanel();
     EXPECT_FALSE(loop->RunPass());
     SetHWPanel(&panel);
 }

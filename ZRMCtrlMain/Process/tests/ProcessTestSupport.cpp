@@ -50,6 +50,8 @@ public:
         static char* argv[] = {name, nullptr};
         m_pApp = std::make_unique<QCoreApplication>(argc, argv);
         SetTimeDelayHook([](UINT16) {});
+        // A panel manager made on first use has no boards and no store.
+        SetHWPanelConfig(NoBoardsPanelConfig());
     }
     void TearDown() override
     {
@@ -237,7 +239,18 @@ void FakeNics::Set(eNICNum e, const Nic& nic)
     m_nics[e == NIC0 ? 0 : 1] = nic;
 }
 
-RecordingPanel::RecordingPanel()
+HWPanelConfig NoBoardsPanelConfig()
+{
+    static NoBoardsBus bus;
+    static NoUsbTree tree;
+    HWPanelConfig config;
+    config.board.bus = &bus;
+    config.board.startMonitor = false;
+    config.usbTree = &tree;
+    return config;
+}
+
+RecordingPanel::RecordingPanel() : HWPanel(NoBoardsPanelConfig())
 {
     SetHWPanel(this);
     SetPanelMgr(this);

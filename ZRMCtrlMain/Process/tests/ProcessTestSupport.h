@@ -196,21 +196,50 @@ public:
     }
 };
 
+// A bus with no panel boards on it, and a USB tree with no devices: the
+// panel manager's host on a desk without a panel.
+class NoBoardsBus : public IBoardBus
+{
+public:
+    std::vector<UsbDeviceId> Devices() override { return {}; }
+    std::unique_ptr<IBoardControl> Open(const UsbDeviceId&, int* error) override
+    {
+        if (error)
+            *error = -1;
+        return nullptr;
+    }
+    std::unique_ptr<IBoardInput> OpenInput(const UsbDeviceId&, std::string*, int* error) override
+    {
+        if (error)
+            *error = -1;
+        return nullptr;
+    }
+    bool SerialNumber(const UsbDeviceId&, std::string*) override { return false; }
+    std::optional<UINT64> DeviceListStamp() override { return 1; }
+};
+class NoUsbTree : public IUsbDeviceTree
+{
+public:
+    std::optional<std::vector<UsbTreeDevice>> Devices() override { return std::vector<UsbTreeDevice>{}; }
+};
+// The panel manager's configuration over those, with no monitor thread.
+HWPanelConfig NoBoardsPanelConfig();
+
 // A panel manager that records what it is asked, installed while it lives.
-class RecordingPanel : public PanelManager, public CallLog
+class RecordingPanel : public HWPanel, public CallLog
 {
 public:
     RecordingPanel();
     ~RecordingPanel() override;
-    int GetConnectTimeout() override { return connectTimeout; }
+    int GetConnectTimeout() const override { return connectTimeout; }
     void IncrementConnectTimeout() override { ++connectTimeout; }
     void ResetConnectTimeout() override
     {
         connectTimeout = 0;
         ++resets;
     }
-    bool GetSingleCodeUpgradeInProgressFlag() override { return singleUpgrade; }
-    bool GetGlobalCodeUpgradeInProgressFlag() override { return globalUpgrade; }
+    bool GetSingleCodeUpgradeInProgressFlag() const override { return singleUpgrade; }
+    bool GetGlobalCodeUpgradeInProgressFlag() const override { return globalUpgrade; }
     void UpdateGUIPanelCodeState(eHWBoardType eType) override { Record("code state " + std::to_string(eType)); }
     void HandleJoystick() override { ++joystickPolls; }
     int UpdateTBarSliderLEDs(ePanelType ePanel, int iInstance, int iPosition, eTBARDirection eDirection,

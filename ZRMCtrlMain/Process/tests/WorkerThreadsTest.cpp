@@ -115,6 +115,7 @@ TEST_F(LCDThreadTest, AGlobalUpgradeAbandonsTheCycleAndTheOwedRestartWaitsForThe
 
 TEST_F(LCDThreadTest, WithoutAPanelItGivesUpOnTheSeventhPass)
 {
+    DeleteHWPanel(); // and none is made on first use
     LCDThread t(0, SetupOf(), false);
     int passes = 0;
     while (t.RunPass() && passes < 20)

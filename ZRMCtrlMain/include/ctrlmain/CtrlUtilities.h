@@ -75,8 +75,12 @@ bool StrStartsWith(const std::string& src, const std::string& ref, char endChar)
 const char* PanelTypeToString(ePanelType ePanel);
 // A module kind the model names: 0 to 6, Unknown_Module (31) or System_Module (32).
 bool IsKnownModule(int iModule);
-// The frame has 75 source buckets, 0 to 74.
+// A source bucket number the controller accepts: 0 to 75. The mirror's
+// bucket table holds 75 (0 to 74); whatever indexes it checks against that
+// table (IsSrcBucketInTable), not this range.
 bool IsSrcBucketIdxValid(int iIndex);
+// A bucket the mirror's table holds: 0 to 74.
+bool IsSrcBucketInTable(int iIndex);
 // 0 for the six lamp values, else -9994.
 eSysErrors InRange_eLEDValue_Enum(eLEDValue eValue);
 // 0 for BUTTON_RELEASED and BUTTON_PRESSED, else -9994.

@@ -653,8 +653,12 @@ private:
     bool ReplyIsAcknowledgement(const char* pChunk, int iCount, bool bMustProcessResponse);
     bool ResponseParserHoldsBytes() const;
     eSysErrors FeedResponse(char* pChunk, int iCount, bool* pbComplete);
-    // The reply on one connection; the exchange lock is held.
-    eSysErrors ReadReply(UINT32 uiConnection, UINT32 uiTimeoutMS, bool bMustProcessResponse);
+    // The reply on one connection; the exchange lock is held. A time-out
+    // clears the response parser unless bKeepOnTimeout: a poll of the
+    // asynchronous link keeps the start of a document whose rest is still
+    // on its way, for the next poll.
+    eSysErrors ReadReply(UINT32 uiConnection, UINT32 uiTimeoutMS, bool bMustProcessResponse,
+                         bool bKeepOnTimeout = false);
     // One read of one connection: -5998 once another connection replaced it.
     eSysErrors ReadConnection(UINT32 uiConnection, char* pBuffer, UINT32 uiSize, int* piCount);
     // Closes one connection (none when a reopen replaced it), empties the

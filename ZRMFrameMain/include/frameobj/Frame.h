@@ -123,6 +123,9 @@ public:
         }
         void unlock()
         {
+            // The changes made under the lock join the queue in the order
+            // the mirror took them.
+            FrameEventHold::Publish();
             m_mutex.unlock();
             FrameEventHold::Release();
         }
@@ -402,17 +405,11 @@ private:
     // null for another panel, bank or key.
     KeySettings* KeySettingsOf(ePanelType ePanel, int iPanelInstance, int iKeyInstance);
 
-    // A changed slot as the bus translator learns it.
-    struct SlotChange
-    {
-        SlotNumber number;
-        ModuleType type;
-        SlotState state;
-    };
     // The work of the outermost FinishChunk, under the lock. FinishSlots
-    // reports the changed slots and lists them for the translator; their
-    // count.
-    int FinishSlots(std::array<SlotChange, kSlots>* pSlots);
+    // reports the changed slots, each after the bus translator's notice of
+    // it; the notices are work of the chunk, run once the thread holds no
+    // lock (never inside a link's exchange).
+    void FinishSlots();
     void FinishGroups();
     void FinishFrameTop();
     // What SetFrameState posted, run with the lock released.

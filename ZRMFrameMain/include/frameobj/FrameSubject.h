@@ -6,15 +6,20 @@
 // without vsnprintf, to the same text. The subject takes no lock; observers
 // register during start-up and protect their own data.
 //
-// Delivery is on the thread that raised the change. While that thread holds
-// the model lock or a frame link's exchange, apply or report lock (see
-// frameobj/LockOrder.h) the change is kept instead, in the order raised, and
-// handed to the observers once the thread has released the last of them: an
-// observer never runs under those locks, so it may read the mirror and send
-// frame commands. A held change keeps the subject and its text (formatted
+// Delivery. Every change is kept, and handed to the observers in the order
+// the changes reached the mirror, by one thread at a time, never under the
+// model lock or a frame link's exchange, apply or report lock (see
+// frameobj/LockOrder.h): an observer may read the mirror and send frame
+// commands. A thread keeps what it raises while it holds one of those locks;
+// what it raised under the model lock joins the process's queue before it
+// lets go of the lock (so the queue follows the mirror's order), the rest
+// when its last hold ends. Then it hands the queue over, unless another
+// thread does so at that moment (that one hands these over too) or it does
+// so itself already (an observer raised them: they follow the changes being
+// handed over). A kept change keeps the subject and its text (formatted
 // there, or a copy of the text given); the subject must outlive the hold
-// (entities live as long as the frame).
-// Holding allocates nothing once the thread's buffers have grown.
+// (entities live as long as the frame). Keeping allocates nothing once the
+// buffers have grown.
 #pragma once
 
 #include <functional>
@@ -70,10 +75,10 @@ protected:
 };
 
 // Keeps the changes this thread raises from reaching the observers while it
-// lives; the outermost hold of the thread hands them over, in order, when it
-// ends. Holds nest. The model lock and a link's exchange, apply and report
-// locks each hold for as long as they are held, from before they are taken
-// to after they are released.
+// lives; the outermost hold of the thread passes them on, in order, when it
+// ends (see Delivery above). Holds nest. The model lock and a link's
+// exchange, apply and report locks each hold for as long as they are held,
+// from before they are taken to after they are released.
 class FrameEventHold
 {
 public:
@@ -85,6 +90,9 @@ public:
     // The same without a scope: each Hold is matched by one Release.
     static void Hold();
     static void Release();
+    // Moves what this thread kept so far to the process's queue; the model
+    // lock does so before it is released.
+    static void Publish();
     // Runs work now when the thread holds nothing, else after the changes
     // kept so far, when the outermost hold ends.
     static void RunAfterRelease(std::function<void()> work);

@@ -3,26 +3,49 @@
 // takes only locks further down it (a lock it already holds it may take
 // again where the lock is recursive):
 //
-//   1. the hardware mutex (GetHWMutex);
-//   2. the operation locks that serialise a whole manager operation across
-//      the link: the memory manager's, the diagnostics', "Frame mutex" (the
-//      frame object's save of everything);
-//   3. "Global FrameComm mutex", the frame-link lock (GetFrameCommMutex);
-//   4. a link's batch mutex, "FrameComm XML mutex" or "FrameComm XML Internal
+//   1. a board handler's own mutex: the panel manager's callback mutex
+//      (HWPanel, the boards' connect and disconnect events) and the mutex of
+//      each board kind's input handler;
+//   2. the hardware mutex (GetHWMutex);
+//   3. the operation locks that serialise a whole manager operation: the
+//      memory manager's, the diagnostics', "Frame mutex" (the frame object's
+//      save of everything) across the link; the panel manager's preference
+//      operations, each its own mutex; the serial ports' operation lock
+//      (BoardSerialPorts: a whole firmware load or serial test);
+//   4. "Global FrameComm mutex", the frame-link lock (GetFrameCommMutex);
+//   5. a link's batch mutex, "FrameComm XML mutex" or "FrameComm XML Internal
 //      mutex", held from a batch's start to its stop by the thread that
 //      opened it;
-//   5. a link's exchange lock, "FrameComm Exchange mutex": one whole exchange
+//   6. a link's exchange lock, "FrameComm Exchange mutex": one whole exchange
 //      (write, reply, the reply applied), and the link's response parser;
-//   6. a link's socket mutex, "FrameComm Socket mutex": the socket and its
+//   7. a link's socket mutex, "FrameComm Socket mutex": the socket and its
 //      connection number; under it the socket's own "EnetSocket mutex"
 //      (ethernet/CEnetSocket.h), under which nothing is taken but the log;
-//   7. a link's queue mutex, "FrameComm Queue mutex": the deferred commands;
-//   8. a link's apply lock, "FrameComm Apply mutex": the parser that applies
+//   8. a link's queue mutex, "FrameComm Queue mutex": the deferred commands;
+//   9. a link's apply lock, "FrameComm Apply mutex": the parser that applies
 //      a sent or local document to the mirror;
-//   9. a link's report lock, "FrameComm Report mutex": the open or closed
+//  10. a link's report lock, "FrameComm Report mutex": the open or closed
 //      state told to the rest of the controller, in the order it changed;
-//  10. the model lock (Frame::ModelGuard, FrameModelLock, a chunk from
+//  11. the model lock (Frame::ModelGuard, FrameModelLock, a chunk from
 //      StartChunk to FinishChunk), last of all.
+//
+// The USB board driver's locks come after every lock above that their
+// holder may hold, and nothing outside the driver is called while one is
+// held (events reach the callbacks with none held):
+//
+//   a. the panel manager's board-kind mutexes (HWPanel, one per board kind:
+//      that kind's registered board and its operations);
+//   b. the board list's mutex (MasterPanel): the list only, held to find a
+//      board, never through a board's operation;
+//   c. a board's retry lock (the board list's, per board): all attempts of
+//      one retried operation, so a board that does not answer holds up only
+//      its own operations;
+//   d. a board's flash operation lock (a whole FPGA flash);
+//   e. a board's LCD-button lock (its buttons and button group);
+//   f. a board's exchange lock, boardMutex (one write, or a query and its
+//      reply);
+//   leaves: a board's key states, its text queue, its callback, its threads'
+//   objects; the board list's callback and its bitmaps and fonts.
 //
 // The model lock is a leaf: it is held while a document is applied to the
 // mirror and while the mirror is read or written directly; nothing is sent,
@@ -31,18 +54,22 @@
 //
 // Change events. An event raised while the thread holds the model lock or a
 // link's exchange, apply or report lock is kept, in the order raised, and
-// handed to the observers on that thread once it has released the last of
-// them (FrameEventHold, frameobj/FrameSubject.h); so is the work a chunk
-// leaves for others (the tally, the state query after a state change). The
-// socket and queue mutexes are never held where an event is raised. An
-// observer therefore runs with at most locks 1 to 4 of its caller held and
-// may read the mirror and call the frame's control operations, which send
-// and wait.
+// handed to the observers once the thread has released the last of them,
+// in the order the mirror took the changes, by one thread at a time
+// (FrameEventHold, frameobj/FrameSubject.h); so is the work a chunk leaves
+// for others (the bus translator's notices, the tally, the state query
+// after a state change). The socket and queue mutexes are never held where
+// an event is raised. An observer therefore runs with at most locks 1 to 5
+// of its caller held (of the thread that hands the events over) and may
+// read the mirror and call the frame's control operations, which send and
+// wait.
 //
 // A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", ...), a
-// store's file lock, the log and the registries guard their own data only:
-// each is a leaf, nothing else is taken while holding it, and notices and
-// sends go out after it is released.
+// store's file lock, the system variables' data lock, the queue of change
+// events, the log and the registries guard their own data only: each is a
+// leaf, nothing else is taken while holding it (the system variables' data
+// lock only again by its own calls), and notices and sends go out after it
+// is released.
 //
 // A builder never waits for another thread's batch: the thread that holds a
 // batch writes into it, any other thread builds and sends a document of its

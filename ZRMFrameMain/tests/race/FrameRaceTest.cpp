@@ -3,7 +3,10 @@
 // controller. Built on its own under ThreadSanitizer as well (the model lock
 // must leave no data race), and part of the ordinary test run.
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <cstdio>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -111,5 +114,79 @@ TEST(FrameRace, DocumentsAndConsoleCommandsShareTheModel)
     SetFrameModelSeam(nullptr);
     UserInterface::SetFrameAccessors({});
     g_pFrame = nullptr;
+}
+
+// An observer that keeps the last value it heard, taking its time over some.
+class LastOrder : public FrameObserverInterface
+{
+public:
+    tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szText) override
+    {
+        if (eEvent != ME_ORDER_TYPE || !szText)
+            return eERR_OK;
+        // One value keeps it longer than the other, as a real observer's
+        // work depends on what changed.
+        if (std::string(szText) == "0")
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        std::lock_guard lock(m_lock);
+        m_last = szText;
+        return eERR_OK;
+    }
+    std::string Last() const
+    {
+        std::lock_guard lock(m_lock);
+        return m_last;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::string m_last;
+};
+
+// Two threads apply documents that set one value, each its own, at the same
+// time (the asynchronous link and a command's local apply). Whatever the
+// interleaving, the events reach the observers in the order the mirror took
+// the values: the last one every observer hears is the mirror's own.
+TEST(FrameRace, TheLastEventEveryObserverHearsIsTheMirrorsValue)
+{
+    auto frame = std::make_unique<Frame>();
+    SetFrameModelSeam(frame.get());
+    LastOrder first;
+    LastOrder second;
+    frame->RegisterObserver(&first);
+    frame->RegisterObserver(&second);
+    FrameHandler* pRoot = GetFrameRootHandler();
+    auto apply = [&](int value) {
+        const std::string text =
+            "<Frame Num=\"0\"><CmdType>4</CmdType><MEOrder>" + std::to_string(value) + "</MEOrder></Frame>";
+        eSysErrors e = eERR_OK;
+        FrameXMLData doc(text.c_str(), &e);
+        FrameXMLData resp(nullptr, &e);
+        pRoot->ProcessXML(nullptr, doc, resp, frame.get(), frame.get(), nullptr, nullptr, frame.get());
+    };
+    int wrong = 0;
+    for (int trial = 0; trial < 100; ++trial)
+    {
+        apply(1);
+        // One thread changes the value while the other's change is still
+        // being heard, at a different moment in each trial.
+        std::latch start(2);
+        std::thread one([&] {
+            start.arrive_and_wait();
+            apply(0);
+        });
+        std::thread other([&] {
+            start.arrive_and_wait();
+            std::this_thread::sleep_for(std::chrono::microseconds(50 * (trial % 12)));
+            apply(1);
+        });
+        one.join();
+        other.join();
+        const std::string mirror = std::to_string(static_cast<int>(frame->GetFrameSettings()->GetMEOrderType()));
+        if (first.Last() != mirror || second.Last() != mirror)
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    SetFrameModelSeam(nullptr);
 }
 } // namespace

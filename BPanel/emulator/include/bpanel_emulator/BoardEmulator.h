@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -84,6 +85,10 @@ public:
     // Faults.
     // While silent, writes succeed and queries get no reply (reads time out).
     void SetSilent(bool silent);
+    // A read that times out returns at once, or (true) after its time-out,
+    // as on a real bus.
+    void SetTimeoutsTakeTheirTime(bool take);
+    bool TimeoutsTakeTheirTime() const;
     // The next count bulk writes (or reads) fail with error, on any endpoint.
     void FailWrites(int count, int error = kChannelIo);
     void FailReads(int count, int error = kChannelTimeout);
@@ -211,6 +216,7 @@ private:
     int m_picturesShown = 0;
 
     bool m_silent = false;
+    std::atomic<bool> m_timeoutsTakeTime{false};
     int m_failWrites = 0;
     int m_failWriteError = kChannelIo;
     int m_failReads = 0;

@@ -47,6 +47,7 @@ public:
     //   ShowMenu "Aux Assign" ["Assign"]
     //   ShowMessage 6 "Initializing" "System initializing. Please wait...."
     //   FrameValueChanged "" "Init_State" "0"
+    //   FrameValueChanged "1" "USR_SetPrefProperty" 8     (an integer value)
     std::vector<std::string> Calls() const;
     // The lines that start with the given request name.
     std::vector<std::string> Calls(const std::string& request) const;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "ctrlmain/CtrlFrameModel.h"
+#include "ctrlmain/MirrorFrameModel.h"
 #include "frameobj/Frame.h"
 #include "memories/BusTranslator.h"
 #include "platform/Log.h"
@@ -47,7 +49,10 @@ bool IsWhole(const CtrlBusElement& e)
 TEST(BusTranslatorRace, LookupsStoresAndBatchesAgainstEachOther)
 {
     SetLogSink([](const LogLine&) {});
-    StartFrameMgr(); // the notices and the crosspoint removal need the frame object
+    Frame* pModelFrame = StartFrameMgr(); // the notices and the crosspoint removal need the frame object
+    // The translations read the frame's mirror through the controller's model.
+    MirrorFrameModel mirror(pModelFrame->GetFrameSettings(), pModelFrame->GetFrameStatus());
+    SetCtrlFrameModel(&mirror);
     BusTranslator t;
     t.Initialize(0, false);
     for (int b = 1; b <= 20; ++b)
@@ -126,6 +131,8 @@ TEST(BusTranslatorRace, LookupsStoresAndBatchesAgainstEachOther)
                 r % 2 ? eAuxMixer_Standard : eAuxMixer_Mixer);
             pFrame->GetFrameStatus()->SetSlotModuleType(SlotNum_3,
                                                        r % 2 ? Universal_Input_Module : Native_Input_Module);
+            pFrame->GetFrameSettings()->m_UICardSettings[1].m_UIChannelSettings[0].SetActiveConnector(
+                r % 2 ? eCONN_HD15 : eCONN_SDI);
         }
     });
     threads.emplace_back([&] { // the panels' labels and the menu read what the mirror holds
@@ -141,6 +148,8 @@ TEST(BusTranslatorRace, LookupsStoresAndBatchesAgainstEachOther)
             t.ValidateBusMap(SlotNum_3);
             char text[32];
             TranslateXPTToMVRStringWithModuleType(XPTInput_SLOT3_IN0, text, sizeof(text));
+            TranslateXPTToMVRStringWithModuleType(XPTInput_SLOT3_IN4, text, sizeof(text));
+            TranslateXPTToString(XPTInput_SLOT3_IN4, text, sizeof(text));
         }
     });
     threads.emplace_back([&] { // a memory snapshot taken and applied
@@ -158,6 +167,7 @@ TEST(BusTranslatorRace, LookupsStoresAndBatchesAgainstEachOther)
     });
     for (std::thread& thread : threads)
         thread.join();
+    SetCtrlFrameModel(nullptr);
     SetLogSink({});
     EXPECT_FALSE(bTorn.load());
     for (int b = 1; b <= 20; ++b)

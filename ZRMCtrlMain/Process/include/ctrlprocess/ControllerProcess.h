@@ -25,6 +25,8 @@
 #include "ctrlprocess/MainLoop.h"
 #include "ctrlprocess/WorkerClock.h"
 
+class IBoardBus;
+class IUsbDeviceTree;
 class QCoreApplication;
 class FrameController;
 class IGuiControlInterface;
@@ -67,6 +69,10 @@ struct ControllerSetup
     bool bCatchSignals = true;
     // The touch-screen GUI; null builds the process's logging one.
     std::function<std::unique_ptr<IGuiControlInterface>()> makeGui;
+    // The panel boards' bus and the USB device tree the serial ports are
+    // told apart by; null: the machine's (libusb).
+    IBoardBus* pBoardBus = nullptr;
+    IUsbDeviceTree* pUsbTree = nullptr;
 };
 
 class ControllerProcess

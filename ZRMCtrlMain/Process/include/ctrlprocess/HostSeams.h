@@ -56,6 +56,10 @@ public:
 // that tests replace.
 struct HostSettings
 {
+    // The root under which the host's own paths ("/proc", "/etc", "/dev",
+    // "/sys") are read: empty for the machine's; a test's or a
+    // demonstration's folder of its own.
+    std::string systemRoot;
     // Two lines of version text.
     std::string versionFile = "/CFVer.txt";
     // The kernel's version; its first line tells the system's generation.
@@ -69,9 +73,20 @@ struct HostSettings
     QString touchControllerScript;
     // The longest wait for a program the process runs.
     int iProgramTimeoutMs = 30000;
+    // The frame's three ports for this run; 0: the main and asynchronous
+    // ports the system variables name, the fast link's 9880.
+    unsigned uiFramePort = 0;
+    unsigned uiFrameAsyncPort = 0;
+    unsigned uiFrameFastPort = 0;
     // Where the main loop's UDP discovery binds and sends its request.
     DiscoverySettings discovery;
 };
+
+// The program's host settings from its environment, over base:
+// ZRM_SYSTEM_ROOT (the root of the host's own paths), ZRM_FRAME_PORT,
+// ZRM_FRAME_ASYNC_PORT and ZRM_FRAME_FAST_PORT (1 to 65535). A value that is
+// not a port is reported on the error log and left out.
+HostSettings HostSettingsFromEnvironment(HostSettings base = {});
 
 // The touch-screen controller script's default place: the working folder's
 // "../Tsharc304c/boot.tsharc", made absolute once.

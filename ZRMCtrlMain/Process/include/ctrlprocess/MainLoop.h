@@ -15,11 +15,15 @@
 // 3000 ms probe of each reconnect attempt.
 //
 // Locks: the hardware lock, then the frame-link lock ("Global FrameComm
-// mutex"), then the links' own (ctrlmain/FrameComm.h). The hardware lock is
-// held while the links change (reconnect, new address, close-all) and for a
-// connected pass; it is never held through a wait (the probe's 3000 ms, the
-// close-all's 50000 ms, the 1000 ms pause after a lost frame), so panel and
-// menu input keeps working while the loop waits.
+// mutex"), then the links' own (their order: frameobj/LockOrder.h). The
+// hardware lock is held while the links change and for a connected pass,
+// and with it the frame's replies are awaited: a reconnect holds it through
+// the three connects and the state queries that follow, a connected
+// pass through the asynchronous link's poll, the keepalive's reply and the
+// deferred commands' replies (each bounded by its time-out), so panel and
+// menu input waits for those. It is not held through the loop's own pauses
+// (the probe's 3000 ms, the close-all's 50000 ms, the 1000 ms pause after a
+// lost frame, the pass period).
 #pragma once
 
 #include <QThread>

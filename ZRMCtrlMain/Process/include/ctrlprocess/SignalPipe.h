@@ -26,6 +26,10 @@ public:
     void Listen();
     // The last signal taken from the pipe; 0 before any.
     int LastSignal() const { return m_iLastSignal; }
+    // Whether a signal was taken. Start-up's processEvents() may take one
+    // before the event loop runs, when Qt ignores exit(): the caller ends the
+    // loop as soon as it starts (ControllerProcess::Exec).
+    bool Caught() const { return m_iLastSignal != 0; }
 
 private:
     void Drain();
