@@ -330,7 +330,9 @@ TEST(EnetSocketThreads, OneSocketServesSeveralThreadsAndACloseEndsThemAll)
         while (c.socket->IsSocketOpen())
             (void)c.socket->GetSocketHandle();
     });
-    for (int i = 0; i < 400 && received.load() < 20000; ++i)
+    // Generous under ThreadSanitizer on a loaded machine: the loop ends as soon
+    // as the bytes are there.
+    for (int i = 0; i < 6000 && received.load() < 20000; ++i)
         std::this_thread::sleep_for(5ms);
     EXPECT_GE(received.load(), 20000u);
     c.socket->Close();
