@@ -414,7 +414,7 @@ TEST(ControllerProgram, MirrorsTheLoopbackFrameAndEndsCleanlyOnASignal)
         TempFolder data;
         {
             // The data folder's system variables name the frame.
-            const std::string previous = GetRawFilePath();
+            const std::string previous = GetFilePath();
             SetFilePath(data.Str());
             SystemVars vars;
             vars.SetFrameIPAddr(frame.Addr());

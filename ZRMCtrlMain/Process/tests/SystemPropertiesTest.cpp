@@ -107,24 +107,29 @@ TEST_F(PropertyTest, SystemResetActsOnItsTargetsByKindAndVariant)
 TEST_F(PropertyTest, AFactoryResetDeletesTheStoresFilesInsideTheDataFolderOnly)
 {
     OpenLinks();
+    // The test program's store folder, a temporary one.
     const std::filesystem::path data = GetFilePath();
-    const std::filesystem::path outside = data.parent_path() / ("outside-" + data.filename().string());
-    std::filesystem::create_directories(outside);
-    std::ofstream(outside / "BusTranslator.txt") << "not the store's";
+    ASSERT_EQ(data.string().rfind(std::filesystem::temp_directory_path().string(), 0), 0u) << data;
+    TempFolder outside;
+    outside.Write("BusTranslator.txt", "not the store's");
     BusTranslator bus;
     ASSERT_GE(bus.Initialize(0, true), 0);
     SetBusTranslator(&bus);
     ASSERT_EQ(GetSystemVars()->Save(), 0);
     ASSERT_EQ(GetBusTranslator()->Save(), 0);
     ASSERT_EQ(GetAllTransVars()->Save(), 0);
+    const std::vector<std::filesystem::path> files{GetSystemVars()->GetFileName(), bus.GetFileName(),
+                                                   GetAllTransVars()->GetFileName()};
     const auto stored = [&] {
         Lines names;
-        for (const auto& entry : std::filesystem::directory_iterator(data))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
+        for (const auto& file : files)
+            if (std::filesystem::exists(file))
+                names.push_back(file.filename().string());
         return names;
     };
-    ASSERT_GE(stored().size(), 3u);
+    for (const auto& file : files)
+        ASSERT_EQ(file.parent_path(), data);
+    ASSERT_EQ(stored().size(), 3u);
     {
         FrameProperties::Setup setup;
         setup.pMain = &links.main;
@@ -135,9 +140,8 @@ TEST_F(PropertyTest, AFactoryResetDeletesTheStoresFilesInsideTheDataFolderOnly)
     }
     SetBusTranslator(nullptr);
     EXPECT_EQ(stored(), Lines{}) << "every stored file of the controller is gone";
-    EXPECT_TRUE(std::filesystem::exists(outside / "BusTranslator.txt"));
+    EXPECT_TRUE(std::filesystem::exists(outside.Path() / "BusTranslator.txt"));
     EXPECT_EQ(runner.Runs(), Lines{"/sbin/shutdown -r now"});
-    std::filesystem::remove_all(outside);
     ExpectWriteOver();
 }
 
