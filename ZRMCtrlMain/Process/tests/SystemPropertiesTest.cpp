@@ -215,7 +215,9 @@ TEST_F(PropertyTest, EachUserPreferenceGoesToItsOwner)
         Write(row.device, "USR_SetPrefProperty", row.value);
         EXPECT_EQ(panel.Calls(), row.panel);
         if (row.log)
+        {
             EXPECT_TRUE(log.Contains(row.log));
+        }
         ExpectWriteOver();
     }
     EXPECT_TRUE(GetSystemVars()->GetMemStoreAllOn());
