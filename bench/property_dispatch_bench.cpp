@@ -1,8 +1,9 @@
-// Finding a menu property's route: the chain of routes is walked in order, so
-// a name of the last group costs a comparison with every row. Measured against
-// one hash look-up of the same name in a table of every route's name; the
-// walk may cost a few look-ups, no more (target 4x). The name is a prefix
-// group's member ("MISC_" is the last row), as the menu sends it.
+// Finding a menu property's route: the chain is tried in order over the rows
+// of the name's first letter, so a name of the last group is compared with
+// every earlier row of its letter. Measured against one hash look-up of the
+// same name's group in a table of every route's name; the chain may cost a
+// few look-ups, no more (target 4x). The name is a prefix group's member
+// ("MISC_" is the last row), as the menu sends it.
 #include <benchmark/benchmark.h>
 
 #include <string>

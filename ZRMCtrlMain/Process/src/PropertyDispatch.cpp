@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "PropertyHandlers.h"
 #include "base/SysErrors.h"
@@ -57,11 +60,34 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The rows of each first letter, in the table's order: a name is tried only
+// against the rows that can take it (every literal has a first letter), so
+// the first that takes it is the chain's.
+using RowsByLetter = std::array<std::vector<const PropertyRoute*>, 256>;
+const RowsByLetter& RowsOfFirstLetter()
+{
+    static const RowsByLetter rows = [] {
+        RowsByLetter byLetter;
+        for (const PropertyRoute& route : kRoutes)
+            byLetter[static_cast<unsigned char>(route.literal.front())].push_back(&route);
+        return byLetter;
+    }();
+    return rows;
+}
+static_assert(std::all_of(std::begin(kRoutes), std::end(kRoutes),
+                          [](const PropertyRoute& route) { return !route.literal.empty(); }),
+              "every route names at least one letter");
+} // namespace
+
 const PropertyRoute* FindPropertyRoute(std::string_view name)
 {
-    for (const PropertyRoute& route : kRoutes)
-        if (RouteTakes(route, name))
-            return &route;
+    if (name.empty())
+        return nullptr;
+    for (const PropertyRoute* pRoute : RowsOfFirstLetter()[static_cast<unsigned char>(name.front())])
+        if (RouteTakes(*pRoute, name))
+            return pRoute;
     return nullptr;
 }
 

@@ -1,5 +1,9 @@
 #include "ctrlprocess/PropertyStartup.h"
 
+#include <atomic>
+#include <map>
+#include <mutex>
+
 #include "NonVolatileStorage/AllTransVars.h"
 #include "ctrlmain/CtrlFrameModel.h"
 #include "ctrlmain/MirrorFrameModel.h"
@@ -27,29 +31,46 @@ public:
 };
 
 // The link's view of the mirror, with an aux transition of one screen of a
-// widescreen wall repeated on the wall's other screens.
+// widescreen wall repeated on the wall's other screens, and the factory
+// set-up's check. A link thread may still be inside it after it is removed,
+// so one per frame is kept for the rest of the process; the link it sends on
+// is the one of the latest start-up.
 class WallMirrorModel : public MirrorFrameModel
 {
 public:
-    WallMirrorModel(Frame* pFrame, FrameComm* pMain)
-        : MirrorFrameModel(pFrame->GetFrameSettings(), pFrame->GetFrameStatus()), m_setup(pMain, pFrame)
+    explicit WallMirrorModel(Frame* pFrame)
+        : MirrorFrameModel(pFrame->GetFrameSettings(), pFrame->GetFrameStatus()), m_pFrame(pFrame)
     {
     }
+    void SetMainLink(FrameComm* pMain) { m_pMain.store(pMain); }
     void AddWSAuxScreensToATRN_CUT(SlotNumber eSlot, int iIndex, eDataLabel eLabel, FrameXMLData* pXMLData) override
     {
-        m_setup.AddWSAuxScreensToATRN_CUT(eSlot, iIndex, eLabel, pXMLData);
+        TessaroSetup(m_pMain.load(), m_pFrame).AddWSAuxScreensToATRN_CUT(eSlot, iIndex, eLabel, pXMLData);
     }
+    bool IsValidTessaroSetup() override { return TessaroSetup(m_pMain.load(), m_pFrame).IsValidTessaroSetup(); }
 
 private:
-    TessaroSetup m_setup;
+    Frame* m_pFrame;
+    std::atomic<FrameComm*> m_pMain{nullptr};
 };
+
+WallMirrorModel* WallModelOf(Frame* pFrame)
+{
+    static std::mutex lock;
+    static std::map<Frame*, std::unique_ptr<WallMirrorModel>> models;
+    std::lock_guard guard(lock);
+    std::unique_ptr<WallMirrorModel>& pModel = models[pFrame];
+    if (!pModel)
+        pModel = std::make_unique<WallMirrorModel>(pFrame);
+    return pModel.get();
+}
 } // namespace
 
 struct PropertyStartup::Entries
 {
     BusTranslatorFile busTranslator;
     AllTransFile allTrans;
-    std::unique_ptr<WallMirrorModel> pModel;
+    WallMirrorModel* pModel = nullptr;
     CtrlFrameModel* pPreviousModel = nullptr;
 };
 
@@ -67,9 +88,10 @@ PropertyStartup::PropertyStartup(Frame* pFrame, FrameProperties::Setup setup)
             return static_cast<eSysErrors>(TessaroSetup(pMain, pFrame).AddWSAuxScreensToSRCBCKT(
                 eSlot, iOutput, bPreview, sFrameInfo, bSendToFrame, bProcessInt, pXMLData));
         };
-        m_pEntries->pModel = std::make_unique<WallMirrorModel>(m_pFrame, pMain);
+        m_pEntries->pModel = WallModelOf(m_pFrame);
+        m_pEntries->pModel->SetMainLink(pMain);
         m_pEntries->pPreviousModel = GetCtrlFrameModel();
-        SetCtrlFrameModel(m_pEntries->pModel.get());
+        SetCtrlFrameModel(m_pEntries->pModel);
     }
     SetFrameProperties(&m_properties);
 }
@@ -78,7 +100,7 @@ PropertyStartup::~PropertyStartup()
 {
     if (GetFrameProperties() == &m_properties)
         SetFrameProperties(nullptr);
-    if (m_pEntries->pModel && GetCtrlFrameModel() == m_pEntries->pModel.get())
+    if (m_pEntries->pModel && GetCtrlFrameModel() == m_pEntries->pModel)
         SetCtrlFrameModel(m_pEntries->pPreviousModel);
     if (m_pFrame)
         m_pFrame->AddWSAuxScreensToSRCBCKT = nullptr;

@@ -3,13 +3,16 @@
 // walls' share of aux commands and the order of a wall's screens.
 #include <QStringList>
 
+#include "Interface/FrameValueSink.h"
 #include "NonVolatileStorage/AllTransVars.h"
 #include "PropertyTestSupport.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlprocess/FactorySetup.h"
+#include "ctrlprocess/PropertyStartup.h"
 #include "elements/CtrlElements.h"
 #include "frameobj/Frame.h"
 #include "memories/BusTranslator.h"
+#include "platform/ProductSettings.h"
 #include "source/SrcBucketNumbering.h"
 
 namespace
@@ -204,4 +207,46 @@ TEST(WidescreenScreenList, IsSortedByNumberWithEachNumberOnce)
         sortWSSreenList(list);
         EXPECT_EQ(list, row.out) << row.in.join(QLatin1Char(',')).toStdString();
     }
+}
+
+namespace
+{
+class RecordingValueSink : public IFrameValueSink
+{
+public:
+    RecordingValueSink() { SetFrameValueSink(this); }
+    ~RecordingValueSink() override { SetFrameValueSink(nullptr); }
+    void FrameValueChanged(const std::string& item, const std::string& property, const std::string& value) override
+    {
+        values.push_back(item + " " + property + " " + value);
+    }
+    std::vector<std::string> values;
+};
+} // namespace
+
+TEST_F(FactorySetupTest, StartUpTiesTheWallsAndTheSetUpCheckToTheLinksUntilItEnds)
+{
+    ScopedProductSettings product(true, 0);
+    RecordingValueSink menu;
+    AssignWall(0, {2, 3});
+    sFrameInputStruct source;
+    source.eInputNum = XPTInput(7);
+    {
+        FrameProperties::Setup propertySetup;
+        propertySetup.pMain = &links.main;
+        propertySetup.pFast = &links.fast;
+        PropertyStartup startup(GetFrame(), propertySetup);
+        EXPECT_EQ(GetFrameProperties(), &startup.Properties());
+        links.main.CheckTessaroSetup();
+        SetFrameState(Frame_Ready);
+        links.main.CheckTessaroSetup();
+        ASSERT_TRUE(GetFrame()->AddWSAuxScreensToSRCBCKT);
+        GetFrame()->AddWSAuxScreensToSRCBCKT(SlotNum_12, 0, false, source, true, true, nullptr);
+        EXPECT_EQ(NewDocs(LoopbackFrame::kMain).size(), 1u) << "the wall's other screen got the source";
+    }
+    EXPECT_EQ(menu.values, (std::vector<std::string>{"1 TQ2Config 1", "1 TQ2Config 0"}));
+    EXPECT_EQ(GetFrameProperties(), nullptr);
+    EXPECT_FALSE(GetFrame()->AddWSAuxScreensToSRCBCKT);
+    links.main.CheckTessaroSetup();
+    EXPECT_EQ(menu.values.back(), "1 TQ2Config 0") << "without the set-up's check the link reports it broken";
 }
