@@ -330,7 +330,8 @@ TEST(EnetSocketThreads, OneSocketServesSeveralThreadsAndACloseEndsThemAll)
         while (c.socket->IsSocketOpen())
             (void)c.socket->GetSocketHandle();
     });
-    for (int i = 0; i < 400 && received.load() < 20000; ++i)
+    // Up to 20 s: a loaded machine stretches the writer's 100 us pauses.
+    for (int i = 0; i < 4000 && received.load() < 20000; ++i)
         std::this_thread::sleep_for(5ms);
     EXPECT_GE(received.load(), 20000u);
     c.socket->Close();
