@@ -73,6 +73,12 @@ public:
             pTally->UpdateAllTallyPins(true);
     }
 
+    bool IsValidTessaroSetup() override
+    {
+        CtrlFrameModel* pModel = GetCtrlFrameModel();
+        return pModel && pModel->IsValidTessaroSetup();
+    }
+
 private:
     Frame& m_frame;
 };

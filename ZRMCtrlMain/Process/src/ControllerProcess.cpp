@@ -17,6 +17,7 @@
 #include "ctrlprocess/FrameController.h"
 #include "ctrlprocess/MirrorReport.h"
 #include "ctrlprocess/PanelStartup.h"
+#include "ctrlprocess/PropertyStartup.h"
 #include "ctrlprocess/ProcessServices.h"
 #include "ctrlprocess/SignalPipe.h"
 #include "ctrlprocess/WorkerThreads.h"
@@ -199,6 +200,14 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // 15.
     IGuiControlInterface* pGui = GetGUIControl();
     m_pFrameController = std::make_unique<FrameController>();
+    // The menu's property writes, behind the controller interface.
+    FrameProperties::Setup propertySetup;
+    propertySetup.pMain = m_setup.links.pMain;
+    propertySetup.pFast = m_setup.links.pFast;
+    propertySetup.pRunner = m_setup.pRunner;
+    propertySetup.shutdownProgram = m_setup.settings.shutdownProgram;
+    propertySetup.iProgramTimeoutMs = m_setup.settings.iProgramTimeoutMs;
+    m_pProperties = std::make_unique<PropertyStartup>(pFrame, propertySetup);
     QCoreApplication::processEvents();
     // 16.
     DebugPrintf("---- Start Init 1c ----");
@@ -333,6 +342,7 @@ void ControllerProcess::ShutDown()
     if (m_pBridges->bFileSyncInstalled && GetFrameServices().GetFileSync() == &m_files)
         GetFrameServices().SetFileSync(nullptr);
     RemoveFrameStoreEntries();
+    m_pProperties.reset();
     if (m_pBridges->bMemoriesInstalled)
         RemoveMemoryServices();
     if (m_pBridges->bBusTranslatorInstalled)

@@ -39,6 +39,9 @@ public:
         (void)eLabel;
         (void)pXMLData;
     }
+    // Whether the factory set-up of the aux-mixer variant still holds (the
+    // links' host answers the menu with it).
+    virtual bool IsValidTessaroSetup() { return false; }
 };
 
 class CtrlBusTranslator

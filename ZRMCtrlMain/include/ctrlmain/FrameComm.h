@@ -309,11 +309,11 @@ public:
     eSysErrors SetMVR_PIPSrcSetting(eXMLDataType eXMLType, const int* piWindows, int iCount,
                                     sFrameInputStruct sFrameInfo, FrameXMLData* pXMLData);
     eSysErrors SetMVR_PIPSrcSetting(eXMLDataType eXMLType, int iWindow, sFrameInputStruct sFrameInfo,
-                                    FrameXMLData* pXMLData);
+                                    FrameXMLData* pXMLData) override;
     eSysErrors SetMVR_PIPSrcSetting(eXMLDataType eXMLType, int iWindow, SrcSettings sSrcInfo);
     // A null text writes and sends nothing; an empty text sends "Title" as a flag.
     eSysErrors SetMVR_UMDTextSetting(eXMLDataType eXMLType, int iWindow, const char* szText, Mode eCustom,
-                                     FrameXMLData* pXMLData);
+                                     FrameXMLData* pXMLData) override;
     eSysErrors SetMVR_UMD_ActualBGColorSetting(eXMLDataType eXMLType, int iWindow, INT32 iColorType,
                                                FrameXMLData* pXMLData) override;
     eSysErrors SetMVR_UMD_UserBGColorSetting(eXMLDataType eXMLType, int iWindow, INT32 iColorType);

@@ -48,6 +48,11 @@ enum eKeyerType : INT32;
     X(SetMVR_UMD_ActualBGColorSetting,                                                                             \
       (eXMLDataType eXMLType, int iWindow, INT32 iColorType, FrameXMLData* pXMLData),                              \
       (eXMLType, iWindow, iColorType, pXMLData))                                                                   \
+    X(SetMVR_UMDTextSetting, (eXMLDataType eXMLType, int iWindow, const char* szText, Mode eCustom,              \
+                              FrameXMLData* pXMLData),                                                             \
+      (eXMLType, iWindow, szText, eCustom, pXMLData))                                                              \
+    X(SetMVR_PIPSrcSetting, (eXMLDataType eXMLType, int iWindow, sFrameInputStruct sFrameInfo, FrameXMLData* pXMLData), \
+      (eXMLType, iWindow, sFrameInfo, pXMLData))                                                                   \
     X(SetDVESource, (int iCard, int iChannel, sFrameInputStruct sFrameInfo, int iKeyFrame),                        \
       (iCard, iChannel, sFrameInfo, iKeyFrame))                                                                    \
     X(SetFrameNetmask, (const char* szNetmask), (szNetmask))                                                       \

@@ -31,6 +31,7 @@ class QCoreApplication;
 class FrameController;
 class IGuiControlInterface;
 class LEDTaskThread;
+class PropertyStartup;
 class SignalPipe;
 class TouchScreenGUI;
 
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<QCoreApplication> m_pApp;
     std::unique_ptr<TouchScreenGUI> m_pGui;
     std::unique_ptr<FrameController> m_pFrameController;
+    std::unique_ptr<PropertyStartup> m_pProperties;
     std::unique_ptr<MainLoop> m_pMainLoop;
     std::unique_ptr<LEDTaskThread> m_pLEDTask;
     struct Bridges;

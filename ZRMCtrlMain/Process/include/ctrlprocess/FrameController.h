@@ -1,9 +1,9 @@
 // The touch-screen menu's way into the controller: the menu writes and reads
 // a setting as a device (or item), a property and a value, and
 // FrameController hands all three unchanged to the frame's property access.
-// The property dispatch itself (the frame's SetValue and GetValue) is
-// installed by the menu's subsystem; until then a write or read is refused
-// with one log line.
+// The property dispatch itself (FrameProperties, ctrlprocess/PropertyDispatch.h)
+// is installed at start-up; while none is installed a write or read is
+// refused with one log line.
 #pragma once
 
 #include <QString>

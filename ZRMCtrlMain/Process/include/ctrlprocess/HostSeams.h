@@ -71,6 +71,8 @@ struct HostSettings
     // "start"): absolute. Empty: beside the data folder, as installed
     // ("../Tsharc304c/boot.tsharc" from the working folder at start-up).
     QString touchControllerScript;
+    // The host's shutdown program ("-r now" reboots, "-h now" halts).
+    QString shutdownProgram = QStringLiteral("/sbin/shutdown");
     // The longest wait for a program the process runs.
     int iProgramTimeoutMs = 30000;
     // The frame's three ports for this run; 0: the main and asynchronous

@@ -1,0 +1,76 @@
+// What the touch-screen menu's property writes call beyond the frame object
+// and its links: the panel manager's preferences, resets and locks, the panel
+// router's shift latching and the stored files that a factory reset deletes.
+// Each is reached through an accessor that answers what start-up (or a test)
+// installed, or null; a write whose service is missing skips that step.
+#pragma once
+
+#include "platform/Types.h"
+#include "xml/ModelEnums.h" // eResetType
+
+// The panel manager (HWPanel) as the menu's writes use it; the calls and
+// their flags are the panel manager's own.
+class PanelPropertiesIF
+{
+public:
+    virtual ~PanelPropertiesIF() = default;
+    virtual int SetKeyboardButtonLCDBrightness(int iBrightness, bool bSaveInSysVars, bool bCallSendInitData) = 0;
+    virtual int SetPanelButtonsBrightness(int iBrightness, bool bSaveInSysVars, bool bCallSendInitData) = 0;
+    virtual int SetTouchScreenBacklight(int iBrightness, bool bSaveInSysVars) = 0;
+    virtual int SetTransAndCustomLCDBrightness(int iBrightness, bool bSaveInSysVars) = 0;
+    virtual int SetTransAndCustomLCDContrast(int iContrast, bool bSaveInSysVars) = 0;
+    virtual int SetCustomME1Mode(unsigned char uiValue, bool bSaveInSysVars) = 0;
+    virtual int SetCustomME2Mode(unsigned char uiValue, bool bSaveInSysVars) = 0;
+    virtual void SetME1LockedOut(bool bValue, bool bSaveInSysVars) = 0;
+    virtual void SetME2LockedOut(bool bValue, bool bSaveInSysVars) = 0;
+    virtual void SetPGMLockedOut(bool bValue, bool bSaveInSysVars) = 0;
+    virtual void SetShiftLatching(bool bValue, bool bSaveInSysVars) = 0;
+    virtual void SetMemAutoLock(bool bValue, bool bSaveInSysVars) = 0;
+    // Sends the current preferences to the menu.
+    virtual int UpdateGUI_UserPrefs() = 0;
+    // Backlight off and "Reset In Progress" on the panel.
+    virtual int ResetSystem(eResetType eResetValue) = 0;
+    virtual int SetPanelLockMode(int iWhat, bool bLock, bool bIsByUser) = 0;
+    virtual int TurnOffTouchScreenBacklight() = 0;
+    virtual void FrameConnection(bool bConnected) = 0;
+};
+PanelPropertiesIF* GetPanelProperties();
+void SetPanelProperties(PanelPropertiesIF* pPanel);
+
+// The panel router (CtrlMain): the shift buttons' latching.
+class PanelRouterPropertiesIF
+{
+public:
+    virtual ~PanelRouterPropertiesIF() = default;
+    virtual void SetShiftLatching(bool bLatching) = 0;
+};
+PanelRouterPropertiesIF* GetPanelRouterProperties();
+void SetPanelRouterProperties(PanelRouterPropertiesIF* pRouter);
+
+// The stored files a factory reset deletes, in the order it deletes them.
+// The controller's settings (SystemVars) are reset by the reset itself.
+enum class eStoredFile : int
+{
+    ShotBox = 0,
+    Tally,
+    BusTranslator,
+    Memories, // all 1001 memories of the memory manager
+    AllTrans,
+    CustomMap,
+    RemotePanel,
+    AuxUserDefined,
+    Count,
+};
+
+// One store's delete of its own files; each store deletes only inside the
+// data folder it was given.
+class StoredFileIF
+{
+public:
+    virtual ~StoredFileIF() = default;
+    virtual int DeleteNV() = 0;
+};
+// Null for an empty entry or one outside the list.
+StoredFileIF* GetStoredFile(eStoredFile which);
+// One outside the list is ignored.
+void SetStoredFile(eStoredFile which, StoredFileIF* pStore);

@@ -1,0 +1,166 @@
+#include "ctrlprocess/PropertyDispatch.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "PropertyHandlers.h"
+#include "base/SysErrors.h"
+#include "ctrlmain/FrameComm.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "ctrlprocess/HostSeams.h"
+#include "platform/GenericMutex.h"
+#include "platform/Log.h"
+
+namespace
+{
+constexpr PropertyRoute kRoutes[] = {
+#define PROPERTY_ROUTE(match, literal, group, handler) {ePropertyMatch::match, literal, group, handler},
+#include "PropertyRoutes.def"
+#undef PROPERTY_ROUTE
+};
+
+// Set while a write runs; only reports a write that starts meanwhile.
+std::atomic<bool> g_bInSetValue{false};
+
+bool RouteTakes(const PropertyRoute& route, std::string_view name)
+{
+    return route.match == ePropertyMatch::Exact ? name == route.literal : name.starts_with(route.literal);
+}
+
+// The remote-command server's only writes.
+bool IsRemoteCommandTriple(const QString& device, const QString& name)
+{
+    return device == QLatin1String("ALL") &&
+           (name == QLatin1String("Trans_Auto") || name == QLatin1String("Trans_Cut"));
+}
+
+// The common exit of every write, taken on every path.
+class WriteExit
+{
+public:
+    explicit WriteExit(GenericMUTEX& hw) : m_hw(hw) {}
+    ~WriteExit()
+    {
+        g_bInSetValue.store(false);
+        SetMenuUpdateInProgress(false);
+        m_hw.releaseMutex();
+    }
+    WriteExit(const WriteExit&) = delete;
+    WriteExit& operator=(const WriteExit&) = delete;
+
+private:
+    GenericMUTEX& m_hw;
+};
+} // namespace
+
+namespace
+{
+// The rows of each first letter, in the table's order: a name is tried only
+// against the rows that can take it (every literal has a first letter), so
+// the first that takes it is the chain's.
+using RowsByLetter = std::array<std::vector<const PropertyRoute*>, 256>;
+const RowsByLetter& RowsOfFirstLetter()
+{
+    static const RowsByLetter rows = [] {
+        RowsByLetter byLetter;
+        for (const PropertyRoute& route : kRoutes)
+            byLetter[static_cast<unsigned char>(route.literal.front())].push_back(&route);
+        return byLetter;
+    }();
+    return rows;
+}
+static_assert(std::all_of(std::begin(kRoutes), std::end(kRoutes),
+                          [](const PropertyRoute& route) { return !route.literal.empty(); }),
+              "every route names at least one letter");
+} // namespace
+
+const PropertyRoute* FindPropertyRoute(std::string_view name)
+{
+    if (name.empty())
+        return nullptr;
+    for (const PropertyRoute* pRoute : RowsOfFirstLetter()[static_cast<unsigned char>(name.front())])
+        if (RouteTakes(*pRoute, name))
+            return pRoute;
+    return nullptr;
+}
+
+const PropertyRoute* PropertyRoutesBegin() { return std::begin(kRoutes); }
+const PropertyRoute* PropertyRoutesEnd() { return std::end(kRoutes); }
+
+void PropertyGroupNotBuilt(PropertyWrite& write)
+{
+    const PropertyRoute* pRoute = FindPropertyRoute(write.name.toStdString());
+    DebugPrintf("Frame::SetValue %s: the %s properties are not handled yet", write.name.toUtf8().constData(),
+                pRoute ? pRoute->szGroup : "?");
+}
+
+bool GetInSetValue() { return g_bInSetValue.load(); }
+
+FrameProperties::FrameProperties(Setup setup) : m_setup(std::move(setup)) {}
+
+int FrameProperties::SetValue(const QString& device, const QString& property, const QVariant& value)
+{
+    return SetValue(device, property, value, ePropertyOrigin::Local);
+}
+
+int FrameProperties::SetValue(const QString& device, const QString& property, const QVariant& value,
+                              ePropertyOrigin origin)
+{
+    bool bIdle = false;
+    if (!g_bInSetValue.compare_exchange_strong(bIdle, true))
+    {
+        std::fputs("Frame::SetValue see bInSetValue set to true\r\n", stdout);
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    GenericMUTEX& hw = *GetHWMutex();
+    hw.getMutex();
+    WriteExit exit(hw);
+    SetMenuUpdateInProgress(true);
+
+    const QByteArray name = property.toUtf8();
+    const PropertyRoute* pRoute = FindPropertyRoute(std::string_view(name.constData(), size_t(name.size())));
+    if (!pRoute)
+    {
+        ErrorPrintf("Frame::SetValue %s ignored!", name.constData());
+        return eERR_OK;
+    }
+    if (origin == ePropertyOrigin::RemoteCommand && !IsRemoteCommandTriple(device, property))
+    {
+        ErrorPrintf("Frame::SetValue %s refused: not one of the remote commands' writes", name.constData());
+        return eERR_OK;
+    }
+    PropertyWrite write{device, property, value, origin, *this};
+    pRoute->handler(write);
+    return eERR_OK;
+}
+
+int FrameProperties::GetValue(const QString& device, const QString& property, QVariant* pValue)
+{
+    (void)pValue;
+    DebugPrintf("Frame::GetValue %s %s: the property reads are not built yet (%d)", device.toUtf8().constData(),
+                property.toUtf8().constData(), eERR_POINTER_INVALID);
+    return eERR_POINTER_INVALID;
+}
+
+FrameComm* FrameProperties::MainLink() const { return m_setup.pMain ? m_setup.pMain : GetFrameComm(); }
+FrameComm* FrameProperties::FastLink() const { return m_setup.pFast ? m_setup.pFast : GetFastFrameComm(); }
+
+void FrameProperties::RunShutdown(const char* szOption)
+{
+    const QStringList args{QString::fromLatin1(szOption), QStringLiteral("now")};
+    if (!m_setup.pRunner)
+    {
+        ErrorPrintf("Frame::SetValue: no program runner for %s %s now", m_setup.shutdownProgram.toUtf8().constData(),
+                    szOption);
+        return;
+    }
+    m_setup.pRunner->Run(m_setup.shutdownProgram, args, m_setup.iProgramTimeoutMs);
+}

@@ -1,0 +1,28 @@
+#include "ctrlprocess/PropertyServices.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<PanelPropertiesIF*> g_pPanel{nullptr};
+std::atomic<PanelRouterPropertiesIF*> g_pRouter{nullptr};
+std::atomic<StoredFileIF*> g_pStoredFiles[static_cast<int>(eStoredFile::Count)]{};
+
+bool InList(eStoredFile which) { return which >= eStoredFile::ShotBox && which < eStoredFile::Count; }
+} // namespace
+
+PanelPropertiesIF* GetPanelProperties() { return g_pPanel.load(); }
+void SetPanelProperties(PanelPropertiesIF* pPanel) { g_pPanel.store(pPanel); }
+PanelRouterPropertiesIF* GetPanelRouterProperties() { return g_pRouter.load(); }
+void SetPanelRouterProperties(PanelRouterPropertiesIF* pRouter) { g_pRouter.store(pRouter); }
+
+StoredFileIF* GetStoredFile(eStoredFile which)
+{
+    return InList(which) ? g_pStoredFiles[static_cast<int>(which)].load() : nullptr;
+}
+
+void SetStoredFile(eStoredFile which, StoredFileIF* pStore)
+{
+    if (InList(which))
+        g_pStoredFiles[static_cast<int>(which)].store(pStore);
+}

@@ -1,0 +1,111 @@
+#include "ctrlprocess/PropertyStartup.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "NonVolatileStorage/AllTransVars.h"
+#include "ctrlmain/CtrlFrameModel.h"
+#include "ctrlmain/MirrorFrameModel.h"
+#include "ctrlprocess/FactorySetup.h"
+#include "ctrlprocess/PropertyServices.h"
+#include "frameobj/Frame.h"
+#include "memories/BusTranslator.h"
+
+namespace
+{
+class BusTranslatorFile : public StoredFileIF
+{
+public:
+    int DeleteNV() override { return GetBusTranslator()->DeleteNV(); }
+};
+
+class AllTransFile : public StoredFileIF
+{
+public:
+    int DeleteNV() override
+    {
+        AllTransVars* pVars = GetAllTransVars();
+        return pVars ? pVars->DeleteNV() : eERR_POINTER_INVALID;
+    }
+};
+
+// The link's view of the mirror, with an aux transition of one screen of a
+// widescreen wall repeated on the wall's other screens, and the factory
+// set-up's check. A link thread may still be inside it after it is removed,
+// so one per frame is kept for the rest of the process; the link it sends on
+// is the one of the latest start-up.
+class WallMirrorModel : public MirrorFrameModel
+{
+public:
+    explicit WallMirrorModel(Frame* pFrame)
+        : MirrorFrameModel(pFrame->GetFrameSettings(), pFrame->GetFrameStatus()), m_pFrame(pFrame)
+    {
+    }
+    void SetMainLink(FrameComm* pMain) { m_pMain.store(pMain); }
+    void AddWSAuxScreensToATRN_CUT(SlotNumber eSlot, int iIndex, eDataLabel eLabel, FrameXMLData* pXMLData) override
+    {
+        TessaroSetup(m_pMain.load(), m_pFrame).AddWSAuxScreensToATRN_CUT(eSlot, iIndex, eLabel, pXMLData);
+    }
+    bool IsValidTessaroSetup() override { return TessaroSetup(m_pMain.load(), m_pFrame).IsValidTessaroSetup(); }
+
+private:
+    Frame* m_pFrame;
+    std::atomic<FrameComm*> m_pMain{nullptr};
+};
+
+WallMirrorModel* WallModelOf(Frame* pFrame)
+{
+    static std::mutex lock;
+    static std::map<Frame*, std::unique_ptr<WallMirrorModel>> models;
+    std::lock_guard guard(lock);
+    std::unique_ptr<WallMirrorModel>& pModel = models[pFrame];
+    if (!pModel)
+        pModel = std::make_unique<WallMirrorModel>(pFrame);
+    return pModel.get();
+}
+} // namespace
+
+struct PropertyStartup::Entries
+{
+    BusTranslatorFile busTranslator;
+    AllTransFile allTrans;
+    WallMirrorModel* pModel = nullptr;
+    CtrlFrameModel* pPreviousModel = nullptr;
+};
+
+PropertyStartup::PropertyStartup(Frame* pFrame, FrameProperties::Setup setup)
+    : m_pFrame(pFrame), m_properties(setup), m_pEntries(std::make_unique<Entries>())
+{
+    SetStoredFile(eStoredFile::BusTranslator, &m_pEntries->busTranslator);
+    SetStoredFile(eStoredFile::AllTrans, &m_pEntries->allTrans);
+    if (m_pFrame)
+    {
+        FrameComm* pMain = m_properties.MainLink();
+        m_pFrame->AddWSAuxScreensToSRCBCKT = [pMain, pFrame](SlotNumber eSlot, int iOutput, bool bPreview,
+                                                             const sFrameInputStruct& sFrameInfo, bool bSendToFrame,
+                                                             bool bProcessInt, FrameXMLData* pXMLData) {
+            return static_cast<eSysErrors>(TessaroSetup(pMain, pFrame).AddWSAuxScreensToSRCBCKT(
+                eSlot, iOutput, bPreview, sFrameInfo, bSendToFrame, bProcessInt, pXMLData));
+        };
+        m_pEntries->pModel = WallModelOf(m_pFrame);
+        m_pEntries->pModel->SetMainLink(pMain);
+        m_pEntries->pPreviousModel = GetCtrlFrameModel();
+        SetCtrlFrameModel(m_pEntries->pModel);
+    }
+    SetFrameProperties(&m_properties);
+}
+
+PropertyStartup::~PropertyStartup()
+{
+    if (GetFrameProperties() == &m_properties)
+        SetFrameProperties(nullptr);
+    if (m_pEntries->pModel && GetCtrlFrameModel() == m_pEntries->pModel)
+        SetCtrlFrameModel(m_pEntries->pPreviousModel);
+    if (m_pFrame)
+        m_pFrame->AddWSAuxScreensToSRCBCKT = nullptr;
+    if (GetStoredFile(eStoredFile::BusTranslator) == &m_pEntries->busTranslator)
+        SetStoredFile(eStoredFile::BusTranslator, nullptr);
+    if (GetStoredFile(eStoredFile::AllTrans) == &m_pEntries->allTrans)
+        SetStoredFile(eStoredFile::AllTrans, nullptr);
+}

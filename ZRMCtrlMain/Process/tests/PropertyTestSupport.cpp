@@ -1,0 +1,141 @@
+#include "PropertyTestSupport.h"
+
+#include "ctrlmain/ProcessGlobals.h"
+#include "frameobj/FrameSubject.h"
+#include "platform/GenericMutex.h"
+
+namespace
+{
+std::string Flags(bool a, bool b) { return std::string(a ? "1" : "0") + " " + (b ? "1" : "0"); }
+} // namespace
+
+RecordingPanelProperties::RecordingPanelProperties()
+{
+    SetPanelProperties(this);
+    SetPanelRouterProperties(this);
+}
+
+RecordingPanelProperties::~RecordingPanelProperties()
+{
+    SetPanelProperties(nullptr);
+    SetPanelRouterProperties(nullptr);
+}
+
+#define RECORD_LEVEL(name)                                                                                         \
+    int RecordingPanelProperties::name(int i, bool s, bool r)                                                      \
+    {                                                                                                              \
+        Record(#name " " + std::to_string(i) + " " + Flags(s, r));                                                 \
+        return 0;                                                                                                  \
+    }
+RECORD_LEVEL(SetKeyboardButtonLCDBrightness)
+RECORD_LEVEL(SetPanelButtonsBrightness)
+#undef RECORD_LEVEL
+#define RECORD_SAVED(name, type, shown)                                                                           \
+    int RecordingPanelProperties::name(type v, bool s)                                                             \
+    {                                                                                                              \
+        Record(#name " " + std::to_string(shown) + (s ? " 1" : " 0"));                                             \
+        return 0;                                                                                                  \
+    }
+RECORD_SAVED(SetTouchScreenBacklight, int, v)
+RECORD_SAVED(SetTransAndCustomLCDBrightness, int, v)
+RECORD_SAVED(SetTransAndCustomLCDContrast, int, v)
+RECORD_SAVED(SetCustomME1Mode, unsigned char, int(v))
+RECORD_SAVED(SetCustomME2Mode, unsigned char, int(v))
+#undef RECORD_SAVED
+#define RECORD_SWITCH(name)                                                                                        \
+    void RecordingPanelProperties::name(bool v, bool s) { Record(#name " " + Flags(v, s)); }
+RECORD_SWITCH(SetME1LockedOut)
+RECORD_SWITCH(SetME2LockedOut)
+RECORD_SWITCH(SetPGMLockedOut)
+RECORD_SWITCH(SetShiftLatching)
+RECORD_SWITCH(SetMemAutoLock)
+#undef RECORD_SWITCH
+
+int RecordingPanelProperties::UpdateGUI_UserPrefs()
+{
+    Record("UpdateGUI_UserPrefs");
+    return 0;
+}
+
+int RecordingPanelProperties::ResetSystem(eResetType e)
+{
+    Record("ResetSystem " + std::to_string(e));
+    if (onReset)
+        onReset();
+    return 0;
+}
+
+int RecordingPanelProperties::SetPanelLockMode(int w, bool l, bool u)
+{
+    Record("SetPanelLockMode " + std::to_string(w) + " " + Flags(l, u));
+    return 0;
+}
+
+int RecordingPanelProperties::TurnOffTouchScreenBacklight()
+{
+    Record("TurnOffTouchScreenBacklight");
+    return 0;
+}
+
+void RecordingPanelProperties::FrameConnection(bool b) { Record(std::string("FrameConnection ") + (b ? "1" : "0")); }
+void RecordingPanelProperties::SetShiftLatching(bool b) { Record(std::string("router SetShiftLatching ") + (b ? "1" : "0")); }
+
+namespace
+{
+FrameProperties::Setup MakeSetup(TestLinks& links, RecordingRunner& runner)
+{
+    FrameProperties::Setup setup;
+    setup.pMain = &links.main;
+    setup.pFast = &links.fast;
+    setup.pRunner = &runner;
+    return setup;
+}
+} // namespace
+
+PropertyTest::PropertyTest() : properties(MakeSetup(links, runner))
+{
+    CreateFrameCommMutex();
+}
+
+PropertyTest::~PropertyTest()
+{
+    links.Stop();
+    ResetProcessState();
+}
+
+void PropertyTest::OpenLinks()
+{
+    ASSERT_EQ(links.main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
+    ASSERT_EQ(links.fast.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kFast)), eERR_OK);
+    NewDocs(LoopbackFrame::kMain);
+    NewDocs(LoopbackFrame::kFast);
+}
+
+std::vector<std::string> PropertyTest::NewDocs(LoopbackFrame::Link link)
+{
+    std::vector<std::string> all = frame.Received(link);
+    std::vector<std::string> fresh(all.begin() + long(std::min(m_seen[link], all.size())), all.end());
+    m_seen[link] = all.size();
+    return fresh;
+}
+
+void PropertyTest::Write(const char* szDevice, const char* szProperty, const QVariant& value, ePropertyOrigin origin)
+{
+    properties.SetValue(QString::fromUtf8(szDevice), QString::fromUtf8(szProperty), value, origin);
+}
+
+void PropertyTest::ExpectWriteOver()
+{
+    EXPECT_FALSE(GetHWMutex()->HeldByCaller()) << "the hardware mutex is still held";
+    EXPECT_EQ(FrameEventHold::Depth(), 0) << "the model lock or a link's lock is still held";
+    EXPECT_FALSE(GetInSetValue());
+    EXPECT_FALSE(GetMenuUpdateInProgress());
+}
+
+int CountHolding(const std::vector<std::string>& texts, const std::string& part)
+{
+    int n = 0;
+    for (const std::string& text : texts)
+        n += text.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}

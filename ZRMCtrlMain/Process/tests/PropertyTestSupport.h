@@ -1,0 +1,97 @@
+// The menu's property writes under test: a loopback frame with the test's
+// own links, a recording panel manager and panel router, recording stores
+// and a runner that records the programs, and the checks every write must
+// pass on every path (hardware mutex and model lock free, both flags clear).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FrameTestSupport.h"
+#include "LoopbackFrame.h"
+#include "ProcessTestSupport.h"
+#include "ctrlprocess/PropertyDispatch.h"
+#include "ctrlprocess/PropertyServices.h"
+
+// Every call of the panel manager and the router, one line each; the state
+// of the write seen at the panel's first call.
+class RecordingPanelProperties : public PanelPropertiesIF, public PanelRouterPropertiesIF, public CallLog
+{
+public:
+    RecordingPanelProperties();
+    ~RecordingPanelProperties() override;
+    int SetKeyboardButtonLCDBrightness(int i, bool s, bool r) override;
+    int SetPanelButtonsBrightness(int i, bool s, bool r) override;
+    int SetTouchScreenBacklight(int i, bool s) override;
+    int SetTransAndCustomLCDBrightness(int i, bool s) override;
+    int SetTransAndCustomLCDContrast(int i, bool s) override;
+    int SetCustomME1Mode(unsigned char v, bool s) override;
+    int SetCustomME2Mode(unsigned char v, bool s) override;
+    void SetME1LockedOut(bool v, bool s) override;
+    void SetME2LockedOut(bool v, bool s) override;
+    void SetPGMLockedOut(bool v, bool s) override;
+    void SetShiftLatching(bool v, bool s) override;
+    void SetMemAutoLock(bool v, bool s) override;
+    int UpdateGUI_UserPrefs() override;
+    int ResetSystem(eResetType e) override;
+    int SetPanelLockMode(int w, bool l, bool u) override;
+    int TurnOffTouchScreenBacklight() override;
+    void FrameConnection(bool b) override;
+    // The router's.
+    void SetShiftLatching(bool b) override;
+
+    // Runs inside the panel's ResetSystem (the write still in progress).
+    std::function<void()> onReset;
+};
+
+// A stored file whose delete is recorded in a shared list.
+class RecordingStoredFile : public StoredFileIF
+{
+public:
+    RecordingStoredFile(std::vector<std::string>* pDeletes, std::string name)
+        : m_pDeletes(pDeletes), m_name(std::move(name))
+    {
+    }
+    int DeleteNV() override
+    {
+        m_pDeletes->push_back(m_name);
+        return 0;
+    }
+
+private:
+    std::vector<std::string>* m_pDeletes;
+    std::string m_name;
+};
+
+class PropertyTest : public ::testing::Test
+{
+protected:
+    PropertyTest();
+    ~PropertyTest() override;
+
+    // Opens the main and the fast link on the loopback frame.
+    void OpenLinks();
+    // The documents the frame received on a link since the last call.
+    std::vector<std::string> NewDocs(LoopbackFrame::Link link);
+    // One write from the controller itself.
+    void Write(const char* szDevice, const char* szProperty, const QVariant& value,
+               ePropertyOrigin origin = ePropertyOrigin::Local);
+    // Every write leaves the locks free and the flags clear.
+    static void ExpectWriteOver();
+
+    LoopbackFrame frame;
+    TestLinks links;
+    RecordingPanelProperties panel;
+    RecordingRunner runner;
+    FrameProperties properties;
+
+private:
+    size_t m_seen[LoopbackFrame::kLinkCount] = {};
+};
+
+using CapturedLog = frameobj::testing::CapturedLog;
+
+// How many of the texts hold the part.
+int CountHolding(const std::vector<std::string>& texts, const std::string& part);
