@@ -10,6 +10,7 @@
 #include "ctrlprocess/FactorySetup.h"
 #include "ctrlprocess/PropertyServices.h"
 #include "frameobj/Frame.h"
+#include "hwpanel/HWPanel.h"
 #include "memories/BusTranslator.h"
 
 namespace
@@ -27,6 +28,76 @@ public:
     {
         AllTransVars* pVars = GetAllTransVars();
         return pVars ? pVars->DeleteNV() : eERR_POINTER_INVALID;
+    }
+};
+
+// The menu's panel preferences, resets and locks reach the panel manager of
+// the moment; with none (not started, or stopped) a call does nothing and
+// answers that the manager is missing.
+class PanelManagerProperties : public PanelPropertiesIF
+{
+public:
+    int SetKeyboardButtonLCDBrightness(int i, bool bSave, bool bSend) override
+    {
+        return Call([&](HWPanel& p) { return p.SetKeyboardButtonLCDBrightness(i, bSave, bSend); });
+    }
+    int SetPanelButtonsBrightness(int i, bool bSave, bool bSend) override
+    {
+        return Call([&](HWPanel& p) { return p.SetPanelButtonsBrightness(i, bSave, bSend); });
+    }
+    int SetTouchScreenBacklight(int i, bool bSave) override
+    {
+        return Call([&](HWPanel& p) { return p.SetTouchScreenBacklight(i, bSave); });
+    }
+    int SetTransAndCustomLCDBrightness(int i, bool bSave) override
+    {
+        return Call([&](HWPanel& p) { return p.SetTransAndCustomLCDBrightness(i, bSave); });
+    }
+    int SetTransAndCustomLCDContrast(int i, bool bSave) override
+    {
+        return Call([&](HWPanel& p) { return p.SetTransAndCustomLCDContrast(i, bSave); });
+    }
+    int SetCustomME1Mode(unsigned char ui, bool bSave) override
+    {
+        return Call([&](HWPanel& p) { return p.SetCustomME1Mode(ui, bSave); });
+    }
+    int SetCustomME2Mode(unsigned char ui, bool bSave) override
+    {
+        return Call([&](HWPanel& p) { return p.SetCustomME2Mode(ui, bSave); });
+    }
+    void SetME1LockedOut(bool b, bool bSave) override { Do([&](HWPanel& p) { p.SetME1LockedOut(b, bSave); }); }
+    void SetME2LockedOut(bool b, bool bSave) override { Do([&](HWPanel& p) { p.SetME2LockedOut(b, bSave); }); }
+    void SetPGMLockedOut(bool b, bool bSave) override { Do([&](HWPanel& p) { p.SetPGMLockedOut(b, bSave); }); }
+    void SetShiftLatching(bool b, bool bSave) override { Do([&](HWPanel& p) { p.SetShiftLatching(b, bSave); }); }
+    void SetMemAutoLock(bool b, bool bSave) override { Do([&](HWPanel& p) { p.SetMemAutoLock(b, bSave); }); }
+    int UpdateGUI_UserPrefs() override
+    {
+        return Call([](HWPanel& p) { return p.UpdateGUI_UserPrefs(); });
+    }
+    int ResetSystem(eResetType eReset) override
+    {
+        return Call([&](HWPanel& p) { return p.ResetSystem(eReset); });
+    }
+    int SetPanelLockMode(int iWhat, bool bLock, bool bIsByUser) override
+    {
+        return Call([&](HWPanel& p) { return p.SetPanelLockMode(iWhat, bLock, bIsByUser); });
+    }
+    int TurnOffTouchScreenBacklight() override
+    {
+        return Call([](HWPanel& p) { return p.TurnOffTouchScreenBacklight(); });
+    }
+    void FrameConnection(bool b) override { Do([&](HWPanel& p) { p.FrameConnection(b); }); }
+
+private:
+    template <class F> static int Call(F f)
+    {
+        HWPanel* p = GetHWPanel();
+        return p ? static_cast<int>(f(*p)) : static_cast<int>(eERR_POINTER_INVALID);
+    }
+    template <class F> static void Do(F f)
+    {
+        if (HWPanel* p = GetHWPanel())
+            f(*p);
     }
 };
 
@@ -70,6 +141,7 @@ struct PropertyStartup::Entries
 {
     BusTranslatorFile busTranslator;
     AllTransFile allTrans;
+    PanelManagerProperties panel;
     WallMirrorModel* pModel = nullptr;
     CtrlFrameModel* pPreviousModel = nullptr;
 };
@@ -93,6 +165,8 @@ PropertyStartup::PropertyStartup(Frame* pFrame, FrameProperties::Setup setup)
         m_pEntries->pPreviousModel = GetCtrlFrameModel();
         SetCtrlFrameModel(m_pEntries->pModel);
     }
+    if (!GetPanelProperties())
+        SetPanelProperties(&m_pEntries->panel);
     SetFrameProperties(&m_properties);
 }
 
@@ -100,6 +174,8 @@ PropertyStartup::~PropertyStartup()
 {
     if (GetFrameProperties() == &m_properties)
         SetFrameProperties(nullptr);
+    if (GetPanelProperties() == &m_pEntries->panel)
+        SetPanelProperties(nullptr);
     if (m_pEntries->pModel && GetCtrlFrameModel() == m_pEntries->pModel)
         SetCtrlFrameModel(m_pEntries->pPreviousModel);
     if (m_pFrame)

@@ -478,7 +478,7 @@ TEST(ControllerProgram, MirrorsTheLoopbackFrameAndEndsCleanlyOnASignal)
         }
         {
             // The data folder's system variables name the frame's address.
-            const std::string previous = GetRawFilePath();
+            const std::string previous = GetFilePath();
             SetFilePath(data.Str());
             SystemVars vars;
             vars.SetFrameIPAddr(frame.Addr());

@@ -8,9 +8,11 @@
 #include "NonVolatileStorage/AllTransVars.h"
 #include "NonVolatileStorage/NVMgr.h"
 #include "NonVolatileStorage/SystemVars.h"
+#include "ProcessTestSupport.h"
 #include "PropertyTestSupport.h"
 #include "ctrlprocess/PropertyStartup.h"
 #include "frameobj/Frame.h"
+#include "hwpanel/HWPanel.h"
 #include "memories/BusTranslator.h"
 #include "platform/ProductSettings.h"
 
@@ -260,4 +262,32 @@ TEST_F(PropertyTest, RestoringAPreferenceSetsItsFactoryValueAndRefreshesTheMenuO
     }
     Write("5", "USR_RestoreDefaults", 0);
     EXPECT_EQ(CountHolding(NewDocs(LoopbackFrame::kMain), "<BlackOnInvalidVideo>1</BlackOnInvalidVideo>"), 2);
+}
+
+// Start-up hands the menu's panel preferences and locks to the panel manager
+// of the moment: none answers that it is missing, and once start-up is gone
+// nothing of it stays installed.
+TEST(PanelPreferences, StartUpSendsThemToThePanelManagerOfTheMoment)
+{
+    ASSERT_EQ(GetPanelProperties(), nullptr);
+    {
+        PropertyStartup startup(nullptr, FrameProperties::Setup{});
+        PanelPropertiesIF* pPrefs = GetPanelProperties();
+        ASSERT_NE(pPrefs, nullptr);
+
+        SetHWPanelConfig(NoBoardsPanelConfig());
+        HWPanel* pPanel = GetHWPanel();
+        ASSERT_NE(pPanel, nullptr);
+        EXPECT_EQ(pPrefs->SetPanelLockMode(0, true, true), eERR_OK);
+        EXPECT_EQ(pPanel->GetPanelLockMode(0, true), 1);
+        EXPECT_EQ(pPrefs->SetPanelLockMode(0, false, true), eERR_OK);
+        EXPECT_EQ(pPanel->GetPanelLockMode(0, true), 0);
+
+        DeleteHWPanel();
+        EXPECT_EQ(pPrefs->SetPanelLockMode(0, true, true), eERR_POINTER_INVALID);
+        EXPECT_EQ(pPrefs->UpdateGUI_UserPrefs(), eERR_POINTER_INVALID);
+        pPrefs->SetShiftLatching(true, false); // nothing to reach: no crash
+        SetHWPanelConfig(NoBoardsPanelConfig());
+    }
+    EXPECT_EQ(GetPanelProperties(), nullptr);
 }
