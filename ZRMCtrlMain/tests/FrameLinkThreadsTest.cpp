@@ -96,6 +96,9 @@ TEST(FrameLinkThreads, ABatchAndAStatusObserverThatSendsBothFinish)
                                  const auto end = std::chrono::steady_clock::now() + 5s;
                                  while (!reacting.load() && std::chrono::steady_clock::now() < end)
                                      links.async.GetResponse(5, false);
+                                 // The observer may be heard on the thread that
+                                 // delivers the queue at the time, not this one.
+                                 LoopbackFrame::WaitFor([&] { return reaction.load() != 1; }, 15s);
                                  return reaction.load();
                              });
     auto menu = std::async(std::launch::async,
