@@ -403,8 +403,11 @@ int CustomMap::setBusData(UINT8 uiBus, const sCustomMapData& bus, const CustomMa
     for (size_t i = 0; i < uiCount; ++i)
     {
         sCustomMapButtonData button = bus.buttonMap[i];
-        // A record the store cannot hold is not made live.
-        if (!ValidMapping(static_cast<UINT32>(button.eButtonType), button.iButtonValue))
+        // The live button keeps its position; a record the store cannot hold,
+        // or a fresh one the memory did not fill, becomes unmapped.
+        button.iButtonIndex = static_cast<UINT16>(i);
+        if (button.eButtonType == ecmt_NoMapType ||
+            !ValidMapping(static_cast<UINT32>(button.eButtonType), button.iButtonValue))
             resetCustomMapButton(button);
         live.buttonMap[i] = button;
         const int iType = button.eButtonType;

@@ -245,9 +245,11 @@ TEST_F(CustomMapFixture, ARecalledBusReplacesTheButtonsAndItsNameUnlessUnnamed)
     bus.buttonMap[2] = {2, ecmt_Memory, 4000};
     CustomMapShortNames system, trans, memory;
     memory[40] = {"FORTY", "Memory forty"};
+    bus.buttonMap.push_back(sCustomMapButtonData{}); // a fresh record: index 0xFFFF, value -1
     EXPECT_EQ(Map().setBusData(3, bus, system, trans, memory), eERR_OK);
     EXPECT_EQ(Map().getCustomMapName(3), "Custom 1");
     EXPECT_EQ(Row(3).substr(0, 16), "1:5 2:40 6:0 6:0");
+    EXPECT_EQ(Map().getButton(3, 3)->iButtonIndex, 3) << "a live button keeps its position";
     EXPECT_EQ(Map().getCustomShortName(ecmt_Memory, 40), "FORTY");
     bus.name = "Recalled";
     Map().setBusData(3, bus, system, trans, memory);

@@ -5,8 +5,9 @@
 //
 //   1. the hardware mutex (GetHWMutex);
 //   2. the operation locks that serialise a whole manager operation across
-//      the link: the memory manager's, the diagnostics', "Frame mutex" (the
-//      frame object's save of everything);
+//      the link: the memory manager's ("PresetMgr operation lock",
+//      re-entrant), the diagnostics', "Frame mutex" (the frame object's save
+//      of everything);
 //   3. "Global FrameComm mutex", the frame-link lock (GetFrameCommMutex);
 //   4. a link's batch mutex, "FrameComm XML mutex" or "FrameComm XML Internal
 //      mutex", held from a batch's start to its stop by the thread that
@@ -39,7 +40,7 @@
 // may read the mirror and call the frame's control operations, which send
 // and wait.
 //
-// A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", ...), a
+// A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", "GPIOMgr mutex", ...), a
 // store's file lock, the log and the registries guard their own data only:
 // each is a leaf, nothing else is taken while holding it, and notices and
 // sends go out after it is released.
