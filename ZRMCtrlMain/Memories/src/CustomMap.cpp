@@ -1,11 +1,11 @@
 #include "memories/CustomMap.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
-#include <mutex>
 
 #include "Interface/FrameValueSink.h"
 #include "memories/PresetMgr.h"
+#include "memories/ProcessWide.h"
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
 
@@ -110,8 +110,6 @@ std::string Joined(int a, int b, int c)
     return std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c);
 }
 
-std::atomic<CustomMap*> g_pInstalled{nullptr};
-std::mutex g_createLock;
 } // namespace
 
 void resetCustomMapButton(sCustomMapButtonData& button)
@@ -684,17 +682,21 @@ int CustomMap::loadData(FrameDataStorage* pDoc, bool /*bRecurse*/)
 
 // --- the process-wide store ---------------------------------------------------------------------------------
 
+namespace
+{
+ProcessWide<CustomMap>& Instance()
+{
+    static auto* const s_pInstance = new ProcessWide<CustomMap>();
+    return *s_pInstance;
+}
+} // namespace
+
 CustomMap* getCustomMaps()
 {
-    if (CustomMap* p = g_pInstalled.load())
-        return p;
-    std::lock_guard<std::mutex> guard(g_createLock);
-    if (!g_pInstalled.load())
-        g_pInstalled.store(new CustomMap());
-    return g_pInstalled.load();
+    return Instance().Get();
 }
 
-CustomMap* SetCustomMaps(CustomMap* pMaps)
+CustomMap* SetCustomMaps(CustomMap* p)
 {
-    return g_pInstalled.exchange(pMaps);
+    return Instance().Install(p);
 }

@@ -1,11 +1,13 @@
 #include "memories/PresetMgr.h"
 
 #include <mutex>
+#include <utility>
 
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/Frame.h"
 #include "memories/CustomTranslator.h"
 #include "memories/MemoryServices.h"
+#include "memories/ProcessWide.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
 
@@ -31,8 +33,6 @@ private:
     std::atomic<bool>& m_flag;
 };
 
-std::atomic<PresetMgr*> g_pInstalled{nullptr};
-std::mutex g_createLock;
 } // namespace
 
 PresetMgr::PresetMgr() = default;
@@ -573,22 +573,26 @@ PRESET_MGR_ENABLE_TABLES(PRESET_MGR_DEFINE_QUERIES)
 
 // --- the process-wide manager -----------------------------------------------------------------------------------
 
+namespace
+{
+ProcessWide<PresetMgr>& Instance()
+{
+    static auto* const s_pInstance = new ProcessWide<PresetMgr>();
+    return *s_pInstance;
+}
+} // namespace
+
 PresetMgr* GetPresetMgr()
 {
-    if (PresetMgr* p = g_pInstalled.load())
-        return p;
-    std::lock_guard<std::mutex> guard(g_createLock);
-    if (!g_pInstalled.load())
-        g_pInstalled.store(new PresetMgr());
-    return g_pInstalled.load();
+    return Instance().Get();
 }
 
 PresetMgr* FindPresetMgr()
 {
-    return g_pInstalled.load();
+    return Instance().Find();
 }
 
-PresetMgr* SetPresetMgr(PresetMgr* pPresets)
+PresetMgr* SetPresetMgr(PresetMgr* p)
 {
-    return g_pInstalled.exchange(pPresets);
+    return Instance().Install(p);
 }

@@ -9,7 +9,10 @@
 #include <regex>
 
 #include "MemoryTestSupport.h"
+#include "ctrlmain/FrameLinkHost.h"
+#include "ctrlmain/FrameLinkWiring.h"
 #include "memories/CustomTranslator.h"
+#include "memories/MemoryStartup.h"
 #include "memories/PresetMgr.h"
 #include "touchscreen/RecordingGuiControl.h"
 
@@ -271,5 +274,23 @@ TEST_F(PresetMgrFixture, TheProcessingFlagIsSetForObserversAndReadWithoutWaiting
     EXPECT_TRUE(flagMenu.bOtherReady) << "the second thread waited for the store";
     EXPECT_TRUE(flagMenu.bSeenElsewhere);
     EXPECT_FALSE(Mgr().GetProcessDataInProgress());
+}
+// The frame links skip their keepalive while a memory is processed and wait
+// for the manager before their periodic service.
+TEST_F(PresetMgrFixture, TheLinksHostAnswersFromTheManager)
+{
+    ASSERT_EQ(ConnectFrameLinks(m_pFrame), eERR_OK);
+    FrameLinkHost* pHost = GetFrameLinkHost();
+    ASSERT_NE(pHost, nullptr);
+    EXPECT_TRUE(pHost->HasMemoryManager()) << "without the memories' hooks the links do not wait";
+    InstallMemoryServices();
+    EXPECT_TRUE(pHost->HasMemoryManager());
+    EXPECT_FALSE(pHost->GetMemoryProcessingInProgress());
+    SetPresetMgr(nullptr);
+    EXPECT_FALSE(pHost->HasMemoryManager());
+    EXPECT_FALSE(pHost->GetMemoryProcessingInProgress());
+    SetPresetMgr(m_pMgr.get());
+    RemoveMemoryServices();
+    DisconnectFrameLinks();
 }
 } // namespace
