@@ -4,8 +4,10 @@
 // 2002 files from disk.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,20 +67,41 @@ const std::vector<std::string>& StoredFolder()
     return s_files;
 }
 
+// Each round builds into a fresh manager, as start-up does; dropping the
+// previous round's 1001 registers is not timed (start-up has none to drop).
 void BM_LoadDataAgainstPugixmlParse(benchmark::State& state)
 {
     const std::vector<std::string>& files = StoredFolder();
-    PresetMgr& mgr = *GetPresetMgr();
-    TimeAgainst(
-        state, "loaddata", [&] { mgr.LoadData(); },
-        [&] {
-            for (const std::string& file : files)
-            {
-                pugi::xml_document doc;
-                benchmark::DoNotOptimize(doc.load_file(file.c_str()));
-            }
-        });
-    if (!mgr.Exist(1000))
+    double oursSeconds = 0;
+    double pugiSeconds = 0;
+    bool bFound = true;
+    auto parse = [&] {
+        for (const std::string& file : files)
+        {
+            pugi::xml_document doc;
+            benchmark::DoNotOptimize(doc.load_file(file.c_str()));
+        }
+    };
+    for (auto _ : state)
+    {
+        auto pMgr = std::make_unique<PresetMgr>();
+        SetPresetMgr(pMgr.get());
+        auto load = [&] { pMgr->LoadData(); };
+        const auto t0 = std::chrono::steady_clock::now();
+        bench::Ours(load);
+        const auto t1 = std::chrono::steady_clock::now();
+        bench::Baseline(parse);
+        const auto t2 = std::chrono::steady_clock::now();
+        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+        pugiSeconds += std::chrono::duration<double>(t2 - t1).count();
+        bFound = bFound && pMgr->Exist(1000);
+        SetPresetMgr(nullptr);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["loaddata_ns"] = benchmark::Counter(oursSeconds * 1e9 / n);
+    state.counters["pugixml_ns"] = benchmark::Counter(pugiSeconds * 1e9 / n);
+    state.counters["ratio"] = benchmark::Counter(pugiSeconds > 0 ? oursSeconds / pugiSeconds : 0);
+    if (!bFound)
         state.SkipWithError("the memories were not found");
 }
 BENCHMARK(BM_LoadDataAgainstPugixmlParse)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -94,6 +94,18 @@ void WriteShortName(FrameDataStorage& doc, int iIndex, const sCustomMapShortName
     doc.UnSelectSection(eCustomMapShortNameTag, static_cast<UINT32>(iIndex));
 }
 
+// The bus name from the current bus section; a missing one is kept.
+int ReadBusName(FrameDataStorage& doc, sCustomMapData& bus)
+{
+    eSysErrors eError = eERR_OK;
+    const char* szName = doc.GetStringAllowSpaces(eCustomListName, &eError);
+    if (szName && eError >= 0)
+        bus.name = szName;
+    else
+        DebugPrintf("++++Error getting custom list name from xml");
+    return eError;
+}
+
 bool HasText(const sCustomMapShortNameData& entry)
 {
     return !entry.qName.empty() || !entry.qDesc.empty();
@@ -466,13 +478,7 @@ int CustomMap::CtrlMemCustomMapBusFromXML(FrameDataStorage* pDoc, sCustomMapData
     int iResult = pDoc->SelectSection(eCustomMapBusTag, static_cast<UINT32>(iBus));
     if (iResult < 0)
         return iResult;
-    eSysErrors eError = eERR_OK;
-    const char* szName = pDoc->GetStringAllowSpaces(eCustomListName, &eError);
-    iResult = eError;
-    if (szName && eError >= 0)
-        bus.name = szName;
-    else
-        DebugPrintf("++++Error getting custom list name from xml");
+    iResult = ReadBusName(*pDoc, bus);
     bus.buttonMap.resize(static_cast<size_t>(getMaxButtons(iBus)));
     for (size_t i = 0; i < bus.buttonMap.size(); ++i)
     {
@@ -656,13 +662,7 @@ int CustomMap::loadData(FrameDataStorage* pDoc, bool /*bRecurse*/)
         if (pDoc->SelectSection(eCustomMapBusTag, static_cast<UINT32>(b)) < 0)
             continue;
         sCustomMapData& bus = m_customBusMaps[b];
-        eSysErrors eError = eERR_OK;
-        const char* szName = pDoc->GetStringAllowSpaces(eCustomListName, &eError);
-        iResult = eError;
-        if (szName && eError >= 0)
-            bus.name = szName;
-        else
-            DebugPrintf("++++Error getting custom list name from xml");
+        iResult = ReadBusName(*pDoc, bus);
         for (sCustomMapButtonData& button : bus.buttonMap)
         {
             if (pDoc->SelectSection(eCustomMapButtonTag, button.iButtonIndex) < 0)

@@ -80,13 +80,20 @@ PresetMgr::Handle PresetMgr::Build(unsigned int uiMemoryNum, tag_eMemoryStoreRec
                                     pFrame ? pFrame->GetFrameStatus() : nullptr, eMode, pError);
 }
 
+PresetMgr::Handle PresetMgr::BuildSlot(unsigned int uiMemoryNum, eSysErrors* pError) const
+{
+    Handle p = Build(uiMemoryNum, eRecall, pError);
+    p->ReleaseFramePart();
+    return p;
+}
+
 void PresetMgr::LoadData()
 {
     GenericMutexLock operation(m_OperationLock);
     for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
     {
         eSysErrors eError = eERR_OK;
-        Publish(n, Build(n, eRecall, &eError));
+        Publish(n, BuildSlot(n, &eError));
         UpdateGUI(n, false);
     }
     GetCustomTranslator()->initMemoryLocations();
@@ -398,7 +405,7 @@ void PresetMgr::Rewrite(unsigned int uiMemoryNum, Change change)
     if (!pOld || !pOld->Exist())
         return;
     eSysErrors eError = eERR_OK;
-    Handle pNew = Build(uiMemoryNum, eRecall, &eError);
+    Handle pNew = BuildSlot(uiMemoryNum, &eError);
     change(*pNew);
     Publish(uiMemoryNum, std::move(pNew));
 }
@@ -512,7 +519,7 @@ int PresetMgr::RefreshPresetInfoAfterStoreInternal(unsigned int uiPresetNum)
     if (!IsRegister(uiPresetNum))
         return eERR_OUT_OF_RANGE;
     eSysErrors eError = eERR_OK;
-    Publish(uiPresetNum, Build(uiPresetNum, eRecall, &eError));
+    Publish(uiPresetNum, BuildSlot(uiPresetNum, &eError));
     if (eError < 0)
         return eError;
     UpdateGUI(uiPresetNum, true);
@@ -528,7 +535,7 @@ void PresetMgr::Delete(unsigned int uiMemoryNum)
         return;
     pOld->Delete();
     eSysErrors eError = eERR_OK;
-    Publish(uiMemoryNum, Build(uiMemoryNum, eRecall, &eError));
+    Publish(uiMemoryNum, BuildSlot(uiMemoryNum, &eError));
     UpdateGUI(uiMemoryNum, true);
     GetCustomTranslator()->HandleMemoryLocationDelete(uiMemoryNum);
 }

@@ -141,8 +141,10 @@ private:
     Handle Slot(unsigned int uiMemoryNum) const;
     Handle Active() const;
     void Publish(unsigned int uiMemoryNum, Handle pPreset);
-    // A fresh recall register of that number.
+    // A fresh register of that number.
     Handle Build(unsigned int uiMemoryNum, tag_eMemoryStoreRecall eMode, eSysErrors* pError) const;
+    // A recall register for the table (queries only: no frame part).
+    Handle BuildSlot(unsigned int uiMemoryNum, eSysErrors* pError) const;
     // Rewrites one stored value of register n by a fresh register that then
     // takes its place; change(register) makes and saves the change.
     template <class Change>
