@@ -17,6 +17,7 @@
 
 #include "AgainstParse.h"
 #include "FrameTestSupport.h"
+#include "IdleCore.h"
 #include "Interface/CtrlMainOps.h"
 #include "NonVolatileStorage/NVMgr.h"
 #include "QuietLog.h"
@@ -31,20 +32,6 @@ namespace
 {
 const char* Folder() { return bench::TemporaryStoreFolder("membench"); }
 
-// The panel's live state: every getter answers at once.
-class IdleCore : public CtrlMainOpsIF
-{
-public:
-    void HandlePresetRecall(FrameSettings*, CtrlMemSettings*) override {}
-    bool GetBGARMMode(ePanelType, int) override { return true; }
-    eButtonNumIdxType GetPVWLastBtn(ePanelType, int i) override { return static_cast<eButtonNumIdxType>(i + 2); }
-    eButtonNumIdxType GetPGMLastBtn(ePanelType, int i) override { return static_cast<eButtonNumIdxType>(i + 1); }
-    eButtonNumIdxType GetKeyFillLastBtn(ePanelType, int, int k) override { return static_cast<eButtonNumIdxType>(k); }
-    eButtonNumIdxType GetKeyCutLastBtn(ePanelType, int, int k) override { return static_cast<eButtonNumIdxType>(k); }
-    bool GetKeyFXArmState(ePanelType, int, int) override { return false; }
-    eButtonNumIdxType GetAUXLastBtn(int n) override { return static_cast<eButtonNumIdxType>(n); }
-    UINT16 GetAUXTransTime(int) override { return 30; }
-};
 
 // The frame link: the memory document is taken and dropped.
 class TakingLink : public frameobj::testing::RecordingLink
@@ -69,7 +56,7 @@ Frame& Setup()
         Folder();
         Frame* pFrame = StartFrameMgr();
         SetFrameHandler(GetFrameRootHandler());
-        static IdleCore core;
+        static bench::IdleCore core;
         SetCtrlMainOps(&core);
         static TakingLink link;
         GetFrameServices().SetFrameComm(&link);

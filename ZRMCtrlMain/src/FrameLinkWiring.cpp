@@ -17,9 +17,9 @@
 namespace
 {
 
-// The links' host over the frame object. The backup memory is the memories'
-// (none is found until they install their hooks); there is no memory manager
-// yet, so the periodic service runs without one.
+// The links' host over the frame object. The backup memory and the memory
+// manager are the memories' (until they install their hooks no backup is
+// found and the periodic service runs as with an idle manager).
 class FrameHost : public FrameLinkHost
 {
 public:
@@ -65,6 +65,16 @@ public:
             pHooks->ReleaseBackupMemory();
     }
     eSysErrors DoSysSaveAll() override { return m_frame.DoSysSaveAll(); }
+    bool HasMemoryManager() override
+    {
+        BackupMemoryHooks* pHooks = GetBackupMemoryHooks();
+        return !pHooks || pHooks->HasMemoryManager();
+    }
+    bool GetMemoryProcessingInProgress() override
+    {
+        BackupMemoryHooks* pHooks = GetBackupMemoryHooks();
+        return pHooks && pHooks->GetMemoryProcessingInProgress();
+    }
     // The link asks for it when it opens without restoring a backup: every
     // pin is driven again, changed or not.
     void UpdateAllTallyPins() override

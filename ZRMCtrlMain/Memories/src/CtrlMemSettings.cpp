@@ -457,7 +457,7 @@ int CtrlCustMemSettings::StartChunk()
 
 int CtrlCustMemSettings::ToXML(FrameDataStorage* pDoc)
 {
-    CustomMapMemIF* pMaps = getCustomMaps();
+    CustomMap* pMaps = getCustomMaps();
     AllTransVars* pAllTrans = GetAllTransVars();
     if (!pDoc || !GetCtrlMainOps() || !pMaps || !pAllTrans)
         return eERR_POINTER_INVALID;
@@ -489,7 +489,7 @@ int CtrlCustMemSettings::FromXML(FrameDataStorage* pDoc)
         return iSelect;
     m_sAllTransDataIsSet = AllTransVarsFromXML(pDoc, &m_sAllTransData, 0) >= 0;
     m_busDataIsSet.fill(false);
-    CustomMapMemIF* pMaps = getCustomMaps();
+    CustomMap* pMaps = getCustomMaps();
     if (pMaps && pDoc->SelectSection(eCustomMapTag, 0) >= 0)
     {
         for (int b = 0; b < kCustomBuses; ++b)
@@ -507,7 +507,7 @@ int CtrlCustMemSettings::PostRecallEMEM()
     if (m_sAllTransDataIsSet)
         if (AllTransVars* pAllTrans = GetAllTransVars())
             pAllTrans->SetCurrent(m_sAllTransData);
-    CustomMapMemIF* pMaps = getCustomMaps();
+    CustomMap* pMaps = getCustomMaps();
     if (!pMaps)
         return eERR_OK;
     for (int b = 0; b < kCustomBuses; ++b)

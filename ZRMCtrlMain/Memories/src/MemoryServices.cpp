@@ -5,15 +5,15 @@
 namespace
 {
 std::atomic<TallyMemIF*> s_pTally{nullptr};
-std::atomic<CustomMapMemIF*> s_pCustomMaps{nullptr};
+std::atomic<RemotePanelCustomIF*> s_pRemote{nullptr};
 std::atomic<AuxUserDefinedMemIF*> s_pUserLists{nullptr};
 std::atomic<MemoryMenuIF*> s_pMenu{nullptr};
 } // namespace
 
 TallyMemIF* GetTallyMemIF() { return s_pTally.load(); }
 TallyMemIF* SetTallyMemIF(TallyMemIF* p) { return s_pTally.exchange(p); }
-CustomMapMemIF* getCustomMaps() { return s_pCustomMaps.load(); }
-CustomMapMemIF* SetCustomMaps(CustomMapMemIF* p) { return s_pCustomMaps.exchange(p); }
+RemotePanelCustomIF* GetRemotePanelCustom() { return s_pRemote.load(); }
+RemotePanelCustomIF* SetRemotePanelCustom(RemotePanelCustomIF* p) { return s_pRemote.exchange(p); }
 AuxUserDefinedMemIF* getAuxUserDefined() { return s_pUserLists.load(); }
 AuxUserDefinedMemIF* SetAuxUserDefined(AuxUserDefinedMemIF* p) { return s_pUserLists.exchange(p); }
 MemoryMenuIF* GetMemoryMenu() { return s_pMenu.load(); }

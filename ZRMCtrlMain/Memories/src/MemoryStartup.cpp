@@ -6,7 +6,9 @@
 #include "frameobj/Frame.h"
 #include "memories/BusTranslator.h"
 #include "memories/CtrlMemSettings.h"
+#include "memories/CustomMap.h"
 #include "memories/Preset.h"
+#include "memories/PresetMgr.h"
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
 
@@ -56,6 +58,12 @@ public:
         return eERR_OK;
     }
     void ReleaseBackupMemory() override { m_pBackup.reset(); }
+    bool HasMemoryManager() override { return FindPresetMgr() != nullptr; }
+    bool GetMemoryProcessingInProgress() override
+    {
+        PresetMgr* pPresets = FindPresetMgr();
+        return pPresets && pPresets->GetProcessDataInProgress();
+    }
 
 private:
     std::unique_ptr<Preset> m_pBackup;
@@ -90,11 +98,13 @@ int BackupDone()
 void InstallMemoryServices()
 {
     GetFrameServices().SetStartupMemory(&g_startupMemory);
+    GetFrameServices().SetSavedStore(eSavedStore::CustomMap, getCustomMaps());
     SetBackupMemoryHooks(&g_backupMemory);
 }
 
 void RemoveMemoryServices()
 {
     SetBackupMemoryHooks(nullptr);
+    GetFrameServices().SetSavedStore(eSavedStore::CustomMap, nullptr);
     GetFrameServices().SetStartupMemory(nullptr);
 }

@@ -104,7 +104,7 @@ TEST_F(CtrlMemFixture, WithoutTheControllerCoreNoBankValueAndNoAuxPartIsWritten)
 
 TEST_F(CtrlMemFixture, ACustomListWithoutButtonsIsNotWrittenAndTheSelectionIsTheLiveOne)
 {
-    maps.assigned[0] = true;
+    // The custom row holds its default buttons; the lists hold none.
     tag_sAllTransData live;
     ResetAllTransVars(&live);
     live.bAuxChecked[2] = true;
@@ -115,7 +115,8 @@ TEST_F(CtrlMemFixture, ACustomListWithoutButtonsIsNotWrittenAndTheSelectionIsThe
     s->SetCustSettings(CUST_ENABLE_CUSTOM_LISTS, true);
     const std::string flat = FlattenText(Text(*s, false));
     EXPECT_NE(flat.find("MemCUST#0(AllTrans#0("), std::string::npos) << flat;
-    EXPECT_NE(flat.find("CustomMap#0(CustomPanelTag#0(Name=live0))"), std::string::npos) << flat;
+    EXPECT_NE(flat.find("CustomMap#0(CustomMapBus#0("), std::string::npos) << flat;
+    EXPECT_EQ(flat.find("CustomMapBus#3"), std::string::npos) << flat;
     EXPECT_TRUE(s->GetCustSettings()->GetAllTransData() == live);
 
     // Read back, the list that was not written stays unmarked.
@@ -231,7 +232,8 @@ TEST_F(CtrlMemFixture, TheInputMapIsResolvedThroughTheSnapshotOnlyWhenTheMemoryH
 
 TEST_F(CtrlMemFixture, TheEndsOfARecallTellThePanelsAndMakeTheSnapshotsLive)
 {
-    maps.assigned[0] = maps.assigned[5] = true;
+    Maps().setCustomButtonData(5, 1, ecmt_Memory, 12);
+    Maps().setCustomMapName(5, "Show");
     auto stored = Fresh();
     stored->SetCustSettings(CUST_ENABLE_CUSTOM_ROW_BTNS, true);
     stored->SetCustSettings(CUST_ENABLE_CUSTOM_LISTS, true);
@@ -252,14 +254,20 @@ TEST_F(CtrlMemFixture, TheEndsOfARecallTellThePanelsAndMakeTheSnapshotsLive)
     EXPECT_EQ(Calls({"ProcessXML"}),
               (Strings{"ProcessXML <ZRMCtrl Num=\"0\"><HME Num=\"0\"><BGARMNoUpdate>1</BGARMNoUpdate></HME></ZRMCtrl>",
                        "ProcessXML <ZRMCtrl Num=\"0\"><ME Num=\"1\"><BGARMNoUpdate>0</BGARMNoUpdate></ME></ZRMCtrl>"}));
+    Maps().clearCustomButtonData(5, 1);
+    Maps().clearCustomButtonData(0, 7);
+    Maps().setCustomMapName(5, "Renamed");
     log.Clear();
     s->PostRecallEMEM();
+    EXPECT_EQ(Maps().getButtonCustomMapType(5, 1), ecmt_Memory);
+    EXPECT_EQ(Maps().getButtonValue(5, 1), 12);
+    EXPECT_EQ(Maps().getCustomMapName(5), "Show");
+    EXPECT_EQ(Maps().getButtonCustomMapType(0, 7), ecmt_System) << "the custom row recalled too";
     std::string name;
     Bus().GetXPTLabel(XPTInput_SLOT1_IN0, name);
     EXPECT_EQ(name, "Cam");
-    EXPECT_EQ(Calls({"Tally", "Update", "UserLists", "setBusData", "ProcessXML <ZRMCtrl Num=\"0\"><Custom"}),
-              (Strings{"Tally CopyData 42", "UpdateAllTallyPins 1", "UserLists LoadFromPreloaded", "setBusData 0 live0",
-                       "setBusData 5 live5",
+    EXPECT_EQ(Calls({"Tally", "Update", "UserLists", "ProcessXML <ZRMCtrl Num=\"0\"><Custom"}),
+              (Strings{"Tally CopyData 42", "UpdateAllTallyPins 1", "UserLists LoadFromPreloaded",
                        "ProcessXML <ZRMCtrl Num=\"0\"><CustomPanelTag Num=\"0\"><CustomBtnNum>-1</CustomBtnNum>"
                        "</CustomPanelTag></ZRMCtrl>",
                        "ProcessXML <ZRMCtrl Num=\"0\"><CustomPanelTag Num=\"5\"><CustomBtnNum>-1</CustomBtnNum>"

@@ -2,8 +2,8 @@
 // frame object with its live settings and status restored afterwards and its
 // mirror installed; recording fakes of the frame link, the controller
 // handler tree, the file flush, the controller core, the tally manager, the
-// custom maps, the user-defined lists and the menu, all writing to one call
-// log; a translator of the test's own as the process's.
+// user-defined lists and the menu, all writing to one call log; a bus
+// translator and a custom-map store of the test's own as the process's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "frameobj/Frame.h"
 #include "memories/BusTranslator.h"
 #include "memories/CtrlMemSettings.h"
+#include "memories/CustomMap.h"
 #include "memories/MemoryServices.h"
 #include "memories/Preset.h"
 #include "platform/ProductSettings.h"
@@ -92,42 +93,6 @@ private:
     std::string m_name;
 };
 
-// Custom buses as "CustomPanelTag" Num bus holding the bus's name.
-class FakeCustomMaps : public CustomMapMemIF
-{
-public:
-    explicit FakeCustomMaps(CallLog& log) : m_log(log) {}
-    bool isAnyButtonAssignedinBus(int iBus) override { return assigned[iBus]; }
-    int CtrlMemCustomMapBusToXML(FrameDataStorage* pDoc, int iBus) override
-    {
-        pDoc->CreateAndSelectSection(eCustomPanelTag, static_cast<UINT32>(iBus), true);
-        pDoc->AddString(eNameTag, ("live" + std::to_string(iBus)).c_str(), true);
-        pDoc->UnSelectSection(eCustomPanelTag, static_cast<UINT32>(iBus));
-        return eERR_OK;
-    }
-    int CtrlMemCustomMapBusFromXML(FrameDataStorage* pDoc, sCustomMapData& bus, CustomMapShortNames&,
-                                   CustomMapShortNames&, CustomMapShortNames&, int iBus) override
-    {
-        if (pDoc->SelectSection(eCustomPanelTag, static_cast<UINT32>(iBus)) < 0)
-            return eERR_NOT_FOUND;
-        eSysErrors e = eERR_OK;
-        const char* szName = pDoc->GetString(eNameTag, &e);
-        bus.name = szName ? szName : "";
-        bus.buttonMap.assign(1, sCustomMapButtonData{});
-        pDoc->UnSelectSection(eCustomPanelTag, static_cast<UINT32>(iBus));
-        return eERR_OK;
-    }
-    void setBusData(UINT8 uiBus, const sCustomMapData& bus, const CustomMapShortNames&, const CustomMapShortNames&,
-                    const CustomMapShortNames&) override
-    {
-        m_log.Add("setBusData " + std::to_string(uiBus) + " " + bus.name);
-    }
-    bool assigned[kCustomBuses]{};
-
-private:
-    CallLog& m_log;
-};
-
 class FakeUserLists : public AuxUserDefinedMemIF
 {
 public:
@@ -169,8 +134,32 @@ public:
                   std::to_string(bLocked) + " " + std::to_string(iKey) + " " + name);
         return eERR_OK;
     }
+    int SendMemoryFMEEnables(unsigned int uiMemory, int iBank) override
+    {
+        return Add("SendMemoryFMEEnables", uiMemory, iBank);
+    }
+    int SendMemoryHMEEnables(unsigned int uiMemory, int iInstance) override
+    {
+        return Add("SendMemoryHMEEnables", uiMemory, iInstance);
+    }
+    int SendMemoryAUXEnables(unsigned int uiMemory) override { return Add("SendMemoryAUXEnables", uiMemory); }
+    int SendMemorySYSEnables(unsigned int uiMemory) override { return Add("SendMemorySYSEnables", uiMemory); }
+    int SendMemoryDVEEnables(unsigned int uiMemory) override { return Add("SendMemoryDVEEnables", uiMemory); }
+    int SendMemoryCustEnables(unsigned int uiMemory) override { return Add("SendMemoryCustEnables", uiMemory); }
+    int SendMemoryStillEnables(unsigned int uiMemory) override { return Add("SendMemoryStillEnables", uiMemory); }
+    int SendMemoryRecallPerformed(unsigned int uiMemory) override
+    {
+        return Add("SendMemoryRecallPerformed", uiMemory);
+    }
 
 private:
+    int Add(const char* szWhat, unsigned int uiMemory, int iOther = -1)
+    {
+        m_log.Add(std::string(szWhat) + " " + std::to_string(uiMemory) +
+                  (iOther >= 0 ? " " + std::to_string(iOther) : std::string()));
+        return eERR_OK;
+    }
+
     CallLog& m_log;
 };
 
@@ -192,7 +181,8 @@ protected:
         services.SetFileSync(&sync);
         SetCtrlMainOps(&ops);
         SetTallyMemIF(&tally);
-        SetCustomMaps(&maps);
+        m_pMaps = std::make_unique<CustomMap>();
+        SetCustomMaps(m_pMaps.get());
         SetAuxUserDefined(&lists);
         SetMemoryMenu(&menu);
         m_pBus = std::make_unique<BusTranslator>();
@@ -206,6 +196,7 @@ protected:
         SetMemoryMenu(nullptr);
         SetAuxUserDefined(nullptr);
         SetCustomMaps(nullptr);
+        m_pMaps.reset();
         SetTallyMemIF(nullptr);
         SetCtrlMainOps(nullptr);
         GetFrameServices().Clear();
@@ -219,6 +210,8 @@ protected:
     FrameSettings& Live() { return *m_pFrame->GetFrameSettings(); }
     FrameStatus& Status() { return *m_pFrame->GetFrameStatus(); }
     BusTranslator& Bus() { return *m_pBus; }
+    // The custom-map store of the test's folder, installed as the process's.
+    CustomMap& Maps() { return *m_pMaps; }
 
     // A register of this number over the live frame.
     std::unique_ptr<Preset> Make(UINT16 uiNumber, tag_eMemoryStoreRecall eMode, eSysErrors* pError = nullptr,
@@ -250,7 +243,6 @@ protected:
     RecordingSync sync{log};
     RecordingCtrlMainOps ops{[this](std::string s) { log.Add(std::move(s)); }};
     FakeTally tally{log, "live"};
-    FakeCustomMaps maps{log};
     FakeUserLists lists{log};
     FakeMenu menu{log};
     RecordingSink sink;
@@ -261,6 +253,7 @@ private:
     std::unique_ptr<FrameStatus> m_savedStatus;
     std::unique_ptr<MirrorFrameModel> m_pModel;
     std::unique_ptr<BusTranslator> m_pBus;
+    std::unique_ptr<CustomMap> m_pMaps;
     FrameXMLHandlerIF* m_pPreviousHandler = nullptr;
 };
 

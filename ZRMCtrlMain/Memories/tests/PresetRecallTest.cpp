@@ -89,7 +89,7 @@ TEST_F(RecallFixture, ARefusedMemoryDocumentIsTheResultAndNoBankIsTold)
 
 TEST_F(RecallFixture, ALoadedMemoryOffersExactlyTheSectionsItHolds)
 {
-    maps.assigned[2] = true;
+    Maps().setCustomButtonData(2, 0, ecmt_Memory, 22);
     Store(22, [](Preset& p) {
         p.SetFMEEnables(FME_ENABLE_KEY2, 1, true);
         p.SetHMEEnables(HME_ENABLE_EFFECTS, 0, true);

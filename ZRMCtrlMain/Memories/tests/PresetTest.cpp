@@ -367,7 +367,7 @@ TEST_F(PresetFixture, AStoreCutOffLeavesThePreviousPairWhole)
 
 TEST_F(PresetFixture, ALockKeyOrNameChangeRewritesOnlyThatValue)
 {
-    maps.assigned[4] = true;
+    Maps().setCustomButtonData(4, 0, ecmt_Trans, eME1Cut);
     auto p = Make(11, eStore);
     p->setDescription("Show", false);
     p->SetFMEEnables(FME_ENABLE_ALL, 0, true);
@@ -376,7 +376,7 @@ TEST_F(PresetFixture, ALockKeyOrNameChangeRewritesOnlyThatValue)
     ASSERT_EQ(p->ProcessData(), eERR_OK);
     const std::string stored = Read(Mem("MEMCtrl11.txt"));
     ASSERT_NE(stored.find("<UserDefinedLists"), std::string::npos);
-    ASSERT_NE(stored.find("<CustomPanelTag Num=\"4\">"), std::string::npos);
+    ASSERT_NE(stored.find("<CustomMapBus Num=\"4\">"), std::string::npos);
 
     auto reg = Make(11, eRecall);
     log.Clear();

@@ -24,6 +24,8 @@
 #include "frameobj/Frame.h"
 #include "frameobj/FrameServices.h"
 #include "memories/BusTranslatorServices.h"
+#include "memories/CustomMap.h"
+#include "memories/GPIOMgr.h"
 #include "memories/MemoryStartup.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
@@ -241,6 +243,7 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // 21.
     DebugPrintf("---- Start Init 2b ----");
     Skipped("the panel router's observers");
+    GetGPIOMgr()->RegisterObservers();
     if (MenuCtrlInterfaceIF* pMenu = GetMenuCtrlInterface())
         pMenu->RegisterObservers();
     StartMirrorReport(pFrame);
@@ -254,7 +257,7 @@ void ControllerProcess::StartUp(int argc, char** argv)
     Skipped("the shot boxes' state for the GUI");
     if (AllTransVars* pAllTrans = GetAllTransVars())
         pAllTrans->SendCurrentToGUI();
-    Skipped("the custom button maps' state for the GUI");
+    getCustomMaps()->sendInitDataToGUI();
     // 24.
     MainLoop::Setup loopSetup;
     loopSetup.links = m_setup.links;

@@ -12,6 +12,7 @@
 #include "ctrlmain/ProcessGlobals.h"
 #include "ethernet/EnetUDPSrvr.h"
 #include "frameobj/Frame.h"
+#include "memories/PresetMgr.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
 
@@ -172,17 +173,10 @@ void MainLoop::Prepare()
     }
 
     IGuiControlInterface* pGui = GetGUIControl();
-    if (PresetMgrIF* pPresets = GetPresetMgr())
-    {
-        if (pGui)
-            pGui->ShowMessage("Initializing Memory register(s). Please wait....", "Initializing",
-                              MessageSeverity::InformationNCProg);
-        pPresets->LoadData();
-    }
-    else
-    {
-        DebugPrintf("MainLoop: skipped: loading the memories (the memory manager is not built yet)");
-    }
+    if (pGui)
+        pGui->ShowMessage("Initializing Memory register(s). Please wait....", "Initializing",
+                          MessageSeverity::InformationNCProg);
+    GetPresetMgr()->LoadData();
     if (pGui)
         pGui->ShowMessage("Attempt connection to KDT-9100. Please wait....", "Initializing",
                           MessageSeverity::InformationNCProg);
@@ -392,7 +386,7 @@ bool MainLoop::ConnectedPass()
 
     if (async.IsSocketOpen())
     {
-        PresetMgrIF* pPresets = GetPresetMgr();
+        PresetMgr* pPresets = FindPresetMgr();
         if (!GetMenuUpdateInProgress() && !(pPresets && pPresets->GetProcessDataInProgress()))
         {
             SetAsyncInProgress(true);

@@ -30,7 +30,6 @@ public:
 NoNetworkInterfaces g_noInterfaces;
 std::atomic<BNicManager*> g_pNicManager{&g_noInterfaces};
 std::atomic<MenuCtrlInterfaceIF*> g_pMenu{nullptr};
-std::atomic<PresetMgrIF*> g_pPresets{nullptr};
 std::atomic<TallyMatchIF*> g_pTally{nullptr};
 
 } // namespace
@@ -44,7 +43,5 @@ BNicManager* SetBNicManager(BNicManager* pManager)
 
 MenuCtrlInterfaceIF* GetMenuCtrlInterface() { return g_pMenu.load(); }
 void SetMenuCtrlInterface(MenuCtrlInterfaceIF* pMenu) { g_pMenu.store(pMenu); }
-PresetMgrIF* GetPresetMgr() { return g_pPresets.load(); }
-void SetPresetMgr(PresetMgrIF* pPresets) { g_pPresets.store(pPresets); }
 TallyMatchIF* GetTallyMatch() { return g_pTally.load(); }
 void SetTallyMatch(TallyMatchIF* pTally) { g_pTally.store(pTally); }

@@ -18,9 +18,19 @@ struct CustomBusEnum
         beME1Key = 1,
         beME2Key = 2,
         beCustom1 = 3,
+        beCustom2 = 4,
+        beCustom3 = 5,
+        beCustom4 = 6,
+        beCustom5 = 7,
+        beCustom6 = 8,
+        beCustom7 = 9,
+        beCustom8 = 10,
+        beCustom9 = 11,
         beCustom10 = 12,
+        beCustomLen = 13,
     };
-    static constexpr int kCount = 13;
+    static constexpr int kCount = beCustomLen;
+    static constexpr bool isValidBus(int iBus) { return iBus >= beCustom && iBus < beCustomLen; }
 };
 
 // What a custom button is mapped to.
@@ -35,15 +45,33 @@ enum CustomMapTypeEnum : INT32
     ecmt_NoMapType = 6,
 };
 
-// The transition codes of the custom-button map that the frame object tells
-// apart (the all-transition and aux groups).
-enum eCustomTransCode : INT32
+// The values of a transition button of the custom-button map (the frame
+// object batches the all-transition and aux ones).
+enum CustomMapTransTypeEnum : INT32
 {
+    eNoTransType = -1,
+    eTransBegin = 0,
     eAllTrans = 0,
     eAllCut = 1,
     eME1Trans = 2,
+    eME1Cut = 3,
+    eME2Trans = 4,
+    eME2Cut = 5,
+    ePGMTrans = 6,
+    ePGMCut = 7,
     eAuxTrans = 8,
     eAuxCut = 9,
+    eME1MixKey1 = 10,
+    eME1CutKey1 = 11,
+    eME1MixKey2 = 12,
+    eME1CutKey2 = 13,
+    eME2MixKey1 = 14,
+    eME2CutKey1 = 15,
+    eME2MixKey2 = 16,
+    eME2CutKey2 = 17,
+    eDSKMix = 18,
+    eDSKCut = 19,
+    eTransEnd = 20,
 };
 
 // Which side of a card output an aux button takes, with the values of the aux

@@ -8,10 +8,11 @@
 //      each board kind's input handler;
 //   2. the hardware mutex (GetHWMutex);
 //   3. the operation locks that serialise a whole manager operation: the
-//      memory manager's, the diagnostics', "Frame mutex" (the frame object's
-//      save of everything) across the link; the panel manager's preference
-//      operations, each its own mutex; the serial ports' operation lock
-//      (BoardSerialPorts: a whole firmware load or serial test);
+//      memory manager's ("PresetMgr operation lock", re-entrant), the
+//      diagnostics', "Frame mutex" (the frame object's save of everything)
+//      across the link; the panel manager's preference operations, each its
+//      own mutex; the serial ports' operation lock (BoardSerialPorts: a whole
+//      firmware load or serial test);
 //   4. "Global FrameComm mutex", the frame-link lock (GetFrameCommMutex);
 //   5. a link's batch mutex, "FrameComm XML mutex" or "FrameComm XML Internal
 //      mutex", held from a batch's start to its stop by the thread that
@@ -64,12 +65,12 @@
 // read the mirror and call the frame's control operations, which send and
 // wait.
 //
-// A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", ...), a
-// store's file lock, the system variables' data lock, the queue of change
-// events, the log and the registries guard their own data only: each is a
-// leaf, nothing else is taken while holding it (the system variables' data
-// lock only again by its own calls), and notices and sends go out after it
-// is released.
+// A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", "GPIOMgr
+// mutex", ...), a store's file lock, the system variables' data lock, the
+// queue of change events, the log and the registries guard their own data
+// only: each is a leaf, nothing else is taken while holding it (the system
+// variables' data lock only again by its own calls), and notices and sends go
+// out after it is released.
 //
 // A builder never waits for another thread's batch: the thread that holds a
 // batch writes into it, any other thread builds and sends a document of its

@@ -26,6 +26,7 @@
 #include "base/SysErrors.h"
 #include "elements/ElementTypes.h"
 #include "frameobj/CtrlNotifyTypes.h"
+#include "memories/CustomMap.h"
 #include "memories/MemoryServices.h"
 #include "platform/Types.h"
 

@@ -1,16 +1,14 @@
-// What a memory needs of stores built in other subsystems: the tally manager
-// (its table as a memory's snapshot and as the live target of a recall), the
-// custom-map store (one bus read from and written to a memory file), the
-// user-defined aux lists and the touch-screen menu's memory reports. Each is
+// What the memories need of stores built in other subsystems: the tally
+// manager (its table as a memory's snapshot and as the live target of a
+// recall), the remote panels' custom lists, the user-defined aux lists and
+// the touch-screen menu's memory reports. Each is
 // a small interface reached through an accessor that answers what was
 // installed, or null: a memory then skips that part, as it does for a store
 // the process does not have. Tests install recording ones.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/Types.h"
 
@@ -44,54 +42,17 @@ public:
 TallyMemIF* GetTallyMemIF();
 TallyMemIF* SetTallyMemIF(TallyMemIF* pTally);
 
-// --- custom maps ------------------------------------------------------------------------
-// The custom buses: 0 the custom row, 1 the M/E 1 row, 2 the M/E 2 row, 3 to
-// 12 the ten custom lists.
-constexpr int kCustomBuses = 13;
-
-// One button of a custom bus.
-struct sCustomMapButtonData
-{
-    UINT16 iButtonIndex = 0;
-    int eButtonType = 0;
-    int iButtonValue = -1;
-};
-
-// One custom bus: its buttons and its display name.
-struct sCustomMapData
-{
-    std::vector<sCustomMapButtonData> buttonMap;
-    std::string name = "Unnamed Custom";
-};
-
-// One short name of a system, transition or memory function.
-struct sCustomMapShortNameData
-{
-    std::string qName;
-    std::string qDesc;
-};
-using CustomMapShortNames = std::map<int, sCustomMapShortNameData>;
-
-// The custom-map store as a memory uses it.
-class CustomMapMemIF
+// --- the remote panels' custom lists ---------------------------------------------------
+// The remote-panel translator as the custom buttons use it (null until the
+// remote panels exist).
+class RemotePanelCustomIF
 {
 public:
-    virtual ~CustomMapMemIF() = default;
-    virtual bool isAnyButtonAssignedinBus(int iBus) = 0;
-    // Writes the live bus inside the current section.
-    virtual int CtrlMemCustomMapBusToXML(FrameDataStorage* pDoc, int iBus) = 0;
-    // Reads one bus of a memory file from the current section; negative when
-    // absent.
-    virtual int CtrlMemCustomMapBusFromXML(FrameDataStorage* pDoc, sCustomMapData& bus,
-                                           CustomMapShortNames& systemNames, CustomMapShortNames& transNames,
-                                           CustomMapShortNames& memoryNames, int iBus) = 0;
-    // Replaces the live bus's button map, and its name unless the stored one
-    // is "Unnamed Custom".
-    virtual void setBusData(UINT8 uiBus, const sCustomMapData& bus, const CustomMapShortNames& systemNames,
-                            const CustomMapShortNames& transNames, const CustomMapShortNames& memoryNames) = 0;
+    virtual ~RemotePanelCustomIF() = default;
+    virtual void handleCustomListNameChange(int iBus, const std::string& name) = 0;
 };
-CustomMapMemIF* getCustomMaps();
-CustomMapMemIF* SetCustomMaps(CustomMapMemIF* pMaps);
+RemotePanelCustomIF* GetRemotePanelCustom();
+RemotePanelCustomIF* SetRemotePanelCustom(RemotePanelCustomIF* pRemote);
 
 // --- user-defined aux lists -------------------------------------------------------------
 class AuxUserDefinedMemIF
@@ -117,6 +78,15 @@ public:
     virtual int SendMemoryNameFlag(unsigned int uiMemory, const char* szName) = 0;
     virtual int SendMemoryAvailLockName(unsigned int uiMemory, bool bAvailable, bool bLocked, int iKeyAssign,
                                         const std::string& name) = 0;
+    // The register's section enables, each read back from the memory manager.
+    virtual int SendMemoryFMEEnables(unsigned int uiMemory, int iBank) = 0;
+    virtual int SendMemoryHMEEnables(unsigned int uiMemory, int iInstance) = 0;
+    virtual int SendMemoryAUXEnables(unsigned int uiMemory) = 0;
+    virtual int SendMemorySYSEnables(unsigned int uiMemory) = 0;
+    virtual int SendMemoryDVEEnables(unsigned int uiMemory) = 0;
+    virtual int SendMemoryCustEnables(unsigned int uiMemory) = 0;
+    virtual int SendMemoryStillEnables(unsigned int uiMemory) = 0;
+    virtual int SendMemoryRecallPerformed(unsigned int uiMemory) = 0;
 };
 MemoryMenuIF* GetMemoryMenu();
 MemoryMenuIF* SetMemoryMenu(MemoryMenuIF* pMenu);

@@ -22,7 +22,8 @@ public:
 int BackupFrameSettings();
 int BackupDone();
 
-// Installs the start-up memory in the frame's registry and the backup hooks
-// in the frame link's host; RemoveMemoryServices takes both away.
+// Installs the start-up memory and the custom-map store (created here when
+// none is) in the frame's registry, and the backup and memory-manager hooks
+// in the frame link's host; RemoveMemoryServices takes them away.
 void InstallMemoryServices();
 void RemoveMemoryServices();

@@ -91,6 +91,10 @@ public:
 
     // The parts (null before a store or for a missing memory).
     FrameSettings* GetFrameSettings() { return m_pEMEMSettings.get(); }
+    // A recall register kept only to answer queries (the memory manager's
+    // table) drops its frame part once its sections are derived: a recall
+    // builds a register of its own.
+    void ReleaseFramePart() { m_pEMEMSettings.reset(); }
     CtrlMemSettings* GetCtrlMemSettings() { return m_pCtrlMemSettings.get(); }
 
     // --- description, lock and key assignment -------------------------------------------

@@ -1,6 +1,6 @@
 // The services of subsystems that the process's threads call and that are
 // built elsewhere: the network-interface manager, the touch-screen menu's
-// network reports, the memory manager and the tally results. Each is reached
+// network reports and the tally results. Each is reached
 // through a free accessor that answers what was installed. Until its
 // subsystem installs it, the accessor answers null and the caller skips its
 // use, except the network-interface manager, which answers one that finds no
@@ -59,19 +59,6 @@ public:
 };
 MenuCtrlInterfaceIF* GetMenuCtrlInterface();
 void SetMenuCtrlInterface(MenuCtrlInterfaceIF* pMenu);
-
-// The memory manager (PresetMgr) as the main loop uses it.
-class PresetMgrIF
-{
-public:
-    virtual ~PresetMgrIF() = default;
-    // Loads the stored memories.
-    virtual int LoadData() = 0;
-    // A memory recall is applying its data.
-    virtual bool GetProcessDataInProgress() = 0;
-};
-PresetMgrIF* GetPresetMgr();
-void SetPresetMgr(PresetMgrIF* pPresets);
 
 // The tally manager's computed pin actions, for the frame's tally set-up.
 class TallyMatchIF

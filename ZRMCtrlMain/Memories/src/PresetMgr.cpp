@@ -1,0 +1,605 @@
+#include "memories/PresetMgr.h"
+
+#include <mutex>
+#include <utility>
+
+#include "ctrlmain/ProcessGlobals.h"
+#include "frameobj/Frame.h"
+#include "memories/CustomTranslator.h"
+#include "memories/MemoryServices.h"
+#include "memories/ProcessWide.h"
+#include "platform/Log.h"
+#include "touchscreen/GuiControl.h"
+
+namespace
+{
+constexpr int kAuxOutputs = kMemAuxOutputs;
+
+bool IsRegister(unsigned int uiMemoryNum)
+{
+    return uiMemoryNum <= kLastPresetNumber;
+}
+
+// Set while the processing thread runs ProcessDataActive.
+class InProgress
+{
+public:
+    explicit InProgress(std::atomic<bool>& flag) : m_flag(flag) { m_flag.store(true); }
+    ~InProgress() { m_flag.store(false); }
+    InProgress(const InProgress&) = delete;
+    InProgress& operator=(const InProgress&) = delete;
+
+private:
+    std::atomic<bool>& m_flag;
+};
+
+} // namespace
+
+PresetMgr::PresetMgr() = default;
+
+PresetMgr::~PresetMgr()
+{
+    GenericMutexLock operation(m_OperationLock);
+    std::lock_guard<std::mutex> guard(m_MutexPtr);
+    for (Handle& p : m_pPreset)
+        p.reset();
+    m_pActivePreset.reset();
+}
+
+// --- the table ------------------------------------------------------------------------------------------
+
+PresetMgr::Handle PresetMgr::Slot(unsigned int uiMemoryNum) const
+{
+    if (!IsRegister(uiMemoryNum))
+        return nullptr;
+    std::lock_guard<std::mutex> guard(m_MutexPtr);
+    return m_pPreset[uiMemoryNum];
+}
+
+PresetMgr::Handle PresetMgr::Active() const
+{
+    std::lock_guard<std::mutex> guard(m_MutexPtr);
+    return m_pActivePreset;
+}
+
+void PresetMgr::Publish(unsigned int uiMemoryNum, Handle pPreset)
+{
+    Handle pOld;
+    {
+        std::lock_guard<std::mutex> guard(m_MutexPtr);
+        pOld = std::exchange(m_pPreset[uiMemoryNum], std::move(pPreset));
+    }
+    // The old register goes with its last handle, outside the mutex.
+}
+
+PresetMgr::Handle PresetMgr::Build(unsigned int uiMemoryNum, tag_eMemoryStoreRecall eMode,
+                                   eSysErrors* pError) const
+{
+    Frame* pFrame = Frame::pInstance.load();
+    return std::make_shared<Preset>(static_cast<UINT16>(uiMemoryNum), pFrame ? pFrame->GetFrameSettings() : nullptr,
+                                    pFrame ? pFrame->GetFrameStatus() : nullptr, eMode, pError);
+}
+
+PresetMgr::Handle PresetMgr::BuildSlot(unsigned int uiMemoryNum, eSysErrors* pError) const
+{
+    Handle p = Build(uiMemoryNum, eRecall, pError);
+    p->ReleaseFramePart();
+    return p;
+}
+
+void PresetMgr::LoadData()
+{
+    GenericMutexLock operation(m_OperationLock);
+    for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
+    {
+        eSysErrors eError = eERR_OK;
+        Publish(n, BuildSlot(n, &eError));
+        UpdateGUI(n, false);
+    }
+    GetCustomTranslator()->initMemoryLocations();
+}
+
+// --- mode, number and processing ---------------------------------------------------------------------
+
+int PresetMgr::SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool bIgnoreNewNumberCheck)
+{
+    GenericMutexLock operation(m_OperationLock);
+    Frame* pFrame = Frame::pInstance.load();
+    bool bModeChanged = false;
+    bool bNumberChanged = false;
+    {
+        std::lock_guard<std::mutex> guard(m_MutexPtr);
+        if ((eMode == m_eCurrentMode && iMemoryNum == m_iMemoryNum && !bIgnoreNewNumberCheck) || !pFrame)
+            return eERR_OK;
+        bModeChanged = eMode != m_eCurrentMode;
+        m_eCurrentMode = eMode;
+        bNumberChanged = iMemoryNum != m_iMemoryNum || bIgnoreNewNumberCheck;
+        m_iMemoryNum = iMemoryNum;
+    }
+    if (!pFrame->GetFrameSettings())
+        return eERR_POINTER_INVALID;
+
+    int iResult = eERR_OK;
+    if (eMode == eStore && iMemoryNum >= 0 && iMemoryNum <= static_cast<int>(kLastPresetNumber))
+    {
+        eSysErrors eError = eERR_OK;
+        Handle pNew = Build(static_cast<unsigned int>(iMemoryNum), eStore, &eError);
+        if (Handle pOld = Active())
+        {
+            DebugPrintf("PresetMgr::SetActiveMode(): m_pActivePreset != NULL, exists: %d", pOld->Exist() ? 1 : 0);
+            pNew->CopyEnables(pOld.get());
+        }
+        else
+        {
+            DebugPrintf("PresetMgr::SetActiveMode(): m_pActivePreset == NULL");
+        }
+        Handle pOld;
+        {
+            std::lock_guard<std::mutex> guard(m_MutexPtr);
+            pOld = std::exchange(m_pActivePreset, std::move(pNew));
+        }
+        iResult = eError;
+    }
+    else
+    {
+        Handle pOld;
+        {
+            std::lock_guard<std::mutex> guard(m_MutexPtr);
+            pOld = std::exchange(m_pActivePreset, nullptr);
+        }
+        if (eMode == eRecall && iMemoryNum >= 1 && iMemoryNum <= static_cast<int>(kLastPresetNumber))
+        {
+            if (Exist(static_cast<unsigned int>(iMemoryNum)))
+            {
+                eSysErrors eError = eERR_OK;
+                Handle pNew = Build(static_cast<unsigned int>(iMemoryNum), eRecall, &eError);
+                std::lock_guard<std::mutex> guard(m_MutexPtr);
+                m_pActivePreset = std::move(pNew);
+                iResult = eError;
+            }
+            else
+            {
+                iResult = eERR_NOT_FOUND;
+            }
+        }
+    }
+
+    if (iResult >= 0)
+    {
+        if (bModeChanged)
+            pFrame->SetMemoryMode(eMode);
+        if (bNumberChanged)
+            pFrame->SetMemoryNumSelected(iMemoryNum);
+    }
+    return iResult;
+}
+
+tag_eMemoryStoreRecall PresetMgr::GetActiveMode() const
+{
+    std::lock_guard<std::mutex> guard(m_MutexPtr);
+    return m_eCurrentMode;
+}
+
+int PresetMgr::GetActiveMemoryNum() const
+{
+    std::lock_guard<std::mutex> guard(m_MutexPtr);
+    return m_iMemoryNum;
+}
+
+int PresetMgr::ProcessDataActive()
+{
+    GenericMutexLock operation(m_OperationLock);
+    InProgress busy(m_bProcessDataInProgress);
+    Handle pActive = Active();
+    if (!pActive)
+    {
+        DebugPrintf("PresetMgr::ProcessDataActive(): No active preset");
+        return eERR_POINTER_INVALID;
+    }
+    const unsigned int uiNumber = pActive->GetMemoryNum();
+    const bool bStore = pActive->getType() == eStore;
+    if (bStore && getLock(uiNumber))
+    {
+        if (IGuiControlInterface* pGui = GetGUIControl())
+            pGui->ShowMessage("Memory Register locked. Stored failed", "Error: Store failed", MessageSeverity::Error);
+        return eERR_NOT_APPLICABLE;
+    }
+    const int iResult = pActive->ProcessData();
+    if (iResult < 0)
+        return iResult;
+    if (bStore)
+    {
+        RefreshPresetInfoAfterStoreInternal(uiNumber);
+    }
+    else if (Exist(uiNumber))
+    {
+        if (MemoryMenuIF* pMenu = GetMemoryMenu())
+            pMenu->SendMemoryRecallPerformed(uiNumber);
+    }
+    return iResult;
+}
+
+// --- the active register's choices ---------------------------------------------------------------------
+
+template <class Set>
+int PresetMgr::ChangeActive(Set set)
+{
+    GenericMutexLock operation(m_OperationLock);
+    Handle pActive = Active();
+    if (!pActive)
+        return eERR_POINTER_INVALID;
+    return set(*pActive, Frame::pInstance.load());
+}
+
+int PresetMgr::SetActiveFMEEnables(tag_ePresetFMEEnables eFME, unsigned int uiInstance, bool bMode)
+{
+    return ChangeActive([&](Preset& active, Frame* pFrame) {
+        const int iResult = active.SetFMEEnables(eFME, static_cast<int>(uiInstance), bMode);
+        if (iResult >= 0 && pFrame)
+            pFrame->SetMemoryFMEModuleEnableMode(eFME, static_cast<unsigned char>(uiInstance), bMode);
+        return iResult;
+    });
+}
+
+int PresetMgr::SetActiveHMEEnables(tag_ePresetHMEEnables eHME, unsigned int uiInstance, bool bMode)
+{
+    return ChangeActive([&](Preset& active, Frame* pFrame) {
+        const int iResult = active.SetHMEEnables(eHME, static_cast<int>(uiInstance), bMode);
+        if (iResult >= 0 && pFrame)
+            pFrame->SetMemoryHMEModuleEnableMode(eHME, static_cast<unsigned char>(uiInstance), bMode);
+        return iResult;
+    });
+}
+
+int PresetMgr::SetActiveCustEnables(tag_ePresetCustEnables eCust, bool bMode)
+{
+    return ChangeActive([&](Preset& active, Frame* pFrame) {
+        const int iResult = active.SetCustEnables(eCust, bMode);
+        if (iResult >= 0 && pFrame)
+            pFrame->SetMemoryCustModuleEnableMode(eCust, bMode);
+        return iResult;
+    });
+}
+
+int PresetMgr::SetActiveStillEnables(tag_ePresetStillEnables eStill, bool bMode)
+{
+    return ChangeActive([&](Preset& active, Frame* pFrame) {
+        const int iResult = active.SetStillEnables(eStill, bMode);
+        if (iResult >= 0 && pFrame)
+            pFrame->SetMemoryStillModuleEnableMode(eStill, bMode);
+        return iResult;
+    });
+}
+
+int PresetMgr::SetActiveSYSEnables(tag_ePresetSYSEnables eSYS, const std::string& qInstance, bool bMode)
+{
+    return ChangeActive([&](Preset& active, Frame* pFrame) {
+        const int iResult = active.SetSYSEnables(eSYS, qInstance, bMode);
+        if (iResult >= 0 && pFrame)
+            pFrame->SetMemorySYSModuleEnableMode(eSYS, qInstance, bMode);
+        return iResult;
+    });
+}
+
+int PresetMgr::SetActiveDVEEnables(tag_ePresetDVEEnables eDVE, const std::string& qInstance, bool bMode)
+{
+    return ChangeActive([&](Preset& active, Frame* pFrame) {
+        const int iResult = active.SetDVEEnables(eDVE, qInstance, bMode);
+        if (iResult >= 0 && pFrame)
+            pFrame->SetMemoryDVEModuleEnableMode(eDVE, qInstance, bMode);
+        return iResult;
+    });
+}
+
+// Tells the frame model whether the aux enable of one output, or of each of
+// the 30 for output 255, is now chosen.
+int PresetMgr::ReportAux(bool bSource, unsigned int uiInstance, const Preset& active)
+{
+    Frame* pFrame = Frame::pInstance.load();
+    if (!pFrame)
+        return eERR_OK;
+    const int iFirst = uiInstance == kAllAuxOutputs ? 0 : static_cast<int>(uiInstance);
+    const int iLast = uiInstance == kAllAuxOutputs ? kAuxOutputs - 1 : static_cast<int>(uiInstance);
+    for (int n = iFirst; n <= iLast; ++n)
+    {
+        const auto uiAux = static_cast<unsigned char>(n);
+        if (bSource)
+            pFrame->SetMemoryAUXSrcModuleEnableMode(uiAux, active.GetAUXSrcEnables(n) == eMEM_FUNC_ENABLED);
+        else
+            pFrame->SetMemoryAUXRateModuleEnableMode(uiAux, active.GetAUXRateEnables(n) == eMEM_FUNC_ENABLED);
+    }
+    return eERR_OK;
+}
+
+int PresetMgr::SetActiveAUXSrcEnables(unsigned int uiInstance, bool bMode)
+{
+    return ChangeActive([&](Preset& active, Frame*) {
+        const int iResult = active.SetAUXSrcEnables(static_cast<int>(uiInstance), bMode, false, false);
+        if (iResult >= 0 && (uiInstance < kAuxOutputs || uiInstance == kAllAuxOutputs))
+            ReportAux(true, uiInstance, active);
+        return iResult;
+    });
+}
+
+int PresetMgr::SetActiveAUXRateEnables(unsigned int uiInstance, bool bMode)
+{
+    return ChangeActive([&](Preset& active, Frame*) {
+        const int iResult = active.SetAUXRateEnables(static_cast<int>(uiInstance), bMode, false, false);
+        if (iResult >= 0 && (uiInstance < kAuxOutputs || uiInstance == kAllAuxOutputs))
+            ReportAux(false, uiInstance, active);
+        return iResult;
+    });
+}
+
+int PresetMgr::EnableAllActive()
+{
+    SetActiveFMEEnables(FME_ENABLE_ALL, 0, true);
+    SetActiveFMEEnables(FME_ENABLE_ALL, 1, true);
+    SetActiveHMEEnables(HME_ENABLE_ALL, 0, true);
+    SetActiveAUXSrcEnables(kAllAuxOutputs, true);
+    SetActiveAUXRateEnables(kAllAuxOutputs, true);
+    SetActiveSYSEnables(SYS_ENABLE_ALL, "255", true);
+    SetActiveDVEEnables(DVE_ENABLE_ALL, "255", true);
+    SetActiveCustEnables(CUST_ENABLE_ALL, true);
+    SetActiveStillEnables(STILL_ENABLE_ALL, true);
+    return eERR_OK;
+}
+
+int PresetMgr::DisableAllActive()
+{
+    SetActiveFMEEnables(FME_ENABLE_ALL, 0, false);
+    SetActiveFMEEnables(FME_ENABLE_ALL, 1, false);
+    SetActiveHMEEnables(HME_ENABLE_ALL, 0, false);
+    SetActiveAUXSrcEnables(kAllAuxOutputs, false);
+    SetActiveAUXRateEnables(kAllAuxOutputs, false);
+    SetActiveSYSEnables(SYS_ENABLE_ALL, "255", false);
+    SetActiveDVEEnables(DVE_ENABLE_ALL, "255", false);
+    SetActiveCustEnables(CUST_ENABLE_ALL, false);
+    SetActiveStillEnables(STILL_ENABLE_ALL, false);
+    return eERR_OK;
+}
+
+int PresetMgr::HandleAUXCardStateChange()
+{
+    Handle pActive = Active();
+    if (GetActiveMode() != eStore || !pActive)
+        return eERR_OK;
+    pActive->HandleAUXCardOrMixerStateChange();
+    ReportAux(true, kAllAuxOutputs, *pActive);
+    ReportAux(false, kAllAuxOutputs, *pActive);
+    return eERR_OK;
+}
+
+int PresetMgr::HandleAUXMixerStateChange()
+{
+    Handle pActive = Active();
+    if (GetActiveMode() != eStore || !pActive)
+        return eERR_OK;
+    pActive->HandleAUXCardOrMixerStateChange();
+    ReportAux(false, kAllAuxOutputs, *pActive);
+    return eERR_OK;
+}
+
+int PresetMgr::SetActiveLock(bool bMode)
+{
+    return ChangeActive([&](Preset& active, Frame*) {
+        active.setLock(bMode, false);
+        return static_cast<int>(eERR_OK);
+    });
+}
+
+int PresetMgr::SetActiveDescription(const std::string& qText)
+{
+    return ChangeActive([&](Preset& active, Frame*) {
+        active.setDescription(qText, false);
+        return static_cast<int>(eERR_OK);
+    });
+}
+
+// --- stored registers ------------------------------------------------------------------------------------------
+
+template <class Change>
+void PresetMgr::Rewrite(unsigned int uiMemoryNum, Change change)
+{
+    Handle pOld = Slot(uiMemoryNum);
+    if (!pOld || !pOld->Exist())
+        return;
+    eSysErrors eError = eERR_OK;
+    Handle pNew = BuildSlot(uiMemoryNum, &eError);
+    change(*pNew);
+    Publish(uiMemoryNum, std::move(pNew));
+}
+
+void PresetMgr::setLock(unsigned int uiMemoryNum, bool bMode)
+{
+    GenericMutexLock operation(m_OperationLock);
+    Handle pOld = Slot(uiMemoryNum);
+    if (!pOld || !pOld->Exist())
+        return;
+    Rewrite(uiMemoryNum, [bMode](Preset& p) { p.setLock(bMode, true); });
+    Handle pActive = Active();
+    if (pActive && static_cast<int>(uiMemoryNum) == GetActiveMemoryNum())
+        pActive->setLock(bMode, false);
+}
+
+void PresetMgr::setDescription(unsigned int uiMemoryNum, const std::string& qText)
+{
+    GenericMutexLock operation(m_OperationLock);
+    Rewrite(uiMemoryNum, [&qText](Preset& p) { p.setDescription(qText, true); });
+}
+
+void PresetMgr::setKeyAssign(unsigned int uiMemoryNum, int iFNum)
+{
+    if (!IsRegister(uiMemoryNum))
+        return;
+    GenericMutexLock operation(m_OperationLock);
+    if (iFNum > 0)
+        for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
+        {
+            if (n == uiMemoryNum || getKeyAssign(n) != iFNum)
+                continue;
+            Rewrite(n, [](Preset& p) { p.setKeyAssign(0, true); });
+            UpdateGUI(n, true);
+        }
+    Rewrite(uiMemoryNum, [iFNum](Preset& p) { p.setKeyAssign(iFNum, true); });
+    UpdateGUI(uiMemoryNum, true);
+}
+
+int PresetMgr::getKeyAssign(unsigned int uiMemoryNum) const
+{
+    Handle p = Slot(uiMemoryNum);
+    return p ? p->getKeyAssign() : 0;
+}
+
+bool PresetMgr::getLock(unsigned int uiMemoryNum) const
+{
+    Handle p = Slot(uiMemoryNum);
+    return p && p->getLock();
+}
+
+std::string PresetMgr::getDescription(unsigned int uiMemoryNum) const
+{
+    Handle p = Slot(uiMemoryNum);
+    return p ? p->getDescription() : std::string();
+}
+
+int PresetMgr::getMemoryWithKeyAssign(int iFNum) const
+{
+    for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
+        if (getKeyAssign(n) == iFNum)
+            return static_cast<int>(n);
+    return -1;
+}
+
+std::shared_ptr<const Preset> PresetMgr::GetPreset(unsigned int uiMemoryNum) const
+{
+    return Slot(uiMemoryNum);
+}
+
+bool PresetMgr::Exist(unsigned int uiMemoryNum) const
+{
+    Handle p = Slot(uiMemoryNum);
+    return p && p->Exist();
+}
+
+bool PresetMgr::ActiveExist() const
+{
+    Handle p = Active();
+    return p && p->Exist();
+}
+
+void PresetMgr::UpdateGUI(unsigned int uiMemoryNum, bool bForceSendAll)
+{
+    MemoryMenuIF* pMenu = GetMemoryMenu();
+    Handle p = Slot(uiMemoryNum);
+    if (!pMenu || !p)
+        return;
+    const bool bExists = p->Exist();
+    if (!bExists && !bForceSendAll)
+        return;
+    pMenu->SendMemoryAvailLockName(uiMemoryNum, bExists, p->getLock(), p->getKeyAssign(), p->getDescription());
+    pMenu->SendMemoryFMEEnables(uiMemoryNum, 0);
+    pMenu->SendMemoryFMEEnables(uiMemoryNum, 1);
+    pMenu->SendMemoryHMEEnables(uiMemoryNum, 0);
+    pMenu->SendMemoryAUXEnables(uiMemoryNum);
+    pMenu->SendMemorySYSEnables(uiMemoryNum);
+    pMenu->SendMemoryDVEEnables(uiMemoryNum);
+    pMenu->SendMemoryCustEnables(uiMemoryNum);
+    pMenu->SendMemoryStillEnables(uiMemoryNum);
+}
+
+int PresetMgr::RefreshPresetInfoAfterStore(unsigned int uiPresetNum)
+{
+    GenericMutexLock operation(m_OperationLock);
+    return RefreshPresetInfoAfterStoreInternal(uiPresetNum);
+}
+
+int PresetMgr::RefreshPresetInfoAfterStoreInternal(unsigned int uiPresetNum)
+{
+    if (!IsRegister(uiPresetNum))
+        return eERR_OUT_OF_RANGE;
+    eSysErrors eError = eERR_OK;
+    Publish(uiPresetNum, BuildSlot(uiPresetNum, &eError));
+    if (eError < 0)
+        return eError;
+    UpdateGUI(uiPresetNum, true);
+    GetCustomTranslator()->HandleMemoryLocationChange(uiPresetNum, true);
+    return eERR_OK;
+}
+
+void PresetMgr::Delete(unsigned int uiMemoryNum)
+{
+    GenericMutexLock operation(m_OperationLock);
+    Handle pOld = Slot(uiMemoryNum);
+    if (!pOld)
+        return;
+    pOld->Delete();
+    eSysErrors eError = eERR_OK;
+    Publish(uiMemoryNum, BuildSlot(uiMemoryNum, &eError));
+    UpdateGUI(uiMemoryNum, true);
+    GetCustomTranslator()->HandleMemoryLocationDelete(uiMemoryNum);
+}
+
+void PresetMgr::DeleteNV()
+{
+    GenericMutexLock operation(m_OperationLock);
+    for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
+        Delete(n);
+}
+
+// --- section-enable queries -------------------------------------------------------------------------------------
+
+#define PRESET_MGR_DEFINE_QUERIES(name, params, args)                                                              \
+    int PresetMgr::Get##name##Enables(unsigned int uiMemoryNum, PRESET_MGR_UNPACK params) const                    \
+    {                                                                                                              \
+        Handle p = Slot(uiMemoryNum);                                                                              \
+        return p ? p->Get##name##Enables args : 0;                                                                 \
+    }                                                                                                              \
+    bool PresetMgr::Get##name##EnablesEnabledFlag(unsigned int uiMemoryNum, PRESET_MGR_UNPACK params) const        \
+    {                                                                                                              \
+        Handle p = Slot(uiMemoryNum);                                                                              \
+        return p && p->Get##name##EnablesEnabledFlag args;                                                         \
+    }                                                                                                              \
+    bool PresetMgr::Get##name##EnablesAvailFlag(unsigned int uiMemoryNum, PRESET_MGR_UNPACK params) const          \
+    {                                                                                                              \
+        Handle p = Slot(uiMemoryNum);                                                                              \
+        return p && p->Get##name##EnablesAvailFlag args;                                                           \
+    }                                                                                                              \
+    bool PresetMgr::GetActive##name##EnablesEnabledFlag params const                                               \
+    {                                                                                                              \
+        Handle p = Active();                                                                                       \
+        return p && p->Get##name##EnablesEnabledFlag args;                                                         \
+    }                                                                                                              \
+    bool PresetMgr::GetActive##name##EnablesAvailFlag params const                                                 \
+    {                                                                                                              \
+        Handle p = Active();                                                                                       \
+        return p && p->Get##name##EnablesAvailFlag args;                                                           \
+    }
+PRESET_MGR_ENABLE_TABLES(PRESET_MGR_DEFINE_QUERIES)
+#undef PRESET_MGR_DEFINE_QUERIES
+
+// --- the process-wide manager -----------------------------------------------------------------------------------
+
+namespace
+{
+ProcessWide<PresetMgr>& Instance()
+{
+    static auto* const s_pInstance = new ProcessWide<PresetMgr>();
+    return *s_pInstance;
+}
+} // namespace
+
+PresetMgr* GetPresetMgr()
+{
+    return Instance().Get();
+}
+
+PresetMgr* FindPresetMgr()
+{
+    return Instance().Find();
+}
+
+PresetMgr* SetPresetMgr(PresetMgr* p)
+{
+    return Instance().Install(p);
+}

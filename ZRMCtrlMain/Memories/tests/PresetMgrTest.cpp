@@ -1,0 +1,296 @@
+// The memory manager: the 1001 registers built from the store folder, mode
+// and number with their reports, the store into a locked register, key
+// assignment, deletion with the custom buttons that follow, the processing
+// flag, and registers handed out while the table replaces them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <regex>
+
+#include "MemoryTestSupport.h"
+#include "ctrlmain/FrameLinkHost.h"
+#include "ctrlmain/FrameLinkWiring.h"
+#include "memories/CustomTranslator.h"
+#include "memories/MemoryStartup.h"
+#include "memories/PresetMgr.h"
+#include "touchscreen/RecordingGuiControl.h"
+
+namespace
+{
+using namespace memtest;
+
+class PresetMgrFixture : public MemoryFixture
+{
+protected:
+    void SetUp() override
+    {
+        MemoryFixture::SetUp();
+        m_pMgr = std::make_unique<PresetMgr>();
+        SetPresetMgr(m_pMgr.get());
+    }
+    void TearDown() override
+    {
+        SetPresetMgr(nullptr);
+        m_pMgr.reset();
+        MemoryFixture::TearDown();
+    }
+    PresetMgr& Mgr() { return *m_pMgr; }
+
+    // A memory stored with its M/E 1 section and this description.
+    void Store(UINT16 uiNumber, const std::string& desc)
+    {
+        auto p = Make(uiNumber, eStore);
+        p->setDescription(desc, false);
+        p->SetFMEEnables(FME_ENABLE_ALL, 0, true);
+        ASSERT_EQ(p->ProcessData(), eERR_OK);
+    }
+    std::filesystem::path Mem(const std::string& name) const { return m_dir / "MEM" / name; }
+
+    // The memory panel's notifications, "MemMode=1" and "MemNum=5".
+    Strings Reports()
+    {
+        static const std::regex kValue("<(MemMode|MemNum)>(-?[0-9]+)<");
+        Strings out;
+        for (const std::string& call : Calls({"ProcessXML <ZRMCtrl Num=\"0\"><Memory"}))
+        {
+            std::smatch m;
+            if (std::regex_search(call, m, kValue))
+                out.push_back(m[1].str() + "=" + m[2].str());
+        }
+        return out;
+    }
+
+    std::unique_ptr<PresetMgr> m_pMgr;
+};
+
+TEST_F(PresetMgrFixture, ModeAndNumberAreReportedModeFirstUnlessTheResultIsNegative)
+{
+    Store(5, "Five");
+    Mgr().LoadData();
+    const struct
+    {
+        tag_eMemoryStoreRecall eMode;
+        int iNumber;
+        bool bIgnore;
+        int iResult;
+        Strings reports;
+        bool bActive;
+    } steps[] = {
+        {eStore, 5, false, eERR_OK, {"MemMode=1", "MemNum=5"}, true},
+        {eStore, 5, false, eERR_OK, {}, true},        // nothing new
+        {eStore, 5, true, eERR_OK, {"MemNum=5"}, true}, // the number again on request
+        {eStore, 6, false, eERR_OK, {"MemNum=6"}, true},
+        {eRecall, 0, false, eERR_OK, {"MemMode=2", "MemNum=0"}, false},
+        {eRecall, 17, false, eERR_NOT_FOUND, {}, false}, // no memory 17: no report
+        {eRecall, 5, false, eERR_OK, {"MemNum=5"}, true},
+        {eStore, 1001, false, eERR_OK, {"MemMode=1", "MemNum=1001"}, false},
+        {eNone, 1001, false, eERR_OK, {"MemMode=0"}, false},
+    };
+    for (const auto& s : steps)
+    {
+        log.Clear();
+        EXPECT_EQ(Mgr().SetActiveMode(s.eMode, s.iNumber, s.bIgnore), s.iResult) << s.eMode << " " << s.iNumber;
+        EXPECT_EQ(Reports(), s.reports) << s.eMode << " " << s.iNumber;
+        EXPECT_EQ(Mgr().GetActiveMode(), s.eMode);
+        EXPECT_EQ(Mgr().GetActiveMemoryNum(), s.iNumber) << "kept even when refused";
+        EXPECT_EQ(Mgr().SetActiveLock(false) == eERR_OK, s.bActive) << s.eMode << " " << s.iNumber;
+    }
+}
+
+TEST_F(PresetMgrFixture, ReselectingAStoreNumberKeepsTheChoicesAndReportsThem)
+{
+    Mgr().LoadData();
+    EXPECT_EQ(Mgr().SetActiveFMEEnables(FME_ENABLE_PGM, 0, true), eERR_POINTER_INVALID) << "no active register";
+    Mgr().SetActiveMode(eStore, 3, false);
+    log.Clear();
+    EXPECT_EQ(Mgr().SetActiveFMEEnables(FME_ENABLE_PGM, 0, true), eERR_OK);
+    EXPECT_EQ(Mgr().SetActiveCustEnables(CUST_ENABLE_ALLTRANS, true), eERR_OK);
+    EXPECT_EQ(Calls({"ProcessXML"}).size(), 2U) << "each choice reported";
+    Mgr().SetActiveMode(eStore, 4, false);
+    EXPECT_TRUE(Mgr().GetActiveFMEEnablesEnabledFlag(FME_ENABLE_PGM, 0));
+    EXPECT_FALSE(Mgr().GetActiveFMEEnablesEnabledFlag(FME_ENABLE_PST, 0));
+    EXPECT_TRUE(Mgr().GetActiveCustEnablesEnabledFlag(CUST_ENABLE_ALLTRANS));
+
+    EXPECT_EQ(Mgr().DisableAllActive(), eERR_OK);
+    EXPECT_FALSE(Mgr().GetActiveFMEEnablesEnabledFlag(FME_ENABLE_ALL, 0));
+    EXPECT_EQ(Mgr().EnableAllActive(), eERR_OK);
+    EXPECT_TRUE(Mgr().GetActiveFMEEnablesEnabledFlag(FME_ENABLE_ALL, 1));
+    EXPECT_TRUE(Mgr().GetActiveStillEnablesEnabledFlag(STILL_ENABLE_ALL));
+}
+
+TEST_F(PresetMgrFixture, AStoreIntoALockedRegisterShowsTheMessageAndLeavesItsFiles)
+{
+    TouchScreenGUI gui(std::make_unique<RecordingGuiControl>());
+    auto& screen = static_cast<RecordingGuiControl&>(*gui.GetControl());
+    Store(8, "Eight");
+    Mgr().LoadData();
+    Mgr().setLock(8, true);
+    EXPECT_TRUE(Mgr().getLock(8));
+    const std::string ctrl = Read(Mem("MEMCtrl8.txt"));
+    const std::string frame = Read(Mem("MEMFrame8.txt"));
+    ASSERT_EQ(Mgr().SetActiveMode(eStore, 8, false), eERR_OK);
+    Mgr().SetActiveFMEEnables(FME_ENABLE_ALL, 1, true);
+    EXPECT_EQ(Mgr().ProcessDataActive(), eERR_NOT_APPLICABLE);
+    ASSERT_TRUE(screen.ShownMessage().has_value());
+    EXPECT_EQ(*screen.ShownMessage(), (RecordingGuiControl::Message{"Memory Register locked. Stored failed",
+                                                                    "Error: Store failed", MessageSeverity::Error}));
+    EXPECT_EQ(Read(Mem("MEMCtrl8.txt")), ctrl);
+    EXPECT_EQ(Read(Mem("MEMFrame8.txt")), frame);
+
+    // Unlocked, the store goes through and the register is rebuilt.
+    Mgr().setLock(8, false);
+    EXPECT_EQ(Mgr().ProcessDataActive(), eERR_OK);
+    EXPECT_TRUE(Mgr().GetFMEEnablesEnabledFlag(8, FME_ENABLE_PGM, 1));
+    EXPECT_EQ(Mgr().SetActiveMode(eNone, 0, false), eERR_OK);
+    EXPECT_EQ(Mgr().ProcessDataActive(), eERR_POINTER_INVALID);
+}
+
+TEST_F(PresetMgrFixture, AKeyBelongsToOneRegister)
+{
+    for (UINT16 n : {5, 10, 12})
+        Store(n, "M" + std::to_string(n));
+    Make(5, eRecall)->setKeyAssign(5, true);
+    Make(12, eRecall)->setKeyAssign(5, true);
+    Mgr().LoadData();
+    EXPECT_EQ(Mgr().getMemoryWithKeyAssign(5), 5);
+    log.Clear();
+    Mgr().setKeyAssign(10, 5);
+    EXPECT_EQ(Mgr().getKeyAssign(5), 0);
+    EXPECT_EQ(Mgr().getKeyAssign(12), 0);
+    EXPECT_EQ(Mgr().getKeyAssign(10), 5);
+    EXPECT_EQ(Mgr().getMemoryWithKeyAssign(5), 10);
+    EXPECT_EQ(Mgr().getMemoryWithKeyAssign(7), -1);
+    EXPECT_EQ(Make(12, eRecall)->getKeyAssign(), 0) << "saved";
+    EXPECT_EQ(Make(10, eRecall)->getKeyAssign(), 5) << "saved";
+    const Strings told = Calls({"SendMemoryAvailLockName"});
+    EXPECT_NE(std::find(told.begin(), told.end(), "SendMemoryAvailLockName 12 1 0 0 M12"), told.end());
+    EXPECT_EQ(told.back(), "SendMemoryAvailLockName 10 1 0 5 M10");
+    Mgr().setKeyAssign(1001, 5);
+    EXPECT_EQ(Mgr().getKeyAssign(1001), 0);
+}
+
+TEST_F(PresetMgrFixture, LoadingBuildsEveryRegisterAndTellsTheMenuAndTheCustomButtons)
+{
+    Store(1, "First");
+    Store(2, "Second");
+    Store(1000, "Last");
+    Maps().setCustomButtonData(0, 2, ecmt_Memory, 3); // no memory 3
+    Maps().setCustomButtonData(0, 5, ecmt_Memory, 2);
+    log.Clear();
+    sink.m_sent.clear();
+    Mgr().LoadData();
+    EXPECT_TRUE(Mgr().Exist(1));
+    EXPECT_FALSE(Mgr().Exist(3));
+    EXPECT_TRUE(Mgr().Exist(1000));
+    EXPECT_EQ(Mgr().getDescription(2), "Second");
+    EXPECT_EQ(Calls({"SendMemoryAvailLockName"}),
+              (Strings{"SendMemoryAvailLockName 1 1 0 0 First", "SendMemoryAvailLockName 2 1 0 0 Second",
+                       "SendMemoryAvailLockName 1000 1 0 0 Last"}));
+    EXPECT_EQ(Calls({"SendMemory"}).size(), 3U * 9U);
+    EXPECT_EQ(Maps().getButtonCustomMapType(0, 2), ecmt_NoMapType) << "mapped to a memory that is not there";
+    EXPECT_EQ(Maps().getButtonValue(0, 5), 2);
+    const auto desc = std::find(sink.m_sent.begin(), sink.m_sent.end(),
+                                RecordingSink::Sent{"2,2", "CB_DescButton", "Second"});
+    EXPECT_NE(desc, sink.m_sent.end());
+
+    EXPECT_EQ(Mgr().GetPreset(1001), nullptr);
+    EXPECT_FALSE(Mgr().Exist(1001));
+    EXPECT_EQ(Mgr().getDescription(1001), "");
+    EXPECT_FALSE(Mgr().getLock(1001));
+    EXPECT_EQ(Mgr().GetFMEEnables(1001, FME_ENABLE_PGM, 0), 0);
+    EXPECT_EQ(Mgr().GetFMEEnables(1, FME_ENABLE_PGM, 0), eMEM_FUNC_ENABLED);
+}
+
+TEST_F(PresetMgrFixture, DeletingAMemoryRemovesItsFilesAndUnmapsItsButtonsOnEveryBus)
+{
+    Store(12, "Twelve");
+    Mgr().LoadData();
+    Maps().setCustomButtonData(0, 2, ecmt_Memory, 12);
+    Maps().setCustomButtonData(9, 4, ecmt_Memory, 12);
+    Maps().setCustomButtonData(9, 5, ecmt_Memory, 13);
+    log.Clear();
+    Mgr().Delete(12);
+    EXPECT_FALSE(Mgr().Exist(12));
+    EXPECT_FALSE(std::filesystem::exists(Mem("MEMCtrl12.txt")));
+    EXPECT_EQ(Maps().getButtonCustomMapType(0, 2), ecmt_NoMapType);
+    EXPECT_EQ(Maps().getButtonCustomMapType(9, 4), ecmt_NoMapType);
+    EXPECT_EQ(Maps().getButtonValue(9, 5), 13);
+    EXPECT_EQ(Calls({"SendMemoryAvailLockName"}), Strings{"SendMemoryAvailLockName 12 0 0 0  "});
+    EXPECT_EQ(Calls({"ProcessXML <ZRMCtrl Num=\"0\"><CustomPanelTag"}).size(), 2U) << "both buttons redrawn";
+}
+
+// The fault this mends: a query used the register a store or a delete was
+// freeing. A handle keeps the register it was taken from.
+TEST_F(PresetMgrFixture, AHandleOutlivesTheRegisterTheTableReplaces)
+{
+    Store(7, "Seven");
+    Mgr().LoadData();
+    std::shared_ptr<const Preset> held = Mgr().GetPreset(7);
+    ASSERT_NE(held, nullptr);
+    Mgr().Delete(7);
+    Mgr().setDescription(7, "Gone");
+    EXPECT_EQ(held->getDescription(), "Seven");
+    EXPECT_NE(Mgr().GetPreset(7), held);
+    Store(7, "Again");
+    EXPECT_EQ(Mgr().RefreshPresetInfoAfterStore(7), eERR_OK);
+    EXPECT_EQ(Mgr().getDescription(7), "Again");
+    Mgr().setDescription(7, "Renamed");
+    EXPECT_EQ(Mgr().getDescription(7), "Renamed");
+    EXPECT_EQ(Make(7, eRecall)->getDescription(), "Renamed") << "saved";
+}
+
+// The menu, told of a store from inside the processing, reads the flag set;
+// another thread reads it at the same moment without waiting for the store.
+TEST_F(PresetMgrFixture, TheProcessingFlagIsSetForObserversAndReadWithoutWaiting)
+{
+    class FlagMenu : public FakeMenu
+    {
+    public:
+        FlagMenu(CallLog& log, PresetMgr& mgr) : FakeMenu(log), m_mgr(mgr) {}
+        int SendMemoryAvailLockName(unsigned int, bool, bool, int, const std::string&) override
+        {
+            bSeenOnThread = m_mgr.GetProcessDataInProgress();
+            auto other = std::async(std::launch::async, [this] { return m_mgr.GetProcessDataInProgress(); });
+            bOtherReady = other.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            bSeenElsewhere = bOtherReady && other.get();
+            return eERR_OK;
+        }
+        bool bSeenOnThread = false;
+        bool bOtherReady = false;
+        bool bSeenElsewhere = false;
+
+    private:
+        PresetMgr& m_mgr;
+    };
+    EXPECT_FALSE(Mgr().GetProcessDataInProgress());
+    FlagMenu flagMenu(log, Mgr());
+    SetMemoryMenu(&flagMenu);
+    Mgr().SetActiveMode(eStore, 30, false);
+    Mgr().SetActiveFMEEnables(FME_ENABLE_PGM, 0, true);
+    EXPECT_EQ(Mgr().ProcessDataActive(), eERR_OK);
+    SetMemoryMenu(&menu);
+    EXPECT_TRUE(flagMenu.bSeenOnThread);
+    EXPECT_TRUE(flagMenu.bOtherReady) << "the second thread waited for the store";
+    EXPECT_TRUE(flagMenu.bSeenElsewhere);
+    EXPECT_FALSE(Mgr().GetProcessDataInProgress());
+}
+// The frame links skip their keepalive while a memory is processed and wait
+// for the manager before their periodic service.
+TEST_F(PresetMgrFixture, TheLinksHostAnswersFromTheManager)
+{
+    ASSERT_EQ(ConnectFrameLinks(m_pFrame), eERR_OK);
+    FrameLinkHost* pHost = GetFrameLinkHost();
+    ASSERT_NE(pHost, nullptr);
+    EXPECT_TRUE(pHost->HasMemoryManager()) << "without the memories' hooks the links do not wait";
+    InstallMemoryServices();
+    EXPECT_TRUE(pHost->HasMemoryManager());
+    EXPECT_FALSE(pHost->GetMemoryProcessingInProgress());
+    SetPresetMgr(nullptr);
+    EXPECT_FALSE(pHost->HasMemoryManager());
+    EXPECT_FALSE(pHost->GetMemoryProcessingInProgress());
+    SetPresetMgr(m_pMgr.get());
+    RemoveMemoryServices();
+    DisconnectFrameLinks();
+}
+} // namespace
