@@ -12,6 +12,7 @@
 #include "frameobj/Frame.h"
 #include "hwpanel/HWPanel.h"
 #include "memories/BusTranslator.h"
+#include "memories/PresetMgr.h"
 
 namespace
 {
@@ -19,6 +20,21 @@ class BusTranslatorFile : public StoredFileIF
 {
 public:
     int DeleteNV() override { return GetBusTranslator()->DeleteNV(); }
+};
+
+// The 1001 memories' files, through the memory manager that start-up made;
+// none made yet: nothing of it to delete.
+class MemoryFiles : public StoredFileIF
+{
+public:
+    int DeleteNV() override
+    {
+        PresetMgr* pMgr = FindPresetMgr();
+        if (!pMgr)
+            return eERR_POINTER_INVALID;
+        pMgr->DeleteNV();
+        return eERR_OK;
+    }
 };
 
 class AllTransFile : public StoredFileIF
@@ -141,6 +157,7 @@ struct PropertyStartup::Entries
 {
     BusTranslatorFile busTranslator;
     AllTransFile allTrans;
+    MemoryFiles memories;
     PanelManagerProperties panel;
     WallMirrorModel* pModel = nullptr;
     CtrlFrameModel* pPreviousModel = nullptr;
@@ -151,6 +168,7 @@ PropertyStartup::PropertyStartup(Frame* pFrame, FrameProperties::Setup setup)
 {
     SetStoredFile(eStoredFile::BusTranslator, &m_pEntries->busTranslator);
     SetStoredFile(eStoredFile::AllTrans, &m_pEntries->allTrans);
+    SetStoredFile(eStoredFile::Memories, &m_pEntries->memories);
     if (m_pFrame)
     {
         FrameComm* pMain = m_properties.MainLink();
@@ -184,4 +202,6 @@ PropertyStartup::~PropertyStartup()
         SetStoredFile(eStoredFile::BusTranslator, nullptr);
     if (GetStoredFile(eStoredFile::AllTrans) == &m_pEntries->allTrans)
         SetStoredFile(eStoredFile::AllTrans, nullptr);
+    if (GetStoredFile(eStoredFile::Memories) == &m_pEntries->memories)
+        SetStoredFile(eStoredFile::Memories, nullptr);
 }
