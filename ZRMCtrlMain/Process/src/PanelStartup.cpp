@@ -5,6 +5,8 @@
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/FrameServices.h"
+#include "hwpanel/PanelMgr.h"
+#include "platform/GenericMutex.h"
 #include "platform/Log.h"
 
 namespace
@@ -25,6 +27,14 @@ HWPanelConfig ProcessPanelConfig(HWPanelConfig config)
     config.hooks.systemVars = &GetSystemVars;
     config.hooks.resetInProgress = &ResetInProgress;
     config.hooks.lcdPanelConnected = &SetLCDPanelConnected;
+    config.hooks.menuUpdateInProgress = &GetMenuUpdateInProgress;
+    config.hooks.asyncInProgress = &GetAsyncInProgress;
+    config.hooks.hardwareCall = [](const std::function<void()>& call) {
+        GenericMutexLock hw(*GetHWMutex());
+        SetHWUpdateInProgress(true);
+        call();
+        SetHWUpdateInProgress(false);
+    };
     return config;
 }
 
@@ -41,7 +51,7 @@ void StartPanelMgr(ICtrlMainInterface* pCtrlMain, HWPanelConfig config)
         return;
     g_pManager->SetCtrlMainObject(pCtrlMain);
     SetHWPanel(g_pManager.get());
-    SetPanelMgr(g_pManager.get());
+    SetPanelMgr(PublishPanelMgr(true));
     GetFrameServices().SetHWPanel(g_pManager.get());
 }
 
@@ -51,8 +61,16 @@ void StopPanelMgr()
     if (GetFrameServices().GetHWPanel() == g_pManager.get())
         GetFrameServices().SetHWPanel(nullptr);
     SetPanelMgr(nullptr);
-    // GetHWPanel answers null from here: nothing is created again while
-    // the process goes down.
-    DeleteHWPanel();
-    g_pManager.reset();
+    PublishPanelMgr(false);
+    // The boards' threads end first, outside the facade's use lock: their
+    // handlers may be inside a facade call. Then the manager goes once no
+    // facade call is inside it; GetHWPanel answers null from here, so a
+    // facade pointer fetched earlier does nothing and nothing is created
+    // again while the process goes down.
+    if (g_pManager)
+        g_pManager->GetHW_ZRM_Ptr()->Stop();
+    WithoutPanelMgrCalls([] {
+        DeleteHWPanel();
+        g_pManager.reset();
+    });
 }
