@@ -280,6 +280,49 @@ TEST_F(PanelInput, JoystickMailboxNeverPairsTheAxesOfTwoReadings)
     }
 }
 
+// Each board's handler on its own thread, the main loop draining the
+// joystick on a third, all through the controller-call wrapping.
+TEST_F(PanelInput, TwoBoardsHandlersAndTheMainLoopRunTogether)
+{
+    MakeInput();
+    std::atomic<bool> done{false};
+    std::thread keyboard([&] {
+        for (int i = 0; i < 300; ++i)
+        {
+            auto down = Key(BUTTON_DOWN_EVENT, i % 20);
+            auto up = Key(BUTTON_UP_EVENT, i % 20);
+            panel->EventSmallKeyBoard(&down);
+            panel->EventSmallKeyBoard(&up);
+        }
+    });
+    std::thread transition([&] {
+        for (int i = 0; i < 300; ++i)
+        {
+            auto tbar = TBar(i % 2, (i * 13) % 4097);
+            auto joystick = Joystick(i, i, i);
+            panel->EventSmallTransitionBoard(&tbar);
+            panel->EventSmallTransitionBoard(&joystick);
+        }
+    });
+    std::thread mainLoop([&] {
+        while (!done)
+            panel->HandleJoystick();
+    });
+    keyboard.join();
+    transition.join();
+    done = true;
+    mainLoop.join();
+    panel->HandleJoystick();
+    int buttons = 0, tbars = 0;
+    for (const std::string& call : ctrl.Calls())
+    {
+        buttons += call.rfind("Button", 0) == 0;
+        tbars += call.rfind("TBar", 0) == 0;
+    }
+    EXPECT_EQ(buttons, 600);
+    EXPECT_EQ(tbars, 300);
+}
+
 TEST_F(PanelInput, KeyPressWaitsForTheMenuAndTheLinkUntilItsDeadline)
 {
     MakeInput();

@@ -65,8 +65,13 @@ void PanelTimer::run()
     while (!m_done.load() && !CSystemUtil::IsSystemShuttingDown() && !stopRequested())
     {
         if (!m_clock.Sleep(std::chrono::milliseconds(m_uiTimeoutMS), stopRequested))
-            return;
+            break;
         if (m_pInterface)
             m_pInterface->ButtonHeldEvent(m_eBtnType, m_uiBtnInst);
     }
+    // The thread's last step under m_Mutex, which Stop takes after joining:
+    // QThread::wait() joins on Qt's own lock, which the thread checker does
+    // not see, so this hand-over is what orders the thread's work before
+    // the timer's deletion.
+    std::lock_guard<std::mutex> lock(m_Mutex);
 }

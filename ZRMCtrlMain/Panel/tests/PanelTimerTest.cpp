@@ -10,6 +10,17 @@
 
 #include "ctrlpanel/PanelTimer.h"
 
+#if defined(__SANITIZE_THREAD__)
+// As in the program (ControllerProcess.cpp): QThread::wait() waits on Qt's
+// own futex-based lock, which ThreadSanitizer cannot see, so the destruction
+// of a joined timer's wait condition looks like a race with the thread's
+// last wake-up. Only that destruction is silenced.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QWaitCondition::~QWaitCondition\n";
+}
+#endif
+
 namespace
 {
 using namespace std::chrono_literals;

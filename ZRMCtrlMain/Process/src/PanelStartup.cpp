@@ -46,12 +46,16 @@ void StartPanelMgr(ICtrlMainInterface* pCtrlMain, HWPanelConfig config)
         DebugPrintf("StartPanelMgr() was called twice.");
         return;
     }
+    // The facade first: without a manager its calls do nothing.
+    SetPanelMgr(PublishPanelMgr(true));
     g_pManager = g_factory ? g_factory(pCtrlMain) : std::make_unique<HWPanel>(std::move(config));
     if (!g_pManager)
+    {
+        DebugPrintf("GetHWPanel() returned NULL in StartPanelMgr().");
         return;
+    }
     g_pManager->SetCtrlMainObject(pCtrlMain);
     SetHWPanel(g_pManager.get());
-    SetPanelMgr(PublishPanelMgr(true));
     GetFrameServices().SetHWPanel(g_pManager.get());
 }
 
