@@ -142,6 +142,17 @@ HWPanel::HWPanel(HWPanelConfig config) : m_config(std::move(config))
         bank = true;
     ClearTBARLEDState();
     InitLastTBarValues();
+    // The input handlers of the small panel's boards; the large boards' keys
+    // are not handled.
+    m_handlers[size_t(BOARD_TYPE_SM_KEYBOARD)] = [this](PanelEvent_t* e) { EventSmallKeyBoard(e); };
+    m_handlers[size_t(BOARD_TYPE_SM_CUSTOM)] = [this](PanelEvent_t* e) { EventCustomPanel(e); };
+    m_handlers[size_t(BOARD_TYPE_SM_TRANSITION)] = [this](PanelEvent_t* e) { EventSmallTransitionBoard(e); };
+    m_handlers[size_t(BOARD_TYPE_LCD)] = [this](PanelEvent_t* e) { EventLCDPanel(e); };
+    // A lost frame link blanks the sections' lamps through the panel output.
+    if (!m_config.hooks.blankLamps)
+        m_config.hooks.blankLamps = [this](ePanelType ePanel, eBoardType eBoard) {
+            SetColors(ePanel, colorRGBA{0, 0, 0, 0}, eBoard == BOARD_TYPE_SM_TRANSITION ? 2 : 1, true);
+        };
     zrm = std::make_unique<MasterPanel>([this](PanelEvent_t* e) { HandleBoardEvent(e); }, m_config.board);
     IUsbDeviceTree* pTree = m_config.usbTree;
     if (!pTree)
@@ -175,11 +186,6 @@ void HWPanel::UpdateGUIPanelCodeState(eHWBoardType eType)
     const eBoardType eKind = static_cast<eBoardType>(eType);
     const bool bConnected = eType > eHW_BOARD_TYPE_ALL && eType < eHW_BOARD_TYPE_UNKNOWN && GetClassBoardID(eKind) > 0;
     DebugPrintf("Panel: %s board %s", ::HWPanelTypeToString(eType), bConnected ? "connected" : "not connected");
-}
-
-int HWPanel::UpdateTBarSliderLEDs(ePanelType, int, int, eTBARDirection, bool)
-{
-    return 0;
 }
 
 HWPanel::~HWPanel()

@@ -38,8 +38,9 @@ public:
     virtual bool GetGlobalCodeUpgradeInProgressFlag() const = 0;
     // Reports a board kind's code state to the touch-screen menu.
     virtual void UpdateGUIPanelCodeState(eHWBoardType eType) = 0;
-    // Passes a joystick that moved to the panel router (HandleJoystick).
-    virtual void HandleJoystick() = 0;
+    // Passes the latest joystick position waiting, if any, to the panel
+    // router: true when it sent one.
+    virtual bool HandleJoystick() = 0;
 };
 
 // The lamp and label manager (PanelMgr).

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "Interface/ICtrlMainInterface.h"
+#include "Interface/IPanelMgr.h"
 #include "Interface/PanelTypes.h"
 #include "bpanel/MasterPanel.h"
 #include "bpanel/PanelEvent.h"
@@ -29,6 +30,7 @@
 #include "Interface/PanelHardware.h"
 #include "hwpanel/BoardSerialPorts.h"
 #include "hwpanel/PanelMaps.h"
+#include "platform/SleepClock.h"
 
 #include "xml/ModelEnums.h"
 
@@ -46,6 +48,14 @@ struct HWPanelHooks
     // Blanks one panel section's lamps on one board (colour 0, state on):
     // the panel output installs it.
     std::function<void(ePanelType, eBoardType)> blankLamps;
+    // Runs a board handler's call to the controller core holding the
+    // hardware mutex with the hardware-update flag set; empty: the call runs
+    // as it is.
+    std::function<void(const std::function<void()>&)> hardwareCall;
+    // The touch-screen menu is updating; the frame link's asynchronous
+    // processing is running. A key press waits while either is.
+    std::function<bool()> menuUpdateInProgress;
+    std::function<bool()> asyncInProgress;
 };
 
 struct HWPanelConfig
@@ -58,6 +68,9 @@ struct HWPanelConfig
     IUsbDeviceTree* usbTree = nullptr;
     SerialPortHost* serialPorts = nullptr;
     SleepClock* serialClock = nullptr;
+    // The board handlers' pauses (the wait before a key press, the knob
+    // spacing); null: the real one.
+    SleepClock* eventClock = nullptr;
 };
 
 // Level conversions of the preferences: from the menu's steps to the levels
@@ -151,13 +164,48 @@ public:
     // Every slider lamp undetermined.
     void ClearTBARLEDState();
 
-    // --- what the controller core asks beyond these (the upgrade, the panel
-    // input and the panel output build on them): the code state is logged,
-    // the joystick and the slider lamps do nothing yet.
+    // --- what the controller core asks beyond these: the code state is
+    // logged (the upgrade builds on it).
     void UpdateGUIPanelCodeState(eHWBoardType eType) override;
-    void HandleJoystick() override {}
+
+    // --- the boards' input (PanelInput.cpp). Each board kind's handler, run
+    // on that board's threads under the handler's own mutex; the manager
+    // gives them to the boards as they register.
+    void EventSmallKeyBoard(PanelEvent_t* pEvent);
+    void EventCustomPanel(PanelEvent_t* pEvent);
+    void EventSmallTransitionBoard(PanelEvent_t* pEvent);
+    void EventLCDPanel(PanelEvent_t* pEvent);
+    // Main loop: sends the latest joystick position waiting in the mailbox
+    // (true), or nothing (false).
+    bool HandleJoystick() override;
+    // The firmware upgrade's progress: 1, 10, 35, 50, 75, 90, 95 and 100 are
+    // logged and shown.
+    void ProgressCallback(int iPercent);
+    // The longest a key press waits for the menu and the frame link.
+    static constexpr std::chrono::milliseconds kKeyPressWait{2000};
+
+    // --- the panel output (PanelOutput.cpp): logical lamps, colours and
+    // labels to the boards. Results: -9989 no driver, -6984 board not
+    // registered, -9994 no such lamp, -9999 a board request failed.
+    tag_eSysErrors SetButtonColors(int iBank, eMixerObj eObj, int iIndex, tagRGBA colour, unsigned int uiBlinkTime);
+    tag_eSysErrors SetButtonColors(int iBank, eHalfMixerObj eObj, int iIndex, tagRGBA colour,
+                                   unsigned int uiBlinkTime);
+    tag_eSysErrors SetButtonColors(int iBank, eAUXObj eObj, int iIndex, tagRGBA colour, unsigned int uiBlinkTime);
+    tag_eSysErrors SetButtonColors(int iBank, eEMEMObj eObj, int iIndex, tagRGBA colour, unsigned int uiBlinkTime);
+    tag_eSysErrors SetButtonColors(int iBank, eCustomObj eObj, int iIndex, tagRGBA colour, unsigned int uiBlinkTime);
+    tag_eSysErrors SetLEDState(int iBank, eMixerObj eObj, int iIndex, bool bOn);
+    tag_eSysErrors SetLEDState(int iBank, eHalfMixerObj eObj, int iIndex, bool bOn);
+    tag_eSysErrors SetLCDText(int iBank, ePanelType ePanel, int iDisplay, eLabelLCDRow eRow, unsigned char uiColumn,
+                              const char* szText);
+    tag_eSysErrors SetLCDText(int iBank, ePanelType ePanel, int iButton, eButtonLCDRow eRow, const char* szText,
+                              bool bUpdate);
+    tag_eSysErrors SetLCDTextBackgroundColor(int iBank, ePanelType ePanel, int iButton, tagRGBA colour,
+                                             bool bIgnoreUserBrightness);
+    tag_eSysErrors SetLCDTextFontAndDivider(int iBank, ePanelType ePanel, int iButton, bool bDivider, int iFont);
+    tag_eSysErrors UpdateAllButtonLCDs(int iBank, ePanelType ePanel);
     int UpdateTBarSliderLEDs(ePanelType ePanel, int iInstance, int iPosition, eTBARDirection eDirection,
                              bool bClear) override;
+    tag_eSysErrors SetColors(ePanelType ePanel, colorRGBA colour, int iMask, bool bOn);
 
     // --- board operations
     // The T-bar's current position; 0 when none can be read.
@@ -221,6 +269,27 @@ private:
     void SetGlobalLampBrightness(int iID);
     void SendFirstTBar(eHWTBar eTBar, ePanelType ePanel, std::atomic<bool>& bFirst);
     bool TextDisplaySet(int iID, int iDisplay, eTextDisplayCommand eCommand, UINT32 uiLevel);
+    // Input.
+    bool InputGate() const;
+    SleepClock& EventClock() const;
+    void HardwareCall(const std::function<void()>& call);
+    tag_eSysErrors ControllerCall(const std::function<tag_eSysErrors(ICtrlMainInterface&)>& call);
+    void WaitBeforeKeyPress();
+    bool PanelLocked();
+    void HandleDiagTbarMovements(PanelEvent_t* pEvent);
+    void HandleProductionButtonPressTest(PanelEvent_t* pEvent);
+    void TBarMoved(PanelTBarEvent_t* pEvent);
+    // Output.
+    // Whether a request for that M/E bank reaches the panel's M/E controls
+    // (the second bank is shown there while both second-M/E settings are
+    // on); a lamp request for bank 1 reaches them only so.
+    bool MEBankShown(int iBank, bool bLamp) const;
+    bool BigPanelRefuses(const char* szOperation, const char* szLine) const;
+    tag_eSysErrors HandleUpdateTBarSliderLEDs(ePanelType ePanel, int iInstance, int iPosition,
+                                              eTBARDirection eDirection, bool bClear);
+    bool SelectGroup(int iID, ePanelType ePanel);
+    tag_eSysErrors LampRequest(eBoardType eBoard, int iLamp, eLEDState eState, const colorRGBA* pColour,
+                               unsigned int uiBlinkTime, bool* pbStateFailed);
     std::atomic<int>* BoardIDMember(eBoardType eType);
     const std::atomic<int>* BoardIDMember(eBoardType eType) const;
 
@@ -264,6 +333,21 @@ private:
     std::atomic<bool> m_bSingleCodeUpgradeInProgress{false};
     const std::string m_qUpgradeTitleText{"Control Panel software upgrade"};
     std::atomic<int> m_iConnectTimeout{0};
+
+    // The joystick mailbox: the latest position and whether it waits; a leaf
+    // lock, so one event never pairs one reading's X with another's Y.
+    struct JoystickMailbox
+    {
+        int x = 0, y = 0, z = 0;
+        bool moved = false;
+    };
+    std::mutex m_joystickMutex;
+    JoystickMailbox m_joystick;
+    // Each board kind's input handler's own mutex (frameobj/LockOrder.h, 1).
+    std::mutex m_evtSmallKeyboard, m_evtCustom, m_evtTransition, m_evtLCD;
+    // The slider lamps' and the blanket colouring's own mutexes, taken
+    // before a board-kind mutex.
+    std::mutex m_sliderMutex, m_colorsMutex;
 
     std::mutex m_callbackMutex;
     std::mutex m_handlersMutex; // leaf

@@ -5,6 +5,8 @@
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/FrameServices.h"
+#include "hwpanel/PanelMgr.h"
+#include "platform/GenericMutex.h"
 #include "platform/Log.h"
 
 namespace
@@ -25,6 +27,14 @@ HWPanelConfig ProcessPanelConfig(HWPanelConfig config)
     config.hooks.systemVars = &GetSystemVars;
     config.hooks.resetInProgress = &ResetInProgress;
     config.hooks.lcdPanelConnected = &SetLCDPanelConnected;
+    config.hooks.menuUpdateInProgress = &GetMenuUpdateInProgress;
+    config.hooks.asyncInProgress = &GetAsyncInProgress;
+    config.hooks.hardwareCall = [](const std::function<void()>& call) {
+        GenericMutexLock hw(*GetHWMutex());
+        SetHWUpdateInProgress(true);
+        call();
+        SetHWUpdateInProgress(false);
+    };
     return config;
 }
 
@@ -36,12 +46,16 @@ void StartPanelMgr(ICtrlMainInterface* pCtrlMain, HWPanelConfig config)
         DebugPrintf("StartPanelMgr() was called twice.");
         return;
     }
+    // The facade first: without a manager its calls do nothing.
+    SetPanelMgr(PublishPanelMgr(true));
     g_pManager = g_factory ? g_factory(pCtrlMain) : std::make_unique<HWPanel>(std::move(config));
     if (!g_pManager)
+    {
+        DebugPrintf("GetHWPanel() returned NULL in StartPanelMgr().");
         return;
+    }
     g_pManager->SetCtrlMainObject(pCtrlMain);
     SetHWPanel(g_pManager.get());
-    SetPanelMgr(g_pManager.get());
     GetFrameServices().SetHWPanel(g_pManager.get());
 }
 
@@ -51,8 +65,16 @@ void StopPanelMgr()
     if (GetFrameServices().GetHWPanel() == g_pManager.get())
         GetFrameServices().SetHWPanel(nullptr);
     SetPanelMgr(nullptr);
-    // GetHWPanel answers null from here: nothing is created again while
-    // the process goes down.
-    DeleteHWPanel();
-    g_pManager.reset();
+    PublishPanelMgr(false);
+    // The boards' threads end first, outside the facade's use lock: their
+    // handlers may be inside a facade call. Then the manager goes once no
+    // facade call is inside it; GetHWPanel answers null from here, so a
+    // facade pointer fetched earlier does nothing and nothing is created
+    // again while the process goes down.
+    if (g_pManager)
+        g_pManager->GetHW_ZRM_Ptr()->Stop();
+    WithoutPanelMgrCalls([] {
+        DeleteHWPanel();
+        g_pManager.reset();
+    });
 }

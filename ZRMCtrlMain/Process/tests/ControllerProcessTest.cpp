@@ -28,6 +28,7 @@
 #include "ctrlprocess/ControllerProcess.h"
 #include "ctrlprocess/FrameController.h"
 #include "ctrlprocess/PanelStartup.h"
+#include "hwpanel/PanelMgr.h"
 #include "ctrlprocess/SignalPipe.h"
 #include "frameobj/Frame.h"
 #include "frameobj/FrameServices.h"
@@ -433,15 +434,18 @@ TEST(FrameController, ForwardsTheMenusTriplesUnchangedOrRefusesWithOneLine)
 }
 
 // The process's one panel manager: the real one, over a bus without boards,
-// reached by the controller core through GetHWPanel (its hardware face),
-// GetPanelMgr (its lamps) and the frame's registry.
+// reached by the controller core through GetHWPanel (its hardware face), the
+// frame's registry and the facade (GetPanelMgr: its lamps; IPanelMgr).
 TEST(PanelStartup, ASecondStartIsRefusedAndStopRemovesTheManager)
 {
     LogCapture log;
     StartPanelMgr(nullptr, ProcessPanelConfig(NoBoardsPanelConfig()));
     HWPanel* pFirst = GetHWPanel();
     ASSERT_NE(pFirst, nullptr);
-    EXPECT_EQ(GetPanelMgr(), static_cast<PanelLampsIF*>(pFirst));
+    PanelMgr* pFacade = GetPanelMgrFacade();
+    ASSERT_NE(pFacade, nullptr);
+    EXPECT_EQ(GetPanelMgr(), static_cast<PanelLampsIF*>(pFacade));
+    EXPECT_EQ(GetPanelMgrInterface(), static_cast<IPanelMgr*>(pFacade));
     EXPECT_EQ(GetFrameServices().GetHWPanel(), static_cast<HWPanelIF*>(pFirst));
     PanelHardwareIF* pHardware = GetHWPanel();
     EXPECT_EQ(pHardware->GetConnectTimeout(), 0);
@@ -451,7 +455,11 @@ TEST(PanelStartup, ASecondStartIsRefusedAndStopRemovesTheManager)
     StopPanelMgr();
     EXPECT_EQ(GetHWPanel(), nullptr);
     EXPECT_EQ(GetPanelMgr(), nullptr);
+    EXPECT_EQ(GetPanelMgrInterface(), nullptr);
     EXPECT_EQ(GetFrameServices().GetHWPanel(), nullptr);
+    // A facade fetched before the stop is still there and reaches no manager.
+    EXPECT_EQ(pFacade->SetLEDState(0, ME_TRANS_KEY1_LED, 0, true), eERR_OK);
+    EXPECT_FALSE(pFacade->GetGlobalCodeUpgradeInProgressFlag());
 }
 
 // --- the program ------------------------------------------------------------------------------

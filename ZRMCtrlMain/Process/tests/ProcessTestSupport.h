@@ -241,7 +241,11 @@ public:
     bool GetSingleCodeUpgradeInProgressFlag() const override { return singleUpgrade; }
     bool GetGlobalCodeUpgradeInProgressFlag() const override { return globalUpgrade; }
     void UpdateGUIPanelCodeState(eHWBoardType eType) override { Record("code state " + std::to_string(eType)); }
-    void HandleJoystick() override { ++joystickPolls; }
+    bool HandleJoystick() override
+    {
+        ++joystickPolls;
+        return false;
+    }
     int UpdateTBarSliderLEDs(ePanelType ePanel, int iInstance, int iPosition, eTBARDirection eDirection,
                              bool bClear) override;
 

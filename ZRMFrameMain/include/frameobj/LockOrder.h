@@ -30,6 +30,15 @@
 //  11. the model lock (Frame::ModelGuard, FrameModelLock, a chunk from
 //      StartChunk to FinishChunk), last of all.
 //
+// The panel side below the hardware mutex: a transition area's T-bar mutex
+// ("MixEffectTBarPanel TBAR mutex", "HalfMixerTBarPanel TBAR mutex",
+// recursive) and a hold timer's "PanelTimer mutex" are leaves. The panel
+// manager facade's use lock (hwpanel/PanelMgr.h) is held shared by every
+// facade call, from any of the threads above with any of locks 1 to 5
+// held, and alone only by the manager's deletion; under it come the panel
+// output's own mutexes (the slider lamps', the blanket colouring's) and then
+// the driver's locks below. The joystick mailbox's mutex is a leaf.
+//
 // The USB board driver's locks come after every lock above that their
 // holder may hold, and nothing outside the driver is called while one is
 // held (events reach the callbacks with none held):

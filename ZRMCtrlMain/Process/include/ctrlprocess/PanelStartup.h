@@ -1,8 +1,9 @@
 // Starting and stopping the panel manager (hwpanel/HWPanel.h). Start-up
 // creates it over the panel boards' bus (the machine's USB, or the one the
 // configuration names) and installs it as the process's one panel manager
-// (GetHWPanel), as the lamp manager (GetPanelMgr) and as the frame's panel
-// entry; the input and output paths and the panel sections build on it.
+// (GetHWPanel) and as the frame's panel entry, and publishes the panel
+// manager facade (hwpanel/PanelMgr.h) as the lamp manager (GetPanelMgr) and
+// the panel sections' IPanelMgr.
 #pragma once
 
 #include <functional>
@@ -24,10 +25,13 @@ void SetPanelManagerFactory(PanelManagerFactory factory);
 // notices to the main loop, the large panel) over the given configuration.
 HWPanelConfig ProcessPanelConfig(HWPanelConfig config = {});
 
-// Creates the panel manager and installs it (GetHWPanel, GetPanelMgr, the
-// frame's panel entry); a second call logs "StartPanelMgr() was called
-// twice." and does nothing.
+// Creates the panel manager and installs it (GetHWPanel, the frame's panel
+// entry) and the facade (GetPanelMgr, GetPanelMgrInterface); a second call
+// logs "StartPanelMgr() was called twice." and does nothing.
 void StartPanelMgr(ICtrlMainInterface* pCtrlMain, HWPanelConfig config = ProcessPanelConfig());
-// Removes and deletes it (its boards' threads stopped first). Every thread
-// that uses it must have stopped.
+// Withdraws the facade, stops the boards' threads, then deletes the manager
+// once no facade call is inside it. The facade object stays: a call through
+// a pointer fetched earlier finds no manager and does nothing. The main loop
+// and the worker threads, which reach the manager directly, must have
+// stopped.
 void StopPanelMgr();
