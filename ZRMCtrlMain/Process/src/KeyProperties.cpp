@@ -1,0 +1,333 @@
+// The keyers' "KY_" properties: the menu sets a keyer's levels, chroma
+// parameters, fill and type, arms it, routes it and matches it to the panel's
+// key buses. The device names the keyer ("DSK", "M/E 1, Key 1" ...). With the
+// M/E lock on, most writes to an M/E key go to the same key of both banks,
+// M/E 1 first, in one document on the main link.
+#include <QDebug>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "PropertyHandlers.h"
+#include "ctrlmain/FrameComm.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "ctrlprocess/PropertyServices.h"
+#include "frameobj/Frame.h"
+#include "platform/Log.h"
+#include "root/FrameSettings.h"
+
+namespace
+{
+struct KeyAddress
+{
+    ePanelType ePanel = HALF_MIXER_PANEL;
+    int iBank = 0;
+    int iKey = 0;
+};
+
+
+
+struct KeyDevice
+{
+    const char* szName;
+    KeyAddress address;
+};
+constexpr KeyDevice kKeyDevices[] = {
+    {"DSK", {HALF_MIXER_PANEL, 0, 0}},
+    {"M/E 1, Key 1", {MIXER_PANEL, 0, 0}},
+    {"M/E 1, Key 2", {MIXER_PANEL, 0, 1}},
+    {"M/E 2, Key 1", {MIXER_PANEL, 1, 0}},
+    {"M/E 2, Key 2", {MIXER_PANEL, 1, 1}},
+};
+
+bool DecodeKeyDevice(const std::string& device, KeyAddress* pAddress)
+{
+    for (const KeyDevice& row : kKeyDevices)
+        if (device == row.szName)
+        {
+            *pAddress = row.address;
+            return true;
+        }
+    return false;
+}
+
+bool MELockOn()
+{
+    Frame* pFrame = GetFrame();
+    if (!pFrame)
+        return false;
+    auto model = pFrame->ModelGuard();
+    FrameSettings* pSettings = pFrame->GetFrameSettings();
+    return pSettings && pSettings->GetMELockMode() == Mode_On;
+}
+
+using KeyOperation = std::function<void(const KeyAddress&)>;
+
+// The mirror rule: the DSK once; with the M/E lock on an M/E key's number on
+// both banks (M/E 1 first), in one batch; otherwise the addressed key once.
+// False when the device addresses no keyer.
+struct KeyTargets
+{
+    KeyAddress addresses[2];
+    int iCount = 0;
+    bool bBatch = false;
+};
+
+bool MirroredTargets(const std::string& device, KeyTargets* pTargets)
+{
+    KeyAddress address;
+    if (!DecodeKeyDevice(device, &address))
+        return false;
+    pTargets->addresses[0] = address;
+    pTargets->iCount = 1;
+    if (address.ePanel == HALF_MIXER_PANEL || !MELockOn())
+        return true;
+    pTargets->addresses[0] = {MIXER_PANEL, 0, address.iKey};
+    pTargets->addresses[1] = {MIXER_PANEL, 1, address.iKey};
+    pTargets->iCount = 2;
+    pTargets->bBatch = true;
+    return true;
+}
+
+void ApplyToTargets(PropertyWrite& write, const KeyTargets& targets, const KeyOperation& operation)
+{
+    FrameComm* pMain = targets.bBatch ? write.properties.MainLink() : nullptr;
+    if (pMain)
+        pMain->StartNewXML();
+    for (int i = 0; i < targets.iCount; ++i)
+        operation(targets.addresses[i]);
+    if (pMain)
+        pMain->StopNewXML();
+}
+
+bool ApplyMirrored(PropertyWrite& write, const KeyOperation& operation)
+{
+    KeyTargets targets;
+    if (!MirroredTargets(write.Device(), &targets))
+        return false;
+    ApplyToTargets(write, targets, operation);
+    return true;
+}
+
+bool ApplyOnce(PropertyWrite& write, const KeyOperation& operation)
+{
+    KeyAddress address;
+    if (!DecodeKeyDevice(write.Device(), &address))
+        return false;
+    operation(address);
+    return true;
+}
+
+// A keyer value: the value's kind is checked, then the operation is applied
+// with or without the mirror rule.
+using FloatOperation = eSysErrors (Frame::*)(ePanelType, int, int, float);
+using UInt16Operation = eSysErrors (Frame::*)(ePanelType, int, int, UINT16);
+
+void SetFloat(PropertyWrite& write, FloatOperation operation)
+{
+    Frame* pFrame = GetFrame();
+    if (!pFrame || !write.value.canConvert<double>())
+        return;
+    const auto fValue = static_cast<float>(write.value.toDouble());
+    ApplyMirrored(write, [&](const KeyAddress& a) { (pFrame->*operation)(a.ePanel, a.iBank, a.iKey, fValue); });
+}
+
+void SetUInt16(PropertyWrite& write, UInt16Operation operation, bool bMirror)
+{
+    Frame* pFrame = GetFrame();
+    if (!pFrame || !write.value.canConvert<unsigned int>())
+        return;
+    const auto uiValue = static_cast<UINT16>(write.value.toUInt());
+    const KeyOperation apply = [&](const KeyAddress& a) { (pFrame->*operation)(a.ePanel, a.iBank, a.iKey, uiValue); };
+    bMirror ? ApplyMirrored(write, apply) : ApplyOnce(write, apply);
+}
+
+struct FloatRow
+{
+    std::string_view name;
+    FloatOperation operation;
+};
+constexpr FloatRow kFloatRows[] = {
+    {"KY_Gain", &Frame::SetKeyGain},
+    {"KY_Clip", &Frame::SetKeyClip},
+    {"KY_Opacity", &Frame::SetKeyOpacity},
+    {"KY_ChromaOpacity", &Frame::SetKeyChromaOpacity},
+    {"KY_SatClip", &Frame::SetKeySatClip},
+    {"KY_SpillSuppression", &Frame::SetKeySpillSuppression},
+    {"KY_ShadowSuppression", &Frame::SetKeyShadowSuppression},
+    {"KY_HighlightSuppression", &Frame::SetKeyHighlightSuppression},
+    {"KY_ChromaLuma", &Frame::SetKeyChromaLuma},
+};
+
+struct UInt16Row
+{
+    std::string_view name;
+    UInt16Operation operation;
+    bool bMirror;
+};
+constexpr UInt16Row kUInt16Rows[] = {
+    {"KY_ChromaAutoHueMode", &Frame::SetKeyChromaAutoHueMode, false},
+    {"KY_ChromaHue", &Frame::SetKeyChromaHue, true},
+    {"KY_ChromaRamp", &Frame::SetKeyChromaRamp, true},
+    {"KY_ChromaClip", &Frame::SetKeyChromaClip, true},
+    {"KY_SatGain", &Frame::SetKeySatGain, true},
+};
+
+void HandleKeyChromaCursorPosition(PropertyWrite& write, Frame& frame)
+{
+    int iX = 0;
+    int iY = 0;
+    const QByteArray text = write.value.toString().toUtf8();
+    if (std::sscanf(text.constData(), "%d %d", &iX, &iY) != 2)
+        return;
+    ApplyOnce(write, [&](const KeyAddress& a) {
+        frame.SetKeyChromaCursorPos(a.ePanel, a.iBank, a.iKey, static_cast<UINT16>(iX), static_cast<UINT16>(iY));
+    });
+}
+
+void HandleKeyBusType(PropertyWrite& write, Frame& frame)
+{
+    if (!write.value.canConvert<unsigned int>())
+        return;
+    const bool bShowAlpha = write.value.toUInt() != 0;
+    if (!ApplyMirrored(write, [&](const KeyAddress& a) {
+            frame.SetBusShowAlphaFillMode(a.ePanel, a.iBank, a.iKey, bShowAlpha);
+        }))
+        ErrorPrintf("Frame.cpp KEY_BUS_TYPE_PROPERTY");
+}
+
+void HandleKeyPIPMode(PropertyWrite& write)
+{
+    FrameComm* pMain = write.properties.MainLink();
+    if (!pMain || !write.value.canConvert<unsigned int>())
+        return;
+    const auto iMode = static_cast<INT32>(write.value.toUInt());
+    if (!ApplyOnce(write, [&](const KeyAddress& a) {
+            pMain->SetKeySettingINT32(XML_SETTING, ePIPModeTag, a.ePanel, a.iBank, a.iKey, iMode);
+        }))
+        ErrorPrintf("Frame.cpp KEY_PIP_MODE_PROPERTY");
+}
+
+// "Y Cb Cr"; a missing component is 0.
+void HandleKeyFillMatte(PropertyWrite& write)
+{
+    int iY = 0;
+    int iCb = 0;
+    int iCr = 0;
+    const QByteArray text = write.value.toString().toUtf8();
+    std::sscanf(text.constData(), "%d %d %d", &iY, &iCb, &iCr);
+    FrameComm* pMain = write.properties.MainLink();
+    KeyPanelPropertiesIF* pPanel = GetKeyPanelProperties();
+    if (!pMain || !pPanel)
+        return;
+    const auto uiY = static_cast<UINT16>(iY);
+    const auto uiCb = static_cast<UINT16>(iCb);
+    const auto uiCr = static_cast<UINT16>(iCr);
+    KeyTargets targets;
+    if (!MirroredTargets(write.Device(), &targets))
+        return;
+    for (int i = 0; i < targets.iCount; ++i)
+    {
+        const KeyAddress& a = targets.addresses[i];
+        if (a.ePanel == HALF_MIXER_PANEL)
+            pPanel->SetHMEKeyMatteUpdateSrcFlag(true);
+        else
+            pPanel->SetFMEKeyMatteUpdateSrcFlag(a.iBank, a.iKey, true);
+    }
+    ApplyToTargets(write, targets,
+                   [&](const KeyAddress& a) { pMain->SetKeyFillMatte(a.ePanel, a.iBank, a.iKey, uiY, uiCb, uiCr); });
+}
+
+void HandleKeyOutMatchPGM(PropertyWrite& write)
+{
+    FrameComm* pMain = write.properties.MainLink();
+    KeyPanelPropertiesIF* pPanel = GetKeyPanelProperties();
+    if (!pMain || !pPanel)
+        return;
+    ApplyOnce(write, [&](const KeyAddress& a) {
+        const bool bDSK = a.ePanel == HALF_MIXER_PANEL;
+        const CtrlBusElement alpha =
+            bDSK ? pPanel->GetHME_DSKAlphaBusInfo(0) : pPanel->GetME_KeyAlphaBusInfo(a.iBank, a.iKey);
+        const CtrlBusElement fill =
+            bDSK ? pPanel->GetHME_DSKFillBusInfo(0) : pPanel->GetME_KeyFillBusInfo(a.iBank, a.iKey);
+        pMain->SetKeyAlphaAndFillSource(a.ePanel, a.iBank, a.iKey, alpha.sFrameInputInfo, fill.sFrameInputInfo);
+    });
+}
+} // namespace
+
+void SetKeyProperty(PropertyWrite& write)
+{
+    const std::string name = write.name.toStdString();
+    Frame* pFrame = GetFrame();
+    for (const FloatRow& row : kFloatRows)
+        if (name == row.name)
+            return SetFloat(write, row.operation);
+    for (const UInt16Row& row : kUInt16Rows)
+        if (name == row.name)
+            return SetUInt16(write, row.operation, row.bMirror);
+    if (name == "KY_PIPMode")
+        return HandleKeyPIPMode(write);
+    if (name == "KY_FillMatte")
+        return HandleKeyFillMatte(write);
+    if (name == "KY_OutMatchPGM")
+        return HandleKeyOutMatchPGM(write);
+    if (name == "KY_AssignIBusMap")
+        return;
+    if (name == "KY_AssignTPBusMap")
+        return void(qDebug() << "Frame KEY_ASSIGN_TEST_PATTERN_PROPERTY");
+    if (name == "KY_AssignCBGBusMap")
+        return void(qDebug() << "Frame KEY_ASSIGN_COLORBG_PROPERTY");
+    if (name == "KY_AssignIMEReturnBusMap")
+        return void(qDebug() << "Frame KEY_ASSIGN_ME_RETURN_PROPERTY");
+    if (name == "KY_FXTRIG" || name == "KY_OutMappedSrcAssign")
+    {
+        KeyPanelPropertiesIF* pPanel = GetKeyPanelProperties();
+        if (!pPanel)
+            return;
+        if (name == "KY_FXTRIG")
+            return void(ApplyOnce(write, [&](const KeyAddress& a) { pPanel->ToggleFXTrigState(a.ePanel, a.iBank, a.iKey); }));
+        int iButton = 0;
+        if (!ScanDecimal(write.value.toString(), &iButton))
+            return;
+        ApplyOnce(write, [&](const KeyAddress& a) {
+            pPanel->RouteKey(a.ePanel, a.iBank, a.iKey, static_cast<eButtonNumIdxType>(iButton), false);
+        });
+        return;
+    }
+    if (!pFrame)
+        return;
+    Frame& frame = *pFrame;
+    if (name == "KY_ChromaColor")
+        ApplyOnce(write, [&](const KeyAddress& a) { frame.SetKeyChromaColor(a.ePanel, a.iBank, a.iKey); });
+    else if (name == "KY_ChromaCursorX" || name == "KY_ChromaCursorY")
+        HandleKeyChromaCursorPosition(write, frame);
+    else if (name == "KY_FillType")
+    {
+        if (!write.value.canConvert<unsigned int>())
+            return;
+        const auto eFill = static_cast<KeyFillType>(write.value.toUInt());
+        ApplyMirrored(write, [&](const KeyAddress& a) { frame.SetKeyFill(a.ePanel, a.iBank, a.iKey, eFill); });
+    }
+    else if (name == "KY_Type")
+    {
+        const auto eType = static_cast<eKeyerType>(write.value.toUInt());
+        ApplyMirrored(write, [&](const KeyAddress& a) { frame.SetKeyType(a.ePanel, a.iBank, a.iKey, eType); });
+    }
+    else if (name == "KY_BusType")
+        HandleKeyBusType(write, frame);
+    else if (name == "KY_ExtDSK")
+        frame.SetExtDSKMode(static_cast<UINT16>(write.value.toUInt()));
+    else if (name == "KY_CGO_Reset")
+        ApplyMirrored(write, [&](const KeyAddress& a) { frame.SetKeyPropertiesReset(a.ePanel, a.iBank, a.iKey); });
+    else if (name == "KY_Arm")
+    {
+        const Mode eMode = write.value.toBool() ? Mode_On : Mode_Off;
+        ApplyOnce(write, [&](const KeyAddress& a) {
+            a.ePanel == HALF_MIXER_PANEL ? frame.DSKArmMode(0, eMode) : frame.KeyArmMode(a.iBank, a.iKey, eMode);
+        });
+    }
+    else if (name == "KY_Swap" || name == "KY_CopySettings" || name == "KY_DVEMode")
+        PropertyGroupNotBuilt(write);
+}

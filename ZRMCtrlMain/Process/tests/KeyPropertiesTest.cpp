@@ -1,0 +1,220 @@
+// The keyers' "KY_" properties: the device's keyer, the mirror rule of the
+// M/E lock (both banks, M/E 1 first, one document), the value checks and the
+// panel router's part.
+#include <QVariant>
+
+#include "PropertyTestSupport.h"
+#include "ctrlmain/FrameComm.h"
+#include "ctrlmain/FrameLinkWiring.h"
+#include "frameobj/Frame.h"
+#include "root/FrameSettings.h"
+
+#include <pugixml.hpp>
+
+namespace
+{
+class RecordingKeyPanel : public KeyPanelPropertiesIF, public CallLog
+{
+public:
+    RecordingKeyPanel() { SetKeyPanelProperties(this); }
+    ~RecordingKeyPanel() override { SetKeyPanelProperties(nullptr); }
+    void ToggleFXTrigState(ePanelType p, int b, int k) override { Record("ToggleFXTrigState " + Where(p, b, k)); }
+    void RouteKey(ePanelType p, int b, int k, eButtonNumIdxType e, bool f) override
+    {
+        Record("RouteKey " + Where(p, b, k) + " " + std::to_string(e) + (f ? " 1" : " 0"));
+    }
+    void SetHMEKeyMatteUpdateSrcFlag(bool f) override { Record(std::string("HMEMatteFlag ") + (f ? "1" : "0")); }
+    void SetFMEKeyMatteUpdateSrcFlag(int b, int k, bool f) override
+    {
+        Record("FMEMatteFlag " + std::to_string(b) + " " + std::to_string(k) + (f ? " 1" : " 0"));
+    }
+    CtrlBusElement GetME_KeyAlphaBusInfo(int b, int k) override { return Bus("alpha", 10 + b * 2 + k); }
+    CtrlBusElement GetME_KeyFillBusInfo(int b, int k) override { return Bus("fill", 20 + b * 2 + k); }
+    CtrlBusElement GetHME_DSKAlphaBusInfo(int b) override { return Bus("dsk alpha", 30 + b); }
+    CtrlBusElement GetHME_DSKFillBusInfo(int b) override { return Bus("dsk fill", 40 + b); }
+
+private:
+    static std::string Where(ePanelType p, int b, int k)
+    {
+        return std::to_string(p) + " " + std::to_string(b) + " " + std::to_string(k);
+    }
+    CtrlBusElement Bus(const char* szWhich, int iInput)
+    {
+        Record(std::string("bus ") + szWhich);
+        CtrlBusElement element;
+        element.sFrameInputInfo.eSrcType = SrcType_XPTInput;
+        element.sFrameInputInfo.eInputNum = static_cast<XPTInput>(iInput);
+        return element;
+    }
+};
+
+class KeyPropertyTest : public PropertyTest
+{
+protected:
+    KeyPropertyTest()
+    {
+        OpenLinks();
+        InstallFrameLinkEntries(&links.main, &links.fast);
+    }
+    ~KeyPropertyTest() override
+    {
+        RemoveFrameLinkEntries();
+        SetLock(Mode_Off);
+    }
+    static void SetLock(Mode eMode)
+    {
+        Frame* pFrame = GetFrame();
+        auto model = pFrame->ModelGuard();
+        pFrame->GetFrameSettings()->SetMELockMode(eMode);
+    }
+    // The main link's new documents, each cut down to its keyer sections'
+    // bank and key numbers and the label named, in document order.
+    std::vector<std::string> Docs() { return NewDocs(LoopbackFrame::kMain); }
+
+    RecordingKeyPanel keyPanel;
+};
+
+// Every key element of a document, in document order, with its bank section
+// and its values: "FME1/Key0 Gain=2.500000".
+std::string KeysOf(const std::string& doc)
+{
+    pugi::xml_document xml;
+    if (!xml.load_string(doc.c_str()))
+        return "unreadable";
+    std::string found;
+    for (pugi::xpath_node node : xml.select_nodes("//Key"))
+    {
+        pugi::xml_node key = node.node();
+        pugi::xml_node bank = key.parent();
+        std::string text = std::string(bank.name()) + bank.attribute("Num").as_string() + "/Key" +
+                           key.attribute("Num").as_string();
+        for (pugi::xml_node value : key.children())
+        {
+            // A source: its type and crosspoint.
+            std::string shown = value.text().as_string();
+            for (pugi::xml_node part : value.children())
+                if (part.type() == pugi::node_element)
+                    shown += (shown.empty() ? "" : "/") + std::string(part.text().as_string());
+            text += std::string(" ") + value.name() + "=" + shown;
+        }
+        found += (found.empty() ? "" : "; ") + text;
+    }
+    return found;
+}
+} // namespace
+
+// One write, the documents the main link sent (one string per document).
+TEST_F(KeyPropertyTest, TheMirrorRuleSendsBothBanksInOneDocumentOnlyForMirroredPropertiesOfMEKeys)
+{
+    const struct
+    {
+        Mode eLock;
+        const char* device;
+        const char* property;
+        QVariant value;
+        std::vector<std::string> docs;
+    } rows[] = {
+        {Mode_Off, "M/E 2, Key 1", "KY_Gain", 2.5, {"FME1/Key0 Gain=2.500000"}},
+        {Mode_On, "M/E 2, Key 1", "KY_Gain", 2.5, {"FME0/Key0 Gain=2.500000; FME1/Key0 Gain=2.500000"}},
+        {Mode_On, "M/E 1, Key 2", "KY_ChromaHue", 7u, {"FME0/Key1 Hue=7; FME1/Key1 Hue=7"}},
+        {Mode_Off, "M/E 1, Key 2", "KY_ChromaHue", 7u, {"FME0/Key1 Hue=7"}},
+        {Mode_On, "DSK", "KY_Gain", 2.5, {"DSK0/Key0 Gain=2.500000"}},
+        {Mode_On, "M/E 2, Key 2", "KY_FillMatte", "940",
+         {"FME0/Key1 MatteY=940 MatteCb=0 MatteCr=0; FME1/Key1 MatteY=940 MatteCb=0 MatteCr=0"}},
+        // Not mirrored: the addressed bank alone.
+        {Mode_On, "M/E 1, Key 2", "KY_ChromaAutoHueMode", 1u, {"FME0/Key1 AutoHueCmd=1"}},
+        {Mode_On, "M/E 1, Key 2", "KY_PIPMode", 1u, {"FME0/Key1 PIPMode=1"}},
+        {Mode_On, "M/E 1, Key 2", "KY_ChromaCursorX", "640 360", {"FME0/Key1 CursorXCmd=640 CursorYCmd=360"}},
+        {Mode_On, "M/E 1, Key 2", "KY_OutMatchPGM", 0, {"FME0/Key1 AlphaSrc=0/11 FillSrc=0/21"}},
+        // No keyer, or a keyer name of another case.
+        {Mode_On, "M/E 3, Key 1", "KY_Gain", 2.5, {}},
+        {Mode_Off, "m/e 1, key 1", "KY_Gain", 2.5, {}},
+        {Mode_Off, "", "KY_Clip", 1.0, {}},
+        {Mode_On, "DSK", "KY_OutMatchPGM", 0, {"DSK0/Key0 AlphaSrc=0/30 FillSrc=0/40"}},
+        // The value's kind: no double, nothing; a text converts, as 0 when
+        // it is no number. The type is taken as it comes.
+        {Mode_Off, "DSK", "KY_Clip", QVariant(), {}},
+        {Mode_Off, "DSK", "KY_Clip", "abc", {"DSK0/Key0 Clip=0.000000"}},
+        {Mode_Off, "DSK", "KY_Clip", "0.25", {"DSK0/Key0 Clip=0.250000"}},
+        {Mode_Off, "DSK", "KY_SatGain", QVariant(), {}},
+        {Mode_Off, "DSK", "KY_ChromaCursorY", "640", {}},
+        {Mode_Off, "DSK", "KY_ChromaCursorY", "640 360", {"DSK0/Key0 CursorXCmd=640 CursorYCmd=360"}},
+        {Mode_Off, "DSK", "KY_FillMatte", "10 20 30", {"DSK0/Key0 MatteY=10 MatteCb=20 MatteCr=30"}},
+        {Mode_Off, "DSK", "KY_Nope", 1, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.device) + " " + row.property + (row.eLock == Mode_On ? " locked" : ""));
+        SetLock(row.eLock);
+        Write(row.device, row.property, row.value);
+        ExpectWriteOver();
+        std::vector<std::string> docs;
+        for (const std::string& doc : Docs())
+            docs.push_back(KeysOf(doc));
+        EXPECT_EQ(docs, row.docs);
+    }
+}
+
+TEST_F(KeyPropertyTest, TheKeyTypeIsSentWithoutAValueCheck)
+{
+    Write("M/E 1, Key 1", "KY_Type", QVariant());
+    const std::vector<std::string> docs = Docs();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_EQ(KeysOf(docs[0]).rfind("FME0/Key0", 0), 0u) << docs[0];
+}
+
+TEST_F(KeyPropertyTest, ThePanelRouterTogglesRoutesAndRaisesTheMatteFlagsOfTheAddressedKeys)
+{
+    const struct
+    {
+        Mode eLock;
+        const char* device;
+        const char* property;
+        const char* value;
+        std::vector<std::string> calls;
+    } rows[] = {
+        {Mode_On, "M/E 2, Key 2", "KY_FXTRIG", "", {"ToggleFXTrigState 1 1 1"}},
+        {Mode_Off, "DSK", "KY_FXTRIG", "", {"ToggleFXTrigState 0 0 0"}},
+        {Mode_Off, "M/E 1, Key 2", "KY_OutMappedSrcAssign", " 5", {"RouteKey 1 0 1 5 0"}},
+        {Mode_Off, "DSK", "KY_OutMappedSrcAssign", "7", {"RouteKey 0 0 0 7 0"}},
+        {Mode_Off, "DSK", "KY_OutMappedSrcAssign", "x", {}},
+        {Mode_On, "M/E 2, Key 1", "KY_FillMatte", "1 2 3", {"FMEMatteFlag 0 0 1", "FMEMatteFlag 1 0 1"}},
+        {Mode_Off, "M/E 2, Key 1", "KY_FillMatte", "1 2 3", {"FMEMatteFlag 1 0 1"}},
+        {Mode_On, "DSK", "KY_FillMatte", "1 2 3", {"HMEMatteFlag 1"}},
+        {Mode_Off, "M/E 2, Key 1", "KY_OutMatchPGM", "", {"bus alpha", "bus fill"}},
+        {Mode_Off, "DSK", "KY_OutMatchPGM", "", {"bus dsk alpha", "bus dsk fill"}},
+        {Mode_Off, "Aux 1", "KY_FXTRIG", "", {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.device) + " " + row.property);
+        SetLock(row.eLock);
+        keyPanel.Clear();
+        Write(row.device, row.property, QString::fromUtf8(row.value));
+        ExpectWriteOver();
+        EXPECT_EQ(keyPanel.Calls(), row.calls);
+    }
+}
+
+TEST_F(KeyPropertyTest, ABusTypeForNoKeyerIsLoggedAndAnUnknownKeyPropertyIsNot)
+{
+    CapturedLog log;
+    Write("M/E 3, Key 1", "KY_BusType", 1u);
+    Write("M/E 1, Key 1", "KY_Nope", 1u);
+    EXPECT_TRUE(log.Contains("Frame.cpp KEY_BUS_TYPE_PROPERTY"));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(Docs().empty());
+}
+
+// Without the router the writes that need it change nothing.
+TEST_F(KeyPropertyTest, WithoutThePanelRouterTheMatteAndTheMatchSendNothing)
+{
+    SetKeyPanelProperties(nullptr);
+    Write("DSK", "KY_FillMatte", "1 2 3");
+    Write("DSK", "KY_OutMatchPGM", 0);
+    Write("DSK", "KY_FXTRIG", 0);
+    SetKeyPanelProperties(&keyPanel);
+    ExpectWriteOver();
+    EXPECT_TRUE(Docs().empty());
+    EXPECT_TRUE(keyPanel.Calls().empty());
+}
