@@ -1,6 +1,11 @@
 #include "ctrlmain/CtrlKeyDVE.h"
 
+#include <memory>
+
+#include "ctrlmain/TranslateSlots.h"
 #include "elements/Translations.h"
+#include "frameobj/Frame.h"
+#include "frameobj/FrameServices.h"
 #include "platform/Log.h"
 #include "root/FrameSettings.h"
 
@@ -192,6 +197,68 @@ void CopyDVESettings(INT8 iSrcCard, INT8 iSrcChannel, INT8 iDstCard, INT8 iDstCh
         pDst->m_DVEEffectSettings.m_KeyFrameSettings[i].SetInstance(UINT8(i));
 }
 
+eSysErrors HandlePresetKeySource(BankEnum eBank, INT8 iKeyIndex, INT8 iCutOrFill, SrcSettings* pKeySrc,
+                                 FrameSettings* pEMEMSettings, FrameSettings* pCurrentSettings,
+                                 const CtrlBusElement& busElement)
+{
+    if (!pKeySrc || !pEMEMSettings)
+        return eERR_POINTER_INVALID;
+    DVEChannelSettings* pReference = GetDVEChnlSettingPointer(0, 0, pEMEMSettings);
+    FrameSettings* pRouting = pReference->AnythingSet(DVEChannelSettings::DVE_CHNL_XPTOUTPUT_ENABLE)
+                                  ? pEMEMSettings
+                                  : pCurrentSettings;
+    bool bAssigned = false;
+    INT8 iCard = 0;
+    INT8 iChannel = 0;
+    Mode eMode = Mode_Off;
+    IsKeyAssignedToDVE(eBank, iKeyIndex, iCutOrFill, pRouting, &bAssigned, &iCard, &iChannel, &eMode, true);
+    KeySettings* pPresetKey = GetKeySettingPointer(eBank, iKeyIndex, pEMEMSettings);
+    KeySettings* pCurrentKey = GetKeySettingPointer(eBank, iKeyIndex, pCurrentSettings);
+    bool bThroughDVE = false;
+    if (bAssigned && pPresetKey && pCurrentKey)
+    {
+        KeySettings* pModeKey = pPresetKey->AnythingSet(KeySettings::KEY_SRC_SETTINGS) ? pPresetKey : pCurrentKey;
+        bThroughDVE = pModeKey->GetDVEMode() == Mode_On;
+    }
+    if (bThroughDVE)
+    {
+        for (UINT8 uiKeyFrame = 0; uiKeyFrame < kKeyFrames; ++uiKeyFrame)
+            CopyTranslatorFrame(busElement,
+                                GetDVESrcSettingPointer(UINT8(iCard), UINT8(iChannel), uiKeyFrame, pEMEMSettings));
+        pKeySrc->SetSrcType(SrcType_XPTInput);
+        int iReturn = 0;
+        bool bDSKInput = false;
+        if (TranslateSlotToXPTInput(static_cast<SlotNumber>(iCard + GetDVESlotOffset()), iChannel + 1,
+                                    Internal_DVE_Module, &iReturn, &bDSKInput) == eERR_OK)
+            pKeySrc->SetXPTInput(static_cast<XPTInput>(iReturn));
+    }
+    else
+        CopyTranslatorFrame(busElement, pKeySrc);
+    pKeySrc->SetAll();
+    return eERR_OK;
+}
+
+eSysErrors SyncME1ToME2Settings(FrameSettings* pCurrentSettings, FrameXMLData* pXMLData)
+{
+    Frame* pFrame = GetFrame();
+    if (!pCurrentSettings || !pFrame || !pXMLData)
+        return eERR_POINTER_INVALID;
+    auto pCopy = std::make_unique<FrameSettings>(*pCurrentSettings);
+    pCopy->UnSetAll();
+    auto& banks = pCopy->m_MECardSettings.m_FMESettings;
+    banks[1].m_MESettings = banks[0].m_MESettings;
+    banks[1].m_MESettings.SetAll();
+    for (int iKey = 0; iKey < 2; ++iKey)
+    {
+        KeySettings& key = banks[1].m_KeySettings[iKey];
+        key.SetKeySettings(&banks[0].m_KeySettings[iKey]);
+        key.SetAll();
+        key.m_AlphaSrcSettings.UnSetAll();
+        key.m_FillSrcSettings.UnSetAll();
+    }
+    return pFrame->RecallEMEMLocal(*pCopy, true, true, pXMLData);
+}
+
 void TranslateBankEnumToPanelType(BankEnum eBank, INT8 iKeyIndex, ePanelType* pePanel, int* piPanelInstance,
                                   int* piKeyInstance)
 {
@@ -227,4 +294,38 @@ void TranslatePanelTypeToBankEnum(ePanelType ePanel, int iPanelInstance, int iKe
         ErrorPrintf("TranslatePanelTypeToBankEnum: Passed invalid PanelType %d %d", int(ePanel), iPanelInstance);
     *peBank = eHME_Bank;
     *piKeyIndex = 0;
+}
+
+namespace
+{
+class CtrlCoreEntry : public CtrlCoreIF
+{
+public:
+    SrcSettings* GetActualKeySourcePointerForPreset(SrcSettings* pSrc, UINT8 uiKeyFrame,
+                                                    FrameSettings* pSettings) override
+    {
+        return ::GetActualKeySourcePointerForPreset(pSrc, uiKeyFrame, pSettings);
+    }
+    void IsKeyAssignedToDVE(BankEnum eBank, signed char cKey, signed char cCutOrFill, FrameSettings* pSettings,
+                            bool* pbFound, signed char* pcCard, signed char* pcChannel, Mode* peDVEMode,
+                            bool bConsiderFillType) override
+    {
+        ::IsKeyAssignedToDVE(eBank, cKey, cCutOrFill, pSettings, pbFound, pcCard, pcChannel, peDVEMode,
+                             bConsiderFillType);
+    }
+    eSysErrors SyncME1ToME2Settings(FrameSettings* pSettings, FrameXMLData* pXMLData) override
+    {
+        return ::SyncME1ToME2Settings(pSettings, pXMLData);
+    }
+};
+
+CtrlCoreEntry g_ctrlCore;
+} // namespace
+
+void InstallCtrlCoreEntry() { GetFrameServices().SetCtrlCore(&g_ctrlCore); }
+
+void RemoveCtrlCoreEntry()
+{
+    if (GetFrameServices().GetCtrlCore() == &g_ctrlCore)
+        GetFrameServices().SetCtrlCore(nullptr);
 }

@@ -8,7 +8,14 @@
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "elements/Translations.h"
 #include "platform/Log.h"
+#include "ctrlmain/FrameComm.h"
+#include "ctrlmain/FrameLinkWiring.h"
+#include "frameobj/Frame.h"
+#include "frameobj/FrameServices.h"
 #include "root/FrameSettings.h"
+#include "xml/FrameXMLData.h"
+
+#include <pugixml.hpp>
 
 namespace
 {
@@ -260,4 +267,94 @@ TEST(KeyBanks, BanksAndPanelsTranslateBothWaysAndAnUnknownOneIsTheHalfBank)
     EXPECT_EQ(eBank, eHME_Bank);
     EXPECT_EQ(iKey, 0);
     EXPECT_NE(log.All().find("TranslatePanelTypeToBankEnum: Passed invalid PanelType 9 2"), std::string::npos);
+}
+
+namespace
+{
+std::string SyncedDocument(FrameSettings& current)
+{
+    eSysErrors eError = eERR_OK;
+    FrameXMLData doc(static_cast<const char*>(nullptr), &eError);
+    EXPECT_EQ(SyncME1ToME2Settings(&current, &doc), eERR_OK);
+    std::string text;
+    doc.GetXMLString(text, true, false);
+    return text;
+}
+} // namespace
+
+TEST(KeyMemories, MEOneIsWrittenAsMETwoWithoutKeySourcesAndNothingElseOfTheTree)
+{
+    ASSERT_NE(StartFrameMgr(), nullptr);
+    // A closed link: the document is only filled, never sent.
+    FrameComm link{true, "FrameComm", eFrameLinkRole::Main};
+    InstallFrameLinkEntries(&link, nullptr);
+    struct Remove
+    {
+        ~Remove() { RemoveFrameLinkEntries(); }
+    } remove;
+    auto pCurrent = std::make_unique<FrameSettings>();
+    auto& banks = pCurrent->m_MECardSettings.m_FMESettings;
+    banks[0].m_KeySettings[1].SetGain(3.0f);
+    banks[0].m_KeySettings[1].m_AlphaSrcSettings.SetXPTInput(XPTInput_SLOT2_IN1);
+    banks[1].m_KeySettings[1].SetGain(1.0f);
+    const std::string text = SyncedDocument(*pCurrent);
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_string(text.c_str())) << text;
+    EXPECT_TRUE(xml.select_node("//FME[@Num='1']/Key[@Num='1']/Gain")) << text;
+    EXPECT_EQ(xml.select_node("//FME[@Num='1']/Key[@Num='1']/Gain").node().text().as_float(), 3.0f) << text;
+    EXPECT_FALSE(xml.select_node("//FME[@Num='0']")) << text;
+    EXPECT_FALSE(xml.select_node("//AlphaSrc | //FillSrc | //HME | //DVECard | //BG")) << text;
+    EXPECT_EQ(SyncME1ToME2Settings(nullptr, nullptr), eERR_POINTER_INVALID);
+}
+
+TEST_F(KeyDVETree, ARecalledKeyThroughADVEChannelTakesItsReturnAndTheChannelTakesTheBusSource)
+{
+    auto pCurrent = std::make_unique<FrameSettings>();
+    CtrlBusElement bus;
+    bus.sFrameInputInfo.eSrcType = SrcType_XPTInput;
+    bus.sFrameInputInfo.eInputNum = XPTInput_SLOT3_IN2;
+    // The current tree routes M/E 1 key 1's cut through card 1 channel 1, in
+    // DVE mode; the memory holds no routing of its own.
+    pCurrent->m_DVECardSettings[1].m_DVEChannelSettings[1].SetXPTOutput(
+        TranslateBankKeyInfoToXPTOutput(eME1_Bank, 0, 0));
+    pCurrent->m_MECardSettings.m_FMESettings[0].m_KeySettings[0].SetDVEMode(Mode_On);
+    tree->UnSetAll();
+    SrcSettings& keySrc = tree->m_MECardSettings.m_FMESettings[0].m_KeySettings[0].m_AlphaSrcSettings;
+    ASSERT_EQ(HandlePresetKeySource(eME1_Bank, 0, 0, &keySrc, tree.get(), pCurrent.get(), bus), eERR_OK);
+    EXPECT_EQ(keySrc.GetSrcType(), SrcType_XPTInput);
+    EXPECT_EQ(keySrc.GetXPTInput(), XPTInput_SLOT10_IN6);
+    for (int kf = 0; kf < 2; ++kf)
+        EXPECT_EQ(Channel(1, 1).m_DVEEffectSettings.m_KeyFrameSettings[kf].m_SrcSettings.GetXPTInput(),
+                  XPTInput_SLOT3_IN2);
+    EXPECT_TRUE(keySrc.AnythingSet());
+
+    // DVE mode off: the key takes the bus source itself.
+    pCurrent->m_MECardSettings.m_FMESettings[0].m_KeySettings[0].SetDVEMode(Mode_Off);
+    ASSERT_EQ(HandlePresetKeySource(eME1_Bank, 0, 0, &keySrc, tree.get(), pCurrent.get(), bus), eERR_OK);
+    EXPECT_EQ(keySrc.GetXPTInput(), XPTInput_SLOT3_IN2);
+    EXPECT_EQ(HandlePresetKeySource(eME1_Bank, 0, 0, nullptr, tree.get(), pCurrent.get(), bus),
+              eERR_POINTER_INVALID);
+}
+
+// The frame object asks through its registry and gets the same answers.
+TEST_F(KeyDVETree, TheFrameObjectsEntryAnswersWithTheseHelpersUntilRemoved)
+{
+    InstallCtrlCoreEntry();
+    CtrlCoreIF* pCore = GetFrameServices().GetCtrlCore();
+    ASSERT_NE(pCore, nullptr);
+    Insert(1, 0, eME2_Bank, 0, 1);
+    tree->m_MECardSettings.m_FMESettings[1].m_KeySettings[0].SetDVEMode(Mode_On);
+    Found f;
+    pCore->IsKeyAssignedToDVE(eME2_Bank, 0, 1, tree.get(), &f.bAssigned, &f.iCard, &f.iChannel, &f.eMode, false);
+    EXPECT_TRUE(f.bAssigned);
+    EXPECT_EQ(f.iCard, 1);
+    EXPECT_EQ(f.iChannel, 0);
+    EXPECT_EQ(f.eMode, Mode_On);
+    SrcSettings key;
+    key.SetSrcType(SrcType_XPTInput);
+    key.SetXPTInput(XPTInput_SLOT9_IN6);
+    EXPECT_EQ(pCore->GetActualKeySourcePointerForPreset(&key, 1, tree.get()),
+              &Channel(0, 1).m_DVEEffectSettings.m_KeyFrameSettings[1].m_SrcSettings);
+    RemoveCtrlCoreEntry();
+    EXPECT_EQ(GetFrameServices().GetCtrlCore(), nullptr);
 }

@@ -18,6 +18,7 @@ class FrameSettings;
 class KeySettings;
 class SrcSettings;
 class DVEChannelSettings;
+class FrameXMLData;
 
 // --- source copies -------------------------------------------------------------------------
 // Type, crosspoint, test pattern, matte (source and three values) and bucket;
@@ -63,9 +64,32 @@ SrcSettings GetActualKeySource(SrcSettings& keySrc, UINT8 uiKeyFrameIndex, Frame
 // index outside 0..1.
 void CopyDVESettings(INT8 iSrcCard, INT8 iSrcChannel, INT8 iDstCard, INT8 iDstChannel, FrameSettings* pFS);
 
+// --- memories --------------------------------------------------------------------------------
+// The source one side of a key gets when a memory (pEMEMSettings) is recalled
+// with a new bus element for it: a key that runs through a DVE channel in DVE
+// mode (looked up on the memory's tree when it holds DVE card 0 channel 0's
+// output, else on the current tree) gets the channel's return, and the
+// element goes into both of the channel's key frames in the memory's tree;
+// any other key gets the element itself. The key source is then marked set.
+// -9989 for a null key source or memory tree, else 0.
+eSysErrors HandlePresetKeySource(BankEnum eBank, INT8 iKeyIndex, INT8 iCutOrFill, SrcSettings* pKeySrc,
+                                 FrameSettings* pEMEMSettings, FrameSettings* pCurrentSettings,
+                                 const CtrlBusElement& busElement);
+// Writes M/E 1's mix-effect settings and both keys (their sources left out)
+// as M/E 2's into the document, as a memory the caller sends; nothing else of
+// the tree is marked. -9989 without a tree, a frame object or a document;
+// else the recall's result.
+eSysErrors SyncME1ToME2Settings(FrameSettings* pCurrentSettings, FrameXMLData* pXMLData);
+
 // --- banks and panels -----------------------------------------------------------------------
 // An unknown bank or panel type is logged and taken as the half bank.
 void TranslateBankEnumToPanelType(BankEnum eBank, INT8 iKeyIndex, ePanelType* pePanel, int* piPanelInstance,
                                   int* piKeyInstance);
 void TranslatePanelTypeToBankEnum(ePanelType ePanel, int iPanelInstance, int iKeyInstance, BankEnum* peBank,
                                   INT8* piKeyIndex);
+
+// The frame object's entry for these questions (frameobj/FrameServices.h
+// CtrlCoreIF): start-up installs it, shutdown removes it where it is still
+// the one installed.
+void InstallCtrlCoreEntry();
+void RemoveCtrlCoreEntry();
