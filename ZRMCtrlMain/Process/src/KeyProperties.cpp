@@ -7,15 +7,18 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "PropertyHandlers.h"
+#include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/PropertyServices.h"
 #include "frameobj/Frame.h"
 #include "platform/Log.h"
+#include "elements/Translations.h"
 #include "root/FrameSettings.h"
 
 namespace
@@ -255,6 +258,78 @@ void HandleKeyOutMatchPGM(PropertyWrite& write)
         pMain->SetKeyAlphaAndFillSource(a.ePanel, a.iBank, a.iKey, alpha.sFrameInputInfo, fill.sFrameInputInfo);
     });
 }
+// A copy of the mirror taken in one hold of the model lock; null without it.
+std::unique_ptr<FrameSettings> CopyOfMirror(Frame& frame)
+{
+    auto model = frame.ModelGuard();
+    FrameSettings* pSettings = frame.GetFrameSettings();
+    return pSettings ? std::make_unique<FrameSettings>(*pSettings) : nullptr;
+}
+
+// Swaps key 1 and key 2 of a full bank: the DVE channels in the keys' paths
+// first follow their keys to the other key number (one settings document),
+// then the frame swaps the two keys' settings.
+eSysErrors SetKeySwap(PropertyWrite& write, Frame& frame, BankEnum eBank)
+{
+    std::unique_ptr<FrameSettings> pCopy = CopyOfMirror(frame);
+    if (!pCopy)
+        return eERR_POINTER_INVALID;
+    pCopy->UnSetAll();
+    // Key 1 cut, key 2 cut, key 1 fill, key 2 fill: each channel found takes
+    // the output of the same side of the other key.
+    struct Path
+    {
+        INT8 iKey;
+        INT8 iSide;
+    };
+    constexpr Path kPaths[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    DVEChannelSettings* pChannels[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        bool bFound = false;
+        INT8 iCard = 0;
+        INT8 iChannel = 0;
+        Mode eMode = Mode_Off;
+        IsKeyAssignedToDVE(eBank, kPaths[i].iKey, kPaths[i].iSide, pCopy.get(), &bFound, &iCard, &iChannel, &eMode,
+                           false);
+        if (bFound)
+            pChannels[i] = GetDVEChnlSettingPointer(UINT8(iCard), UINT8(iChannel), pCopy.get());
+    }
+    bool bRetargeted = false;
+    for (int i = 0; i < 4; ++i)
+        if (pChannels[i])
+        {
+            const Path& path = kPaths[i];
+            pChannels[i]->SetXPTOutput(TranslateBankKeyInfoToXPTOutput(eBank, INT8(1 - path.iKey), path.iSide));
+            pChannels[i]->SetAll();
+            bRetargeted = true;
+        }
+    if (bRetargeted)
+        frame.RecallEMEMLocal(*pCopy, true, false, nullptr);
+    FrameComm* pMain = write.properties.MainLink();
+    if (!pMain)
+        return eERR_POINTER_INVALID;
+    return pMain->SetKeySwap(eBank == eME1_Bank ? 0 : 1);
+}
+
+void HandleKeySwap(PropertyWrite& write, Frame& frame)
+{
+    KeyAddress address;
+    if (!DecodeKeyDevice(write.Device(), &address) || address.ePanel != MIXER_PANEL)
+        return;
+    if (MELockOn())
+    {
+        FrameComm* pMain = write.properties.MainLink();
+        if (pMain)
+            pMain->StartNewXML();
+        SetKeySwap(write, frame, eME1_Bank);
+        SetKeySwap(write, frame, eME2_Bank);
+        if (pMain)
+            pMain->StopNewXML();
+        return;
+    }
+    SetKeySwap(write, frame, address.iBank == 0 ? eME1_Bank : eME2_Bank);
+}
 } // namespace
 
 void SetKeyProperty(PropertyWrite& write)
@@ -328,6 +403,8 @@ void SetKeyProperty(PropertyWrite& write)
             a.ePanel == HALF_MIXER_PANEL ? frame.DSKArmMode(0, eMode) : frame.KeyArmMode(a.iBank, a.iKey, eMode);
         });
     }
-    else if (name == "KY_Swap" || name == "KY_CopySettings" || name == "KY_DVEMode")
+    else if (name == "KY_Swap")
+        HandleKeySwap(write, frame);
+    else if (name == "KY_CopySettings" || name == "KY_DVEMode")
         PropertyGroupNotBuilt(write);
 }

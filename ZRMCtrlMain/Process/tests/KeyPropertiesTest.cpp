@@ -7,6 +7,7 @@
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
 #include "frameobj/Frame.h"
+#include "elements/Translations.h"
 #include "root/FrameSettings.h"
 
 #include <pugixml.hpp>
@@ -217,4 +218,96 @@ TEST_F(KeyPropertyTest, WithoutThePanelRouterTheMatteAndTheMatchSendNothing)
     ExpectWriteOver();
     EXPECT_TRUE(Docs().empty());
     EXPECT_TRUE(keyPanel.Calls().empty());
+}
+
+namespace
+{
+// Puts a DVE channel into one side of a key in the mirror; the destructor
+// takes every channel out again.
+class MirrorChannels
+{
+public:
+    void Insert(int iCard, int iChannel, BankEnum eBank, INT8 iKey, INT8 iSide)
+    {
+        Frame* pFrame = GetFrame();
+        auto model = pFrame->ModelGuard();
+        Channel(iCard, iChannel).SetXPTOutput(TranslateBankKeyInfoToXPTOutput(eBank, iKey, iSide));
+    }
+    ~MirrorChannels()
+    {
+        auto model = GetFrame()->ModelGuard();
+        for (int c = 0; c < 2; ++c)
+            for (int ch = 0; ch < 2; ++ch)
+                Channel(c, ch).SetXPTOutput(XPTOutput_TEST_OUT);
+    }
+
+private:
+    static DVEChannelSettings& Channel(int iCard, int iChannel)
+    {
+        return GetFrame()->GetFrameSettings()->m_DVECardSettings[iCard].m_DVEChannelSettings[iChannel];
+    }
+};
+
+// The DVE channels of a document with their outputs: "DVECard0/DVEChnl1=23".
+std::vector<std::string> ChannelOutputsOf(const std::string& doc)
+{
+    std::vector<std::string> found;
+    pugi::xml_document xml;
+    if (!xml.load_string(doc.c_str()))
+        return {"unreadable"};
+    for (pugi::xpath_node node : xml.select_nodes("//DVEChnl[XPTOut]"))
+        found.push_back(std::string(node.node().parent().name()) + node.node().parent().attribute("Num").as_string() +
+                        "/DVEChnl" + node.node().attribute("Num").as_string() + "=" +
+                        node.node().child("XPTOut").text().as_string());
+    return found;
+}
+
+bool IsSwapOf(const std::string& doc, int iBank)
+{
+    pugi::xml_document xml;
+    return xml.load_string(doc.c_str()) &&
+           xml.select_node(("//FME[@Num='" + std::to_string(iBank) + "']/KeySwap").c_str());
+}
+} // namespace
+
+TEST_F(KeyPropertyTest, ASwapMovesTheKeysDVEChannelsToTheOtherKeyThenSwapsTheBank)
+{
+    MirrorChannels channels;
+    channels.Insert(0, 1, eME1_Bank, 0, 1);
+    Write("M/E 1, Key 2", "KY_Swap", 0);
+    ExpectWriteOver();
+    std::vector<std::string> docs = Docs();
+    ASSERT_EQ(docs.size(), 2u);
+    const int iKey2Fill = TranslateBankKeyInfoToXPTOutput(eME1_Bank, 1, 1);
+    EXPECT_EQ(ChannelOutputsOf(docs[0]), std::vector<std::string>{"DVECard0/DVEChnl1=" + std::to_string(iKey2Fill)})
+        << docs[0];
+    EXPECT_TRUE(IsSwapOf(docs[1], 0)) << docs[1];
+
+    // No channel in the bank's paths: the swap alone.
+    Write("M/E 2, Key 1", "KY_Swap", 0);
+    docs = Docs();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_TRUE(IsSwapOf(docs[0], 1)) << docs[0];
+
+    Write("DSK", "KY_Swap", 0);
+    Write("M/E 3, Key 1", "KY_Swap", 0);
+    EXPECT_TRUE(Docs().empty());
+}
+
+TEST_F(KeyPropertyTest, WithTheMELockASwapSwapsBothBanks)
+{
+    SetLock(Mode_On);
+    Write("M/E 2, Key 2", "KY_Swap", 0);
+    ExpectWriteOver();
+    std::vector<std::string> docs = Docs();
+    std::string all;
+    for (const std::string& doc : docs)
+        all += doc;
+    ASSERT_FALSE(docs.empty());
+    EXPECT_TRUE(all.find("KeySwap") != std::string::npos) << all;
+    const size_t first = all.find("<FME Num=\"0\">");
+    const size_t second = all.find("<FME Num=\"1\">");
+    ASSERT_NE(first, std::string::npos) << all;
+    ASSERT_NE(second, std::string::npos) << all;
+    EXPECT_LT(first, second) << all;
 }
