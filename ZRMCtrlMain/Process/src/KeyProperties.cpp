@@ -14,6 +14,7 @@
 #include "PropertyHandlers.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/FrameComm.h"
+#include "ctrlmain/TranslateSlots.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/PropertyServices.h"
 #include "frameobj/Frame.h"
@@ -330,6 +331,157 @@ void HandleKeySwap(PropertyWrite& write, Frame& frame)
     }
     SetKeySwap(write, frame, address.iBank == 0 ? eME1_Bank : eME2_Bank);
 }
+bool BankAddress(BankEnum eBank, ePanelType* pePanel, int* piInstance)
+{
+    switch (eBank)
+    {
+    case eME1_Bank:
+    case eME2_Bank:
+        *pePanel = MIXER_PANEL;
+        *piInstance = eBank == eME1_Bank ? 0 : 1;
+        return true;
+    case eHME_Bank:
+        *pePanel = HALF_MIXER_PANEL;
+        *piInstance = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+BankEnum BankOf(const KeyAddress& a)
+{
+    if (a.ePanel == HALF_MIXER_PANEL)
+        return eHME_Bank;
+    return a.iBank == 0 ? eME1_Bank : eME2_Bank;
+}
+
+void SendKeySource(FrameComm& link, ePanelType ePanel, int iInstance, int iKey, eDataLabel eLabel,
+                   const SrcSettings& source)
+{
+    if (eLabel == eAlphaSrc)
+        link.SetKeyAlphaSource(ePanel, iInstance, iKey, source);
+    else
+        link.SetKeyFillSource(ePanel, iInstance, iKey, source);
+}
+} // namespace
+
+// One side of a key through a DVE channel (on: the channel takes the source
+// behind the key, the key the channel's return) or around it (off: the key
+// takes the source behind the channel back). Reads pSettings only.
+void RouteKeyAndDVE(FrameComm* pLink, int iDVEIndex, int iDVEChannelIndex, Mode eMode, BankEnum eBank,
+                    signed char iKeyIndex, signed char iCutOrFill, FrameSettings* pSettings)
+{
+    auto pair = [](int i) { return i == 0 || i == 1; };
+    if (!pSettings || !pLink || !pair(iCutOrFill) || !pair(iDVEIndex) || !pair(iDVEChannelIndex))
+        return;
+    eDataLabel eLabel = eAlphaSrc;
+    SrcSettings* pKeySrc = GetKeySrcPointer(eBank, iKeyIndex, iCutOrFill, pSettings, &eLabel);
+    ePanelType ePanel = HALF_MIXER_PANEL;
+    int iInstance = 0;
+    if (!pKeySrc || !BankAddress(eBank, &ePanel, &iInstance))
+        return;
+    SrcSettings keySrc = *pKeySrc;
+    keySrc.Init(0, eLabel);
+    SrcSettings actual = GetActualKeySource(keySrc, 0, pSettings);
+    if (eMode == Mode_On)
+    {
+        actual.Init(0, eDVESrcTag);
+        keySrc.SetSrcType(SrcType_XPTInput);
+        int iReturn = 0;
+        bool bDSKInput = false;
+        if (TranslateSlotToXPTInput(static_cast<SlotNumber>(iDVEIndex + GetDVESlotOffset()), iDVEChannelIndex + 1,
+                                    Internal_DVE_Module, &iReturn, &bDSKInput) == eERR_OK)
+            keySrc.SetXPTInput(static_cast<XPTInput>(iReturn));
+        pLink->SetDVESource(iDVEIndex, iDVEChannelIndex, actual, -1);
+        SendKeySource(*pLink, ePanel, iInstance, iKeyIndex, eLabel, keySrc);
+        return;
+    }
+    actual.Init(0, eLabel);
+    SendKeySource(*pLink, ePanel, iInstance, iKeyIndex, eLabel, actual);
+}
+
+namespace
+{
+struct DVEPath
+{
+    bool bFound = false;
+    INT8 iCard = 0;
+    INT8 iChannel = 0;
+    XPTOutput eOutput = XPTOutput_TEST_OUT;
+};
+
+DVEPath FindDVEPath(BankEnum eBank, INT8 iKey, INT8 iSide, FrameSettings* pSettings)
+{
+    DVEPath path;
+    Mode eMode = Mode_Off;
+    IsKeyAssignedToDVE(eBank, iKey, iSide, pSettings, &path.bFound, &path.iCard, &path.iChannel, &eMode, false);
+    if (path.bFound)
+        path.eOutput = GetDVEChnlSettingPointer(UINT8(path.iCard), UINT8(path.iChannel), pSettings)->GetXPTOutput();
+    return path;
+}
+
+// "KY_DVEMode": a key's DVE insertion on or off, its paths routed through
+// or around their channels.
+void HandleKeyDVEMode(PropertyWrite& write, Frame& frame)
+{
+    FrameComm* pMain = write.properties.MainLink();
+    KeyAddress address;
+    if (!pMain || !DecodeKeyDevice(write.Device(), &address))
+        return;
+    const UINT32 uiMode = write.value.toUInt();
+    const Mode eMode = uiMode != 0 ? Mode_On : Mode_Off;
+    const BankEnum eBank = BankOf(address);
+    const auto iKey = static_cast<INT8>(address.iKey);
+    pMain->SetKeySettingINT32(XML_SETTING, eDVEModeTag, address.ePanel, address.iBank, address.iKey,
+                              static_cast<INT32>(uiMode));
+    std::unique_ptr<FrameSettings> pMirror = CopyOfMirror(frame);
+    if (!pMirror)
+        return;
+    const DVEPath cut = FindDVEPath(eBank, iKey, 0, pMirror.get());
+    const DVEPath fill = FindDVEPath(eBank, iKey, 1, pMirror.get());
+    if (eMode == Mode_Off)
+        for (const DVEPath* pPath : {&cut, &fill})
+            if (pPath->bFound && GetDVEChnlSettingPointer(UINT8(pPath->iCard), UINT8(pPath->iChannel), pMirror.get())
+                                         ->m_DVEEffectSettings.GetArmMode() == Mode_On)
+                pMain->SetDVEEffectSettingINT32(XML_SETTING, eArmModeTag, pPath->iCard, pPath->iChannel, 0, nullptr);
+    KeySettings* pKey = GetKeySettingPointer(eBank, iKey, pMirror.get());
+    if (!pKey)
+        return;
+    const bool bSelfFilled = (pKey->GetType() == KeyType_Luma || pKey->GetChromaKeyMode() == Mode_On) &&
+                             pKey->GetFillType() == KeyFillType_Self;
+    BankEnum eRoutedBank = eBank;
+    INT8 iRoutedKey = 0;
+    INT8 iSide = 0;
+    if (cut.bFound && TranslateXPTOutputToBankKeyInfo(cut.eOutput, &eRoutedBank, &iRoutedKey, &iSide) == eERR_OK)
+        RouteKeyAndDVE(pMain, cut.iCard, cut.iChannel, eMode, eRoutedBank, iRoutedKey, iSide, pMirror.get());
+    if (fill.bFound)
+    {
+        if (TranslateXPTOutputToBankKeyInfo(fill.eOutput, &eRoutedBank, &iRoutedKey, &iSide) != eERR_OK)
+            return;
+        // A self-filled key's fill follows its cut: through the cut path's
+        // channel, or through its own where the cut path has none.
+        const DVEPath& through = bSelfFilled && cut.bFound ? cut : fill;
+        RouteKeyAndDVE(pMain, through.iCard, through.iChannel, eMode, eRoutedBank, iRoutedKey,
+                       bSelfFilled ? INT8(1) : iSide, pMirror.get());
+        return;
+    }
+    if (!cut.bFound || !bSelfFilled)
+        return;
+    // The fill becomes the alpha source the mirror holds now (the frame has
+    // answered the routing above).
+    SrcSettings fillSrc;
+    {
+        auto model = frame.ModelGuard();
+        KeySettings* pLive = GetKeySettingPointer(eBank, iKey, frame.GetFrameSettings());
+        if (!pLive)
+            return;
+        pLive->m_FillSrcSettings = pLive->m_AlphaSrcSettings;
+        pLive->m_FillSrcSettings.Init(0, eFillSrc);
+        fillSrc = pLive->m_FillSrcSettings;
+    }
+    pMain->SetKeyFillSource(address.ePanel, address.iBank, address.iKey, fillSrc);
+}
 } // namespace
 
 void SetKeyProperty(PropertyWrite& write)
@@ -405,6 +557,8 @@ void SetKeyProperty(PropertyWrite& write)
     }
     else if (name == "KY_Swap")
         HandleKeySwap(write, frame);
-    else if (name == "KY_CopySettings" || name == "KY_DVEMode")
+    else if (name == "KY_DVEMode")
+        HandleKeyDVEMode(write, frame);
+    else if (name == "KY_CopySettings")
         PropertyGroupNotBuilt(write);
 }

@@ -54,13 +54,24 @@ class KeyPropertyTest : public PropertyTest
 protected:
     KeyPropertyTest()
     {
+        {
+            auto model = GetFrame()->ModelGuard();
+            m_saved = std::make_unique<FrameSettings>(*GetFrame()->GetFrameSettings());
+        }
         OpenLinks();
         InstallFrameLinkEntries(&links.main, &links.fast);
     }
     ~KeyPropertyTest() override
     {
         RemoveFrameLinkEntries();
-        SetLock(Mode_Off);
+        auto model = GetFrame()->ModelGuard();
+        *GetFrame()->GetFrameSettings() = *m_saved;
+    }
+    // The mirror, edited under the model lock.
+    static void EditMirror(const std::function<void(FrameSettings&)>& edit)
+    {
+        auto model = GetFrame()->ModelGuard();
+        edit(*GetFrame()->GetFrameSettings());
     }
     static void SetLock(Mode eMode)
     {
@@ -73,6 +84,9 @@ protected:
     std::vector<std::string> Docs() { return NewDocs(LoopbackFrame::kMain); }
 
     RecordingKeyPanel keyPanel;
+
+private:
+    std::unique_ptr<FrameSettings> m_saved;
 };
 
 // Every key element of a document, in document order, with its bank section
@@ -310,4 +324,112 @@ TEST_F(KeyPropertyTest, WithTheMELockASwapSwapsBothBanks)
     ASSERT_NE(first, std::string::npos) << all;
     ASSERT_NE(second, std::string::npos) << all;
     EXPECT_LT(first, second) << all;
+}
+
+namespace
+{
+// Every leaf of a document under its DVE channel or key: "DVECard0/DVEChnl0/
+// DVEEffect0/ArmMode=0", one string per document, leaves joined by "; ".
+std::string LeavesOf(const std::string& doc)
+{
+    pugi::xml_document xml;
+    if (!xml.load_string(doc.c_str()))
+        return "unreadable";
+    std::string found;
+    for (pugi::xpath_node node : xml.select_nodes("//*[not(*)]"))
+    {
+        std::string path;
+        for (pugi::xml_node n = node.node(); n && std::string(n.name()) != "MECard" && std::string(n.name()) != "Frame";
+             n = n.parent())
+            path = std::string(n.name()) + n.attribute("Num").as_string() + (path.empty() ? "" : "/") + path;
+        if (path.rfind("CmdType", 0) == 0)
+            continue;
+        found += (found.empty() ? "" : "; ") + path + "=" + node.node().text().as_string();
+    }
+    return found;
+}
+
+constexpr int kSlot2In1 = XPTInput_SLOT2_IN1;
+
+// The leaf with its value, whole.
+bool Holds(const std::string& leaves, const std::string& leaf)
+{
+    return ("; " + leaves + ";").find("; " + leaf + ";") != std::string::npos;
+}
+} // namespace
+
+TEST_F(KeyPropertyTest, DVEModeOffDisarmsTheChannelAndRoutesTheKeyBackToTheSourceBehindIt)
+{
+    EditMirror([](FrameSettings& fs) {
+        DVEChannelSettings& channel = fs.m_DVECardSettings[0].m_DVEChannelSettings[0];
+        channel.SetXPTOutput(TranslateBankKeyInfoToXPTOutput(eME1_Bank, 0, 0));
+        channel.m_DVEEffectSettings.SetArmMode(Mode_On);
+        channel.m_DVEEffectSettings.m_KeyFrameSettings[0].m_SrcSettings.SetSrcType(SrcType_XPTInput);
+        channel.m_DVEEffectSettings.m_KeyFrameSettings[0].m_SrcSettings.SetXPTInput(XPTInput_SLOT2_IN1);
+        KeySettings& key = fs.m_MECardSettings.m_FMESettings[0].m_KeySettings[0];
+        key.SetType(KeyType_Linear);
+        key.m_AlphaSrcSettings.SetSrcType(SrcType_XPTInput);
+        key.m_AlphaSrcSettings.SetXPTInput(XPTInput_SLOT9_IN4);
+    });
+    Write("M/E 1, Key 1", "KY_DVEMode", 0u);
+    ExpectWriteOver();
+    std::vector<std::string> docs;
+    for (const std::string& doc : Docs())
+        docs.push_back(LeavesOf(doc));
+    ASSERT_EQ(docs.size(), 3u) << ::testing::PrintToString(docs);
+    EXPECT_EQ(docs[0], "FME0/Key0/DVEMode=0");
+    EXPECT_EQ(docs[1], "DVECard0/DVEChnl0/DVEEfct0/Arm=0");
+    EXPECT_TRUE(Holds(docs[2], "FME0/Key0/AlphaSrc0/SrcType=0")) << docs[2];
+    EXPECT_TRUE(Holds(docs[2], "FME0/Key0/AlphaSrc0/XPTInput=" + std::to_string(kSlot2In1))) << docs[2];
+}
+
+TEST_F(KeyPropertyTest, DVEModeOnRoutesTheCutThroughAndGivesASelfFilledKeyItsAlphaAsFill)
+{
+    EditMirror([](FrameSettings& fs) {
+        fs.m_DVECardSettings[0].m_DVEChannelSettings[1].SetXPTOutput(TranslateBankKeyInfoToXPTOutput(eME2_Bank, 1, 0));
+        KeySettings& key = fs.m_MECardSettings.m_FMESettings[1].m_KeySettings[1];
+        key.SetType(KeyType_Luma);
+        key.SetFillType(KeyFillType_Self);
+        key.m_AlphaSrcSettings.SetSrcType(SrcType_XPTInput);
+        key.m_AlphaSrcSettings.SetXPTInput(XPTInput_SLOT2_IN1);
+    });
+    Write("M/E 2, Key 2", "KY_DVEMode", 1u);
+    ExpectWriteOver();
+    std::vector<std::string> docs;
+    for (const std::string& doc : Docs())
+        docs.push_back(LeavesOf(doc));
+    ASSERT_EQ(docs.size(), 4u) << ::testing::PrintToString(docs);
+    EXPECT_EQ(docs[0], "FME1/Key1/DVEMode=1");
+    EXPECT_NE(docs[1].find("DVECard0/DVEChnl1/"), std::string::npos) << docs[1];
+    EXPECT_NE(docs[1].find("XPTInput=" + std::to_string(kSlot2In1)), std::string::npos) << docs[1];
+    EXPECT_TRUE(Holds(docs[2], "FME1/Key1/AlphaSrc0/XPTInput=" + std::to_string(int(XPTInput_SLOT9_IN6))))
+        << docs[2];
+    EXPECT_EQ(docs[3].rfind("FME1/Key1/FillSrc0/", 0), 0u) << docs[3];
+    EditMirror([](FrameSettings& fs) {
+        KeySettings& key = fs.m_MECardSettings.m_FMESettings[1].m_KeySettings[1];
+        EXPECT_EQ(key.m_FillSrcSettings.GetXPTInput(), key.m_AlphaSrcSettings.GetXPTInput());
+    });
+}
+
+// A self-filled key whose only channel is in its fill path goes through that
+// channel (card 1 channel 1 here), not through a cut channel it has not.
+TEST_F(KeyPropertyTest, DVEModeOnASelfFilledKeyWithOnlyAFillChannelRoutesThroughThatChannel)
+{
+    EditMirror([](FrameSettings& fs) {
+        fs.m_DVECardSettings[1].m_DVEChannelSettings[1].SetXPTOutput(TranslateBankKeyInfoToXPTOutput(eME1_Bank, 1, 1));
+        KeySettings& key = fs.m_MECardSettings.m_FMESettings[0].m_KeySettings[1];
+        key.SetType(KeyType_Luma);
+        key.SetFillType(KeyFillType_Self);
+        key.m_FillSrcSettings.SetSrcType(SrcType_XPTInput);
+        key.m_FillSrcSettings.SetXPTInput(XPTInput_SLOT2_IN1);
+    });
+    Write("M/E 1, Key 2", "KY_DVEMode", 1u);
+    std::vector<std::string> docs;
+    for (const std::string& doc : Docs())
+        docs.push_back(LeavesOf(doc));
+    ASSERT_EQ(docs.size(), 3u) << ::testing::PrintToString(docs);
+    EXPECT_NE(docs[1].find("DVECard1/DVEChnl1/"), std::string::npos) << docs[1];
+    EXPECT_EQ(docs[1].find("DVECard0"), std::string::npos) << docs[1];
+    EXPECT_TRUE(Holds(docs[2], "FME0/Key1/FillSrc0/XPTInput=" + std::to_string(int(XPTInput_SLOT10_IN6))))
+        << docs[2];
 }
