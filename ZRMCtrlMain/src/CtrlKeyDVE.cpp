@@ -197,6 +197,42 @@ void CopyDVESettings(INT8 iSrcCard, INT8 iSrcChannel, INT8 iDstCard, INT8 iDstCh
         pDst->m_DVEEffectSettings.m_KeyFrameSettings[i].SetInstance(UINT8(i));
 }
 
+bool GetDVEReturnInput(int iCard, int iChannel, XPTInput* peInput)
+{
+    int iReturn = 0;
+    bool bDSKInput = false;
+    if (TranslateSlotToXPTInput(static_cast<SlotNumber>(iCard + GetDVESlotOffset()), iChannel + 1,
+                                Internal_DVE_Module, &iReturn, &bDSKInput) != eERR_OK)
+        return false;
+    *peInput = static_cast<XPTInput>(iReturn);
+    return true;
+}
+
+void AdjustFillSourceDuringCopyKeySettings(FrameSettings* pFS, KeySettings* pKey, BankEnum eBank, INT8 iKeyIndex)
+{
+    if (!pKey || pKey->GetType() == KeyType_Linear)
+        return;
+    if (pKey->GetFillType() == KeyFillType_Self)
+    {
+        pKey->m_FillSrcSettings = pKey->m_AlphaSrcSettings;
+        pKey->m_FillSrcSettings.Init(0, eFillSrc);
+        return;
+    }
+    if (pKey->GetFillType() != KeyFillType_Split || pKey->GetType() != KeyType_Luma)
+        return;
+    bool bFound = false;
+    INT8 iCard = 0;
+    INT8 iChannel = 0;
+    Mode eMode = Mode_Off;
+    IsKeyAssignedToDVE(eBank, iKeyIndex, 1, pFS, &bFound, &iCard, &iChannel, &eMode, false);
+    XPTInput eReturn = XPTInput_TEST_IN;
+    if (bFound && pKey->GetDVEMode() == Mode_On && GetDVEReturnInput(iCard, iChannel, &eReturn))
+    {
+        pKey->m_FillSrcSettings.SetSrcType(SrcType_XPTInput);
+        pKey->m_FillSrcSettings.SetXPTInput(eReturn);
+    }
+}
+
 eSysErrors HandlePresetKeySource(BankEnum eBank, INT8 iKeyIndex, INT8 iCutOrFill, SrcSettings* pKeySrc,
                                  FrameSettings* pEMEMSettings, FrameSettings* pCurrentSettings,
                                  const CtrlBusElement& busElement)
@@ -226,11 +262,9 @@ eSysErrors HandlePresetKeySource(BankEnum eBank, INT8 iKeyIndex, INT8 iCutOrFill
             CopyTranslatorFrame(busElement,
                                 GetDVESrcSettingPointer(UINT8(iCard), UINT8(iChannel), uiKeyFrame, pEMEMSettings));
         pKeySrc->SetSrcType(SrcType_XPTInput);
-        int iReturn = 0;
-        bool bDSKInput = false;
-        if (TranslateSlotToXPTInput(static_cast<SlotNumber>(iCard + GetDVESlotOffset()), iChannel + 1,
-                                    Internal_DVE_Module, &iReturn, &bDSKInput) == eERR_OK)
-            pKeySrc->SetXPTInput(static_cast<XPTInput>(iReturn));
+        XPTInput eReturn = XPTInput_TEST_IN;
+        if (GetDVEReturnInput(iCard, iChannel, &eReturn))
+            pKeySrc->SetXPTInput(eReturn);
     }
     else
         CopyTranslatorFrame(busElement, pKeySrc);

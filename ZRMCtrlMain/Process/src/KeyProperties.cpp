@@ -14,7 +14,6 @@
 #include "PropertyHandlers.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/FrameComm.h"
-#include "ctrlmain/TranslateSlots.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/PropertyServices.h"
 #include "frameobj/Frame.h"
@@ -388,11 +387,9 @@ void RouteKeyAndDVE(FrameComm* pLink, int iDVEIndex, int iDVEChannelIndex, Mode 
     {
         actual.Init(0, eDVESrcTag);
         keySrc.SetSrcType(SrcType_XPTInput);
-        int iReturn = 0;
-        bool bDSKInput = false;
-        if (TranslateSlotToXPTInput(static_cast<SlotNumber>(iDVEIndex + GetDVESlotOffset()), iDVEChannelIndex + 1,
-                                    Internal_DVE_Module, &iReturn, &bDSKInput) == eERR_OK)
-            keySrc.SetXPTInput(static_cast<XPTInput>(iReturn));
+        XPTInput eReturn = XPTInput_TEST_IN;
+        if (GetDVEReturnInput(iDVEIndex, iDVEChannelIndex, &eReturn))
+            keySrc.SetXPTInput(eReturn);
         pLink->SetDVESource(iDVEIndex, iDVEChannelIndex, actual, -1);
         SendKeySource(*pLink, ePanel, iInstance, iKeyIndex, eLabel, keySrc);
         return;
@@ -482,6 +479,109 @@ void HandleKeyDVEMode(PropertyWrite& write, Frame& frame)
     }
     pMain->SetKeyFillSource(address.ePanel, address.iBank, address.iKey, fillSrc);
 }
+// One keyer (its settings given) copied into the working copy; the DVE
+// look-ups read the mirror. A destination whose cut (fill) path has a channel
+// as the source's has takes the source channel's effect, and keeps its own
+// alpha source where its cut has one.
+void CopyFromKey(BankEnum eSrcBank, INT8 iSrcKey, KeySettings* pSrcSettings, BankEnum eDestBank, INT8 iDestKey,
+                 FrameSettings* pWorking, FrameSettings* pMirror)
+{
+    const bool bFullBank = eDestBank == eME1_Bank || eDestBank == eME2_Bank;
+    if (!bFullBank)
+    {
+        eDestBank = eHME_Bank;
+        iDestKey = 0;
+    }
+    KeySettings* pDest = GetKeySettingPointer(eDestBank, iDestKey, pWorking);
+    if (!pDest)
+        return;
+    const DVEPath srcCut = FindDVEPath(eSrcBank, iSrcKey, 0, pMirror);
+    const DVEPath srcFill = FindDVEPath(eSrcBank, iSrcKey, 1, pMirror);
+    pDest->SetKeySettings(pSrcSettings);
+    const DVEPath destCut = FindDVEPath(eDestBank, iDestKey, 0, pMirror);
+    if (srcCut.bFound && destCut.bFound)
+    {
+        CopyDVESettings(srcCut.iCard, srcCut.iChannel, destCut.iCard, destCut.iChannel, pWorking);
+        if (KeySettings* pOwn = GetKeySettingPointer(eDestBank, iDestKey, pMirror))
+            pDest->m_AlphaSrcSettings = pOwn->m_AlphaSrcSettings;
+    }
+    const DVEPath destFill = FindDVEPath(eDestBank, iDestKey, 1, pMirror);
+    if (srcFill.bFound && destFill.bFound)
+        CopyDVESettings(srcFill.iCard, srcFill.iChannel, destFill.iCard, destFill.iChannel, pWorking);
+    AdjustFillSourceDuringCopyKeySettings(pWorking, pDest, eDestBank, iDestKey);
+    pDest->SetAll();
+}
+
+struct CopyKey
+{
+    const char* szName;
+    BankEnum eBank;
+    INT8 iKey;
+};
+// The destinations in the order they are copied to.
+constexpr CopyKey kCopyKeys[] = {
+    {"CK_M1K1", eME1_Bank, 0}, {"CK_M1K2", eME1_Bank, 1}, {"CK_M2K1", eME2_Bank, 0},
+    {"CK_M2K2", eME2_Bank, 1}, {"CK_DSK", eHME_Bank, 0},
+};
+
+// "KY_CopySettings": the device names the source keyer, the value's text the
+// destinations; the copies go to the frame as one settings document.
+void HandleKeyCopy(PropertyWrite& write, Frame& frame)
+{
+    const std::string device = write.Device();
+    const CopyKey* pSource = nullptr;
+    for (const CopyKey& key : kCopyKeys)
+        if (device == key.szName)
+            pSource = &key;
+    if (!pSource)
+        return;
+    std::unique_ptr<FrameSettings> pMirror = CopyOfMirror(frame);
+    if (!pMirror)
+        return;
+    const bool bLocked = pMirror->GetMELockMode() == Mode_On;
+    auto pWorking = std::make_unique<FrameSettings>(*pMirror);
+    KeySettings* pSourceKey = GetKeySettingPointer(pSource->eBank, pSource->iKey, pMirror.get());
+    if (!pSourceKey)
+        return;
+    KeySettings source = *pSourceKey;
+    const std::string text = write.value.toString().toStdString();
+    auto named = [&text](const char* szName) { return text.find(szName) != std::string::npos; };
+    int iCopies = 0;
+    auto copy = [&](BankEnum eSrcBank, INT8 iSrcKey, BankEnum eDestBank, INT8 iDestKey) {
+        CopyFromKey(eSrcBank, iSrcKey, &source, eDestBank, iDestKey, pWorking.get(), pMirror.get());
+        ++iCopies;
+    };
+    if (!bLocked)
+    {
+        for (const CopyKey& dest : kCopyKeys)
+            if (named(dest.szName))
+                copy(pSource->eBank, pSource->iKey, dest.eBank, dest.iKey);
+    }
+    else if (pSource->eBank == eHME_Bank)
+    {
+        for (INT8 iKey : {INT8(0), INT8(1)})
+            if (named(iKey == 0 ? "CK_M1K1" : "CK_M1K2") || named(iKey == 0 ? "CK_M2K1" : "CK_M2K2"))
+            {
+                copy(eHME_Bank, 0, eME1_Bank, iKey);
+                copy(eHME_Bank, 0, eME2_Bank, iKey);
+            }
+    }
+    else
+    {
+        // Both banks carry the same keys: only the other key number counts.
+        const INT8 iOther = INT8(1 - pSource->iKey);
+        const BankEnum eOtherBank = pSource->eBank == eME1_Bank ? eME2_Bank : eME1_Bank;
+        if (named(iOther == 0 ? "CK_M1K1" : "CK_M1K2") || named(iOther == 0 ? "CK_M2K1" : "CK_M2K2"))
+        {
+            copy(pSource->eBank, pSource->iKey, pSource->eBank, iOther);
+            copy(eOtherBank, pSource->iKey, eOtherBank, iOther);
+        }
+        if (named("CK_DSK"))
+            copy(pSource->eBank, pSource->iKey, eHME_Bank, 0);
+    }
+    if (iCopies > 0)
+        frame.RecallEMEMLocal(*pWorking, true, false, nullptr);
+}
 } // namespace
 
 void SetKeyProperty(PropertyWrite& write)
@@ -560,5 +660,5 @@ void SetKeyProperty(PropertyWrite& write)
     else if (name == "KY_DVEMode")
         HandleKeyDVEMode(write, frame);
     else if (name == "KY_CopySettings")
-        PropertyGroupNotBuilt(write);
+        HandleKeyCopy(write, frame);
 }

@@ -3,6 +3,8 @@
 // panel router's part.
 #include <QVariant>
 
+#include <algorithm>
+
 #include "PropertyTestSupport.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
@@ -89,6 +91,13 @@ private:
     std::unique_ptr<FrameSettings> m_saved;
 };
 
+// A key element's bank section and number: "FME1/Key0".
+std::string KeyName(pugi::xml_node key)
+{
+    pugi::xml_node bank = key.parent();
+    return std::string(bank.name()) + bank.attribute("Num").as_string() + "/Key" + key.attribute("Num").as_string();
+}
+
 // Every key element of a document, in document order, with its bank section
 // and its values: "FME1/Key0 Gain=2.500000".
 std::string KeysOf(const std::string& doc)
@@ -100,9 +109,7 @@ std::string KeysOf(const std::string& doc)
     for (pugi::xpath_node node : xml.select_nodes("//Key"))
     {
         pugi::xml_node key = node.node();
-        pugi::xml_node bank = key.parent();
-        std::string text = std::string(bank.name()) + bank.attribute("Num").as_string() + "/Key" +
-                           key.attribute("Num").as_string();
+        std::string text = KeyName(key);
         for (pugi::xml_node value : key.children())
         {
             // A source: its type and crosspoint.
@@ -432,4 +439,101 @@ TEST_F(KeyPropertyTest, DVEModeOnASelfFilledKeyWithOnlyAFillChannelRoutesThrough
     EXPECT_EQ(docs[1].find("DVECard0"), std::string::npos) << docs[1];
     EXPECT_TRUE(Holds(docs[2], "FME0/Key1/FillSrc0/XPTInput=" + std::to_string(int(XPTInput_SLOT10_IN6))))
         << docs[2];
+}
+
+namespace
+{
+// The keys of a document whose gain is the given one: "FME1/Key1".
+std::vector<std::string> KeysWithGain(const std::string& doc, const char* szGain)
+{
+    std::vector<std::string> found;
+    pugi::xml_document xml;
+    if (!xml.load_string(doc.c_str()))
+        return {"unreadable"};
+    for (pugi::xpath_node node : xml.select_nodes("//Key[Gain]"))
+    {
+        pugi::xml_node key = node.node();
+        if (std::string(key.child("Gain").text().as_string()).rfind(szGain, 0) == 0)
+            found.push_back(KeyName(key));
+    }
+    return found;
+}
+} // namespace
+
+TEST_F(KeyPropertyTest, ACopyGoesToTheNamedKeysInOneDocumentAndWithTheLockToBothBanks)
+{
+    const struct
+    {
+        Mode eLock;
+        const char* source;
+        const char* text;
+        std::vector<std::string> keys;
+    } rows[] = {
+        {Mode_Off, "CK_M1K1", "CK_M2K2,CK_DSK", {"DSK0/Key0", "FME0/Key0", "FME1/Key1"}},
+        {Mode_On, "CK_M1K1", "CK_M2K2 CK_DSK", {"DSK0/Key0", "FME0/Key0", "FME0/Key1", "FME1/Key1"}},
+        // With the lock the source's own key number is ignored.
+        {Mode_On, "CK_M1K1", "CK_M2K1 CK_M1K1", {}},
+        {Mode_On, "CK_DSK", "CK_M2K1", {"DSK0/Key0", "FME0/Key0", "FME1/Key0"}},
+        {Mode_Off, "CK_DSK", "CK_M1K2", {"DSK0/Key0", "FME0/Key1"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.source) + " " + row.text);
+        EditMirror([&](FrameSettings& fs) {
+            fs.SetMELockMode(row.eLock);
+            for (int bank = 0; bank < 2; ++bank)
+                for (int key = 0; key < 2; ++key)
+                    fs.m_MECardSettings.m_FMESettings[bank].m_KeySettings[key].SetGain(1.0f);
+            fs.m_MECardSettings.m_HMESettings.m_DSKSettings.m_KeySettings.SetGain(1.0f);
+            KeySettings* pSource = row.source == std::string("CK_DSK")
+                                       ? &fs.m_MECardSettings.m_HMESettings.m_DSKSettings.m_KeySettings
+                                       : &fs.m_MECardSettings.m_FMESettings[0].m_KeySettings[0];
+            pSource->SetGain(3.0f);
+        });
+        Write(row.source, "KY_CopySettings", row.text);
+        ExpectWriteOver();
+        const std::vector<std::string> docs = Docs();
+        ASSERT_EQ(docs.size(), row.keys.empty() ? 0u : 1u);
+        if (docs.empty())
+            continue;
+        // The copy keeps the mirror's set flags: the source is in it too.
+        std::vector<std::string> keys = KeysWithGain(docs[0], "3");
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys, row.keys) << docs[0];
+    }
+    Write("CK_M3K1", "KY_CopySettings", "CK_M1K1");
+    Write("CK_M1K1", "KY_CopySettings", "ck_m1k2");
+    EXPECT_TRUE(Docs().empty());
+}
+
+TEST_F(KeyPropertyTest, ACopiedKeyKeepsItsOwnDVEReturnTakesTheSourceEffectAndASelfFillFollowsItsAlpha)
+{
+    EditMirror([](FrameSettings& fs) {
+        fs.SetMELockMode(Mode_Off);
+        DVEChannelSettings& src = fs.m_DVECardSettings[0].m_DVEChannelSettings[0];
+        src.SetXPTOutput(TranslateBankKeyInfoToXPTOutput(eME1_Bank, 0, 0));
+        src.m_DVEEffectSettings.m_KeyFrameSettings[1].SetStrobeInterval(9);
+        fs.m_DVECardSettings[1].m_DVEChannelSettings[0].SetXPTOutput(TranslateBankKeyInfoToXPTOutput(eME2_Bank, 0, 0));
+        KeySettings& source = fs.m_MECardSettings.m_FMESettings[0].m_KeySettings[0];
+        source.SetType(KeyType_Luma);
+        source.SetFillType(KeyFillType_Self);
+        source.m_AlphaSrcSettings.SetSrcType(SrcType_XPTInput);
+        source.m_AlphaSrcSettings.SetXPTInput(XPTInput_SLOT9_IN4);
+        KeySettings& dest = fs.m_MECardSettings.m_FMESettings[1].m_KeySettings[0];
+        dest.m_AlphaSrcSettings.SetSrcType(SrcType_XPTInput);
+        dest.m_AlphaSrcSettings.SetXPTInput(XPTInput_SLOT10_IN4);
+    });
+    Write("CK_M1K1", "KY_CopySettings", "CK_M2K1 CK_DSK");
+    const std::vector<std::string> docs = Docs();
+    ASSERT_EQ(docs.size(), 1u);
+    const std::string leaves = LeavesOf(docs[0]);
+    const std::string ownReturn = std::to_string(int(XPTInput_SLOT10_IN4));
+    EXPECT_TRUE(Holds(leaves, "FME1/Key0/AlphaSrc0/XPTInput=" + ownReturn)) << leaves;
+    EXPECT_TRUE(Holds(leaves, "FME1/Key0/FillSrc0/XPTInput=" + ownReturn)) << leaves;
+    EXPECT_TRUE(Holds(leaves, "DVECard1/DVEChnl0/DVEEfct0/KyFrm1/StrobeInt=9")) << leaves;
+    // The downstream key has no channel: it takes the source's alpha, and its
+    // fill follows.
+    const std::string sourceReturn = std::to_string(int(XPTInput_SLOT9_IN4));
+    EXPECT_TRUE(Holds(leaves, "HME0/DSK0/Key0/AlphaSrc0/XPTInput=" + sourceReturn)) << leaves;
+    EXPECT_TRUE(Holds(leaves, "HME0/DSK0/Key0/FillSrc0/XPTInput=" + sourceReturn)) << leaves;
 }

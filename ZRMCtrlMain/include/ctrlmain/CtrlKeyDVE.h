@@ -64,6 +64,14 @@ SrcSettings GetActualKeySource(SrcSettings& keySrc, UINT8 uiKeyFrameIndex, Frame
 // index outside 0..1.
 void CopyDVESettings(INT8 iSrcCard, INT8 iSrcChannel, INT8 iDstCard, INT8 iDstChannel, FrameSettings* pFS);
 
+// The crosspoint input on which a DVE channel's output comes back; false,
+// *peInput untouched, where there is none.
+bool GetDVEReturnInput(int iCard, int iChannel, XPTInput* peInput);
+// After a keyer was copied into a tree: a self-filled (not linear) key's fill
+// becomes its alpha; a split luma key in DVE mode whose fill runs through a
+// channel takes that channel's return as fill.
+void AdjustFillSourceDuringCopyKeySettings(FrameSettings* pFS, KeySettings* pKey, BankEnum eBank, INT8 iKeyIndex);
+
 // --- memories --------------------------------------------------------------------------------
 // The source one side of a key gets when a memory (pEMEMSettings) is recalled
 // with a new bus element for it: a key that runs through a DVE channel in DVE
