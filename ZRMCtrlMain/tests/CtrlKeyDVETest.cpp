@@ -358,3 +358,29 @@ TEST_F(KeyDVETree, TheFrameObjectsEntryAnswersWithTheseHelpersUntilRemoved)
     RemoveCtrlCoreEntry();
     EXPECT_EQ(GetFrameServices().GetCtrlCore(), nullptr);
 }
+
+TEST_F(KeyDVETree, ACopiedKeysFillIsSettledByItsKeyAndFillType)
+{
+    KeySettings& key = tree->m_MECardSettings.m_FMESettings[1].m_KeySettings[0];
+    key.m_AlphaSrcSettings.SetXPTInput(XPTInput_SLOT2_IN1);
+    key.m_FillSrcSettings.SetXPTInput(XPTInput_SLOT3_IN2);
+    // A linear key keeps its fill.
+    key.SetType(KeyType_Linear);
+    key.SetFillType(KeyFillType_Self);
+    AdjustFillSourceDuringCopyKeySettings(tree.get(), &key, eME2_Bank, 0);
+    EXPECT_EQ(key.m_FillSrcSettings.GetXPTInput(), XPTInput_SLOT3_IN2);
+    // A split luma key in DVE mode whose fill runs through card 1 channel 1
+    // takes that channel's return.
+    key.SetType(KeyType_Luma);
+    key.SetFillType(KeyFillType_Split);
+    key.SetDVEMode(Mode_On);
+    AdjustFillSourceDuringCopyKeySettings(tree.get(), &key, eME2_Bank, 0);
+    EXPECT_EQ(key.m_FillSrcSettings.GetXPTInput(), XPTInput_SLOT3_IN2) << "no channel in the fill path";
+    Insert(1, 1, eME2_Bank, 0, 1);
+    AdjustFillSourceDuringCopyKeySettings(tree.get(), &key, eME2_Bank, 0);
+    EXPECT_EQ(key.m_FillSrcSettings.GetXPTInput(), XPTInput_SLOT10_IN6);
+    // A self-filled luma key's fill is its alpha.
+    key.SetFillType(KeyFillType_Self);
+    AdjustFillSourceDuringCopyKeySettings(tree.get(), &key, eME2_Bank, 0);
+    EXPECT_EQ(key.m_FillSrcSettings.GetXPTInput(), XPTInput_SLOT2_IN1);
+}
