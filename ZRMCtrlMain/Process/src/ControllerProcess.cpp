@@ -12,6 +12,7 @@
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
+#include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/FrameStoreEntries.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/FrameController.h"
@@ -157,6 +158,7 @@ void ControllerProcess::StartUp(int argc, char** argv)
                                 m_setup.links.pFast ? m_setup.links.pFast : GetFastFrameComm());
     m_pBridges->bLinksTied = true;
     InstallFrameStoreEntries();
+    InstallCtrlCoreEntry();
     GetFrameServices().SetFileSync(&m_files);
     m_pBridges->bFileSyncInstalled = true;
     // 10. The process's bus translator: its defaults, then "BusTranslator.txt"
@@ -345,6 +347,7 @@ void ControllerProcess::ShutDown()
     if (m_pBridges->bFileSyncInstalled && GetFrameServices().GetFileSync() == &m_files)
         GetFrameServices().SetFileSync(nullptr);
     RemoveFrameStoreEntries();
+    RemoveCtrlCoreEntry();
     m_pProperties.reset();
     if (m_pBridges->bMemoriesInstalled)
         RemoveMemoryServices();

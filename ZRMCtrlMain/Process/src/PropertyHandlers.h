@@ -15,6 +15,9 @@ void SetShutdownProperty(PropertyWrite& write);
 void SetUserPrefProperty(PropertyWrite& write);
 void RestoreUserPrefDefaults(PropertyWrite& write);
 
+// The keyers' "KY_" properties.
+void SetKeyProperty(PropertyWrite& write);
+
 // Reads a text as exactly one decimal number, as "%d" would (leading blanks,
 // a sign, digits; what follows is ignored): false, *piValue untouched, when
 // it does not start with one.

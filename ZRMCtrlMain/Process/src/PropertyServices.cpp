@@ -6,6 +6,7 @@ namespace
 {
 std::atomic<PanelPropertiesIF*> g_pPanel{nullptr};
 std::atomic<PanelRouterPropertiesIF*> g_pRouter{nullptr};
+std::atomic<KeyPanelPropertiesIF*> g_pKeyPanel{nullptr};
 std::atomic<StoredFileIF*> g_pStoredFiles[static_cast<int>(eStoredFile::Count)]{};
 
 bool InList(eStoredFile which) { return which >= eStoredFile::ShotBox && which < eStoredFile::Count; }
@@ -15,6 +16,8 @@ PanelPropertiesIF* GetPanelProperties() { return g_pPanel.load(); }
 void SetPanelProperties(PanelPropertiesIF* pPanel) { g_pPanel.store(pPanel); }
 PanelRouterPropertiesIF* GetPanelRouterProperties() { return g_pRouter.load(); }
 void SetPanelRouterProperties(PanelRouterPropertiesIF* pRouter) { g_pRouter.store(pRouter); }
+KeyPanelPropertiesIF* GetKeyPanelProperties() { return g_pKeyPanel.load(); }
+void SetKeyPanelProperties(KeyPanelPropertiesIF* pKeyPanel) { g_pKeyPanel.store(pKeyPanel); }
 
 StoredFileIF* GetStoredFile(eStoredFile which)
 {

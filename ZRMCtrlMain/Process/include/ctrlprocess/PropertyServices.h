@@ -5,6 +5,9 @@
 // installed, or null; a write whose service is missing skips that step.
 #pragma once
 
+#include "Interface/PanelTypes.h"
+#include "elements/CtrlElements.h"
+#include "elements/ElementTypes.h"
 #include "platform/Types.h"
 #include "xml/ModelEnums.h" // eResetType
 
@@ -46,6 +49,29 @@ public:
 };
 PanelRouterPropertiesIF* GetPanelRouterProperties();
 void SetPanelRouterProperties(PanelRouterPropertiesIF* pRouter);
+
+// The panel router (CtrlMain) as the menu's key writes use it: the key
+// buses' selections, the matte-update flags, the FX trigger and a key's
+// route as if a key-bus button had been pressed.
+class KeyPanelPropertiesIF
+{
+public:
+    virtual ~KeyPanelPropertiesIF() = default;
+    virtual void ToggleFXTrigState(ePanelType ePanel, int iPanelInstance, int iKeyInstance) = 0;
+    virtual void RouteKey(ePanelType ePanel, int iPanelInstance, int iKeyInstance, eButtonNumIdxType eButton,
+                          bool bFromPanel) = 0;
+    // The next fill-matte change of the half bank's key / a full bank's key
+    // updates its key bus.
+    virtual void SetHMEKeyMatteUpdateSrcFlag(bool bFlag) = 0;
+    virtual void SetFMEKeyMatteUpdateSrcFlag(int iPanelInstance, int iKeyInstance, bool bFlag) = 0;
+    // The elements now selected on a key's alpha and fill buses.
+    virtual CtrlBusElement GetME_KeyAlphaBusInfo(int iPanelInstance, int iKeyInstance) = 0;
+    virtual CtrlBusElement GetME_KeyFillBusInfo(int iPanelInstance, int iKeyInstance) = 0;
+    virtual CtrlBusElement GetHME_DSKAlphaBusInfo(int iPanelInstance) = 0;
+    virtual CtrlBusElement GetHME_DSKFillBusInfo(int iPanelInstance) = 0;
+};
+KeyPanelPropertiesIF* GetKeyPanelProperties();
+void SetKeyPanelProperties(KeyPanelPropertiesIF* pKeyPanel);
 
 // The stored files a factory reset deletes, in the order it deletes them.
 // The controller's settings (SystemVars) are reset by the reset itself.
