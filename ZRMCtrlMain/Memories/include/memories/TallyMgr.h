@@ -60,6 +60,10 @@ public:
     // The panel's bus view through the controller core; -9989 without one
     // (the copy is left as it was).
     static int GetPanelBusInfoIntoCurrentElementsArray(TallyWorkingCopy& copy);
+    // The scan of one definition's watched indexes 0 to 35 on a refreshed
+    // copy (which the nested-bank steps rewrite); eStart stands when none is
+    // watched there.
+    static eTallyMatchAction Evaluate(const TallyInfo& info, TallyWorkingCopy& copy, eTallyMatchAction eStart);
 
     // --- the menu's edits ----------------------------------------------------------------------
     int SetTallyXptInput(int iTallyOutputIdx, int iTallyXpt, ModuleType eModuleType, int iSlot, int iInput, int);
@@ -107,9 +111,6 @@ private:
     using Definitions = std::array<TallyInfo, kTallyOutputs>;
     Definitions CopyDefinitions() const;
     static eTallyMatchAction MatchData(const TallyInfo& info, TallyWorkingCopy& copy, int b);
-    // The scan of one definition's watched indexes 0 to 35; eStart stands
-    // when none is watched there.
-    static eTallyMatchAction Evaluate(const TallyInfo& info, TallyWorkingCopy& copy, eTallyMatchAction eStart);
     static eTallyMatchAction EvaluateDiag(const TallyInfo& info, TallyWorkingCopy& copy);
     bool MayRequestSend() const;
     static void UpdateGUISourceInfo(const TallyInfo& info);
