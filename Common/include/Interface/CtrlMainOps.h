@@ -11,6 +11,9 @@
 
 #include "Interface/PanelTypes.h"
 #include "elements/ElementTypes.h"
+#include "Interface/ButtonTypes.h"
+#include "base/ModelTypes.h"
+#include "elements/CtrlElements.h"
 #include "platform/Types.h"
 
 class CtrlMemSettings;
@@ -40,6 +43,34 @@ public:
     // panel) and its transition time (65535 without the aux panel).
     virtual eButtonNumIdxType GetAUXLastBtn(int iOutput) = 0;
     virtual UINT16 GetAUXTransTime(int iOutput) = 0;
+
+    // The panel's view of the buses that tally reads: the element selected
+    // on a bus, the lamp of that bus's selected button, whether a key is on
+    // the bank's preview or programme. iBank 0 or 1 (M/E 1, M/E 2), iKey 0
+    // or 1, iAux 0 to 29; the half bank's instance is 0. A core without the
+    // bank sections answers nothing selected, lamps off, keys off air.
+    virtual CtrlBusElement GetHME_PGMBusInfo(int /*iInstance*/) { return {}; }
+    virtual CtrlBusElement GetHME_PVWBusInfo(int /*iInstance*/) { return {}; }
+    virtual eLEDValue GetHME_ProgramBusActiveBtnValue() { return BUTTON_OFF; }
+    virtual eLEDValue GetHME_PreviewBusActiveBtnValue() { return BUTTON_OFF; }
+    virtual CtrlBusElement GetME_PGMBusInfo(int /*iBank*/) { return {}; }
+    virtual CtrlBusElement GetME_PVWBusInfo(int /*iBank*/) { return {}; }
+    virtual eLEDValue GetME_ProgramBusActiveBtnValue(int /*iBank*/) { return BUTTON_OFF; }
+    virtual eLEDValue GetME_PreviewBusActiveBtnValue(int /*iBank*/) { return BUTTON_OFF; }
+    virtual CtrlBusElement GetAUXOutputInfo(int /*iAux*/) { return {}; }
+    virtual CtrlBusElement GetAUXPreviewOutputInfo(int /*iAux*/) { return {}; }
+    virtual eLEDValue GetAUXPreviewActiveBtnValue(int /*iAux*/) { return BUTTON_OFF; }
+    virtual CtrlBusElement GetHME_DSKAlphaBusInfo(int /*iInstance*/) { return {}; }
+    virtual CtrlBusElement GetHME_DSKFillBusInfo(int /*iInstance*/) { return {}; }
+    virtual eLEDValue GetHME_KeyBusActiveBtnValue() { return BUTTON_OFF; }
+    virtual bool GetHME_DSKOnPVW() { return false; }
+    virtual bool GetHME_DSKOnPGM() { return false; }
+    virtual Mode GetExtDSKMode() { return Mode_Off; }
+    virtual CtrlBusElement GetME_KeyAlphaBusInfo(int /*iBank*/, int /*iKey*/) { return {}; }
+    virtual CtrlBusElement GetME_KeyFillBusInfo(int /*iBank*/, int /*iKey*/) { return {}; }
+    virtual eLEDValue GetME_KeyBusActiveBtnValue(int /*iBank*/, int /*iKey*/) { return BUTTON_OFF; }
+    virtual bool GetFME_KeyOnPVW(int /*iBank*/, int /*iKey*/) { return false; }
+    virtual bool GetFME_KeyOnPGM(int /*iBank*/, int /*iKey*/) { return false; }
 };
 
 // The installed controller core, or null.

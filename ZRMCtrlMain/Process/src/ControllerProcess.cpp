@@ -28,6 +28,7 @@
 #include "memories/CustomMap.h"
 #include "memories/GPIOMgr.h"
 #include "memories/MemoryStartup.h"
+#include "memories/TallyMgr.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
 #include "touchscreen/GuiValueForwarder.h"
@@ -47,6 +48,17 @@ void ShutdownStep(const char* szText)
     DebugPrintf("%s", szText);
 }
 
+// The main loop's send reads the tally manager's published results.
+class TallyResults : public TallyMatchIF
+{
+public:
+    std::array<eTallyMatchAction, kTallyOutputs> GetMatchResult() override { return GetTallyMgr()->GetMatchResult(); }
+    std::array<eTallyMatchAction, kTallyOutputs> GetSingleMatchResult() override
+    {
+        return GetTallyMgr()->GetSingleMatchResult();
+    }
+};
+
 } // namespace
 
 struct ControllerProcess::Bridges
@@ -58,6 +70,7 @@ struct ControllerProcess::Bridges
     bool bFileSyncInstalled = false;
     bool bBusTranslatorInstalled = false;
     bool bMemoriesInstalled = false;
+    TallyResults tallyResults;
 };
 
 void ReadLineFromFile(std::ifstream& in, std::string& line)
@@ -170,7 +183,10 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // restores the backup memory once.
     InstallMemoryServices();
     m_pBridges->bMemoriesInstalled = true;
-    Skipped("loading the tally manager");
+    // The tally definitions from "Tally.txt"; chunk ends, the links, the
+    // save of everything and memory recalls reach the manager.
+    StartTallyMgr();
+    SetTallyMatch(&m_pBridges->tallyResults);
     Skipped("loading the user-defined aux lists");
 
     // 11.
@@ -350,7 +366,12 @@ void ControllerProcess::ShutDown()
     RemoveCtrlCoreEntry();
     m_pProperties.reset();
     if (m_pBridges->bMemoriesInstalled)
+    {
+        if (GetTallyMatch() == &m_pBridges->tallyResults)
+            SetTallyMatch(nullptr);
+        RemoveTallyServices();
         RemoveMemoryServices();
+    }
     if (m_pBridges->bBusTranslatorInstalled)
         InstallBusTranslatorServices(nullptr);
     if (m_pBridges->bLinksTied)

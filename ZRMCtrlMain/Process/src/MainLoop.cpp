@@ -436,7 +436,10 @@ bool MainLoop::ConnectedPass()
             Frame* pFrame = GetFrame();
             TallyMatchIF* pTally = GetTallyMatch();
             if (pFrame && pTally && !GetQueryStateInProgress())
-                pFrame->SetTally(bSingleMatch ? pTally->GetSingleMatchResult() : pTally->GetMatchResult());
+            {
+                const auto actions = bSingleMatch ? pTally->GetSingleMatchResult() : pTally->GetMatchResult();
+                pFrame->SetTally(actions.data());
+            }
         }
     }
     else

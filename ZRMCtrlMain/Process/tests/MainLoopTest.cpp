@@ -6,6 +6,7 @@
 // ever reached. One test runs the loop as a thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -307,8 +308,14 @@ TEST_F(MainLoopTest, TheKeyStateQueryGoesOutOnTheThirdPassAndTheTallyPushOnTheSi
             SetTallyMatch(this);
         }
         ~Tally() override { SetTallyMatch(nullptr); }
-        const eTallyMatchAction* GetMatchResult() override { return m_actions; }
-        const eTallyMatchAction* GetSingleMatchResult() override { return m_actions; }
+        std::array<eTallyMatchAction, kTallyOutputs> GetMatchResult() override { return Copy(); }
+        std::array<eTallyMatchAction, kTallyOutputs> GetSingleMatchResult() override { return Copy(); }
+        std::array<eTallyMatchAction, kTallyOutputs> Copy() const
+        {
+            std::array<eTallyMatchAction, kTallyOutputs> a{};
+            std::copy(std::begin(m_actions), std::end(m_actions), a.begin());
+            return a;
+        }
 
     private:
         eTallyMatchAction m_actions[kTallyOutputs];

@@ -8,6 +8,8 @@
 // ones.
 #pragma once
 
+#include <array>
+
 #include <QAbstractSocket>
 #include <QHostAddress>
 #include <QString>
@@ -65,8 +67,9 @@ class TallyMatchIF
 {
 public:
     virtual ~TallyMatchIF() = default;
-    virtual const eTallyMatchAction* GetMatchResult() = 0;
-    virtual const eTallyMatchAction* GetSingleMatchResult() = 0;
+    // Copies taken whole: the evaluation may publish new results meanwhile.
+    virtual std::array<eTallyMatchAction, kTallyOutputs> GetMatchResult() = 0;
+    virtual std::array<eTallyMatchAction, kTallyOutputs> GetSingleMatchResult() = 0;
 };
 TallyMatchIF* GetTallyMatch();
 void SetTallyMatch(TallyMatchIF* pTally);
