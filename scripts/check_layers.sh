@@ -179,6 +179,8 @@ report "the network transports include the frame link or a layer above it" \
   "$(includes_in 'frameobj/|ctrlmain/|ctrlprocess/|memories/|hwpanel/' ZRMCtrlMain/UserInterface/Ethernet)"
 report "the settings stores include a layer above them" "$(includes_in 'frameobj/|ctrlmain/|ctrlprocess/' Common)"
 report "the loopback frame includes the controller" "$(includes_in 'frameobj/|ctrlmain/|ctrlprocess/' tools/loopback_frame)"
+report "the product includes the board emulator" \
+  "$(includes_in 'bpanel_emulator/|hwpanel_emulator/' ZRMCtrlMain/src ZRMCtrlMain/include ZRMCtrlMain/Process/src ZRMCtrlMain/Process/include main BPanel/src BPanel/include HWPanel/src HWPanel/include)"
 report "the product includes the loopback frame" \
   "$(includes_in 'LoopbackFrame' ZRMCtrlMain/src ZRMCtrlMain/include ZRMCtrlMain/Process/src ZRMCtrlMain/Process/include main)"
 

@@ -6,7 +6,12 @@
 # (build/run/data), whose system variables name that frame. Shown as it
 # happens: the start-up steps, the frame connected, its state mirrored, and
 # the changes the frame makes by itself (as an operator at another panel
-# would) arriving in the controller's mirror. After ZRM_DEMO_SECONDS
+# would) arriving in the controller's mirror. The controller run is the
+# demonstration's build of it (tools/panel_demo): the same process, with an
+# in-memory keyboard and transition board on an emulated bus and a small
+# logging controller core of its own, so that a key press and a T-bar move
+# show reaching the controller as logical events, and the lamp it sets
+# arriving at the emulated keyboard. After ZRM_DEMO_SECONDS
 # (default 15), or on Ctrl-C, both stop cleanly; the whole logs stay in
 # build/run/.
 set -euo pipefail
@@ -15,7 +20,7 @@ bash scripts/deps.sh
 bash scripts/build.sh release
 
 seconds=${ZRM_DEMO_SECONDS:-15}
-controller=$PWD/build/release/main/zrmcontroller
+controller=$PWD/build/release/tools/panel_demo/zrmcontroller_panel_demo
 frame=$PWD/build/release/tools/loopback_frame/loopback_frame
 run=$PWD/build/run
 data=$run/data
@@ -92,7 +97,7 @@ controller_pid=$!
 # What an engineer watches, from both logs as they grow; each display ends
 # with its program.
 tail --pid="$controller_pid" -n +1 -f "$controller_log" 2>/dev/null |
-  grep --line-buffered -E '^(---- Start Init|Start-up|Frame [0-9]|Mirror: |Caught signal|Exiting main)' |
+  grep --line-buffered -E '^(---- Start Init|Start-up|Frame [0-9]|Mirror: |Panel demo: |Caught signal|Exiting main)' |
   sed -u 's/^/  controller | /' &
 display_pids+=($!)
 tail --pid="$frame_pid" -n +1 -f "$frame_log" 2>/dev/null |

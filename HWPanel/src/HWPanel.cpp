@@ -204,6 +204,25 @@ SystemVars* HWPanel::Store() const
 
 bool HWPanel::BigController() const { return Call(m_config.hooks.isBigController); }
 
+void HWPanel::SetCtrlMainObject(ICtrlMainInterface* pMain)
+{
+    if (m_pMain.exchange(pMain) != nullptr || pMain == nullptr || !zrm || Call(m_config.hooks.resetInProgress))
+        return;
+    for (int iID : zrm->BoardIDs())
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        ConnectOnce(iID);
+    }
+}
+
+void HWPanel::ConnectOnce(int iID)
+{
+    // A board connected when the controller core arrived may still be
+    // announced by the list's walk that found it: once is enough.
+    if (GetClassBoardID(zrm->GetType(iID)) != iID)
+        OnConnect(iID);
+}
+
 void HWPanel::SetBoardEventHandler(eBoardType eType, PanelEventCallback handler)
 {
     if (eType < 0 || eType >= int(m_handlers.size()))
@@ -416,7 +435,7 @@ void HWPanel::HandleBoardEvent(PanelEvent_t* pEvent)
     std::lock_guard<std::mutex> lock(m_callbackMutex);
     switch (pEvent->t)
     {
-    case BOARD_CONNECT_EVENT: OnConnect(pEvent->id); break;
+    case BOARD_CONNECT_EVENT: ConnectOnce(pEvent->id); break;
     case BOARD_DISCONNECT_EVENT: OnDisconnect(pEvent); break;
     case TBAR_MOVED_EVENT:
         DebugPrintf("----My T-BAR = %d", static_cast<PanelTBarEvent_t*>(pEvent)->position);

@@ -161,16 +161,21 @@ TEST_F(ManagerFixture, LargeTransitionBoardIsTunedButNeverRegistered)
     EXPECT_TRUE(ctrl.Calls().empty());
 }
 
-TEST_F(ManagerFixture, BoardsAreIgnoredWithoutAControllerCoreOrDuringAReset)
+// A board found without a controller core waits for it; one found during a
+// reset is ignored.
+TEST_F(ManagerFixture, BoardsWaitForTheControllerCoreAndAreIgnoredDuringAReset)
 {
     panel = std::make_unique<HWPanel>(Config());
     Plug(2, BOARD_TYPE_SM_KEYBOARD);
     EXPECT_EQ(panel->GetClassBoardID(BOARD_TYPE_SM_KEYBOARD), -1);
     panel->SetCtrlMainObject(&ctrl);
+    EXPECT_GT(panel->GetClassBoardID(BOARD_TYPE_SM_KEYBOARD), 0);
+    const std::vector<std::string> detected = ctrl.Calls();
+    EXPECT_EQ(detected.size(), 3u) << "the keyboard's three panel kinds, once";
     resetRunning = true;
     Plug(3, BOARD_TYPE_SM_CUSTOM);
     EXPECT_EQ(panel->GetClassBoardID(BOARD_TYPE_SM_CUSTOM), -1);
-    EXPECT_TRUE(ctrl.Calls().empty());
+    EXPECT_EQ(ctrl.Calls(), detected);
 }
 
 TEST_F(ManagerFixture, ClassBoardIdsByKind)

@@ -104,7 +104,11 @@ public:
     HWPanel& operator=(const HWPanel&) = delete;
 
     // --- wiring
-    void SetCtrlMainObject(ICtrlMainInterface* pMain) { m_pMain.store(pMain); }
+    // Installs the controller core. The list's connect events are dropped
+    // while there is none, and the list announces a board only once: the
+    // boards it holds when the first core arrives (those present at
+    // start-up) are connected then, as if just found.
+    void SetCtrlMainObject(ICtrlMainInterface* pMain);
     ICtrlMainInterface* GetCtrlMainObject() const { return m_pMain.load(); }
     MasterPanel* GetHW_ZRM_Ptr() const { return zrm.get(); }
     // The board list's serial ports, joined to the list.
@@ -259,6 +263,7 @@ private:
     SystemVars* Store() const;
     bool BigController() const;
     void OnConnect(int iID);
+    void ConnectOnce(int iID); // with m_callbackMutex held
     void OnDisconnect(PanelEvent_t* pEvent);
     void ConnectSmallKeyboard(int iID);
     void ConnectSmallCustom(int iID);

@@ -244,7 +244,8 @@ void ControllerProcess::StartUp(int argc, char** argv)
         pGui->SetFrameControlInterface(m_pFrameController.get());
     }
     QCoreApplication::processEvents();
-    // 19. The panel router does not exist yet: the panel manager gets none.
+    // 19. The panel router does not exist yet: the panel manager gets the
+    // setup's controller core, if any.
     DebugPrintf("---- Start Init 1f ----");
     DebugPrintf("---- Start Init 2 ----");
     HWPanelConfig panel;
@@ -253,7 +254,7 @@ void ControllerProcess::StartUp(int argc, char** argv)
     panel.serial.hostRoot = m_setup.settings.systemRoot;
     for (std::string& device : panel.serial.devices)
         device = m_files.Path(device);
-    StartPanelMgr(nullptr, ProcessPanelConfig(std::move(panel)));
+    StartPanelMgr(m_setup.pCtrlMain, ProcessPanelConfig(std::move(panel)));
     // 20.
     DebugPrintf("---- Start Init 2a ----");
     DebugPrintf("Start-up: skipped: the text-command console on port %u (not built yet)",

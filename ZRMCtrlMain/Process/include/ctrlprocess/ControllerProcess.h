@@ -26,6 +26,7 @@
 #include "ctrlprocess/WorkerClock.h"
 
 class IBoardBus;
+class ICtrlMainInterface;
 class IUsbDeviceTree;
 class QCoreApplication;
 class FrameController;
@@ -74,6 +75,10 @@ struct ControllerSetup
     // told apart by; null: the machine's (libusb).
     IBoardBus* pBoardBus = nullptr;
     IUsbDeviceTree* pUsbTree = nullptr;
+    // The controller core the panel manager reports the boards' events to;
+    // null: none yet (the panel manager then drops them). It must outlive
+    // the process's run.
+    ICtrlMainInterface* pCtrlMain = nullptr;
 };
 
 class ControllerProcess
