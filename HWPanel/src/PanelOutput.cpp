@@ -73,6 +73,27 @@ tag_eSysErrors HWPanel::LampRequest(eBoardType eBoard, int iLamp, eLEDState eSta
     return bColour ? eERR_OK : eERR_FAILED;
 }
 
+bool HWPanel::LightLamp(eBoardType eBoard, int iID, int iLamp, const colorRGBA& colour, unsigned int uiBlinkTime,
+                        const char* szBank, tag_eSysErrors* pResult)
+{
+    std::lock_guard<std::mutex> lock(m_HWPanel[size_t(eBoard)]);
+    if (!zrm->LEDControl(iID, iLamp, uiBlinkTime ? LED_BLINK : LED_ON))
+    {
+        DebugPrintf("HWPanel::%s::SetButtonColors turn on/blink", szBank);
+        *pResult = eERR_FAILED;
+    }
+    // The keyboard's lamps take a colour, the transition board's a brightness.
+    return eBoard == BOARD_TYPE_SM_KEYBOARD ? zrm->LEDControl(iID, iLamp, colour)
+                                            : zrm->LEDControl(iID, iLamp, UINT8(colour.alpha));
+}
+
+bool HWPanel::SwitchLamp(eBoardType eBoard, int iID, int iLamp, bool bOn)
+{
+    std::lock_guard<std::mutex> lock(m_HWPanel[size_t(eBoard)]);
+    zrm->LEDControl(iID, iLamp, UINT8(255));
+    return zrm->LEDControl(iID, iLamp, bOn ? LED_ON : LED_OFF);
+}
+
 tag_eSysErrors HWPanel::SetButtonColors(int iBank, eMixerObj eObj, int iIndex, tagRGBA colour,
                                         unsigned int uiBlinkTime)
 {
@@ -92,17 +113,8 @@ tag_eSysErrors HWPanel::SetButtonColors(int iBank, eMixerObj eObj, int iIndex, t
         return eERR_OUT_OF_RANGE;
     const colorRGBA c = Colour(colour);
     tag_eSysErrors result = eERR_OK;
-    {
-        const int id = GetClassBoardID(eBoard);
-        std::lock_guard<std::mutex> lock(m_HWPanel[size_t(eBoard)]);
-        if (!zrm->LEDControl(id, lamp, uiBlinkTime ? LED_BLINK : LED_ON))
-        {
-            DebugPrintf("HWPanel::ME::SetButtonColors turn on/blink");
-            result = eERR_FAILED;
-        }
-        if (bKeyboard ? zrm->LEDControl(id, lamp, c) : zrm->LEDControl(id, lamp, UINT8(c.alpha)))
-            return result;
-    }
+    if (LightLamp(eBoard, GetClassBoardID(eBoard), lamp, c, uiBlinkTime, "ME", &result))
+        return result;
     DebugPrintf("HWPanel::SetButtonColors ME Comm bRet = false");
     DebugPrintf("HWPanel::SetButtonColors Mixer%d: -BtnObj %d, Instance%d, (%d (%d %d %d)), BTime %d", iBank, int(eObj),
                 iIndex, c.alpha, c.red, c.green, c.blue, int(uiBlinkTime));
@@ -126,16 +138,8 @@ tag_eSysErrors HWPanel::SetButtonColors(int iBank, eHalfMixerObj eObj, int iInde
         return eERR_OUT_OF_RANGE;
     const colorRGBA c = Colour(colour);
     tag_eSysErrors result = eERR_OK;
-    {
-        std::lock_guard<std::mutex> lock(m_HWPanel[size_t(eBoard)]);
-        if (!zrm->LEDControl(id, lamp, uiBlinkTime ? LED_BLINK : LED_ON))
-        {
-            DebugPrintf("HWPanel::HME::SetButtonColors turn on/blink");
-            result = eERR_FAILED;
-        }
-        if (bKeyboard ? zrm->LEDControl(id, lamp, c) : zrm->LEDControl(id, lamp, UINT8(c.alpha)))
-            return result;
-    }
+    if (LightLamp(eBoard, id, lamp, c, uiBlinkTime, "HME", &result))
+        return result;
     LogColourRequest(" HalfMixer", iBank, int(eObj), iIndex, c, uiBlinkTime);
     DebugPrintf("HWPanel::SetButtonColors HME Comm bRet = false");
     return eERR_FAILED;
@@ -236,12 +240,8 @@ tag_eSysErrors HWPanel::SetLEDState(int iBank, eMixerObj eObj, int iIndex, bool 
         return eERR_NOT_DETECTED;
     if (lamp < 0)
         return eERR_OUT_OF_RANGE;
-    {
-        std::lock_guard<std::mutex> lock(m_HWPanel[size_t(eBoard)]);
-        zrm->LEDControl(id, lamp, UINT8(255));
-        if (zrm->LEDControl(id, lamp, bOn ? LED_ON : LED_OFF))
-            return eERR_OK;
-    }
+    if (SwitchLamp(eBoard, id, lamp, bOn))
+        return eERR_OK;
     DebugPrintf("HWPanel::SetLEDState Mixer%d, MixObj %d, MixObjInst %d, %s", iBank, int(eObj), lamp, bOn ? "ON" : "OFF");
     DebugPrintf("HWPanel::SetLEDState ME Comm bRet = false");
     return eERR_FAILED;
@@ -259,12 +259,8 @@ tag_eSysErrors HWPanel::SetLEDState(int, eHalfMixerObj eObj, int iIndex, bool bO
     const int lamp = SmallTransitionLamp(eObj, iIndex);
     if (lamp < 0)
         return eERR_OUT_OF_RANGE;
-    {
-        std::lock_guard<std::mutex> lock(m_HWPanel[size_t(BOARD_TYPE_SM_TRANSITION)]);
-        zrm->LEDControl(id, lamp, UINT8(255));
-        if (zrm->LEDControl(id, lamp, bOn ? LED_ON : LED_OFF))
-            return eERR_OK;
-    }
+    if (SwitchLamp(BOARD_TYPE_SM_TRANSITION, id, lamp, bOn))
+        return eERR_OK;
     DebugPrintf("HWPanel::SetLEDState ME Comm bRet = false");
     return eERR_FAILED;
 }

@@ -295,6 +295,14 @@ private:
     bool SelectGroup(int iID, ePanelType ePanel);
     tag_eSysErrors LampRequest(eBoardType eBoard, int iLamp, eLEDState eState, const colorRGBA* pColour,
                                unsigned int uiBlinkTime, bool* pbStateFailed);
+    // The lamp on, or blinking, then its colour, under the board kind's
+    // mutex: false when the colour was refused, else *pResult is eERR_FAILED
+    // when only the on/blink record was.
+    bool LightLamp(eBoardType eBoard, int iID, int iLamp, const colorRGBA& colour, unsigned int uiBlinkTime,
+                   const char* szBank, tag_eSysErrors* pResult);
+    // The lamp at full brightness, then on or off, under the board kind's
+    // mutex: false when the on/off record failed.
+    bool SwitchLamp(eBoardType eBoard, int iID, int iLamp, bool bOn);
     std::atomic<int>* BoardIDMember(eBoardType eType);
     const std::atomic<int>* BoardIDMember(eBoardType eType) const;
 
