@@ -71,6 +71,14 @@ public:
     virtual eLEDValue GetME_KeyBusActiveBtnValue(int /*iBank*/, int /*iKey*/) { return BUTTON_OFF; }
     virtual bool GetFME_KeyOnPVW(int /*iBank*/, int /*iKey*/) { return false; }
     virtual bool GetFME_KeyOnPGM(int /*iBank*/, int /*iKey*/) { return false; }
+
+    // The menu's view of the aux panel and the multiviewer set-up: whether
+    // aux output 0 to 29 is selected on the aux panel, and whether the tally
+    // state now overrides the title colour of multiviewer window 0 to 15 (a
+    // window outside them never is). The set-up reads the mirror under the
+    // model lock itself. A core without them: nothing selected, no override.
+    virtual bool AUXOutIsSelected(int /*iAux*/) { return false; }
+    virtual bool NeedToOverrideUMDTextColor(int /*iWindow*/, FrameSettings* /*pFrameSettings*/) { return false; }
 };
 
 // The installed controller core, or null.

@@ -18,6 +18,18 @@ void RestoreUserPrefDefaults(PropertyWrite& write);
 // The keyers' "KY_" properties.
 void SetKeyProperty(PropertyWrite& write);
 
+// The still store's "STL_" properties.
+void SetStillProperty(PropertyWrite& write);
+// The outputs' test patterns and raster boxes ("TP_").
+void SetTestPatternProperty(PropertyWrite& write);
+// The multiviewer: "MVR_" and "MVRT_" (layout, clock, windows, format), and
+// the "MVRC_" colours.
+void SetMultiviewerProperty(PropertyWrite& write);
+void SetMultiviewerColorProperty(PropertyWrite& write);
+
+// The menu's property reads; pValue may be null (nothing is replied then).
+void ReadPropertyValue(const QString& device, const QString& name, QVariant* pValue);
+
 // Reads a text as exactly one decimal number, as "%d" would (leading blanks,
 // a sign, digits; what follows is ignored): false, *piValue untouched, when
 // it does not start with one.

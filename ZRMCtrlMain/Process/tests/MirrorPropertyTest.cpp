@@ -1,0 +1,104 @@
+#include "MirrorPropertyTest.h"
+
+#include <pugixml.hpp>
+
+#include "frameobj/Frame.h"
+
+namespace
+{
+void AddValues(pugi::xml_node node, const std::string& path, std::vector<std::string>* pValues)
+{
+    bool bHasElement = false;
+    for (pugi::xml_node child : node.children())
+        if (child.type() == pugi::node_element)
+        {
+            bHasElement = true;
+            const std::string name = std::string(child.name()) + child.attribute("Num").as_string();
+            AddValues(child, path.empty() ? name : path + "/" + name, pValues);
+        }
+    if (!bHasElement)
+        pValues->push_back(path + "=" + node.text().as_string());
+}
+} // namespace
+
+std::vector<std::string> ValuesOf(const std::string& doc)
+{
+    pugi::xml_document xml;
+    if (!xml.load_string(doc.c_str()))
+        return {"unreadable"};
+    std::vector<std::string> values;
+    // The document's top element carries the command type; its sections follow.
+    for (pugi::xml_node top : xml.children())
+        for (pugi::xml_node section : top.children())
+            if (section.type() == pugi::node_element)
+                AddValues(section, std::string(section.name()) + section.attribute("Num").as_string(), &values);
+    return values;
+}
+
+MirrorPropertyTest::MirrorPropertyTest()
+{
+    bus.Initialize(0, false);
+    SetBusTranslator(&bus);
+    Frame* pFrame = GetFrame();
+    {
+        auto model = pFrame->ModelGuard();
+        m_savedSettings = std::make_unique<FrameSettings>(*pFrame->GetFrameSettings());
+        m_savedStatus = std::make_unique<FrameStatus>(*pFrame->GetFrameStatus());
+    }
+    m_model = std::make_unique<MirrorFrameModel>(pFrame->GetFrameSettings(), pFrame->GetFrameStatus());
+    m_pPreviousModel = GetCtrlFrameModel();
+    SetCtrlFrameModel(m_model.get());
+    OpenLinks();
+}
+
+MirrorPropertyTest::~MirrorPropertyTest()
+{
+    SetCtrlFrameModel(m_pPreviousModel);
+    SetBusTranslator(nullptr);
+    Frame* pFrame = GetFrame();
+    auto model = pFrame->ModelGuard();
+    *pFrame->GetFrameSettings() = *m_savedSettings;
+    *pFrame->GetFrameStatus() = *m_savedStatus;
+}
+
+void MirrorPropertyTest::EditSettings(const std::function<void(FrameSettings&)>& edit)
+{
+    auto model = GetFrame()->ModelGuard();
+    edit(*GetFrame()->GetFrameSettings());
+}
+
+void MirrorPropertyTest::EditStatus(const std::function<void(FrameStatus&)>& edit)
+{
+    auto model = GetFrame()->ModelGuard();
+    edit(*GetFrame()->GetFrameStatus());
+}
+
+void MirrorPropertyTest::MakeReady(ModuleType eModule, int iSlot)
+{
+    EditStatus([&](FrameStatus& status) {
+        const size_t uiCard = size_t(iSlot >= 11 ? iSlot - 11 : 0);
+        switch (eModule)
+        {
+        case Aux_Output_Module: status.m_NACardStatus[uiCard].m_CardStatus.SetCardState(Card_Ready); break;
+        case Universal_Output_Module: status.m_UOCardStatus[uiCard].m_CardStatus.SetCardState(Card_Ready); break;
+        case Multiviewer_Module: status.m_MVCardStatus.m_CardStatus.SetCardState(Card_Ready); break;
+        default: status.m_MECardStatus.m_CardStatus.SetCardState(Card_Ready); break;
+        }
+    });
+}
+
+std::vector<std::vector<std::string>> MirrorPropertyTest::Sent()
+{
+    std::vector<std::vector<std::string>> docs;
+    for (const std::string& doc : NewDocs(LoopbackFrame::kMain))
+        docs.push_back(ValuesOf(doc));
+    return docs;
+}
+
+std::vector<std::string> MirrorPropertyTest::SentValues()
+{
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& doc : Sent())
+        all.insert(all.end(), doc.begin(), doc.end());
+    return all;
+}

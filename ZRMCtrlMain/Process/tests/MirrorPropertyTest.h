@@ -1,0 +1,81 @@
+// The menu's writes and reads that use the mirror, the bus translator and
+// the controller core: a property test with a bus translator of its own, the
+// process's mirror read through a mirror model (the cards each test makes
+// ready), a recording controller core, and the frame's documents cut down to
+// their values.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Interface/CtrlMainOps.h"
+#include "PropertyTestSupport.h"
+#include "ctrlmain/MirrorFrameModel.h"
+#include "memories/BusTranslator.h"
+#include "root/FrameSettings.h"
+#include "root/FrameStatus.h"
+
+// The aux panel's selection, the multiviewer's title override and the bank
+// and aux state the menu reads.
+class MenuCtrlCore : public CtrlMainOpsIF
+{
+public:
+    MenuCtrlCore() { m_pPrevious = SetCtrlMainOps(this); }
+    ~MenuCtrlCore() override { SetCtrlMainOps(m_pPrevious); }
+    void HandlePresetRecall(FrameSettings*, CtrlMemSettings*) override {}
+    bool GetBGARMMode(ePanelType ePanel, int iInstance) override
+    {
+        return armed.count(int(ePanel) * 10 + iInstance) != 0;
+    }
+    eButtonNumIdxType GetPVWLastBtn(ePanelType, int) override { return BUTTON_UNKNOWN; }
+    eButtonNumIdxType GetPGMLastBtn(ePanelType, int) override { return BUTTON_UNKNOWN; }
+    eButtonNumIdxType GetKeyFillLastBtn(ePanelType, int, int) override { return BUTTON_UNKNOWN; }
+    eButtonNumIdxType GetKeyCutLastBtn(ePanelType, int, int) override { return BUTTON_UNKNOWN; }
+    bool GetKeyFXArmState(ePanelType, int, int) override { return false; }
+    eButtonNumIdxType GetAUXLastBtn(int) override { return BUTTON_UNKNOWN; }
+    UINT16 GetAUXTransTime(int) override { return 0; }
+    CtrlBusElement GetAUXOutputInfo(int iAux) override { return auxSource[size_t(iAux)]; }
+    bool AUXOutIsSelected(int iAux) override { return selected.count(iAux) != 0; }
+    bool NeedToOverrideUMDTextColor(int iWindow, FrameSettings*) override { return overridden.count(iWindow) != 0; }
+
+    std::set<int> selected;   // aux outputs from 0
+    std::set<int> overridden; // windows from 0
+    std::set<int> armed;      // panel * 10 + instance
+    CtrlBusElement auxSource[30];
+
+private:
+    CtrlMainOpsIF* m_pPrevious = nullptr;
+};
+
+class MirrorPropertyTest : public PropertyTest
+{
+protected:
+    MirrorPropertyTest();
+    ~MirrorPropertyTest() override;
+
+    // Edits the process's mirror under the model lock.
+    static void EditSettings(const std::function<void(FrameSettings&)>& edit);
+    static void EditStatus(const std::function<void(FrameStatus&)>& edit);
+    // The card of that kind in slot 11 to 13 ready (aux or universal output
+    // cards), or the multiviewer / mixer card.
+    static void MakeReady(ModuleType eModule, int iSlot = 0);
+
+    // The main link's new documents, each as its values: one line per value,
+    // "MVCard0/MVPIP2/Title=M/E1 CLN", in document order.
+    std::vector<std::vector<std::string>> Sent();
+    // All values of the new documents in one list.
+    std::vector<std::string> SentValues();
+
+    BusTranslator bus;
+
+private:
+    std::unique_ptr<FrameSettings> m_savedSettings;
+    std::unique_ptr<FrameStatus> m_savedStatus;
+    std::unique_ptr<MirrorFrameModel> m_model;
+    CtrlFrameModel* m_pPreviousModel = nullptr;
+};
+
+// A document as its values (see Sent).
+std::vector<std::string> ValuesOf(const std::string& doc);
