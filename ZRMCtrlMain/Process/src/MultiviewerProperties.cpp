@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "Interface/CtrlMainOps.h"
+#include "MenuSources.h"
 #include "PropertyHandlers.h"
 #include "ctrlmain/CtrlUtilities.h"
 #include "ctrlmain/FrameComm.h"
@@ -62,18 +63,6 @@ const char* CleanFeedTitle(int iBucket)
     case 37: return "M/E1 CLN";
     case 38: return "M/E2 CLN";
     default: return nullptr;
-    }
-}
-
-// The mixer-card outputs that carry a bank's clean feed, by output number.
-eME CleanFeedBank(int iNumber)
-{
-    switch (iNumber)
-    {
-    case 2: return eME_HME;
-    case 5: return eME_FME0;
-    case 8: return eME_FME1;
-    default: return eME_None;
     }
 }
 
@@ -165,7 +154,7 @@ public:
         m_iNewBucket = TranslateModuleSlotOutIndexToSrcBucket(eModule, eSlot, UINT32(m_text.iNumber - 1), false);
         const WindowNow now = ReadWindowNow(m_iWindow - 1);
         m_bCleanFeed = m_text.iKind == eWindowOutput && eModule == Crosspoint_Mixer_Module &&
-                       CleanFeedBank(m_text.iNumber) != eME_None;
+                       CleanFeedBankOfOutput(m_text.iNumber) != eME_None;
         switch (m_text.iKind)
         {
         case eWindowInput: FindInput(); break;
@@ -218,7 +207,7 @@ private:
         const auto eSlot = static_cast<SlotNumber>(m_text.iSlot);
         if (m_bCleanFeed)
         {
-            const eME eBank = CleanFeedBank(m_text.iNumber);
+            const eME eBank = CleanFeedBankOfOutput(m_text.iNumber);
             if (const std::optional<eCLNOut> choice = CleanFeedChoice(eBank))
             {
                 FollowCleanFeed(eBank, *choice, eModule, eSlot);
@@ -434,10 +423,6 @@ constexpr ColorRow kColorRows[] = {
     {"MVRC_WSMarker", &FrameComm::SetMVR_WSMarkerColorSetting},
 };
 
-bool Named(const QString& name, std::string_view literal)
-{
-    return name == QLatin1String(literal.data(), qsizetype(literal.size()));
-}
 } // namespace
 
 void SetMultiviewerProperty(PropertyWrite& write)
@@ -449,7 +434,7 @@ void SetMultiviewerProperty(PropertyWrite& write)
     FrameComm& link = *pLink;
     const std::optional<int> value = ReadNumber(write.value.toString());
     for (const ValueRow& row : kValueRows)
-        if (Named(write.name, row.name))
+        if (PropertyNamed(write.name, row.name))
         {
             if (value)
                 row.operation(link, *value);
@@ -484,7 +469,7 @@ void SetMultiviewerProperty(PropertyWrite& write)
         return;
     }
     for (const PositionRow& row : kPositionRows)
-        if (Named(write.name, row.name))
+        if (PropertyNamed(write.name, row.name))
         {
             if (value && InRange(*device, row.iLast))
                 row.operation(link, *device, *value);
@@ -504,7 +489,7 @@ void SetMultiviewerColorProperty(PropertyWrite& write)
     if (!pLink || std::sscanf(TextOf(write.value).constData(), "%d %d %d", &iY, &iPb, &iPr) != 3)
         return;
     for (const ColorRow& row : kColorRows)
-        if (Named(write.name, row.name))
+        if (PropertyNamed(write.name, row.name))
         {
             (pLink->*row.operation)(XML_SETTING, 0, static_cast<UINT16>(iY), static_cast<UINT16>(iPb),
                                     static_cast<UINT16>(iPr), eColorType_Local);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "NonVolatileStorage/SystemVars.h"
+#include "MenuSources.h"
 #include "PropertyHandlers.h"
 #include "ctrlmain/CtrlUtilities.h"
 #include "ctrlmain/FrameComm.h"
@@ -24,9 +25,6 @@
 
 namespace
 {
-constexpr int kLastCrosspoint = 70;
-constexpr int kFirstTestPattern = 1;
-constexpr int kLastTestPattern = 16;
 constexpr int kLastMatte = 3;
 // Buckets the mirror's table holds.
 constexpr int kLastTableBucket = 74;
@@ -60,21 +58,6 @@ CaptureText ReadCaptureText(const QVariant& value)
     return text;
 }
 
-bool IsCrosspoint(int iXPT) { return iXPT >= 0 && iXPT <= kLastCrosspoint; }
-
-// The mixer-card outputs that come back on the crosspoint as a bank's mix
-// return: their bank, else eME_None.
-eME MixReturnBank(int iOutput)
-{
-    switch (iOutput)
-    {
-    case 5: return eME_FME0;
-    case 8: return eME_FME1;
-    case 2: return eME_HME;
-    default: return eME_None;
-    }
-}
-
 bool HaveFrameSettings()
 {
     Frame* pFrame = GetFrame();
@@ -87,45 +70,17 @@ bool HaveFrameSettings()
 // The capture source the text names; false when it names none.
 bool CaptureSource(const CaptureText& text, sFrameInputStruct* pSource)
 {
-    *pSource = CtrlBusElement().sFrameInputInfo;
-    const auto eModule = static_cast<ModuleType>(text.iModule);
-    const auto eSlot = static_cast<SlotNumber>(text.iSlot);
-    auto takeCrosspoint = [&](int iXPT) {
-        if (!IsCrosspoint(iXPT))
-            return false;
-        pSource->eSrcType = SrcType_XPTInput;
-        pSource->eInputNum = static_cast<XPTInput>(iXPT);
-        pSource->eModuleType = eModule;
-        return true;
-    };
-    auto takeBucket = [&](INT32 iBucket) {
-        if (iBucket < 0)
-            return false;
-        pSource->eSrcType = SrcType_Bucket;
-        pSource->uiSrcBucket = static_cast<UINT8>(iBucket);
-        pSource->eModuleType = eModule;
-        return true;
-    };
+    *pSource = UnassignedSource();
     switch (text.iKind)
     {
-    case eCaptureInput: {
-        if (text.iCount < 4)
-            return false;
-        int iXPT = -1;
-        bool bDSKInput = false;
-        TranslateSlotToXPTInput(eSlot, text.iIndex, eModule, &iXPT, &bDSKInput);
-        // The mixer card's key inputs are no crosspoint.
-        return !bDSKInput && takeCrosspoint(iXPT);
-    }
+    case eCaptureInput: return text.iCount >= 4 && InputSource(text.iModule, text.iSlot, text.iIndex, pSource);
     case eCaptureOutput: {
         if (text.iCount < 4)
             return false;
-        const eME eBank = MixReturnBank(text.iIndex);
+        const eME eBank = CleanFeedBankOfOutput(text.iIndex);
         if (eBank != eME_None)
-            return takeBucket(TranslateMETypeToSrcBucket(eBank));
-        int iXPT = -1;
-        TranslateSlotOutputToXPTInput(eSlot, text.iIndex, eModule, &iXPT);
-        return takeCrosspoint(iXPT);
+            return BucketSource(text.iModule, TranslateMETypeToSrcBucket(eBank), pSource);
+        return OutputSource(text.iModule, text.iSlot, text.iIndex, pSource);
     }
     case eCaptureAux:
         if (text.iCount < 4)
@@ -135,27 +90,16 @@ bool CaptureSource(const CaptureText& text, sFrameInputStruct* pSource)
             ErrorPrintf("Frame:eMVR_AuxOutputs: GetFrameSettings() return NULL");
             return false;
         }
-        if (text.iCount != 6)
-            return false;
-        return takeBucket(TranslateModuleSlotOutIndexToSrcBucket(eModule, eSlot, static_cast<UINT32>(text.iIndex - 1),
-                                                                 text.iProgram != 1));
-    case eCaptureTestPattern:
-        if (text.iModule < kFirstTestPattern || text.iModule > kLastTestPattern)
-            return false;
-        pSource->eSrcType = SrcType_TestPattern;
-        pSource->eTestPatt = static_cast<eTestPattern>(text.iModule);
-        return true;
-    case eCaptureMatte:
-        if (text.iModule < 0 || text.iModule > kLastMatte)
-            return false;
-        pSource->eSrcType = SrcType_Matte;
-        pSource->eMatteSrc = static_cast<MatteColorSrc>(text.iModule);
-        pSource->m_MatteY = 0;
-        pSource->m_MatteCb = 0;
-        pSource->m_MatteCr = 0;
-        return true;
-    default:
-        return false;
+        return text.iCount == 6 &&
+               BucketSource(text.iModule,
+                            TranslateModuleSlotOutIndexToSrcBucket(static_cast<ModuleType>(text.iModule),
+                                                                   static_cast<SlotNumber>(text.iSlot),
+                                                                   static_cast<UINT32>(text.iIndex - 1),
+                                                                   text.iProgram != 1),
+                            pSource);
+    case eCaptureTestPattern: return TestPatternSource(text.iModule, pSource);
+    case eCaptureMatte: return MatteSource(text.iModule, pSource);
+    default: return false;
     }
 }
 
@@ -274,7 +218,7 @@ int GetStillSourceName(int iSrcType, int iXPTInput, int iTestPattern, int iMatte
     switch (iSrcType)
     {
     case SrcType_XPTInput:
-        if (pBus && IsCrosspoint(iXPTInput))
+        if (pBus && IsSourceCrosspoint(iXPTInput))
             pBus->GetXPTLabel(static_cast<XPTInput>(iXPTInput), label);
         break;
     case SrcType_Matte:

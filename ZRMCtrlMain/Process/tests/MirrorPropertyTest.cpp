@@ -1,8 +1,12 @@
 #include "MirrorPropertyTest.h"
 
+#include <algorithm>
+
 #include <pugixml.hpp>
 
+#include "ctrlmain/FrameLinkWiring.h"
 #include "frameobj/Frame.h"
+#include "memories/BusTranslatorServices.h"
 
 namespace
 {
@@ -35,10 +39,21 @@ std::vector<std::string> ValuesOf(const std::string& doc)
     return values;
 }
 
+bool Holds(const std::vector<std::string>& values, const std::string& line)
+{
+    return std::find(values.begin(), values.end(), line) != values.end();
+}
+
+int CountStarting(const std::vector<std::string>& values, const std::string& prefix)
+{
+    return int(std::count_if(values.begin(), values.end(),
+                             [&](const std::string& value) { return value.rfind(prefix, 0) == 0; }));
+}
+
 MirrorPropertyTest::MirrorPropertyTest()
 {
     bus.Initialize(0, false);
-    SetBusTranslator(&bus);
+    InstallBusTranslatorServices(&bus);
     Frame* pFrame = GetFrame();
     {
         auto model = pFrame->ModelGuard();
@@ -49,12 +64,14 @@ MirrorPropertyTest::MirrorPropertyTest()
     m_pPreviousModel = GetCtrlFrameModel();
     SetCtrlFrameModel(m_model.get());
     OpenLinks();
+    InstallFrameLinkEntries(&links.main, &links.fast);
 }
 
 MirrorPropertyTest::~MirrorPropertyTest()
 {
+    RemoveFrameLinkEntries();
     SetCtrlFrameModel(m_pPreviousModel);
-    SetBusTranslator(nullptr);
+    InstallBusTranslatorServices(nullptr);
     Frame* pFrame = GetFrame();
     auto model = pFrame->ModelGuard();
     *pFrame->GetFrameSettings() = *m_savedSettings;
@@ -101,4 +118,14 @@ std::vector<std::string> MirrorPropertyTest::SentValues()
     for (const std::vector<std::string>& doc : Sent())
         all.insert(all.end(), doc.begin(), doc.end());
     return all;
+}
+
+void MirrorPropertyTest::ExpectSends(const std::vector<WriteCase>& cases)
+{
+    for (const WriteCase& c : cases)
+    {
+        Write(c.device, c.property, c.value);
+        EXPECT_EQ(SentValues(), c.sent) << c.property << " '" << c.device << "' " << c.value.toString().toStdString();
+        ExpectWriteOver();
+    }
 }

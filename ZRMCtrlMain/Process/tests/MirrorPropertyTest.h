@@ -1,5 +1,7 @@
 // The menu's writes and reads that use the mirror, the bus translator and
-// the controller core: a property test with a bus translator of its own, the
+// the controller core: a property test with a bus translator of its own
+// (installed where the frame object and the link reach it too), the frame
+// object's operations sent on the test's links, the
 // process's mirror read through a mirror model (the cards each test makes
 // ready), a recording controller core, and the frame's documents cut down to
 // their values.
@@ -39,14 +41,27 @@ public:
     CtrlBusElement GetAUXOutputInfo(int iAux) override { return auxSource[size_t(iAux)]; }
     bool AUXOutIsSelected(int iAux) override { return selected.count(iAux) != 0; }
     bool NeedToOverrideUMDTextColor(int iWindow, FrameSettings*) override { return overridden.count(iWindow) != 0; }
+    void AUXOutSelected(int iAux) override { toggled.push_back(iAux); }
+    void SetAuxMultiSelectModeChanged(bool bChanged) override { modeChanged.push_back(bChanged); }
 
     std::set<int> selected;   // aux outputs from 0
     std::set<int> overridden; // windows from 0
     std::set<int> armed;      // panel * 10 + instance
     CtrlBusElement auxSource[30];
+    std::vector<int> toggled;
+    std::vector<bool> modeChanged;
 
 private:
     CtrlMainOpsIF* m_pPrevious = nullptr;
+};
+
+// One write and every value its documents send, in order (empty: nothing).
+struct WriteCase
+{
+    const char* device;
+    const char* property;
+    QVariant value;
+    std::vector<std::string> sent;
 };
 
 class MirrorPropertyTest : public PropertyTest
@@ -67,6 +82,8 @@ protected:
     std::vector<std::vector<std::string>> Sent();
     // All values of the new documents in one list.
     std::vector<std::string> SentValues();
+    // Each write in turn sends its values and leaves the locks and flags free.
+    void ExpectSends(const std::vector<WriteCase>& cases);
 
     BusTranslator bus;
 
@@ -79,3 +96,7 @@ private:
 
 // A document as its values (see Sent).
 std::vector<std::string> ValuesOf(const std::string& doc);
+// Whether a document's values hold that line.
+bool Holds(const std::vector<std::string>& values, const std::string& line);
+// How many of a document's values start with the prefix.
+int CountStarting(const std::vector<std::string>& values, const std::string& prefix);

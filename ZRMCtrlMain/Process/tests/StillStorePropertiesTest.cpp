@@ -19,13 +19,7 @@ class StillPropertyTest : public MirrorPropertyTest
 
 TEST_F(StillPropertyTest, EachPropertyBecomesItsStillStoreCommandOrSetting)
 {
-    const struct
-    {
-        const char* device;
-        const char* property;
-        QVariant value;
-        Values sent;
-    } rows[] = {
+    ExpectSends({
         {"12", "STL_Capture", QVariant(QString()), {"CmdType=1", "StillMgr0/Still12/CaptureCmd="}},
         {"12", "STL_Capture", QVariant(QString("Desk")),
          {"CmdType=1", "StillMgr0/Still12/CaptureCmd=", "CmdType=1", "StillMgr0/Still12/RenameCmd=Desk"}},
@@ -35,13 +29,7 @@ TEST_F(StillPropertyTest, EachPropertyBecomesItsStillStoreCommandOrSetting)
         {"2", "STL_RecallMode", QVariant(1), {"CmdType=2", "StillMgr0/StillBuf2/RecMode=1"}},
         {"2", "STL_RecallSrcs", QVariant(7), {"CmdType=2", "StillMgr0/StillBuf2/SrcSel=7"}},
         {"2", "STL_Other", QVariant(7), {}},
-    };
-    for (const auto& row : rows)
-    {
-        Write(row.device, row.property, row.value);
-        EXPECT_EQ(SentValues(), row.sent) << row.property << " " << row.device;
-        ExpectWriteOver();
-    }
+    });
 }
 
 TEST_F(StillPropertyTest, TheCaptureSourceTextNamesOneOfFiveKinds)
