@@ -51,30 +51,9 @@ private:
     }
 };
 
-class KeyPropertyTest : public PropertyTest
+class KeyPropertyTest : public MirrorPropertyTest
 {
 protected:
-    KeyPropertyTest()
-    {
-        {
-            auto model = GetFrame()->ModelGuard();
-            m_saved = std::make_unique<FrameSettings>(*GetFrame()->GetFrameSettings());
-        }
-        OpenLinks();
-        InstallFrameLinkEntries(&links.main, &links.fast);
-    }
-    ~KeyPropertyTest() override
-    {
-        RemoveFrameLinkEntries();
-        auto model = GetFrame()->ModelGuard();
-        *GetFrame()->GetFrameSettings() = *m_saved;
-    }
-    // The mirror, edited under the model lock.
-    static void EditMirror(const std::function<void(FrameSettings&)>& edit)
-    {
-        auto model = GetFrame()->ModelGuard();
-        edit(*GetFrame()->GetFrameSettings());
-    }
     static void SetLock(Mode eMode)
     {
         Frame* pFrame = GetFrame();
@@ -86,9 +65,6 @@ protected:
     std::vector<std::string> Docs() { return NewDocs(LoopbackFrame::kMain); }
 
     RecordingKeyPanel keyPanel;
-
-private:
-    std::unique_ptr<FrameSettings> m_saved;
 };
 
 // A key element's bank section and number: "FME1/Key0".
@@ -335,34 +311,8 @@ TEST_F(KeyPropertyTest, WithTheMELockASwapSwapsBothBanks)
 
 namespace
 {
-// Every leaf of a document under its DVE channel or key: "DVECard0/DVEChnl0/
-// DVEEffect0/ArmMode=0", one string per document, leaves joined by "; ".
-std::string LeavesOf(const std::string& doc)
-{
-    pugi::xml_document xml;
-    if (!xml.load_string(doc.c_str()))
-        return "unreadable";
-    std::string found;
-    for (pugi::xpath_node node : xml.select_nodes("//*[not(*)]"))
-    {
-        std::string path;
-        for (pugi::xml_node n = node.node(); n && std::string(n.name()) != "MECard" && std::string(n.name()) != "Frame";
-             n = n.parent())
-            path = std::string(n.name()) + n.attribute("Num").as_string() + (path.empty() ? "" : "/") + path;
-        if (path.rfind("CmdType", 0) == 0)
-            continue;
-        found += (found.empty() ? "" : "; ") + path + "=" + node.node().text().as_string();
-    }
-    return found;
-}
-
 constexpr int kSlot2In1 = XPTInput_SLOT2_IN1;
 
-// The leaf with its value, whole.
-bool Holds(const std::string& leaves, const std::string& leaf)
-{
-    return ("; " + leaves + ";").find("; " + leaf + ";") != std::string::npos;
-}
 } // namespace
 
 TEST_F(KeyPropertyTest, DVEModeOffDisarmsTheChannelAndRoutesTheKeyBackToTheSourceBehindIt)

@@ -1,5 +1,11 @@
 #include "PropertyTestSupport.h"
 
+#include <pugixml.hpp>
+
+#include "ctrlmain/FrameLinkWiring.h"
+#include "frameobj/Frame.h"
+#include "root/FrameSettings.h"
+
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/FrameSubject.h"
 #include "platform/GenericMutex.h"
@@ -138,4 +144,51 @@ int CountHolding(const std::vector<std::string>& texts, const std::string& part)
     for (const std::string& text : texts)
         n += text.find(part) != std::string::npos ? 1 : 0;
     return n;
+}
+
+MirrorPropertyTest::MirrorPropertyTest()
+{
+    {
+        auto model = GetFrame()->ModelGuard();
+        m_saved = std::make_unique<FrameSettings>(*GetFrame()->GetFrameSettings());
+    }
+    OpenLinks();
+    InstallFrameLinkEntries(&links.main, &links.fast);
+}
+
+MirrorPropertyTest::~MirrorPropertyTest()
+{
+    RemoveFrameLinkEntries();
+    auto model = GetFrame()->ModelGuard();
+    *GetFrame()->GetFrameSettings() = *m_saved;
+}
+
+void MirrorPropertyTest::EditMirror(const std::function<void(FrameSettings&)>& edit)
+{
+    auto model = GetFrame()->ModelGuard();
+    edit(*GetFrame()->GetFrameSettings());
+}
+
+std::string LeavesOf(const std::string& doc)
+{
+    pugi::xml_document xml;
+    if (!xml.load_string(doc.c_str()))
+        return "unreadable";
+    std::string found;
+    for (pugi::xpath_node node : xml.select_nodes("//*[not(*)]"))
+    {
+        std::string path;
+        for (pugi::xml_node n = node.node(); n && std::string(n.name()) != "MECard" && std::string(n.name()) != "Frame";
+             n = n.parent())
+            path = std::string(n.name()) + n.attribute("Num").as_string() + (path.empty() ? "" : "/") + path;
+        if (path.rfind("CmdType", 0) == 0)
+            continue;
+        found += (found.empty() ? "" : "; ") + path + "=" + node.node().text().as_string();
+    }
+    return found;
+}
+
+bool Holds(const std::string& leaves, const std::string& leaf)
+{
+    return ("; " + leaves + ";").find("; " + leaf + ";") != std::string::npos;
 }

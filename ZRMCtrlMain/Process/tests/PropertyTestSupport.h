@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,3 +97,27 @@ using CapturedLog = frameobj::testing::CapturedLog;
 
 // How many of the texts hold the part.
 int CountHolding(const std::vector<std::string>& texts, const std::string& part);
+
+class FrameSettings;
+
+// A write against the process's mirror: the links open and tied to the
+// frame object (an acknowledged setting reaches the mirror), the mirror
+// restored afterwards.
+class MirrorPropertyTest : public PropertyTest
+{
+protected:
+    MirrorPropertyTest();
+    ~MirrorPropertyTest() override;
+    // The mirror, edited under the model lock.
+    static void EditMirror(const std::function<void(FrameSettings&)>& edit);
+
+private:
+    std::unique_ptr<FrameSettings> m_saved;
+};
+
+// Every leaf of a document with the sections above it and their numbers,
+// below "Frame" and "MECard": "DVECard0/DVEChnl0/DVEEfct0/Arm=0"; leaves
+// joined by "; ", the command type left out.
+std::string LeavesOf(const std::string& doc);
+// Whether the leaves hold the leaf, whole.
+bool Holds(const std::string& leaves, const std::string& leaf);
