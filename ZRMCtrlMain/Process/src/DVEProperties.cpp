@@ -7,8 +7,6 @@
 // a command; the mirror is only read, in one hold of the model lock.
 #include <QByteArray>
 
-#include <cerrno>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,34 +42,6 @@ bool LinkAndAddress(PropertyWrite& write, FrameComm** ppMain, DVEAddress* pAddre
 {
     *ppMain = write.properties.MainLink();
     return *ppMain && DecodeDVEAddress(write.device, pAddress);
-}
-
-// Exactly iCount decimal numbers, each after the separator (a blank stands
-// for any white space, as in a "%d %d" pattern; another separator must
-// follow the number at once). False, nothing written, for fewer numbers or a
-// number that does not fit an int.
-bool ScanNumbers(const QString& value, char separator, int iCount, int* piValues)
-{
-    const QByteArray bytes = value.toLatin1();
-    const char* p = bytes.constData();
-    int values[4] = {};
-    if (iCount < 1 || iCount > 4)
-        return false;
-    for (int i = 0; i < iCount; ++i)
-    {
-        if (i > 0 && separator != ' ' && *p++ != separator)
-            return false;
-        char* pEnd = nullptr;
-        errno = 0;
-        const long lValue = std::strtol(p, &pEnd, 10);
-        if (pEnd == p || errno == ERANGE || lValue < INT32_MIN || lValue > INT32_MAX)
-            return false;
-        values[i] = static_cast<int>(lValue);
-        p = pEnd;
-    }
-    for (int i = 0; i < iCount; ++i)
-        piValues[i] = values[i];
-    return true;
 }
 
 // One key-frame or channel value: its builder and element; the value is read

@@ -56,16 +56,6 @@ bool DecodeKeyDevice(const std::string& device, KeyAddress* pAddress)
     return false;
 }
 
-bool MELockOn()
-{
-    Frame* pFrame = GetFrame();
-    if (!pFrame)
-        return false;
-    auto model = pFrame->ModelGuard();
-    FrameSettings* pSettings = pFrame->GetFrameSettings();
-    return pSettings && pSettings->GetMELockMode() == Mode_On;
-}
-
 using KeyOperation = std::function<void(const KeyAddress&)>;
 
 // The mirror rule: the DSK once; with the M/E lock on an M/E key's number on
@@ -573,13 +563,6 @@ void HandleKeyCopy(PropertyWrite& write, Frame& frame)
         frame.RecallEMEMLocal(*pWorking, true, false, nullptr);
 }
 } // namespace
-
-std::unique_ptr<FrameSettings> CopyOfMirror(Frame& frame)
-{
-    auto model = frame.ModelGuard();
-    FrameSettings* pSettings = frame.GetFrameSettings();
-    return pSettings ? std::make_unique<FrameSettings>(*pSettings) : nullptr;
-}
 
 void SetKeyProperty(PropertyWrite& write)
 {

@@ -55,14 +55,6 @@ protected:
     {
         return fs.m_DVECardSettings[iCard].m_DVEChannelSettings[iChannel];
     }
-    // The main link's new documents as their leaves.
-    std::vector<std::string> Docs()
-    {
-        std::vector<std::string> docs;
-        for (const std::string& doc : NewDocs(LoopbackFrame::kMain))
-            docs.push_back(LeavesOf(doc));
-        return docs;
-    }
 };
 
 constexpr const char* kCard1Ch1Kf2 = "6 10 2 2";
@@ -115,7 +107,7 @@ TEST_F(DVEPropertyTest, EachValueGoesToItsLevelOfTheAddressedCardChannelAndKeyFr
         SCOPED_TRACE(std::string(row.device) + " " + row.property);
         Write(row.device, row.property, row.value);
         ExpectWriteOver();
-        const std::vector<std::string> docs = Docs();
+        const std::vector<std::string> docs = LeafDocs();
         ASSERT_EQ(docs.size(), row.leaves.size()) << ::testing::PrintToString(docs);
         for (size_t i = 0; i < docs.size(); ++i)
             EXPECT_TRUE(Holds(docs[i], row.leaves[i])) << docs[i];
@@ -150,7 +142,7 @@ TEST_F(DVEPropertyTest, ColoursAndTheShadowWindowAreSentOnlyWithEveryNumber)
     {
         SCOPED_TRACE(std::string(row.property) + " \"" + row.value + "\"");
         Write(kCard1Ch1Kf2, row.property, row.value);
-        const std::vector<std::string> docs = Docs();
+        const std::vector<std::string> docs = LeafDocs();
         if (row.leaves.empty())
         {
             EXPECT_TRUE(docs.empty()) << ::testing::PrintToString(docs);
@@ -225,7 +217,7 @@ TEST_F(DVEPropertyTest, TheKeyFrameCountChangesCopyKeyFramesAndRefuseCountsAbove
         CapturedLog log;
         Write(row.device, "DVEE_ChangeKeyframeTotal", row.value);
         ExpectWriteOver();
-        const std::vector<std::string> docs = Docs();
+        const std::vector<std::string> docs = LeafDocs();
         ASSERT_EQ(docs.size(), row.leaves.size()) << ::testing::PrintToString(docs);
         for (size_t i = 0; i < docs.size(); ++i)
             EXPECT_NE(docs[i].find(row.leaves[i]), std::string::npos) << row.leaves[i] << " in " << docs[i];
@@ -265,7 +257,7 @@ TEST_F(DVEPropertyTest, AssigningAChannelRoutesTheKeyBehindTheOldOrNewOutput)
     });
     Write("6 9 1 1", "DVE_Assign", 71);
     ExpectWriteOver();
-    std::vector<std::string> docs = Docs();
+    std::vector<std::string> docs = LeafDocs();
     ASSERT_EQ(docs.size(), 3u) << ::testing::PrintToString(docs);
     EXPECT_EQ(docs[0], "DVECard0/DVEChnl0/DVEEfct0/Arm=0");
     EXPECT_EQ(docs[1], "DVECard0/DVEChnl0/XPTOut=71");
@@ -282,7 +274,7 @@ TEST_F(DVEPropertyTest, AssigningAChannelRoutesTheKeyBehindTheOldOrNewOutput)
         key.m_FillSrcSettings.SetXPTInput(XPTInput_SLOT2_IN1);
     });
     Write("6 10 2 1", "DVE_Assign", iKey2Fill);
-    docs = Docs();
+    docs = LeafDocs();
     ASSERT_EQ(docs.size(), 3u) << ::testing::PrintToString(docs);
     EXPECT_EQ(docs[0], "DVECard1/DVEChnl1/XPTOut=" + std::to_string(iKey2Fill));
     EXPECT_NE(docs[1].find("DVECard1/DVEChnl1/"), std::string::npos) << docs[1];
@@ -312,7 +304,7 @@ TEST_F(DVEPropertyTest, AnOutputAnotherChannelHasSendsTheSharedArmModeToThatChan
             Channel(fs, 1, 0).m_DVEEffectSettings.SetArmMode(row.eOtherArm);
         });
         Write("6 9 2 1", "DVE_Assign", int(XPTOutput_AUX1));
-        EXPECT_EQ(Docs(), row.docs);
+        EXPECT_EQ(LeafDocs(), row.docs);
     }
 }
 
@@ -347,5 +339,5 @@ TEST_F(DVEPropertyTest, ShotBoxesAreNumberedFromOneAndTakeTheirKeyFrameFromTheVa
         EXPECT_EQ(store.Calls(), row.calls);
         store.Clear();
     }
-    EXPECT_TRUE(Docs().empty());
+    EXPECT_TRUE(LeafDocs().empty());
 }

@@ -54,12 +54,6 @@ private:
 class KeyPropertyTest : public MirrorPropertyTest
 {
 protected:
-    static void SetLock(Mode eMode)
-    {
-        Frame* pFrame = GetFrame();
-        auto model = pFrame->ModelGuard();
-        pFrame->GetFrameSettings()->SetMELockMode(eMode);
-    }
     // The main link's new documents, each cut down to its keyer sections'
     // bank and key numbers and the label named, in document order.
     std::vector<std::string> Docs() { return NewDocs(LoopbackFrame::kMain); }
@@ -330,9 +324,7 @@ TEST_F(KeyPropertyTest, DVEModeOffDisarmsTheChannelAndRoutesTheKeyBackToTheSourc
     });
     Write("M/E 1, Key 1", "KY_DVEMode", 0u);
     ExpectWriteOver();
-    std::vector<std::string> docs;
-    for (const std::string& doc : Docs())
-        docs.push_back(LeavesOf(doc));
+    std::vector<std::string> docs = LeafDocs();
     ASSERT_EQ(docs.size(), 3u) << ::testing::PrintToString(docs);
     EXPECT_EQ(docs[0], "FME0/Key0/DVEMode=0");
     EXPECT_EQ(docs[1], "DVECard0/DVEChnl0/DVEEfct0/Arm=0");
@@ -352,9 +344,7 @@ TEST_F(KeyPropertyTest, DVEModeOnRoutesTheCutThroughAndGivesASelfFilledKeyItsAlp
     });
     Write("M/E 2, Key 2", "KY_DVEMode", 1u);
     ExpectWriteOver();
-    std::vector<std::string> docs;
-    for (const std::string& doc : Docs())
-        docs.push_back(LeavesOf(doc));
+    std::vector<std::string> docs = LeafDocs();
     ASSERT_EQ(docs.size(), 4u) << ::testing::PrintToString(docs);
     EXPECT_EQ(docs[0], "FME1/Key1/DVEMode=1");
     EXPECT_NE(docs[1].find("DVECard0/DVEChnl1/"), std::string::npos) << docs[1];
@@ -381,9 +371,7 @@ TEST_F(KeyPropertyTest, DVEModeOnASelfFilledKeyWithOnlyAFillChannelRoutesThrough
         key.m_FillSrcSettings.SetXPTInput(XPTInput_SLOT2_IN1);
     });
     Write("M/E 1, Key 2", "KY_DVEMode", 1u);
-    std::vector<std::string> docs;
-    for (const std::string& doc : Docs())
-        docs.push_back(LeavesOf(doc));
+    std::vector<std::string> docs = LeafDocs();
     ASSERT_EQ(docs.size(), 3u) << ::testing::PrintToString(docs);
     EXPECT_NE(docs[1].find("DVECard1/DVEChnl1/"), std::string::npos) << docs[1];
     EXPECT_EQ(docs[1].find("DVECard0"), std::string::npos) << docs[1];

@@ -2,6 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include <regex>
+
+#include "CtrlServiceFakes.h"
+#include "frameobj/FrameServices.h"
+
 #include "ctrlmain/FrameLinkWiring.h"
 #include "frameobj/Frame.h"
 #include "root/FrameSettings.h"
@@ -169,6 +174,19 @@ void MirrorPropertyTest::EditMirror(const std::function<void(FrameSettings&)>& e
     edit(*GetFrame()->GetFrameSettings());
 }
 
+void MirrorPropertyTest::SetLock(Mode eMode)
+{
+    EditMirror([eMode](FrameSettings& fs) { fs.SetMELockMode(eMode); });
+}
+
+std::vector<std::string> MirrorPropertyTest::LeafDocs()
+{
+    std::vector<std::string> docs;
+    for (const std::string& doc : NewDocs(LoopbackFrame::kMain))
+        docs.push_back(LeavesOf(doc));
+    return docs;
+}
+
 std::string LeavesOf(const std::string& doc)
 {
     pugi::xml_document xml;
@@ -192,3 +210,30 @@ bool Holds(const std::string& leaves, const std::string& leaf)
 {
     return ("; " + leaves + ";").find("; " + leaf + ";") != std::string::npos;
 }
+
+struct RecordedCtrlDocuments::Tree
+{
+    frameobj::testing::CallLog log;
+    frameobj::testing::RecordingCtrlTree tree{log};
+    CtrlTreeIF* pPrevious = nullptr;
+};
+
+RecordedCtrlDocuments::RecordedCtrlDocuments() : m_pTree(std::make_unique<Tree>())
+{
+    m_pTree->pPrevious = GetFrameServices().GetCtrl();
+    GetFrameServices().SetCtrl(&m_pTree->tree);
+}
+
+RecordedCtrlDocuments::~RecordedCtrlDocuments() { GetFrameServices().SetCtrl(m_pTree->pPrevious); }
+
+std::vector<std::string> RecordedCtrlDocuments::Values(const std::string& element)
+{
+    const std::regex value("<" + element + ">([^<]*)<");
+    std::vector<std::string> found;
+    for (const std::string& call : m_pTree->log.Calls())
+        for (auto it = std::sregex_iterator(call.begin(), call.end(), value); it != std::sregex_iterator(); ++it)
+            found.push_back((*it)[1].str());
+    return found;
+}
+
+void RecordedCtrlDocuments::Clear() { m_pTree->log.Clear(); }

@@ -15,6 +15,7 @@
 #include "LoopbackFrame.h"
 #include "ProcessTestSupport.h"
 #include "ctrlprocess/PropertyDispatch.h"
+#include "base/ModelTypes.h"
 #include "ctrlprocess/PropertyServices.h"
 
 // Every call of the panel manager and the router, one line each; the state
@@ -110,6 +111,10 @@ protected:
     ~MirrorPropertyTest() override;
     // The mirror, edited under the model lock.
     static void EditMirror(const std::function<void(FrameSettings&)>& edit);
+    // The frame settings' M/E lock.
+    static void SetLock(Mode eMode);
+    // The main link's new documents, each as its leaves (LeavesOf).
+    std::vector<std::string> LeafDocs();
 
 private:
     std::unique_ptr<FrameSettings> m_saved;
@@ -121,3 +126,23 @@ private:
 std::string LeavesOf(const std::string& doc);
 // Whether the leaves hold the leaf, whole.
 bool Holds(const std::string& leaves, const std::string& leaf);
+
+// The frame object's controller-side documents (custom-button presses, the
+// memory panel's notifications) recorded while it lives, the tree installed
+// before put back afterwards.
+class RecordedCtrlDocuments
+{
+public:
+    RecordedCtrlDocuments();
+    ~RecordedCtrlDocuments();
+    RecordedCtrlDocuments(const RecordedCtrlDocuments&) = delete;
+    RecordedCtrlDocuments& operator=(const RecordedCtrlDocuments&) = delete;
+    // The values of every element of that name, in the order recorded:
+    // Values("CustomEventValue") gives {"3", "5"}.
+    std::vector<std::string> Values(const std::string& element);
+    void Clear();
+
+private:
+    struct Tree;
+    std::unique_ptr<Tree> m_pTree;
+};

@@ -75,6 +75,23 @@ public:
 KeyPanelPropertiesIF* GetKeyPanelProperties();
 void SetKeyPanelProperties(KeyPanelPropertiesIF* pKeyPanel);
 
+// The panel router (CtrlMain) as the menu's bus, input and memory writes use
+// it: a bus button routed as if pressed, the program bus's element, the
+// input LCD colours and a memory recalled through the memory panel.
+class BusPanelPropertiesIF
+{
+public:
+    virtual ~BusPanelPropertiesIF() = default;
+    virtual void RoutePGM(ePanelType ePanel, int iPanelInstance, eButtonNumIdxType eButton, bool bUpdateHW) = 0;
+    virtual void RoutePVW(ePanelType ePanel, int iPanelInstance, eButtonNumIdxType eButton, bool bUpdateHW) = 0;
+    virtual CtrlBusElement GetME_PGMBusInfo(int iPanelInstance) = 0;
+    virtual CtrlBusElement GetHME_PGMBusInfo(int iPanelInstance) = 0;
+    virtual void UpdateInputLCDColor() = 0;
+    virtual void SetForRemoteMemoryRecall(int iMemory) = 0;
+};
+BusPanelPropertiesIF* GetBusPanelProperties();
+void SetBusPanelProperties(BusPanelPropertiesIF* pBusPanel);
+
 // The shot boxes: 128 stored DVE key frames the menu numbers from 1, here
 // indexed from 0. The store refuses an index outside 0-127, or a card,
 // channel or key frame above 1, without effect (-9994); each change is saved
