@@ -201,8 +201,8 @@ void ReadDSKEnable(PropertyRead& read)
     ModuleType eModule = Unknown_Module;
     int iSlot = 0;
     int iInput = 0;
-    tag_eConnectorType eConnector{};
-    if (ConvertDeviceToParams(read.device.toStdString(), &eModule, &iSlot, &iInput, &eConnector) < 0)
+    // Three numbers are enough here: the connector is not asked for.
+    if (ConvertDeviceToParams(read.device.toStdString(), &eModule, &iSlot, &iInput, nullptr) < 0)
         return;
     SystemVars* pVars = GetSystemVars();
     if (iInput == kDSKCutInput)

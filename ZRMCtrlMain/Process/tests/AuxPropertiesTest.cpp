@@ -15,7 +15,7 @@ namespace
 {
 using Values = std::vector<std::string>;
 
-class AuxPropertyTest : public MirrorPropertyTest
+class AuxPropertyTest : public MirrorModelPropertyTest
 {
 protected:
     AuxPropertyTest() : gui(std::make_unique<RecordingGuiControl>())
@@ -33,7 +33,7 @@ protected:
     }
     static void LockBucket(int iBucket)
     {
-        EditSettings([&](FrameSettings& s) {
+        EditMirror([&](FrameSettings& s) {
             s.m_BucketsSettings.m_SrcBucketsSettings.m_vSrcSettings[size_t(iBucket)].SetLocked(true);
         });
     }
@@ -187,14 +187,14 @@ TEST_F(AuxPropertyTest, ARateGoesToTheAuxIndexedAndToEveryScreenOfItsWall)
         added.push_back(std::to_string(eModule) + " " + std::to_string(iCard) + " " + std::to_string(iOutput));
         return 0;
     };
-    EditSettings([](FrameSettings&) {
+    EditMirror([](FrameSettings&) {
         GetFrame()->GetWidescreen(0)->SetScreenAssigned(0, true);
         GetFrame()->GetWidescreen(0)->SetScreenAssigned(1, true);
     });
     EXPECT_EQ(CollectAuxTransRates("1", record), 0);
     EXPECT_EQ(added, std::vector<std::string>({"3 0 0", "3 0 1"}));
     added.clear();
-    EditSettings([](FrameSettings&) { GetFrame()->GetWidescreen(0)->SetScreenAssigned(1, false); });
+    EditMirror([](FrameSettings&) { GetFrame()->GetWidescreen(0)->SetScreenAssigned(1, false); });
     EXPECT_EQ(CollectAuxTransRates("1", record), -9999) << "a wall of one screen adds nothing";
     EXPECT_TRUE(added.empty());
 }

@@ -50,47 +50,36 @@ int CountStarting(const std::vector<std::string>& values, const std::string& pre
                              [&](const std::string& value) { return value.rfind(prefix, 0) == 0; }));
 }
 
-MirrorPropertyTest::MirrorPropertyTest()
+MirrorModelPropertyTest::MirrorModelPropertyTest()
 {
     bus.Initialize(0, false);
     InstallBusTranslatorServices(&bus);
     Frame* pFrame = GetFrame();
     {
         auto model = pFrame->ModelGuard();
-        m_savedSettings = std::make_unique<FrameSettings>(*pFrame->GetFrameSettings());
         m_savedStatus = std::make_unique<FrameStatus>(*pFrame->GetFrameStatus());
     }
     m_model = std::make_unique<MirrorFrameModel>(pFrame->GetFrameSettings(), pFrame->GetFrameStatus());
     m_pPreviousModel = GetCtrlFrameModel();
     SetCtrlFrameModel(m_model.get());
-    OpenLinks();
-    InstallFrameLinkEntries(&links.main, &links.fast);
 }
 
-MirrorPropertyTest::~MirrorPropertyTest()
+MirrorModelPropertyTest::~MirrorModelPropertyTest()
 {
-    RemoveFrameLinkEntries();
     SetCtrlFrameModel(m_pPreviousModel);
     InstallBusTranslatorServices(nullptr);
     Frame* pFrame = GetFrame();
     auto model = pFrame->ModelGuard();
-    *pFrame->GetFrameSettings() = *m_savedSettings;
     *pFrame->GetFrameStatus() = *m_savedStatus;
 }
 
-void MirrorPropertyTest::EditSettings(const std::function<void(FrameSettings&)>& edit)
-{
-    auto model = GetFrame()->ModelGuard();
-    edit(*GetFrame()->GetFrameSettings());
-}
-
-void MirrorPropertyTest::EditStatus(const std::function<void(FrameStatus&)>& edit)
+void MirrorModelPropertyTest::EditStatus(const std::function<void(FrameStatus&)>& edit)
 {
     auto model = GetFrame()->ModelGuard();
     edit(*GetFrame()->GetFrameStatus());
 }
 
-void MirrorPropertyTest::MakeReady(ModuleType eModule, int iSlot)
+void MirrorModelPropertyTest::MakeReady(ModuleType eModule, int iSlot)
 {
     EditStatus([&](FrameStatus& status) {
         const size_t uiCard = size_t(iSlot >= 11 ? iSlot - 11 : 0);
@@ -104,7 +93,7 @@ void MirrorPropertyTest::MakeReady(ModuleType eModule, int iSlot)
     });
 }
 
-std::vector<std::vector<std::string>> MirrorPropertyTest::Sent()
+std::vector<std::vector<std::string>> MirrorModelPropertyTest::Sent()
 {
     std::vector<std::vector<std::string>> docs;
     for (const std::string& doc : NewDocs(LoopbackFrame::kMain))
@@ -112,7 +101,7 @@ std::vector<std::vector<std::string>> MirrorPropertyTest::Sent()
     return docs;
 }
 
-std::vector<std::string> MirrorPropertyTest::SentValues()
+std::vector<std::string> MirrorModelPropertyTest::SentValues()
 {
     std::vector<std::string> all;
     for (const std::vector<std::string>& doc : Sent())
@@ -120,7 +109,7 @@ std::vector<std::string> MirrorPropertyTest::SentValues()
     return all;
 }
 
-void MirrorPropertyTest::ExpectSends(const std::vector<WriteCase>& cases)
+void MirrorModelPropertyTest::ExpectSends(const std::vector<WriteCase>& cases)
 {
     for (const WriteCase& c : cases)
     {

@@ -64,14 +64,15 @@ struct WriteCase
     std::vector<std::string> sent;
 };
 
-class MirrorPropertyTest : public PropertyTest
+// The mirror property test with the process's mirror read through a mirror
+// model and a bus translator of its own.
+class MirrorModelPropertyTest : public MirrorPropertyTest
 {
 protected:
-    MirrorPropertyTest();
-    ~MirrorPropertyTest() override;
+    MirrorModelPropertyTest();
+    ~MirrorModelPropertyTest() override;
 
     // Edits the process's mirror under the model lock.
-    static void EditSettings(const std::function<void(FrameSettings&)>& edit);
     static void EditStatus(const std::function<void(FrameStatus&)>& edit);
     // The card of that kind in slot 11 to 13 ready (aux or universal output
     // cards), or the multiviewer / mixer card.
@@ -88,7 +89,6 @@ protected:
     BusTranslator bus;
 
 private:
-    std::unique_ptr<FrameSettings> m_savedSettings;
     std::unique_ptr<FrameStatus> m_savedStatus;
     std::unique_ptr<MirrorFrameModel> m_model;
     CtrlFrameModel* m_pPreviousModel = nullptr;

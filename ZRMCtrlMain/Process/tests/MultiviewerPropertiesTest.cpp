@@ -14,13 +14,13 @@ namespace
 using Values = std::vector<std::string>;
 using Docs = std::vector<Values>;
 
-class MultiviewerPropertyTest : public MirrorPropertyTest
+class MultiviewerPropertyTest : public MirrorModelPropertyTest
 {
 protected:
     // What window 1 to 16 shows in the mirror.
     static void ShowInWindow(int iWindow, SrcType eType, int iBucket, XPTInput eXPT)
     {
-        EditSettings([&](FrameSettings& s) {
+        EditMirror([&](FrameSettings& s) {
             SrcSettings& src = s.m_MVCardSettings.m_MVPIPSettings[size_t(iWindow - 1)].m_PIPSrcSettings;
             src.SetSrcType(eType);
             src.SetSrcBucket(static_cast<UINT8>(iBucket));

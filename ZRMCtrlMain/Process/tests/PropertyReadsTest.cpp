@@ -15,7 +15,7 @@
 
 namespace
 {
-class PropertyReadTest : public MirrorPropertyTest
+class PropertyReadTest : public MirrorModelPropertyTest
 {
 protected:
     PropertyReadTest() { SetPanelProperties(&panel); }

@@ -13,7 +13,7 @@ namespace
 {
 using Values = std::vector<std::string>;
 
-class StillPropertyTest : public MirrorPropertyTest
+class StillPropertyTest : public MirrorModelPropertyTest
 {
 };
 

@@ -13,7 +13,7 @@ namespace
 {
 using Values = std::vector<std::string>;
 
-class TestPatternPropertyTest : public MirrorPropertyTest
+class TestPatternPropertyTest : public MirrorModelPropertyTest
 {
 };
 

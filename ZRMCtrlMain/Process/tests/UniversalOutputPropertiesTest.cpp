@@ -12,7 +12,7 @@ namespace
 {
 using Values = std::vector<std::string>;
 
-class UOCPropertyTest : public MirrorPropertyTest
+class UOCPropertyTest : public MirrorModelPropertyTest
 {
 protected:
     static UOChannelSettings& Channel(FrameSettings& s, int iCard, int iChannel)
@@ -39,7 +39,7 @@ TEST_F(UOCPropertyTest, ATimingEditSendsTheWholeFormatWithoutAReset)
 
 TEST_F(UOCPropertyTest, ACopyGivesTheTargetTheSourcesSettingsAndBucketsButNotItsSources)
 {
-    EditSettings([](FrameSettings& s) {
+    EditMirror([](FrameSettings& s) {
         Channel(s, 1, 1).SetSharpness(5);
         auto& buckets = s.m_BucketsSettings.m_SrcBucketsSettings.m_vSrcSettings;
         buckets[33].SetSrcType(SrcType_TestPattern);
@@ -78,7 +78,7 @@ TEST_F(UOCPropertyTest, ChannelsOutsideTheCardsAreRefusedEverywhere)
 
 TEST_F(UOCPropertyTest, AResetSendsTheChannelsDefaultsThenResetsItsFormat)
 {
-    EditSettings([](FrameSettings& s) { Channel(s, 1, 1).SetSharpness(5); });
+    EditMirror([](FrameSettings& s) { Channel(s, 1, 1).SetSharpness(5); });
     Write("3 12 2", "UOC_ResetSettings", QVariant(0));
     const std::vector<Values> docs = Sent();
     ASSERT_GE(docs.size(), 2u);

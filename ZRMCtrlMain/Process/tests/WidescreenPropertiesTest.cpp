@@ -15,12 +15,12 @@ namespace
 {
 using Values = std::vector<std::string>;
 
-class WidescreenPropertyTest : public MirrorPropertyTest
+class WidescreenPropertyTest : public MirrorModelPropertyTest
 {
 protected:
     static void MakeWall(int iWall, eWidescreenType eType, const std::vector<int>& screens)
     {
-        EditSettings([&](FrameSettings& s) {
+        EditMirror([&](FrameSettings& s) {
             s.m_WidescreenSettings[size_t(iWall)].SetType(eType);
             for (int iScreen : screens)
                 GetFrame()->GetWidescreen(unsigned(iWall))->SetScreenAssigned(UINT8(iScreen), true);
