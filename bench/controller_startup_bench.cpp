@@ -116,6 +116,7 @@ void StartUp(benchmark::State& state, bool bMirrored)
         setup.pClock = &clock;
         setup.links = {&main, &async, &fast};
         setup.bCatchSignals = false;
+        UseLoopbackServers(setup.settings);
         ControllerProcess process(std::move(setup));
         char name[] = "zrmcontroller";
         char* argv[] = {name, nullptr};

@@ -91,7 +91,8 @@ if ! grep -q "listening on" "$frame_log"; then
 fi
 echo "== loopback frame on $addr (ports 9876, 9877, 9880); controller data folder: $data"
 
-(cd "$data" && exec "$controller") >"$controller_log" 2>&1 &
+# The network servers listen on this run's own loopback address only.
+(cd "$data" && ZRM_SERVER_ADDRESS=$addr exec "$controller") >"$controller_log" 2>&1 &
 controller_pid=$!
 
 # What an engineer watches, from both logs as they grow; each display ends

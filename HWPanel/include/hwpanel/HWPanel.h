@@ -111,6 +111,10 @@ public:
     void SetCtrlMainObject(ICtrlMainInterface* pMain);
     ICtrlMainInterface* GetCtrlMainObject() const { return m_pMain.load(); }
     MasterPanel* GetHW_ZRM_Ptr() const { return zrm.get(); }
+    // Starts (1) or stops (0) the random lamp test on every board: the
+    // 0, -9999 when the list failed, -9989 without a board list, -9994 for
+    // another mode.
+    int randomTest(int iMode);
     // The board list's serial ports, joined to the list.
     BoardSerialPorts& GetSerialPorts() { return *m_pSerialPorts; }
     // The handler a board of that kind gets when it connects (the panel

@@ -1,5 +1,7 @@
 #include "memories/PresetMgr.h"
 
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <utility>
 
@@ -9,6 +11,9 @@
 #include "memories/MemoryServices.h"
 #include "memories/ProcessWide.h"
 #include "platform/Log.h"
+#include "xml/XMLDataPugi.h"
+
+#include <pugixml.hpp>
 #include "touchscreen/GuiControl.h"
 
 namespace
@@ -512,6 +517,56 @@ int PresetMgr::RefreshPresetInfoAfterStore(unsigned int uiPresetNum)
 {
     GenericMutexLock operation(m_OperationLock);
     return RefreshPresetInfoAfterStoreInternal(uiPresetNum);
+}
+
+bool IsMemoryPartDocument(const std::string& text, bool bCtrlPart, std::string* pWhy)
+{
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size());
+    if (!parsed)
+    {
+        if (pWhy)
+            *pWhy = parsed.description();
+        return false;
+    }
+    int iElements = 0;
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element)
+            ++iElements;
+    if (iElements != 1 || std::strcmp(doc.document_element().name(), bCtrlPart ? "CtrlMEM" : "Frame") != 0)
+    {
+        if (pWhy)
+            *pWhy = "not one element with the part's root";
+        return false;
+    }
+    return true;
+}
+
+int PresetMgr::StoreUploadedPart(unsigned int uiMemoryNum, bool bCtrlPart, const std::string& text)
+{
+    if (uiMemoryNum > kLastPresetNumber)
+        return eERR_OUT_OF_RANGE;
+    GenericMutexLock operation(m_OperationLock);
+    Handle pPreset = Slot(uiMemoryNum);
+    if (!pPreset)
+        return eERR_NOT_FOUND;
+    std::string why;
+    if (!IsMemoryPartDocument(text, bCtrlPart, &why))
+    {
+        ErrorPrintf("Memory %u: uploaded %s part refused (%s)", uiMemoryNum, bCtrlPart ? "controller" : "frame",
+                    why.c_str());
+        return eERR_CLASS_INSTANTIATE_FAILED;
+    }
+    const std::string path = bCtrlPart ? pPreset->GetCtrlFileName() : pPreset->GetFrameFileName();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    if (!ReplaceFiles({{path, text}}))
+    {
+        ErrorPrintf("Memory %u: unable to write %s", uiMemoryNum, path.c_str());
+        return eERR_FAILED;
+    }
+    RefreshPresetInfoAfterStoreInternal(uiMemoryNum);
+    return eERR_OK;
 }
 
 int PresetMgr::RefreshPresetInfoAfterStoreInternal(unsigned int uiPresetNum)

@@ -17,6 +17,7 @@
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/FrameController.h"
 #include "ctrlprocess/MirrorReport.h"
+#include "ctrlprocess/NetworkServers.h"
 #include "ctrlprocess/PanelStartup.h"
 #include "ctrlprocess/PropertyStartup.h"
 #include "ctrlprocess/ProcessServices.h"
@@ -257,8 +258,8 @@ void ControllerProcess::StartUp(int argc, char** argv)
     StartPanelMgr(m_setup.pCtrlMain, ProcessPanelConfig(std::move(panel)));
     // 20.
     DebugPrintf("---- Start Init 2a ----");
-    DebugPrintf("Start-up: skipped: the text-command console on port %u (not built yet)",
-                ConsoleListenPort(m_uiConsolePort));
+    m_pServers = std::make_unique<NetworkServers>(m_setup.settings);
+    m_pServers->StartConsole(m_uiConsolePort);
     // 21.
     DebugPrintf("---- Start Init 2b ----");
     Skipped("the panel router's observers");
@@ -292,8 +293,7 @@ void ControllerProcess::StartUp(int argc, char** argv)
     CSystemUtil::SetAllInitDone();
     SysPrint::Print(llSystem, "Start-up complete: all init done");
     // 27.
-    Skipped("the remote-command server");
-    Skipped("the remote-panel HTTP server");
+    m_pServers->StartRemoteServers();
     // 28.
     if (pGui)
         pGui->CreateFileFinderObject();
@@ -315,7 +315,10 @@ void ControllerProcess::ShutDown()
         return;
     m_bShutDown = true;
 
-    // 1.
+    // 1. The remote-command and HTTP servers end first, their connections
+    // joined: no remote command reaches the frame links after this.
+    if (m_pServers)
+        m_pServers->StopRemoteServers();
     ShutdownStep("Exiting main: tell sockets to frame to stop communicating.");
     MainLoop::Links links = m_setup.links;
     for (FrameComm* pLink : {links.pMain ? links.pMain : GetFrameComm(),
@@ -325,6 +328,11 @@ void ControllerProcess::ShutDown()
     // 2.
     ShutdownStep("Exiting main: setting m_bResetInProgress.");
     SetResetInProgress(true);
+    // The console's thread sees the flag; its commands reach the frame
+    // objects, which go later.
+    if (m_pServers)
+        m_pServers->StopConsole();
+    m_pServers.reset();
     // 3. Every thread that uses the panel manager stops first: the lamp task,
     // then the main loop with its LCD thread and network watch.
     ShutdownStep("Exiting main: Stopping PanelMgr.");

@@ -73,5 +73,40 @@ HostSettings HostSettingsFromEnvironment(HostSettings base)
     port("ZRM_FRAME_PORT", &base.uiFramePort);
     port("ZRM_FRAME_ASYNC_PORT", &base.uiFrameAsyncPort);
     port("ZRM_FRAME_FAST_PORT", &base.uiFrameFastPort);
+    port("ZRM_REMOTE_PORT", &base.uiRemotePort);
+    port("ZRM_HTTP_PORT", &base.uiHttpPort);
+    if (qEnvironmentVariableIsSet("ZRM_SERVER_ADDRESS"))
+    {
+        UINT32 uiAddr = 0;
+        if (ParseDottedAddress(qEnvironmentVariable("ZRM_SERVER_ADDRESS").toStdString(), &uiAddr))
+            base.servers.access.uiBindAddr = uiAddr;
+        else
+            ErrorPrintf("ZRM_SERVER_ADDRESS is not an address: ignored");
+    }
+    if (qEnvironmentVariableIsSet("ZRM_SERVER_PEERS"))
+    {
+        std::vector<UINT32> peers;
+        if (ParseAddressList(qEnvironmentVariable("ZRM_SERVER_PEERS").toStdString(), &peers))
+            base.servers.access.allowedPeers = std::move(peers);
+        else
+            ErrorPrintf("ZRM_SERVER_PEERS is not a list of addresses: ignored");
+    }
+    if (qEnvironmentVariable("ZRM_SERVER_ANY_PORT") == QLatin1String("1"))
+    {
+        base.servers.bAnyPortForZero = true;
+        if (base.iConsolePort < 0)
+            base.iConsolePort = 0;
+    }
     return base;
+}
+
+void UseLoopbackServers(HostSettings& settings)
+{
+    settings.servers.access.uiBindAddr = 0x7F000001;
+    settings.servers.bAnyPortForZero = true;
+    settings.servers.iRemoteStartDelayMs = 0;
+    settings.servers.iHttpStartDelayMs = 0;
+    settings.iConsolePort = 0;
+    settings.uiRemotePort = 0;
+    settings.uiHttpPort = 0;
 }

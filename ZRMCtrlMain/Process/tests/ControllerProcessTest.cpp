@@ -167,6 +167,7 @@ protected:
         setup.pClock = &clock;
         setup.links = links.Get();
         setup.settings.touchControllerScript = QStringLiteral("/opt/zrm/Tsharc304c/boot.tsharc");
+        UseLoopbackServers(setup.settings);
         setup.makeGui = [this] {
             auto gui = std::make_unique<RecordingGuiControl>();
             pGui = gui.get();
@@ -262,15 +263,17 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
                              "---- Start Init 1f ----",
                              "---- Start Init 2 ----",
                              "---- Start Init 2a ----",
-                             "Start-up: skipped: the text-command console on port 6000 (not built yet)",
                              "---- Start Init 2b ----",
                              "---- Start Init 3 ----",
                              "---- Start Init 4 ----",
                              "---- Start Init 5 ----",
                              "Start-up complete: all init done",
                              "Caught signal 15: shutting down",
+                             "Remote Control Thread Starting Shutdown of Server",
+                             "HTTP Remote Thread Starting Shutdown of Server",
                              "Exiting main: tell sockets to frame to stop communicating.",
                              "Exiting main: setting m_bResetInProgress.",
+                             "Closing Server thread\r\n",
                              "Exiting main: Stopping PanelMgr.",
                              "LEDTaskThread::run() is exiting.",
                              "Exiting sockets",
@@ -498,6 +501,8 @@ TEST(ControllerProgram, MirrorsTheLoopbackFrameAndEndsCleanlyOnASignal)
         environment.insert("ZRM_FRAME_PORT", QString::number(frame.Port(LoopbackFrame::kMain)));
         environment.insert("ZRM_FRAME_ASYNC_PORT", QString::number(frame.Port(LoopbackFrame::kAsync)));
         environment.insert("ZRM_FRAME_FAST_PORT", QString::number(frame.Port(LoopbackFrame::kFast)));
+        environment.insert("ZRM_SERVER_ADDRESS", "127.0.0.1");
+        environment.insert("ZRM_SERVER_ANY_PORT", "1");
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(QString::fromStdString(data.Str()));

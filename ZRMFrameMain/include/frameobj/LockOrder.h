@@ -3,6 +3,10 @@
 // takes only locks further down it (a lock it already holds it may take
 // again where the lock is recursive):
 //
+//   0. a network server's command lock: "RemoteCtrl command lock" (one
+//      remote command of any connection at a time) and the console server's
+//      "EnetTCPSrvrUI mutex" (one poll: accepts, reads, the commands it
+//      runs); neither is held by a thread that holds the other;
 //   1. a board handler's own mutex: the panel manager's callback mutex
 //      (HWPanel, the boards' connect and disconnect events) and the mutex of
 //      each board kind's input handler;
@@ -75,7 +79,8 @@
 // wait.
 //
 // A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", "GPIOMgr
-// mutex", ...), a store's file lock, the system variables' data lock, the
+// mutex", ...), the remote-command server's list of connections
+// ("RemoteCtrl connections"), a store's file lock, the system variables' data lock, the
 // queue of change events, the log and the registries guard their own data
 // only: each is a leaf, nothing else is taken while holding it (the system
 // variables' data lock only again by its own calls), and notices and sends go

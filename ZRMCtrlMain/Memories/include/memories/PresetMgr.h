@@ -120,6 +120,14 @@ public:
     // The register of that number rebuilt from its files (after a store, or
     // a remote upload): operation, resp. for a caller holding it already.
     int RefreshPresetInfoAfterStore(unsigned int uiPresetNum);
+    // Operation: one file of a memory replaced by an uploaded document (the
+    // controller part, root "CtrlMEM", or the frame part, root "Frame"),
+    // then the register rebuilt. The text must be one well-formed document
+    // with that root and no other top-level element; it replaces the file
+    // through the safe save, so the old file stays whole on any failure.
+    // -9994 above 1000, -9993 without a register, -7993 for a document
+    // refused, -9999 when the file cannot be written.
+    int StoreUploadedPart(unsigned int uiMemoryNum, bool bCtrlPart, const std::string& text);
     int RefreshPresetInfoAfterStoreInternal(unsigned int uiPresetNum);
     // Operation: removes the memory's files and empties its register.
     void Delete(unsigned int uiMemoryNum);
@@ -161,6 +169,11 @@ private:
     int m_iMemoryNum = 0;
     std::atomic<bool> m_bProcessDataInProgress{false};
 };
+
+// Whether a text is one well-formed document whose only element at the top
+// is the memory part's root ("CtrlMEM" for the controller part, "Frame" for
+// the frame part); *pWhy (if given) says why not.
+bool IsMemoryPartDocument(const std::string& text, bool bCtrlPart, std::string* pWhy = nullptr);
 
 // The process-wide manager: the installed one, else one created on the
 // first call.

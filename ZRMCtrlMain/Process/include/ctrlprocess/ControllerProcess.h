@@ -32,6 +32,7 @@ class QCoreApplication;
 class FrameController;
 class IGuiControlInterface;
 class LEDTaskThread;
+class NetworkServers;
 class PropertyStartup;
 class SignalPipe;
 class TouchScreenGUI;
@@ -102,6 +103,9 @@ public:
     unsigned ConsolePort() const { return m_uiConsolePort; }
     MainLoop* GetMainLoop() const { return m_pMainLoop.get(); }
     FrameController* GetFrameController() const { return m_pFrameController.get(); }
+    // The console, remote-command and HTTP servers' threads (null before
+    // start-up and after shutdown).
+    NetworkServers* GetNetworkServers() const { return m_pServers.get(); }
 
 private:
     ControllerSetup m_setup;
@@ -119,6 +123,7 @@ private:
     std::unique_ptr<PropertyStartup> m_pProperties;
     std::unique_ptr<MainLoop> m_pMainLoop;
     std::unique_ptr<LEDTaskThread> m_pLEDTask;
+    std::unique_ptr<NetworkServers> m_pServers;
     struct Bridges;
     std::unique_ptr<Bridges> m_pBridges;
 };

@@ -12,6 +12,7 @@
 
 #include "ethernet/EnetUDPSrvr.h"
 #include "frameobj/FrameServices.h"
+#include "remotectrl/ServerThreads.h"
 
 // The host's files. A host path ("/CFVer.txt", "/proc/version") is read under
 // a root folder that is empty for the real host; a test's root is its
@@ -82,12 +83,29 @@ struct HostSettings
     unsigned uiFrameFastPort = 0;
     // Where the main loop's UDP discovery binds and sends its request.
     DiscoverySettings discovery;
+    // The network servers: bind address, peers served, start-up waits.
+    ServerThreadSettings servers;
+    // The console's port: -1 the command line's; otherwise this one (0 with
+    // servers.bAnyPortForZero: a port the system chooses).
+    int iConsolePort = -1;
+    // The remote-command and HTTP servers' ports (0: 3000 and 10101, or
+    // ports the system chooses with servers.bAnyPortForZero).
+    unsigned uiRemotePort = 0;
+    unsigned uiHttpPort = 0;
 };
+
+// Servers that listen on 127.0.0.1 at ports the system chooses and start at
+// once: the tests' and the benchmarks'.
+void UseLoopbackServers(HostSettings& settings);
 
 // The program's host settings from its environment, over base:
 // ZRM_SYSTEM_ROOT (the root of the host's own paths), ZRM_FRAME_PORT,
-// ZRM_FRAME_ASYNC_PORT and ZRM_FRAME_FAST_PORT (1 to 65535). A value that is
-// not a port is reported on the error log and left out.
+// ZRM_FRAME_ASYNC_PORT and ZRM_FRAME_FAST_PORT (1 to 65535), and the
+// servers' ZRM_SERVER_ADDRESS (the address they listen on), ZRM_SERVER_PEERS
+// (the peers served, dotted and separated by commas), ZRM_REMOTE_PORT,
+// ZRM_HTTP_PORT and ZRM_SERVER_ANY_PORT (1: the system chooses the
+// console's port, whatever the command line says, and every port of 0)). A value that is not
+// valid is reported on the error log and left out.
 HostSettings HostSettingsFromEnvironment(HostSettings base = {});
 
 // The touch-screen controller script's default place: the working folder's
