@@ -117,6 +117,7 @@ void StartUp(benchmark::State& state, bool bMirrored)
         setup.links = {&main, &async, &fast};
         setup.bCatchSignals = false;
         UseLoopbackServers(setup.settings);
+        setup.settings.bManageNetworkInterfaces = false;
         ControllerProcess process(std::move(setup));
         char name[] = "zrmcontroller";
         char* argv[] = {name, nullptr};

@@ -91,8 +91,9 @@ if ! grep -q "listening on" "$frame_log"; then
 fi
 echo "== loopback frame on $addr (ports 9876, 9877, 9880); controller data folder: $data"
 
-# The network servers listen on this run's own loopback address only.
-(cd "$data" && ZRM_SERVER_ADDRESS=$addr exec "$controller") >"$controller_log" 2>&1 &
+# The network servers listen on this run's own loopback address only, and
+# the host's network interfaces are left alone.
+(cd "$data" && ZRM_SERVER_ADDRESS=$addr ZRM_NETWORK_INTERFACES=none exec "$controller") >"$controller_log" 2>&1 &
 controller_pid=$!
 
 # What an engineer watches, from both logs as they grow; each display ends

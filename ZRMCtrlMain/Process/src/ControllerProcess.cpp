@@ -18,6 +18,7 @@
 #include "ctrlprocess/FrameController.h"
 #include "ctrlprocess/MirrorReport.h"
 #include "ctrlprocess/NetworkServers.h"
+#include "ctrlprocess/NicManager.h"
 #include "ctrlprocess/PanelStartup.h"
 #include "ctrlprocess/PropertyStartup.h"
 #include "ctrlprocess/ProcessServices.h"
@@ -146,7 +147,17 @@ void ControllerProcess::StartUp(int argc, char** argv)
     SetProgramInvocationName(argc > 0 && argv ? argv[0] : "");
     // 2.
     LogManager::initLogManager(true);
-    // 3.
+    // 3. The host's interfaces, unless another manager was installed.
+    if (m_setup.settings.bManageNetworkInterfaces && !BNicManagerInstalled())
+    {
+        NicManagerSettings nicSettings;
+        nicSettings.iProgramTimeoutMs = m_setup.settings.iProgramTimeoutMs;
+        m_pNicHost = std::make_unique<SystemNicHost>();
+        m_pNics = std::make_unique<SystemNicManager>(*m_pNicHost, m_files,
+                                                     m_setup.pRunner ? *m_setup.pRunner : m_defaultRunner,
+                                                     nicSettings);
+        SetBNicManager(m_pNics.get());
+    }
     if (CSystemUtil::InitRunningDebianSqueeze(m_files.Path(m_setup.settings.kernelVersionFile).c_str()))
         GetBNicManager()->swapIFaceData();
     // 4.
@@ -336,6 +347,8 @@ void ControllerProcess::ShutDown()
     // 3. Every thread that uses the panel manager stops first: the lamp task,
     // then the main loop with its LCD thread and network watch.
     ShutdownStep("Exiting main: Stopping PanelMgr.");
+    if (m_pNics)
+        m_pNics->Stop();
     if (m_pLEDTask)
     {
         m_pLEDTask->stop();
@@ -348,6 +361,8 @@ void ControllerProcess::ShutDown()
         m_pMainLoop->wait();
     }
     ShutdownStep("Exiting sockets done");
+    if (m_pNics && GetBNicManager() == m_pNics.get())
+        SetBNicManager(nullptr);
     StopPanelMgr();
     // 4. Every thread has ended: nothing is left to wait for.
     ShutdownStep("Exiting main: calling SetSystemIsShuttingDown().");

@@ -41,6 +41,8 @@ BNicManager* SetBNicManager(BNicManager* pManager)
     return g_pNicManager.exchange(pManager ? pManager : &g_noInterfaces);
 }
 
+bool BNicManagerInstalled() { return g_pNicManager.load() != &g_noInterfaces; }
+
 MenuCtrlInterfaceIF* GetMenuCtrlInterface() { return g_pMenu.load(); }
 void SetMenuCtrlInterface(MenuCtrlInterfaceIF* pMenu) { g_pMenu.store(pMenu); }
 TallyMatchIF* GetTallyMatch() { return g_pTally.load(); }

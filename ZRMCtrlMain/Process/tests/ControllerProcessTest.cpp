@@ -168,6 +168,7 @@ protected:
         setup.links = links.Get();
         setup.settings.touchControllerScript = QStringLiteral("/opt/zrm/Tsharc304c/boot.tsharc");
         UseLoopbackServers(setup.settings);
+        setup.settings.bManageNetworkInterfaces = false;
         setup.makeGui = [this] {
             auto gui = std::make_unique<RecordingGuiControl>();
             pGui = gui.get();
@@ -503,6 +504,7 @@ TEST(ControllerProgram, MirrorsTheLoopbackFrameAndEndsCleanlyOnASignal)
         environment.insert("ZRM_FRAME_FAST_PORT", QString::number(frame.Port(LoopbackFrame::kFast)));
         environment.insert("ZRM_SERVER_ADDRESS", "127.0.0.1");
         environment.insert("ZRM_SERVER_ANY_PORT", "1");
+        environment.insert("ZRM_NETWORK_INTERFACES", "none");
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(QString::fromStdString(data.Str()));

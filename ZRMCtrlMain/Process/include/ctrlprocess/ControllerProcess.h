@@ -33,6 +33,8 @@ class FrameController;
 class IGuiControlInterface;
 class LEDTaskThread;
 class NetworkServers;
+class NicHost;
+class SystemNicManager;
 class PropertyStartup;
 class SignalPipe;
 class TouchScreenGUI;
@@ -124,6 +126,8 @@ private:
     std::unique_ptr<MainLoop> m_pMainLoop;
     std::unique_ptr<LEDTaskThread> m_pLEDTask;
     std::unique_ptr<NetworkServers> m_pServers;
+    std::unique_ptr<NicHost> m_pNicHost;
+    std::unique_ptr<SystemNicManager> m_pNics;
     struct Bridges;
     std::unique_ptr<Bridges> m_pBridges;
 };

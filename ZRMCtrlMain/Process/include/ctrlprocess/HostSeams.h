@@ -92,6 +92,10 @@ struct HostSettings
     // ports the system chooses with servers.bAnyPortForZero).
     unsigned uiRemotePort = 0;
     unsigned uiHttpPort = 0;
+    // Whether start-up manages the host's network interfaces (reads them,
+    // and changes them as the stored settings say) when no other manager
+    // is installed. Tests and demonstrations turn it off.
+    bool bManageNetworkInterfaces = true;
 };
 
 // Servers that listen on 127.0.0.1 at ports the system chooses and start at
@@ -104,7 +108,8 @@ void UseLoopbackServers(HostSettings& settings);
 // servers' ZRM_SERVER_ADDRESS (the address they listen on), ZRM_SERVER_PEERS
 // (the peers served, dotted and separated by commas), ZRM_REMOTE_PORT,
 // ZRM_HTTP_PORT and ZRM_SERVER_ANY_PORT (1: the system chooses the
-// console's port, whatever the command line says, and every port of 0)). A value that is not
+// console's port, whatever the command line says, and every port of 0), and
+// ZRM_NETWORK_INTERFACES ("none": the host's interfaces are left alone). A value that is not
 // valid is reported on the error log and left out.
 HostSettings HostSettingsFromEnvironment(HostSettings base = {});
 

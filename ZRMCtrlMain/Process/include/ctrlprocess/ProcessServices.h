@@ -47,6 +47,8 @@ public:
 BNicManager* GetBNicManager();
 // Installs a manager (null restores the one that finds none); the previous one.
 BNicManager* SetBNicManager(BNicManager* pManager);
+// Whether a manager is installed (not the one that finds none).
+bool BNicManagerInstalled();
 
 // The touch-screen menu's side of the network reports (MenuCtrlInterface).
 class MenuCtrlInterfaceIF
