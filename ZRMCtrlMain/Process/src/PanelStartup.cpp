@@ -4,6 +4,7 @@
 
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "ctrlpanel/ButtonLamps.h"
 #include "frameobj/FrameServices.h"
 #include "hwpanel/PanelMgr.h"
 #include "platform/GenericMutex.h"
@@ -29,6 +30,7 @@ HWPanelConfig ProcessPanelConfig(HWPanelConfig config)
     config.hooks.lcdPanelConnected = &SetLCDPanelConnected;
     config.hooks.menuUpdateInProgress = &GetMenuUpdateInProgress;
     config.hooks.asyncInProgress = &GetAsyncInProgress;
+    config.hooks.isBigController = &IsThisABigController;
     config.hooks.hardwareCall = [](const std::function<void()>& call) {
         GenericMutexLock hw(*GetHWMutex());
         SetHWUpdateInProgress(true);

@@ -34,6 +34,7 @@
 #include "frameobj/FrameServices.h"
 #include "memories/BusTranslator.h"
 #include "platform/Log.h"
+#include "platform/ProductSettings.h"
 #include "root/FrameSettings.h"
 #include "touchscreen/RecordingGuiControl.h"
 
@@ -449,6 +450,12 @@ TEST(PanelStartup, ASecondStartIsRefusedAndStopRemovesTheManager)
     EXPECT_EQ(GetFrameServices().GetHWPanel(), static_cast<HWPanelIF*>(pFirst));
     PanelHardwareIF* pHardware = GetHWPanel();
     EXPECT_EQ(pHardware->GetConnectTimeout(), 0);
+    // The manager learns the panel size from the product settings.
+    {
+        ScopedProductSettings large(false, eKDTHWType_Large);
+        EXPECT_TRUE(ProcessPanelConfig(NoBoardsPanelConfig()).hooks.isBigController());
+    }
+    EXPECT_FALSE(ProcessPanelConfig(NoBoardsPanelConfig()).hooks.isBigController());
     StartPanelMgr(nullptr, ProcessPanelConfig(NoBoardsPanelConfig()));
     EXPECT_EQ(GetHWPanel(), pFirst);
     EXPECT_NE(log.All().find("StartPanelMgr() was called twice."), std::string::npos);
