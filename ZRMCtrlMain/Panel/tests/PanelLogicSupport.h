@@ -62,10 +62,15 @@ public:
         return Add("Text " + Head(iBank, ePanel, iButton) + " row" + std::to_string(eRow) + " '" + sz + "' " +
                    std::to_string(bUpdate));
     }
-    tag_eSysErrors SetLCDText(int, ePanelType, int, eLabelLCDRow, const char*) override { return Add("LabelText"); }
-    tag_eSysErrors SetLCDText(int, ePanelType, int, eLabelLCDRow, unsigned char, const char*) override
+    tag_eSysErrors SetLCDText(int iBank, ePanelType ePanel, int iDisplay, eLabelLCDRow eRow, const char* sz) override
     {
-        return Add("LabelText");
+        return SetLCDText(iBank, ePanel, iDisplay, eRow, 0, sz);
+    }
+    tag_eSysErrors SetLCDText(int iBank, ePanelType ePanel, int iDisplay, eLabelLCDRow eRow, unsigned char uiColumn,
+                              const char* sz) override
+    {
+        return Add("Label " + std::to_string(iBank) + " " + std::to_string(ePanel) + " " + std::to_string(iDisplay) +
+                   " row" + std::to_string(eRow) + " col" + std::to_string(uiColumn) + " '" + sz + "'");
     }
     tag_eSysErrors SetLCDTextBackgroundColor(int iBank, ePanelType ePanel, int iButton, tagRGBA c) override
     {

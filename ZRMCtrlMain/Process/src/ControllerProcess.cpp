@@ -12,6 +12,7 @@
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
+#include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/FrameStoreEntries.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -172,6 +173,8 @@ void ControllerProcess::StartUp(int argc, char** argv)
     m_pBridges->bLinksTied = true;
     InstallFrameStoreEntries();
     InstallCtrlCoreEntry();
+    // The frame's controller-side notices become the handlers' events.
+    InstallCtrlHandler();
     GetFrameServices().SetFileSync(&m_files);
     m_pBridges->bFileSyncInstalled = true;
     // 10. The process's bus translator: its defaults, then "BusTranslator.txt"
@@ -365,6 +368,7 @@ void ControllerProcess::ShutDown()
         GetFrameServices().SetFileSync(nullptr);
     RemoveFrameStoreEntries();
     RemoveCtrlCoreEntry();
+    RemoveCtrlHandler();
     m_pProperties.reset();
     if (m_pBridges->bMemoriesInstalled)
     {
