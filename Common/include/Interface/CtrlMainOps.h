@@ -71,6 +71,10 @@ public:
     virtual eLEDValue GetME_KeyBusActiveBtnValue(int /*iBank*/, int /*iKey*/) { return BUTTON_OFF; }
     virtual bool GetFME_KeyOnPVW(int /*iBank*/, int /*iKey*/) { return false; }
     virtual bool GetFME_KeyOnPGM(int /*iBank*/, int /*iKey*/) { return false; }
+
+    // The lamp value of a half mixer's DSK FX button (instance 0); a core
+    // without the half mixer answers BUTTON_OFF.
+    virtual eLEDValue GetDSKFXButtonState(int /*iInstance*/) { return BUTTON_OFF; }
 };
 
 // The installed controller core, or null.
