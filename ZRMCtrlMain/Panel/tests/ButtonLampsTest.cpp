@@ -324,8 +324,10 @@ TEST_F(Lamps, ARemotePanelSeesAmberWhereItsAuxOutputShowsTheButton)
         AuxCore() : RecordingCtrlMainOps([](std::string) {}) {}
         CtrlBusElement GetAUXOutputInfo(int iAux) override
         {
+            asked.push_back(iAux);
             return iAux == 1 ? bustest::Crosspoint(XPTInput_SLOT1_IN2, Native_Input_Module) : CtrlBusElement();
         }
+        std::vector<int> asked;
     } core;
     CtrlMainOpsIF* pPrevious = SetCtrlMainOps(&core);
     // The input itself shows no fault (its card reports none).
@@ -348,13 +350,16 @@ TEST_F(Lamps, ARemotePanelSeesAmberWhereItsAuxOutputShowsTheButton)
         EXPECT_EQ(eColour, c.eColour) << c.iAux << " " << c.eMixerCard;
     }
     eBacklightColors eColour = blc_off;
-    // Aux numbers from the wire outside 1 to 30 are not looked up.
+    // Aux numbers from the wire outside 1 to 30 are not looked up: the core
+    // is asked only for its outputs 0 to 29.
+    core.asked.clear();
     for (int iAux : {0, -5, 31, 1000})
     {
         eColour = blc_off;
         EXPECT_EQ(GetRemotePanelButtonLCDColorFromBtnIndxAndAuxOut(iAux, 3, &eColour), eERR_OK);
         EXPECT_EQ(eColour, blc_green);
     }
+    EXPECT_TRUE(core.asked.empty());
     SetCtrlMainOps(pPrevious);
 }
 } // namespace
