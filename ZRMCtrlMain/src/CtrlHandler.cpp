@@ -410,8 +410,14 @@ eSysErrors CtrlHandler::ProcessXML(DataStorage* pDoc)
             m_pMemory->ProcessXML(pDoc);
         }
     }
-    if (TallyMgrIF* pTally = GetFrameServices().GetTallyMgr())
-        pTally->UpdateAllTallyPins(false);
+    // After the events this document raised, also when the thread holds them
+    // back (they mark what the evaluation must look at).
+    FrameEventHold::RunAfterRelease(
+        []
+        {
+            if (TallyMgrIF* pTally = GetFrameServices().GetTallyMgr())
+                pTally->UpdateAllTallyPins(false);
+        });
     return eResult;
 }
 

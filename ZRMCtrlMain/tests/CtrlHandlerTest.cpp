@@ -29,16 +29,23 @@ private:
     Events& m_events;
 };
 
+// Counts the refreshes and notes how many events had arrived at the last one.
 class CountingTally : public TallyMgrIF
 {
 public:
+    explicit CountingTally(const Events& events) : m_events(events) {}
     void UpdateAllTallyPins(bool bForce) override
     {
         ++calls;
         forced = forced || bForce;
+        eventsBefore = m_events.size();
     }
     int calls = 0;
     bool forced = false;
+    size_t eventsBefore = 0;
+
+private:
+    const Events& m_events;
 };
 
 class Handlers : public testing::Test
@@ -73,8 +80,8 @@ protected:
     }
 
     CtrlHandler handler;
-    CountingTally tally;
     Events events;
+    CountingTally tally{events};
     Recorder top{"top", events}, hme{"hme", events}, me1{"me1", events}, me2{"me2", events}, bus{"bus", events},
         custom{"custom", events}, memory{"memory", events};
 
@@ -188,6 +195,20 @@ TEST_F(Handlers, ALongNameIsCutAndStaysLast)
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], "bus 413 70|" + name.substr(0, kMaxPayloadName));
     EXPECT_EQ(got[1], "bus 414 4|13|7|1|" + name.substr(0, kMaxPayloadName));
+}
+
+// A thread that holds the events back (a lock of the frame's order) gets the
+// tally refresh after them, so that the evaluation sees what they marked.
+TEST_F(Handlers, UnderAHoldTheTallyRefreshFollowsTheHeldEvents)
+{
+    {
+        FrameEventHold hold;
+        EXPECT_TRUE(Run(Ctrl("<HME Num=\"0\"><BGARM>1</BGARM></HME>")).empty());
+        EXPECT_EQ(tally.calls, 0);
+    }
+    EXPECT_EQ(events, (Events{"hme 312 0 0 1"}));
+    EXPECT_EQ(tally.calls, 1);
+    EXPECT_EQ(tally.eventsBefore, 1u);
 }
 
 TEST_F(Handlers, ACustomModeDocumentReachesOneBankAlone)
