@@ -71,6 +71,12 @@ public:
     virtual eLEDValue GetME_KeyBusActiveBtnValue(int /*iBank*/, int /*iKey*/) { return BUTTON_OFF; }
     virtual bool GetFME_KeyOnPVW(int /*iBank*/, int /*iKey*/) { return false; }
     virtual bool GetFME_KeyOnPGM(int /*iBank*/, int /*iKey*/) { return false; }
+
+    // After a firmware upgrade of the panel: the input buttons' LCD colours,
+    // then their labels, drawn again. A core without the bank sections has
+    // no input-button LCDs to draw.
+    virtual void UpdateInputLCDColor() {}
+    virtual void UpdateInputLCD() {}
 };
 
 // The installed controller core, or null.
