@@ -386,10 +386,10 @@ void HWPanel::DisplayLoadProgress(int iProgress)
     std::string text = title.find("LCD") != std::string::npos ? kUpgradingLCDText : kUpgradingText;
     for (int left = iProgress; left > 4; left -= 5)
         text += '.';
-    if (iProgress != 100)
-        ShowMessage(text, title, MessageSeverity::InformationNC);
-    else if (!GetGlobalCodeUpgradeInProgressFlag())
-        ShowMessage("", "", MessageSeverity::InformationNC);
+    // A global upgrade shows its own message for the whole run.
+    if (GetGlobalCodeUpgradeInProgressFlag())
+        return;
+    ShowMessage(iProgress != 100 ? text : "", iProgress != 100 ? title : "", MessageSeverity::InformationNC);
 }
 
 void HWPanel::UpdateGUIPanelCodeState(eHWBoardType eType)

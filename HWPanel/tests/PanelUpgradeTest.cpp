@@ -310,6 +310,8 @@ TEST_F(UpgradeFixture, ProgressShowsADotForEveryFivePercent)
         {"4 %", ": Keyboard", 4, false, {{plain, title + ": Keyboard", MessageSeverity::InformationNC}}},
         {"10 % of the LCD board", ": LCD", 10, false, {{lcd + "..", title + ": LCD", MessageSeverity::InformationNC}}},
         {"100 % ends the message", ": Keyboard", 100, false, {{"", "", MessageSeverity::InformationNC}}},
+        // A global upgrade shows its own message.
+        {"35 % of a global upgrade", ": Keyboard", 35, true, {}},
         {"100 % of a global upgrade", ": Keyboard", 100, true, {}},
     };
     for (const Case& c : cases)
@@ -396,6 +398,30 @@ TEST_F(UpgradeFixture, AllBoardsInTurnAndAFailedKeyboardSkipsTheBoardsBehindIt)
     EXPECT_EQ(shown.back(), (Shown{"", "", MessageSeverity::InformationNC}));
     EXPECT_EQ(panel->GetUpgradeTitleText(), "Control Panel software upgrade");
     EXPECT_TRUE(Logged(log, "GUI KEYBOARD BOARD CHECKSUM NOT FOUND:BOARD NOT RUNNING."));
+}
+
+TEST_F(UpgradeFixture, AGlobalUpgradeShowsOnlyItsOwnMessages)
+{
+    MakeUpgradable();
+    WriteFirmware();
+    WriteStoreFile(kFPGAFilename, FpgaFile(0x20240101));
+    auto keyboard = Plug(7, BOARD_TYPE_SM_KEYBOARD);
+    keyboard->SetChecksum(FileSum(BOARD_TYPE_SM_KEYBOARD));
+    bool bGlobalDuringLoads = false;
+    upgradeClock.onSleep = [&] { bGlobalDuringLoads = panel->GetGlobalCodeUpgradeInProgressFlag(); };
+    menu.Clear();
+
+    panel->UpgradeAllARMCode(false);
+
+    // The loads (the wait for the LCD board's return among them) ran inside it.
+    EXPECT_TRUE(bGlobalDuringLoads);
+    EXPECT_FALSE(panel->GetGlobalCodeUpgradeInProgressFlag());
+    EXPECT_EQ(ShownMessages(),
+              (std::vector<Shown>{{"Verifying Control Panel software.\nPlease wait", "Verify Control Panel software",
+                                   MessageSeverity::InformationNC},
+                                  {"", "", MessageSeverity::InformationNC}}));
+    // The GUI is not told of this global upgrade.
+    EXPECT_TRUE(menu.Values().empty());
 }
 
 TEST_F(UpgradeFixture, SmallQueriesOfTheRegisteredBoards)

@@ -238,7 +238,8 @@ public:
     // Tells the GUI whether a kind's board answers ("PNL_OkProperty") and
     // whether its code matches ("PNL_CodeMatchProperty"): kinds 1, 3, 5, 7.
     void UpdateGUIPanelCodeState(eHWBoardType eType) override;
-    // The load's progress in the GUI: one dot per full 5 %.
+    // The load's progress in the GUI: one dot per full 5 %; 100 ends the
+    // message. Nothing while a global upgrade shows its own.
     void DisplayLoadProgress(int iProgress);
     std::string GetUpgradeTitleText() const;
 

@@ -213,7 +213,7 @@ tag_eSysErrors Diagnostics::DiagTBarJoyStickMenuActive(bool iMenuIsActive)
     GenericMutexLock lock(*m_MutexPtr);
     HWPanel* pPanel = GetHWPanel();
     if (!pPanel)
-        return eERR_OK;
+        return eERR_POINTER_INVALID;
     if (!GetGUIControl())
     {
         SystemLock(*pPanel, false);
@@ -240,8 +240,10 @@ tag_eSysErrors Diagnostics::DiagTBarJoyStickMenuActive(bool iMenuIsActive)
         DebugPrintf("Diag::DiagTBarJoyStickMenuActive GetJoyStickPosition eRet %d", int(e));
         return e;
     }
-    char text[48];
-    std::snprintf(text, sizeof text, "%d %d %d", x * 100 / 2048, y * 100 / 2048, z * 100 / 2048);
+    // The board's numbers, whatever they are, scaled without overflow.
+    auto percent = [](int v) { return static_cast<long long>(v) * 100 / 2048; };
+    char text[80];
+    std::snprintf(text, sizeof text, "%lld %lld %lld", percent(x), percent(y), percent(z));
     SendText("0", "DG_TBAR_JstkStatusValue ", text);
     return eERR_OK;
 }

@@ -161,6 +161,8 @@ TEST_F(DiagnosticsFixture, HardwareTestsLockThePanelUntilTheyAreLeft)
         {1, 1, true, true, 1, {}},
         {1, 0, false, false, 0, {"SendInitData 3"}},
         {2, 1, true, true, 0, {}},
+        // The stored brightness again, the LCD buttons redrawn by the core.
+        {2, 0, true, true, 0, {"SendInitData 1"}},
         {3, 2, true, true, 0, {}},
         {3, 0, false, false, 0, {"SendInitData 2", "SendInitData 5"}},
         {4, 1, false, false, 0, {"SendInitData 0"}},
@@ -254,7 +256,7 @@ TEST_F(DiagnosticsFixture, TBarPageShowsPositionsAndTheJoystick)
               (std::vector<std::string>{"1|DG_TBAR_StatusValue |#50", "2|DG_TBAR_StatusValue |#0",
                                         "3|DG_TBAR_StatusValue |#100"}));
     ASSERT_EQ(panel->GetJoyStickPosition(&x, &y, &z), eERR_OK);
-    char text[48];
+    char text[80];
     std::snprintf(text, sizeof text, "0|DG_TBAR_JstkStatusValue |%d %d %d", x * 100 / 2048, y * 100 / 2048,
                   z * 100 / 2048);
     EXPECT_EQ(MenuValues("DG_TBAR_JstkStatusValue "), std::vector<std::string>{text});
@@ -291,7 +293,9 @@ TEST_F(DiagnosticsFixture, TBarAndJoystickEnablesAreStoredAndSent)
         EXPECT_EQ(diag.DiagTBarJoyStickTests(c.type, 0), eERR_OK);
         EXPECT_NE(log.All().find(c.logged), std::string::npos);
         if (c.stored != eHW_NONE)
+        {
             EXPECT_FALSE(store->GetTbarsAndJoystickEnabled(c.stored));
+        }
     }
     menu.Clear();
     diag.DiagTBarJoyStickTests(2, 1);
