@@ -1,9 +1,10 @@
 // Arbitrary menu triples (device, property, value) through the property
 // dispatch, every service faked: the panel manager and router record
-// nothing, the stored files are never deleted, no program runs, and the
-// links are never opened (every command answers at once). The property is a
-// name of the route table (the dictionary grows with the table) with
-// arbitrary text appended, or arbitrary text. After every write the hardware
+// nothing, the router's bus part and the shot boxes take every call, the
+// stored files are never deleted, no program runs, and the links are never
+// opened (every command answers at once). The property is a name of the
+// route table (the dictionary grows with the table) with arbitrary text
+// appended, or arbitrary text. After every write the hardware
 // mutex and the model lock are free and both flags clear.
 //
 // Input: byte 0 picks the route (255: no route's name), byte 1 the origin
@@ -61,6 +62,27 @@ public:
     int DeleteNV() override { return 0; }
 };
 
+// Takes every shot box call; the range checks are the store's own.
+class NoShotBoxes : public ShotBoxStoreIF
+{
+public:
+    int StoreShotbox(short, UINT8, UINT8, UINT8) override { return 0; }
+    int SetShotboxName(short, const QString&) override { return 0; }
+    int DeleteShotbox(short) override { return 0; }
+    int CopyShotbox(short, UINT8, UINT8, UINT8) override { return 0; }
+};
+
+class NoBusPanel : public BusPanelPropertiesIF
+{
+public:
+    void RoutePGM(ePanelType, int, eButtonNumIdxType, bool) override {}
+    void RoutePVW(ePanelType, int, eButtonNumIdxType, bool) override {}
+    CtrlBusElement GetME_PGMBusInfo(int) override { return {}; }
+    CtrlBusElement GetHME_PGMBusInfo(int) override { return {}; }
+    void UpdateInputLCDColor() override {}
+    void SetForRemoteMemoryRecall(int) override {}
+};
+
 class NoPrograms : public ProcessRunner
 {
 public:
@@ -82,8 +104,12 @@ struct World
         SetPanelRouterProperties(&panel);
         for (int i = 0; i < int(eStoredFile::Count); ++i)
             SetStoredFile(eStoredFile(i), &file);
+        SetShotBoxVars(&shotBoxes);
+        SetBusPanelProperties(&busPanel);
     }
     NoPanel panel;
+    NoShotBoxes shotBoxes;
+    NoBusPanel busPanel;
     KeptFile file;
     NoPrograms runner;
     FrameComm main{false, "FrameComm", eFrameLinkRole::Main};

@@ -196,7 +196,8 @@ eSysErrors ConvertDeviceToParams(const std::string& device, ModuleType* peModule
 {
     int v[4] = {};
     const int iCount = ScanDeviceInts(device, v, 4);
-    if (iCount < 3)
+    // A caller that takes the connector gets one: all four numbers.
+    if (iCount < (peActiveConn ? 4 : 3))
         return eERR_CMD_PARAM_ERROR;
     if (!IsKnownModule(v[0]) || !InRange(v[1], SlotNum_1, SlotNum_14) || !InRange(v[2], 1, kMaxInputsPerCard) ||
         (iCount == 4 && !InRange(v[3], eCONN_SDI, eCONN_DVI)))

@@ -491,7 +491,8 @@ TEST(DeviceStrings, ParamsAndIndices)
         std::vector<int> got;
     } cases[] = {
         {"1 4 8 1", params, eERR_OK, {1, 4, 8, 1}},
-        {"2 5 2", params, eERR_OK, {2, 5, 2, -7}},
+        // The connector is asked for, so it must be there.
+        {"2 5 2", params, eERR_CMD_PARAM_ERROR, {U, -7, -7, -7}},
         {"2 5", params, eERR_CMD_PARAM_ERROR, {U, -7, -7, -7}},
         {"2 15 1 1", params, eERR_OUT_OF_RANGE, {U, -7, -7, -7}},
         {"2 5 1 4", params, eERR_OUT_OF_RANGE, {U, -7, -7, -7}},

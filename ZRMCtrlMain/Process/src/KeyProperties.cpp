@@ -56,16 +56,6 @@ bool DecodeKeyDevice(const std::string& device, KeyAddress* pAddress)
     return false;
 }
 
-bool MELockOn()
-{
-    Frame* pFrame = GetFrame();
-    if (!pFrame)
-        return false;
-    auto model = pFrame->ModelGuard();
-    FrameSettings* pSettings = pFrame->GetFrameSettings();
-    return pSettings && pSettings->GetMELockMode() == Mode_On;
-}
-
 using KeyOperation = std::function<void(const KeyAddress&)>;
 
 // The mirror rule: the DSK once; with the M/E lock on an M/E key's number on
@@ -258,13 +248,6 @@ void HandleKeyOutMatchPGM(PropertyWrite& write)
         pMain->SetKeyAlphaAndFillSource(a.ePanel, a.iBank, a.iKey, alpha.sFrameInputInfo, fill.sFrameInputInfo);
     });
 }
-// A copy of the mirror taken in one hold of the model lock; null without it.
-std::unique_ptr<FrameSettings> CopyOfMirror(Frame& frame)
-{
-    auto model = frame.ModelGuard();
-    FrameSettings* pSettings = frame.GetFrameSettings();
-    return pSettings ? std::make_unique<FrameSettings>(*pSettings) : nullptr;
-}
 
 // Swaps key 1 and key 2 of a full bank: the DVE channels in the keys' paths
 // first follow their keys to the other key number (one settings document),
@@ -365,9 +348,6 @@ void SendKeySource(FrameComm& link, ePanelType ePanel, int iInstance, int iKey, 
 }
 } // namespace
 
-// One side of a key through a DVE channel (on: the channel takes the source
-// behind the key, the key the channel's return) or around it (off: the key
-// takes the source behind the channel back). Reads pSettings only.
 void RouteKeyAndDVE(FrameComm* pLink, int iDVEIndex, int iDVEChannelIndex, Mode eMode, BankEnum eBank,
                     signed char iKeyIndex, signed char iCutOrFill, FrameSettings* pSettings)
 {

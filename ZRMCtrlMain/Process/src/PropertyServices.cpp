@@ -7,6 +7,8 @@ namespace
 std::atomic<PanelPropertiesIF*> g_pPanel{nullptr};
 std::atomic<PanelRouterPropertiesIF*> g_pRouter{nullptr};
 std::atomic<KeyPanelPropertiesIF*> g_pKeyPanel{nullptr};
+std::atomic<BusPanelPropertiesIF*> g_pBusPanel{nullptr};
+std::atomic<ShotBoxStoreIF*> g_pShotBoxes{nullptr};
 std::atomic<StoredFileIF*> g_pStoredFiles[static_cast<int>(eStoredFile::Count)]{};
 
 bool InList(eStoredFile which) { return which >= eStoredFile::ShotBox && which < eStoredFile::Count; }
@@ -18,6 +20,10 @@ PanelRouterPropertiesIF* GetPanelRouterProperties() { return g_pRouter.load(); }
 void SetPanelRouterProperties(PanelRouterPropertiesIF* pRouter) { g_pRouter.store(pRouter); }
 KeyPanelPropertiesIF* GetKeyPanelProperties() { return g_pKeyPanel.load(); }
 void SetKeyPanelProperties(KeyPanelPropertiesIF* pKeyPanel) { g_pKeyPanel.store(pKeyPanel); }
+BusPanelPropertiesIF* GetBusPanelProperties() { return g_pBusPanel.load(); }
+void SetBusPanelProperties(BusPanelPropertiesIF* pBusPanel) { g_pBusPanel.store(pBusPanel); }
+ShotBoxStoreIF* GetShotBoxVars() { return g_pShotBoxes.load(); }
+void SetShotBoxVars(ShotBoxStoreIF* pStore) { g_pShotBoxes.store(pStore); }
 
 StoredFileIF* GetStoredFile(eStoredFile which)
 {

@@ -4,7 +4,6 @@
 // "USR_" properties set or reset one user preference of the control panel.
 #include <QDebug>
 
-#include <cstdio>
 
 #include "NonVolatileStorage/SystemVars.h"
 #include "PropertyHandlers.h"
@@ -137,16 +136,6 @@ void DeleteStoredFiles()
             pStore->DeleteNV();
 }
 } // namespace
-
-bool ScanDecimal(const QString& text, int* piValue)
-{
-    const QByteArray bytes = text.toLatin1();
-    int iValue = 0;
-    if (std::sscanf(bytes.constData(), "%d", &iValue) != 1)
-        return false;
-    *piValue = iValue;
-    return true;
-}
 
 void SetResetTQ2Property(PropertyWrite& write)
 {

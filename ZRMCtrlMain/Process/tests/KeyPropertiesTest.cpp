@@ -51,44 +51,14 @@ private:
     }
 };
 
-class KeyPropertyTest : public PropertyTest
+class KeyPropertyTest : public MirrorPropertyTest
 {
 protected:
-    KeyPropertyTest()
-    {
-        {
-            auto model = GetFrame()->ModelGuard();
-            m_saved = std::make_unique<FrameSettings>(*GetFrame()->GetFrameSettings());
-        }
-        OpenLinks();
-        InstallFrameLinkEntries(&links.main, &links.fast);
-    }
-    ~KeyPropertyTest() override
-    {
-        RemoveFrameLinkEntries();
-        auto model = GetFrame()->ModelGuard();
-        *GetFrame()->GetFrameSettings() = *m_saved;
-    }
-    // The mirror, edited under the model lock.
-    static void EditMirror(const std::function<void(FrameSettings&)>& edit)
-    {
-        auto model = GetFrame()->ModelGuard();
-        edit(*GetFrame()->GetFrameSettings());
-    }
-    static void SetLock(Mode eMode)
-    {
-        Frame* pFrame = GetFrame();
-        auto model = pFrame->ModelGuard();
-        pFrame->GetFrameSettings()->SetMELockMode(eMode);
-    }
     // The main link's new documents, each cut down to its keyer sections'
     // bank and key numbers and the label named, in document order.
     std::vector<std::string> Docs() { return NewDocs(LoopbackFrame::kMain); }
 
     RecordingKeyPanel keyPanel;
-
-private:
-    std::unique_ptr<FrameSettings> m_saved;
 };
 
 // A key element's bank section and number: "FME1/Key0".
@@ -335,34 +305,8 @@ TEST_F(KeyPropertyTest, WithTheMELockASwapSwapsBothBanks)
 
 namespace
 {
-// Every leaf of a document under its DVE channel or key: "DVECard0/DVEChnl0/
-// DVEEffect0/ArmMode=0", one string per document, leaves joined by "; ".
-std::string LeavesOf(const std::string& doc)
-{
-    pugi::xml_document xml;
-    if (!xml.load_string(doc.c_str()))
-        return "unreadable";
-    std::string found;
-    for (pugi::xpath_node node : xml.select_nodes("//*[not(*)]"))
-    {
-        std::string path;
-        for (pugi::xml_node n = node.node(); n && std::string(n.name()) != "MECard" && std::string(n.name()) != "Frame";
-             n = n.parent())
-            path = std::string(n.name()) + n.attribute("Num").as_string() + (path.empty() ? "" : "/") + path;
-        if (path.rfind("CmdType", 0) == 0)
-            continue;
-        found += (found.empty() ? "" : "; ") + path + "=" + node.node().text().as_string();
-    }
-    return found;
-}
-
 constexpr int kSlot2In1 = XPTInput_SLOT2_IN1;
 
-// The leaf with its value, whole.
-bool Holds(const std::string& leaves, const std::string& leaf)
-{
-    return ("; " + leaves + ";").find("; " + leaf + ";") != std::string::npos;
-}
 } // namespace
 
 TEST_F(KeyPropertyTest, DVEModeOffDisarmsTheChannelAndRoutesTheKeyBackToTheSourceBehindIt)
@@ -380,9 +324,7 @@ TEST_F(KeyPropertyTest, DVEModeOffDisarmsTheChannelAndRoutesTheKeyBackToTheSourc
     });
     Write("M/E 1, Key 1", "KY_DVEMode", 0u);
     ExpectWriteOver();
-    std::vector<std::string> docs;
-    for (const std::string& doc : Docs())
-        docs.push_back(LeavesOf(doc));
+    std::vector<std::string> docs = LeafDocs();
     ASSERT_EQ(docs.size(), 3u) << ::testing::PrintToString(docs);
     EXPECT_EQ(docs[0], "FME0/Key0/DVEMode=0");
     EXPECT_EQ(docs[1], "DVECard0/DVEChnl0/DVEEfct0/Arm=0");
@@ -402,9 +344,7 @@ TEST_F(KeyPropertyTest, DVEModeOnRoutesTheCutThroughAndGivesASelfFilledKeyItsAlp
     });
     Write("M/E 2, Key 2", "KY_DVEMode", 1u);
     ExpectWriteOver();
-    std::vector<std::string> docs;
-    for (const std::string& doc : Docs())
-        docs.push_back(LeavesOf(doc));
+    std::vector<std::string> docs = LeafDocs();
     ASSERT_EQ(docs.size(), 4u) << ::testing::PrintToString(docs);
     EXPECT_EQ(docs[0], "FME1/Key1/DVEMode=1");
     EXPECT_NE(docs[1].find("DVECard0/DVEChnl1/"), std::string::npos) << docs[1];
@@ -431,9 +371,7 @@ TEST_F(KeyPropertyTest, DVEModeOnASelfFilledKeyWithOnlyAFillChannelRoutesThrough
         key.m_FillSrcSettings.SetXPTInput(XPTInput_SLOT2_IN1);
     });
     Write("M/E 1, Key 2", "KY_DVEMode", 1u);
-    std::vector<std::string> docs;
-    for (const std::string& doc : Docs())
-        docs.push_back(LeavesOf(doc));
+    std::vector<std::string> docs = LeafDocs();
     ASSERT_EQ(docs.size(), 3u) << ::testing::PrintToString(docs);
     EXPECT_NE(docs[1].find("DVECard1/DVEChnl1/"), std::string::npos) << docs[1];
     EXPECT_EQ(docs[1].find("DVECard0"), std::string::npos) << docs[1];

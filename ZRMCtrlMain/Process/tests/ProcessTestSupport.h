@@ -194,6 +194,7 @@ public:
     {
         Record("mode " + std::to_string(e) + " " + std::to_string(m));
     }
+    void SendNICMAC(eNICNum e, const QString& mac) override { Record("mac " + std::to_string(e) + " " + mac.toStdString()); }
 };
 
 // A bus with no panel boards on it, and a USB tree with no devices: the

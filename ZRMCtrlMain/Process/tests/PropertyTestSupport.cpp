@@ -1,5 +1,16 @@
 #include "PropertyTestSupport.h"
 
+#include <pugixml.hpp>
+
+#include <regex>
+
+#include "CtrlServiceFakes.h"
+#include "frameobj/FrameServices.h"
+
+#include "ctrlmain/FrameLinkWiring.h"
+#include "frameobj/Frame.h"
+#include "root/FrameSettings.h"
+
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/FrameSubject.h"
 #include "platform/GenericMutex.h"
@@ -71,6 +82,12 @@ int RecordingPanelProperties::SetPanelLockMode(int w, bool l, bool u)
     return 0;
 }
 
+int RecordingPanelProperties::GetPanelLockMode(int w, bool u)
+{
+    Record("GetPanelLockMode " + std::to_string(w) + (u ? " 1" : " 0"));
+    return iUserLockMode;
+}
+
 int RecordingPanelProperties::TurnOffTouchScreenBacklight()
 {
     Record("TurnOffTouchScreenBacklight");
@@ -139,3 +156,90 @@ int CountHolding(const std::vector<std::string>& texts, const std::string& part)
         n += text.find(part) != std::string::npos ? 1 : 0;
     return n;
 }
+
+MirrorPropertyTest::MirrorPropertyTest()
+{
+    {
+        auto model = GetFrame()->ModelGuard();
+        m_saved = std::make_unique<FrameSettings>(*GetFrame()->GetFrameSettings());
+    }
+    OpenLinks();
+    InstallFrameLinkEntries(&links.main, &links.fast);
+}
+
+MirrorPropertyTest::~MirrorPropertyTest()
+{
+    RemoveFrameLinkEntries();
+    auto model = GetFrame()->ModelGuard();
+    *GetFrame()->GetFrameSettings() = *m_saved;
+}
+
+void MirrorPropertyTest::EditMirror(const std::function<void(FrameSettings&)>& edit)
+{
+    auto model = GetFrame()->ModelGuard();
+    edit(*GetFrame()->GetFrameSettings());
+}
+
+void MirrorPropertyTest::SetLock(Mode eMode)
+{
+    EditMirror([eMode](FrameSettings& fs) { fs.SetMELockMode(eMode); });
+}
+
+std::vector<std::string> MirrorPropertyTest::LeafDocs()
+{
+    std::vector<std::string> docs;
+    for (const std::string& doc : NewDocs(LoopbackFrame::kMain))
+        docs.push_back(LeavesOf(doc));
+    return docs;
+}
+
+std::string LeavesOf(const std::string& doc)
+{
+    pugi::xml_document xml;
+    if (!xml.load_string(doc.c_str()))
+        return "unreadable";
+    std::string found;
+    for (pugi::xpath_node node : xml.select_nodes("//*[not(*)]"))
+    {
+        std::string path;
+        for (pugi::xml_node n = node.node(); n && std::string(n.name()) != "MECard" && std::string(n.name()) != "Frame";
+             n = n.parent())
+            path = std::string(n.name()) + n.attribute("Num").as_string() + (path.empty() ? "" : "/") + path;
+        if (path.rfind("CmdType", 0) == 0)
+            continue;
+        found += (found.empty() ? "" : "; ") + path + "=" + node.node().text().as_string();
+    }
+    return found;
+}
+
+bool Holds(const std::string& leaves, const std::string& leaf)
+{
+    return ("; " + leaves + ";").find("; " + leaf + ";") != std::string::npos;
+}
+
+struct RecordedCtrlDocuments::Tree
+{
+    frameobj::testing::CallLog log;
+    frameobj::testing::RecordingCtrlTree tree{log};
+    CtrlTreeIF* pPrevious = nullptr;
+};
+
+RecordedCtrlDocuments::RecordedCtrlDocuments() : m_pTree(std::make_unique<Tree>())
+{
+    m_pTree->pPrevious = GetFrameServices().GetCtrl();
+    GetFrameServices().SetCtrl(&m_pTree->tree);
+}
+
+RecordedCtrlDocuments::~RecordedCtrlDocuments() { GetFrameServices().SetCtrl(m_pTree->pPrevious); }
+
+std::vector<std::string> RecordedCtrlDocuments::Values(const std::string& element)
+{
+    const std::regex value("<" + element + ">([^<]*)<");
+    std::vector<std::string> found;
+    for (const std::string& call : m_pTree->log.Calls())
+        for (auto it = std::sregex_iterator(call.begin(), call.end(), value); it != std::sregex_iterator(); ++it)
+            found.push_back((*it)[1].str());
+    return found;
+}
+
+void RecordedCtrlDocuments::Clear() { m_pTree->log.Clear(); }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "LoopbackFrame.h"
 #include "ProcessTestSupport.h"
 #include "ctrlprocess/PropertyDispatch.h"
+#include "base/ModelTypes.h"
 #include "ctrlprocess/PropertyServices.h"
 
 // Every call of the panel manager and the router, one line each; the state
@@ -37,11 +40,14 @@ public:
     int UpdateGUI_UserPrefs() override;
     int ResetSystem(eResetType e) override;
     int SetPanelLockMode(int w, bool l, bool u) override;
+    int GetPanelLockMode(int w, bool u) override;
     int TurnOffTouchScreenBacklight() override;
     void FrameConnection(bool b) override;
     // The router's.
     void SetShiftLatching(bool b) override;
 
+    // What GetPanelLockMode answers.
+    int iUserLockMode = 0;
     // Runs inside the panel's ResetSystem (the write still in progress).
     std::function<void()> onReset;
 };
@@ -95,3 +101,51 @@ using CapturedLog = frameobj::testing::CapturedLog;
 
 // How many of the texts hold the part.
 int CountHolding(const std::vector<std::string>& texts, const std::string& part);
+
+class FrameSettings;
+
+// A write against the process's mirror: the links open and tied to the
+// frame object (an acknowledged setting reaches the mirror), the mirror
+// restored afterwards.
+class MirrorPropertyTest : public PropertyTest
+{
+protected:
+    MirrorPropertyTest();
+    ~MirrorPropertyTest() override;
+    // The mirror, edited under the model lock.
+    static void EditMirror(const std::function<void(FrameSettings&)>& edit);
+    // The frame settings' M/E lock.
+    static void SetLock(Mode eMode);
+    // The main link's new documents, each as its leaves (LeavesOf).
+    std::vector<std::string> LeafDocs();
+
+private:
+    std::unique_ptr<FrameSettings> m_saved;
+};
+
+// Every leaf of a document with the sections above it and their numbers,
+// below "Frame" and "MECard": "DVECard0/DVEChnl0/DVEEfct0/Arm=0"; leaves
+// joined by "; ", the command type left out.
+std::string LeavesOf(const std::string& doc);
+// Whether the leaves hold the leaf, whole.
+bool Holds(const std::string& leaves, const std::string& leaf);
+
+// The frame object's controller-side documents (custom-button presses, the
+// memory panel's notifications) recorded while it lives, the tree installed
+// before put back afterwards.
+class RecordedCtrlDocuments
+{
+public:
+    RecordedCtrlDocuments();
+    ~RecordedCtrlDocuments();
+    RecordedCtrlDocuments(const RecordedCtrlDocuments&) = delete;
+    RecordedCtrlDocuments& operator=(const RecordedCtrlDocuments&) = delete;
+    // The values of every element of that name, in the order recorded:
+    // Values("CustomEventValue") gives {"3", "5"}.
+    std::vector<std::string> Values(const std::string& element);
+    void Clear();
+
+private:
+    struct Tree;
+    std::unique_ptr<Tree> m_pTree;
+};

@@ -48,8 +48,8 @@ bool TranslateModuleSlotOutToSrc(ModuleType eModule, SlotNumber eSlot, int iOutI
 // and -1 and gives -9994.
 eSysErrors ConvertDeviceToXPT(const std::string& device, int* piXPTNum, bool* pbDSKInput,
                               eDataLabel* peConnDataLabel, bool bCheckConnectorToo);
-// Module kind, slot (1..14), 1-based input (1..8) and, when given, the
-// connector (1..3).
+// Module kind, slot (1..14), 1-based input (1..8) and, when the caller
+// takes it, the connector (1..3), which then must be there (-8999 without).
 eSysErrors ConvertDeviceToParams(const std::string& device, ModuleType* peModule, int* piSlotNum, int* piInputNum,
                                  tag_eConnectorType* peActiveConn);
 // Module kind, slot (1..14) and output (0..15).

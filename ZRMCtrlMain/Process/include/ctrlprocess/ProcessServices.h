@@ -58,6 +58,8 @@ public:
     virtual void SendNICActiveIPAddr(eNICNum eNIC, const QString& address) = 0;
     virtual void SendNICNetmask(eNICNum eNIC, const QString& netmask) = 0;
     virtual void SendNICDHCPMode(eNICNum eNIC, tag_eDHCPMode eMode) = 0;
+    // The interface's hardware address; a menu without that field ignores it.
+    virtual void SendNICMAC(eNICNum /*eNIC*/, const QString& /*mac*/) {}
 };
 MenuCtrlInterfaceIF* GetMenuCtrlInterface();
 void SetMenuCtrlInterface(MenuCtrlInterfaceIF* pMenu);

@@ -5,6 +5,8 @@
 // installed, or null; a write whose service is missing skips that step.
 #pragma once
 
+#include <QString>
+
 #include "Interface/PanelTypes.h"
 #include "elements/CtrlElements.h"
 #include "elements/ElementTypes.h"
@@ -34,6 +36,9 @@ public:
     // Backlight off and "Reset In Progress" on the panel.
     virtual int ResetSystem(eResetType eResetValue) = 0;
     virtual int SetPanelLockMode(int iWhat, bool bLock, bool bIsByUser) = 0;
+    // 1 while that part of the panel is locked (by the user only, with
+    // bUserLockOnly); a panel that cannot tell answers 0.
+    virtual int GetPanelLockMode(int /*iWhatToLock*/, bool /*bUserLockOnly*/) { return 0; }
     virtual int TurnOffTouchScreenBacklight() = 0;
     virtual void FrameConnection(bool bConnected) = 0;
 };
@@ -72,6 +77,43 @@ public:
 };
 KeyPanelPropertiesIF* GetKeyPanelProperties();
 void SetKeyPanelProperties(KeyPanelPropertiesIF* pKeyPanel);
+
+// The panel router (CtrlMain) as the menu's bus, input and memory writes use
+// it: a bus button routed as if pressed, the program bus's element, the
+// input LCD colours and a memory recalled through the memory panel.
+class BusPanelPropertiesIF
+{
+public:
+    virtual ~BusPanelPropertiesIF() = default;
+    virtual void RoutePGM(ePanelType ePanel, int iPanelInstance, eButtonNumIdxType eButton, bool bUpdateHW) = 0;
+    virtual void RoutePVW(ePanelType ePanel, int iPanelInstance, eButtonNumIdxType eButton, bool bUpdateHW) = 0;
+    virtual CtrlBusElement GetME_PGMBusInfo(int iPanelInstance) = 0;
+    virtual CtrlBusElement GetHME_PGMBusInfo(int iPanelInstance) = 0;
+    virtual void UpdateInputLCDColor() = 0;
+    virtual void SetForRemoteMemoryRecall(int iMemory) = 0;
+};
+BusPanelPropertiesIF* GetBusPanelProperties();
+void SetBusPanelProperties(BusPanelPropertiesIF* pBusPanel);
+
+// The shot boxes: 128 stored DVE key frames the menu numbers from 1, here
+// indexed from 0. The store refuses an index outside 0-127, or a card,
+// channel or key frame above 1, without effect (-9994); each change is saved
+// and reported to the menu by the store itself.
+class ShotBoxStoreIF
+{
+public:
+    virtual ~ShotBoxStoreIF() = default;
+    // That key frame of the mirror, its source left out, into the shot box.
+    virtual int StoreShotbox(short iIndex, UINT8 uiCard, UINT8 uiChannel, UINT8 uiKeyFrame) = 0;
+    virtual int SetShotboxName(short iIndex, const QString& name) = 0;
+    // Not used any more, its name back to "SHOT-<number>".
+    virtual int DeleteShotbox(short iIndex) = 0;
+    // A used shot box's key frame to that key frame of the frame; a free one
+    // sends nothing.
+    virtual int CopyShotbox(short iIndex, UINT8 uiCard, UINT8 uiChannel, UINT8 uiKeyFrame) = 0;
+};
+ShotBoxStoreIF* GetShotBoxVars();
+void SetShotBoxVars(ShotBoxStoreIF* pStore);
 
 // The stored files a factory reset deletes, in the order it deletes them.
 // The controller's settings (SystemVars) are reset by the reset itself.
