@@ -8,7 +8,11 @@
 //      each board kind's input handler;
 //   2. the hardware mutex (GetHWMutex);
 //   3. the operation locks that serialise a whole manager operation: the
-//      memory manager's ("PresetMgr operation lock", re-entrant), the
+//      memory manager's ("PresetMgr operation lock", re-entrant), under it a
+//      mix-effect bank's memory recall ("MixerEffect Internal mutex") and
+//      then the bank's state lock ("MixerEffect state mutex", recursive,
+//      taken by presses and by the bank's frame events; two banks' together
+//      only through std::scoped_lock), the
 //      diagnostics' ("Diagnostics mutex", re-entrant, held while the
 //      diagnostics call the panel manager, the tally and GPIO managers and
 //      the link), "Frame mutex" (the frame object's save of everything)
