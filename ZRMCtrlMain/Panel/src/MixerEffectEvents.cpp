@@ -18,7 +18,12 @@
 #include "ctrlpanel/ButtonLamps.h"
 #include "ctrlpanel/MixerEffect.h"
 #include "frameobj/Frame.h"
+#include "frameobj/DVECard.h"
+#include "frameobj/DVEChannel.h"
+#include "frameobj/KeyFrame.h"
 #include "frameobj/MECard.h"
+#include "frameobj/NICard.h"
+#include "frameobj/UICard.h"
 #include "memories/BusTranslator.h"
 #include "platform/Log.h"
 
@@ -68,6 +73,21 @@ void MixerEffect::RegisterObservers()
         pMutex->getMutex();
     std::vector<FrameSubjectInterface*> subjects;
     subjects.push_back(pFrame);
+    for (unsigned int c = 0; c < 4; ++c)
+        if (NICard* pNative = pFrame->GetNICard(c))
+            for (UINT8 i = 0; i < 8; ++i)
+                if (NativeInput* pInput = pNative->GetNativeInput(i))
+                    subjects.push_back(pInput->GetInput());
+    for (unsigned int c = 0; c < 6; ++c)
+        if (UICard* pUniversal = pFrame->GetUICard(c))
+            for (UINT8 ch = 0; ch < 2; ++ch)
+                if (UIChannel* pChannel = pUniversal->GetUIChannel(ch))
+                {
+                    subjects.push_back(pChannel);
+                    subjects.push_back(pChannel->GetDVIInput()->GetUniversalInput()->GetInput());
+                    subjects.push_back(pChannel->GetSDIInput()->GetUniversalInput()->GetInput());
+                    subjects.push_back(pChannel->GetHD15Input()->GetUniversalInput()->GetInput());
+                }
     MECard* pCard = pFrame->GetMECard();
     if (pCard)
     {
@@ -123,6 +143,16 @@ void MixerEffect::RegisterObservers()
         subjects.push_back(pCtrl->GetCustomHandler());
         subjects.push_back(pCtrl->GetBusHandler());
     }
+    for (unsigned int d = 0; d < 2; ++d)
+        if (DVECard* pDVE = pFrame->GetDVECard(d))
+            for (UINT32 ch = 0; ch < 2; ++ch)
+                if (DVEChannel* pChannel = pDVE->GetDVEChannel(ch))
+                    for (UINT32 k = 0; k < 2; ++k)
+                        if (KeyFrame* pKeyFrame = pChannel->GetDVEEffect()->GetKeyFrame(k))
+                        {
+                            subjects.push_back(pKeyFrame);
+                            subjects.push_back(pKeyFrame->GetSrc());
+                        }
     for (FrameSubjectInterface* pSubject : subjects)
         if (pSubject && !pSubject->IsObserver(this))
             pSubject->RegisterObserver(this);

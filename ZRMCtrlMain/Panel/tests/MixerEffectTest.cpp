@@ -15,6 +15,8 @@
 #include "PanelLogicSupport.h"
 #include "ctrlpanel/MixerEffect.h"
 #include "frameobj/FrameListenerEvent.h"
+#include "memories/CtrlMemSettings.h"
+#include "xml/FrameXMLData.h"
 
 namespace
 {
@@ -506,6 +508,48 @@ TEST_F(BankFixture, RecallNeverTakesTheProgrammeOfTheBankProcessedLater)
     CtrlBusElement unassigned;
     bank->PreProcessSourceForPresetRecall(&unassigned);
     EXPECT_EQ(unassigned.eInputType, BT_FRAME_INPUT);
+}
+
+TEST_F(BankFixture, TheRecallTable)
+{
+    Map(5, XPTInput_FME1_PGM_RTN);
+    struct Case
+    {
+        const char* szName;
+        const char* szStored; // inside "ME" 0
+        Mode eArm;
+        int iPGM, iPST;  // the memory's sources' crosspoints afterwards
+        int iShown;      // the preview row's crosspoint afterwards
+    } cases[] = {
+        {"unarmed: the preset follows the programme, the row shows the preview", "<PGMSrc>3</PGMSrc><PSTSrc>4</PSTSrc>",
+         Mode_Off, 13, 13, 14},
+        {"armed: the preset is the preview's", "<PGMSrc>3</PGMSrc><PSTSrc>4</PSTSrc>", Mode_On, 13, 14, 71},
+        {"no preview stored and no map: the row is left", "<PGMSrc>2</PGMSrc>", Mode_Off, 12, 12, 71},
+        {"M/E 2's programme return is black on M/E 1", "<PGMSrc>5</PGMSrc>", Mode_Off, 71, 71, 71},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        bank.reset();
+        bank = std::make_unique<MixerEffect>(0);
+        const int iShownBefore = bank->GetPVWBusInfo().sFrameInputInfo.eInputNum;
+        auto memory = std::make_unique<CtrlMemSettings>(&Bus(), &tally);
+        memory->UnSetAll();
+        eSysErrors e = eERR_OK;
+        FrameXMLData doc((std::string("<CtrlMEM Num=\"0\"><ME Num=\"0\">") + c.szStored + "</ME></CtrlMEM>").c_str(),
+                         &e);
+        ASSERT_EQ(memory->FromXML(&doc, true), eERR_OK);
+        auto frame = std::make_unique<FrameSettings>(Live());
+        auto& bankSettings = frame->m_MECardSettings.m_FMESettings[0];
+        bankSettings.m_BGSettings.SetArmMode(c.eArm);
+        bankSettings.m_MESettings.GetPGMOutputSettings().GetTestPatternSettings().SetAll();
+        bank->HandlePresetRecall(frame.get(), memory.get());
+        EXPECT_EQ(bankSettings.m_BGSettings.m_PGMSrcSettings.GetXPTInput(), c.iPGM);
+        EXPECT_EQ(bankSettings.m_BGSettings.m_PSTSrcSettings.GetXPTInput(), c.iPST);
+        const int iShown = bank->GetPVWBusInfo().sFrameInputInfo.eInputNum;
+        EXPECT_EQ(iShown, c.iShown == 71 ? iShownBefore : c.iShown);
+        EXPECT_FALSE(bankSettings.m_MESettings.GetPGMOutputSettings().GetTestPatternSettings().AnythingSet());
+    }
 }
 
 // --- threads --------------------------------------------------------------------------------------------
