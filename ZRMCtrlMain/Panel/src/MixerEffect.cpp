@@ -247,10 +247,7 @@ tag_eSysErrors MixerEffect::Route(eMixerObj eObj, eButtonNumIdxType eButton, boo
     eLEDValue eValue = BUTTON_OFF;
     if (eRet != eERR_OK)
         return eRet;
-    const tag_eSysErrors eValueRet = pBus->GetBtnLogicValue(eButton, &eValue);
-    if (eValueRet != eERR_OK)
-        return eValueRet;
-    if (eValue == BUTTON_OFF)
+    if (pBus->GetBtnLogicValue(eButton, &eValue) != eERR_OK || eValue == BUTTON_OFF)
         return eRet;
     if (IsFrameInput(info))
     {
