@@ -3,6 +3,8 @@
 #include "ctrlpanel/MixerEffect.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlpanel/BusMatching.h"
@@ -494,4 +496,98 @@ void MixerEffect::TurnOFFPanel()
                         ME_BUS_KEY_SHIFT_BTN, ME_BUS_KEY_SELECT_BTN})
         SetPanelButtonColorsRGB(m_iInstanceNum, e, black, 0);
     m_TBarPanelPtr->TurnOFFButtons();
+}
+
+// --- debug dumps ----------------------------------------------------------------------------------------
+
+std::array<std::pair<const char*, BusStateBaseVirtual*>, 4> MixerEffect::DumpRows() const
+{
+    BusStateBaseVirtual* pKey1 = m_Fill_Busses_Visible[0] ? static_cast<BusStateBaseVirtual*>(m_Key1FillBus.get())
+                                                          : m_Key1AlphaBus.get();
+    return {{{"K2- ", m_Key2AlphaBus.get()}, {"K1- ", pKey1}, {"PV- ", m_PreviewBus.get()},
+             {"PG- ", m_ProgramBus.get()}}};
+}
+
+namespace
+{
+std::string Field(const char* szFormat, int iValue)
+{
+    char sz[16];
+    std::snprintf(sz, sizeof(sz), szFormat, iValue);
+    return sz;
+}
+std::string ColourText(const sRGBColor& c)
+{
+    char sz[16];
+    std::snprintf(sz, sizeof(sz), "%02x,%02x,%02x ", c.ucRed, c.ucGreen, c.ucBlue);
+    return sz;
+}
+constexpr const char* kButtonsHead = "Bk 1  2  3  4  5  6  7  8  9  10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 "
+                                     "27 28 29 30 31 32 Me";
+} // namespace
+
+void MixerEffect::PrintBtnColors(int iVerbose)
+{
+    DebugPrintf("Mixer Effect CURRENT COLOR.            verbose %d\n", iVerbose);
+    DebugPrint("Row Bk       1        2        3        4        5        6        7        8        9        10       "
+               "11       shift\n");
+    for (const auto& [szHead, pBus] : DumpRows())
+    {
+        std::string line = szHead;
+        sRGBColor c{};
+        for (int b = 0; b <= 11; ++b)
+        {
+            c = {};
+            pBus->GetBtnCurrentColor(static_cast<eButtonNumIdxType>(b), &c);
+            line += ColourText(c);
+        }
+        c = {};
+        pBus->GetShiftLEDColor(&c);
+        DebugPrint(line + ColourText(c) + "\n");
+    }
+}
+
+void MixerEffect::PrintBtnValues(int iVerbose)
+{
+    const int iMax = GetMaxBusButtons();
+    DebugPrintf("Mixer Effect VALUES.            verbose %d  maxbuttons %d\n", iVerbose, iMax);
+    DebugPrintf("K=%s %s sh\n", std::to_string(m_eLEDKey).c_str(), kButtonsHead);
+    for (const auto& [szHead, pBus] : DumpRows())
+    {
+        std::string line = szHead;
+        for (int b = 0; b < pBus->GetMaxBusButtons(); ++b)
+        {
+            eLEDValue e = BUTTON_OFF;
+            const tag_eSysErrors eRet = pBus->GetBtnLogicValue(static_cast<eButtonNumIdxType>(b), &e);
+            if (eRet != eERR_OK)
+                DebugPrintf("Button%d failed GetBtnLogicValue, eRet=%d\n", b, eRet);
+            line += Field("%-2d ", e);
+        }
+        if (!IsThisABigController())
+        {
+            eLEDValue eShift = BUTTON_OFF;
+            pBus->GetShiftBtnValue(&eShift);
+            line += "NA " + Field("%-2d ", eShift);
+        }
+        DebugPrint(line + "\n");
+    }
+}
+
+void MixerEffect::PrintBtnPressed(int iVerbose)
+{
+    DebugPrintf("Mixer Effect PRESSED.            verbose %d\n", iVerbose);
+    DebugPrintf("Row %s\n", kButtonsHead);
+    for (const auto& [szHead, pBus] : DumpRows())
+    {
+        std::string line = szHead;
+        for (int b = 0; b < pBus->GetMaxBusButtons(); ++b)
+        {
+            eButtonState e = BUTTON_RELEASED;
+            pBus->GetBusBtnPushState(static_cast<eButtonNumIdxType>(b), &e);
+            line += Field("%-2d ", e);
+        }
+        if (!IsThisABigController())
+            line += "NA";
+        DebugPrint(line + "\n");
+    }
 }

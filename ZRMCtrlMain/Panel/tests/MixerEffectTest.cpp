@@ -323,6 +323,28 @@ TEST_F(BankFixture, AProgrammeReportLightsExactlyOneButtonAndAMatchingReportSend
     EXPECT_EQ(Value(ME_BUS_PGM_IN_BTN, 4), BUTTON_DIM);
 }
 
+TEST_F(BankFixture, TheDumpsShowEachRowsValuesAndPushes)
+{
+    ReportSource(ePGMSrc, 14);
+    bank->ButtonEvent(ME_BUS_PVW_IN_BTN, BUTTON_PRESSED, 2);
+    frameobj::testing::CapturedLog captured;
+    bank->PrintBtnValues(3);
+    bank->PrintBtnPressed(1);
+    bank->PrintBtnColors(2);
+    const Lines lines = captured.Lines();
+    const auto row = [&lines](const std::string& head, size_t uiSkip)
+    {
+        for (const std::string& l : lines)
+            if (l.rfind(head, 0) == 0 && uiSkip-- == 0)
+                return l;
+        return std::string();
+    };
+    EXPECT_EQ(row("PG- ", 0).substr(0, 19), "PG- 1  1  1  1  3  ") << "values: black and 1-3 dim, 4 own programme";
+    EXPECT_EQ(row("PV- ", 1).substr(0, 13), "PV- 0  0  1  ") << "pushes: button 2 held";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Mixer Effect PRESSED.            verbose 1\n"), lines.end());
+    EXPECT_EQ(row("K2- ", 2).size(), 4 + 13 * 9u + 1) << "colours: 12 buttons and the shift lamp";
+}
+
 // --- events ---------------------------------------------------------------------------------------------
 
 TEST_F(BankFixture, PresetReportsFollowTheArm)

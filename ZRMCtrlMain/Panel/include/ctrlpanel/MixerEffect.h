@@ -181,6 +181,11 @@ public:
     tag_eSysErrors UpdateInputLCD() { return RefreshAllMixerLCDs(); }
     tag_eSysErrors SendInitData(tag_eSubPanel ePanel, eHWUpdateType eType);
     void TurnOFFPanel();
+    // Debug dumps of the rows (key 2 alpha, key 1's shown row, preview,
+    // programme): current colours, lamp values, push states.
+    void PrintBtnColors(int iVerbose);
+    void PrintBtnValues(int iVerbose);
+    void PrintBtnPressed(int iVerbose);
 
     // --- key fill, key type, memory recall --------------------------------------------------------
     void UpdateKeyFill(UINT8 uiKeyIndex, bool bForceSendToFrame, bool bForceFillToSelf);
@@ -218,6 +223,8 @@ private:
     tag_eSysErrors ResendIfLastButton(BusStateBaseVirtual* pBus, eMixerObj eObj, int iKey, bool bFill,
                                       const CtrlBusElement& source, int iButton, bool bPanel, bool bLinear);
     BankEnum Bank() const { return m_eBankEnum; }
+    // The rows of the debug dumps with their line heads.
+    std::array<std::pair<const char*, BusStateBaseVirtual*>, 4> DumpRows() const;
 
     INT32 m_iInstanceNum;
     INT32 m_iOtherMEInstanceNum;
