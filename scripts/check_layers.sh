@@ -190,6 +190,7 @@ report "the product includes the loopback frame" \
 library_rows=(
   "memories: Platform frame Common ZRMFrameMain ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests"
   "ethernet: Platform frame Common ZRMFrameMain BPanel HWPanel"
+  "menuctrl: Platform frame Common ZRMFrameMain BPanel HWPanel ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories ZRMCtrlMain/Panel ZRMCtrlMain/UserInterface"
 )
 for row in "${library_rows[@]}"; do
   prefix=${row%%:*}

@@ -71,6 +71,10 @@ public:
     virtual eLEDValue GetME_KeyBusActiveBtnValue(int /*iBank*/, int /*iKey*/) { return BUTTON_OFF; }
     virtual bool GetFME_KeyOnPVW(int /*iBank*/, int /*iKey*/) { return false; }
     virtual bool GetFME_KeyOnPGM(int /*iBank*/, int /*iKey*/) { return false; }
+
+    // Recolours the input labels on the panel's mix-effect sections (an input's
+    // error reporting changed). A core without the sections does nothing.
+    virtual void UpdateInputLCDColor() {}
 };
 
 // The installed controller core, or null.

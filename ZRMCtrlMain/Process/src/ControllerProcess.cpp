@@ -154,8 +154,8 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // 5.
     CreateFrameCommMutex();
     // 6.
-    if (!GetMenuCtrlInterface())
-        Skipped("the menu control interface");
+    // The menu control interface: the process's own, unless one is installed.
+    GetMenuCtrlInterface();
     // 7.
     if (m_setup.bCatchSignals)
         m_pSignals = std::make_unique<SignalPipe>();
@@ -263,8 +263,7 @@ void ControllerProcess::StartUp(int argc, char** argv)
     DebugPrintf("---- Start Init 2b ----");
     Skipped("the panel router's observers");
     GetGPIOMgr()->RegisterObservers();
-    if (MenuCtrlInterfaceIF* pMenu = GetMenuCtrlInterface())
-        pMenu->RegisterObservers();
+    GetMenuCtrlInterface()->RegisterObservers();
     StartMirrorReport(pFrame);
     Skipped("the panel router's initial state");
     // 22.
