@@ -2,8 +2,6 @@
 // software version, slot and card states, the system card's hardware, the
 // frame status, video and EDID formats, the blacking preference and the
 // mix-effect order and lock; and the controller's own network interfaces.
-#include <QStringList>
-
 #include "MenuDispatch.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlmain/TranslateSlots.h"
@@ -76,15 +74,20 @@ tag_eSysErrors SendBlackLOS(const MenuEvent& e)
 // "name,hfreq,..." of a video timing, read under the model lock.
 QString FormatText(VideoFormatSettings& f)
 {
-    return QString::asprintf(
-        "%s,%d,%d,%d,%d,%d,%f,%d,%d,%d,%d,%f,%d,%d,%f,%d,%d,%d", f.FormatGetName(),
-        static_cast<int>(f.FormatGetHorFreq()), f.FormatGetHorSyncPixels(), f.FormatGetHorActivePixels(),
-        f.FormatGetHorFrPorchPixels(), f.FormatGetHorTotalPixels(), static_cast<double>(f.FormatGetVertFreq()),
-        f.FormatGetVertSyncLines(), f.FormatGetVertActiveLines(), f.FormatGetVertFrPorchLines(),
-        f.FormatGetVertTotalLines(), static_cast<double>(f.FormatGetPixelClock()),
-        static_cast<int>(f.FormatGetHSyncPolarity()), static_cast<int>(f.FormatGetVSyncPolarity()),
-        static_cast<double>(f.FormatGetAspectRatio()), static_cast<int>(f.FormatGetInterlaced()),
-        static_cast<int>(f.FormatGetType()), static_cast<int>(f.FormatGetVidFNumber()));
+    MenuText t;
+    t.Text(f.FormatGetName()).Char(',');
+    const int lineFields[] = {static_cast<int>(f.FormatGetHorFreq()), f.FormatGetHorSyncPixels(),
+                              f.FormatGetHorActivePixels(), f.FormatGetHorFrPorchPixels(),
+                              f.FormatGetHorTotalPixels()};
+    t.Ints(lineFields, 5, ',').Char(',').Real(f.FormatGetVertFreq()).Char(',');
+    const int frameFields[] = {f.FormatGetVertSyncLines(), f.FormatGetVertActiveLines(),
+                               f.FormatGetVertFrPorchLines(), f.FormatGetVertTotalLines()};
+    t.Ints(frameFields, 4, ',').Char(',').Real(f.FormatGetPixelClock()).Char(',');
+    t.Int(f.FormatGetHSyncPolarity()).Char(',').Int(f.FormatGetVSyncPolarity()).Char(',');
+    t.Real(f.FormatGetAspectRatio()).Char(',');
+    t.Int(f.FormatGetInterlaced()).Char(',').Int(static_cast<int>(f.FormatGetType())).Char(',');
+    t.Int(static_cast<int>(f.FormatGetVidFNumber()));
+    return t.ToQString();
 }
 
 // The format entity an event 16 names, with the item and group it is shown
@@ -114,7 +117,8 @@ VideoFormat* FormatOf(Frame& frame, const int v[5], QString* pItem, const char**
             pInput = pChannel->GetDVIInput()->GetUniversalInput();
         if (!pInput)
             return nullptr;
-        *pItem = QString::asprintf("%d %d %d %d", 2, GetUICSlotOffset() + iCard + 1, iChannel + 1, iConn);
+        const int item[] = {2, GetUICSlotOffset() + iCard + 1, iChannel + 1, iConn};
+        *pItem = MenuText().Ints(item, 4, ' ').ToQString();
         *pszGroup = "INC_Format";
         return pInput->GetVideoFormat();
     }
@@ -126,7 +130,8 @@ VideoFormat* FormatOf(Frame& frame, const int v[5], QString* pItem, const char**
         UOChannel* pChannel = pCard ? pCard->GetUOChannel(static_cast<UINT32>(iChannel)) : nullptr;
         if (!pChannel)
             return nullptr;
-        *pItem = QString::asprintf("%d %d %d", 3, GetUOCSlotOffset() + iCard, iChannel + 1);
+        const int item[] = {3, GetUOCSlotOffset() + iCard, iChannel + 1};
+        *pItem = MenuText().Ints(item, 3, ' ').ToQString();
         *pszGroup = "UOC_Format";
         return pChannel->GetVideoFormat();
     }
@@ -160,17 +165,14 @@ tag_eSysErrors SendVideoFormat(const MenuEvent& e)
 
 tag_eSysErrors SendEdidFormat(const MenuEvent& e)
 {
-    const QStringList parts = QString::fromUtf8(e.szText).split(QLatin1Char('|'), Qt::KeepEmptyParts);
-    if (parts.size() < 5)
-    {
-        e.LogShort(static_cast<int>(parts.size()), 5);
+    const SplitParts parts(e.szText, '|');
+    if (!e.Enough(parts.Count(), 5))
         return eERR_OK;
-    }
     char szItem[175];
-    TranslateInputTypeParentToString(static_cast<eInputTypeParent>(parts[0].toInt()),
-                                     static_cast<UINT16>(parts[1].toInt()), static_cast<UINT16>(parts[2].toInt()),
-                                     static_cast<tag_eConnectorType>(parts[3].toInt()), szItem, sizeof szItem);
-    e.Send(QString::fromLatin1(szItem), "INC_EDIDFormat", QVariant(parts[4]));
+    TranslateInputTypeParentToString(static_cast<eInputTypeParent>(parts.Int(0)), static_cast<UINT16>(parts.Int(1)),
+                                     static_cast<UINT16>(parts.Int(2)), static_cast<tag_eConnectorType>(parts.Int(3)),
+                                     szItem, sizeof szItem);
+    e.Send(QString::fromLatin1(szItem), "INC_EDIDFormat", QVariant(parts.Text(4)));
     return eERR_OK;
 }
 

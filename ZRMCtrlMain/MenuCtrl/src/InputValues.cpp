@@ -51,7 +51,8 @@ bool MenuKindAddress(const int v[4], QString* pItem)
     case 2: iSlot = v[1] + GetUICSlotOffset(); break;
     default: return false;
     }
-    *pItem = QString::asprintf("%d %d %d %d", v[0], iSlot, v[2], v[3]);
+    const int item[] = {v[0], iSlot, v[2], v[3]};
+    *pItem = MenuText().Ints(item, 4, ' ').ToQString();
     return true;
 }
 
@@ -101,7 +102,7 @@ tag_eSysErrors SendLevelB(const MenuEvent& e)
 {
     int v[2];
     if (e.Ints(v, 2))
-        e.Send(QString::asprintf("%d %d", 1, v[0]), "CARD_LevelBMode", QVariant(v[1]));
+        e.Send(MenuText().Int(1).Char(' ').Int(v[0]).ToQString(), "CARD_LevelBMode", QVariant(v[1]));
     return eERR_OK;
 }
 
@@ -110,7 +111,7 @@ tag_eSysErrors SendNICWindow(const MenuEvent& e)
     int v[8];
     if (e.Ints(v, 8))
         e.Send(TranslatedAddress(v), "INC_NIC_Window",
-               QVariant(QString::asprintf("%d,%d,%d,%d", v[4], v[5], v[6], v[7])));
+               QVariant(MenuText().Ints(&v[4], 4, ',').ToQString()));
     return eERR_OK;
 }
 
@@ -126,10 +127,12 @@ struct Window
 
     QString Text() const
     {
-        return QString::asprintf("%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%f,%f,%f,%f,%d,%f", w[0], w[1], w[2], w[3],
-                                 w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], static_cast<double>(mask[0]),
-                                 static_cast<double>(mask[1]), static_cast<double>(mask[2]),
-                                 static_cast<double>(mask[3]), iAspect, static_cast<double>(fCustom));
+        MenuText t;
+        t.Ints(w, 12, ',');
+        for (float f : mask)
+            t.Char(',').Real(f);
+        t.Char(',').Int(iAspect).Char(',').Real(fCustom);
+        return t.ToQString();
     }
 };
 

@@ -1,7 +1,9 @@
 #include "menuctrl/MenuCtrlInterface.h"
 
 #include <array>
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -488,6 +490,25 @@ bool FieldReader::Next(const char** pBegin, const char** pEnd)
     return true;
 }
 
+namespace
+{
+// A whole text as one number: an optional sign, and nothing after it.
+template <class T>
+bool ParseWhole(std::string_view p, T* pValue)
+{
+    const char* pBegin = p.data();
+    const char* const pEnd = p.data() + p.size();
+    if (p.size() > 1 && p[0] == '+' && p[1] != '-')
+        ++pBegin;
+    T value{};
+    const std::from_chars_result r = std::from_chars(pBegin, pEnd, value);
+    if (r.ec != std::errc() || r.ptr != pEnd)
+        return false;
+    *pValue = value;
+    return true;
+}
+} // namespace
+
 template <class T>
 bool FieldReader::Number(T* pValue)
 {
@@ -495,16 +516,11 @@ bool FieldReader::Number(T* pValue)
     const char* pEnd = nullptr;
     if (!Next(&pBegin, &pEnd))
         return false;
-    if (*pBegin == '+' && pEnd - pBegin > 1 && pBegin[1] != '-')
-        ++pBegin;
-    T value{};
-    const std::from_chars_result r = std::from_chars(pBegin, pEnd, value);
-    if (r.ec != std::errc() || r.ptr != pEnd)
+    if (!ParseWhole(std::string_view(pBegin, static_cast<std::size_t>(pEnd - pBegin)), pValue))
     {
         m_bFailed = true;
         return false;
     }
-    *pValue = value;
     ++m_iCount;
     return true;
 }
@@ -512,8 +528,83 @@ bool FieldReader::Number(T* pValue)
 bool FieldReader::Int(int* piValue) { return Number(piValue); }
 bool FieldReader::Real(float* pfValue) { return Number(pfValue); }
 
+MenuText& MenuText::Int(int iValue)
+{
+    const std::to_chars_result r = std::to_chars(m_sz + m_uiLength, m_sz + kCapacity, iValue);
+    if (r.ec == std::errc())
+        m_uiLength = static_cast<std::size_t>(r.ptr - m_sz);
+    return *this;
+}
+
+MenuText& MenuText::Real(double dValue, int iDecimals)
+{
+    const std::to_chars_result r =
+        std::to_chars(m_sz + m_uiLength, m_sz + kCapacity, dValue, std::chars_format::fixed, iDecimals);
+    if (r.ec == std::errc())
+        m_uiLength = static_cast<std::size_t>(r.ptr - m_sz);
+    return *this;
+}
+
+MenuText& MenuText::Char(char c)
+{
+    if (m_uiLength < kCapacity)
+        m_sz[m_uiLength++] = c;
+    return *this;
+}
+
+MenuText& MenuText::Text(std::string_view text)
+{
+    const std::size_t n = std::min(text.size(), kCapacity - m_uiLength);
+    std::memcpy(m_sz + m_uiLength, text.data(), n);
+    m_uiLength += n;
+    return *this;
+}
+
+MenuText& MenuText::Ints(const int* piValues, int n, char cSeparator)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        if (i > 0)
+            Char(cSeparator);
+        Int(piValues[i]);
+    }
+    return *this;
+}
+
+SplitParts::SplitParts(const char* szText, char cSeparator)
+{
+    std::string_view rest(szText ? szText : "");
+    while (m_iCount < kMaxParts)
+    {
+        const std::size_t at = rest.find(cSeparator);
+        m_part[m_iCount++] = rest.substr(0, at);
+        if (at == std::string_view::npos)
+            break;
+        rest.remove_prefix(at + 1);
+    }
+}
+
+int SplitParts::Int(int i) const
+{
+    int iValue = 0;
+    ParseWhole(m_part[i], &iValue);
+    return iValue;
+}
+
+double SplitParts::Real(int i) const
+{
+    double dValue = 0;
+    ParseWhole(m_part[i], &dValue);
+    return dValue;
+}
+QString SplitParts::Text(int i) const
+{
+    return QString::fromUtf8(m_part[i].data(), static_cast<qsizetype>(m_part[i].size()));
+}
+
 QString Number(int iValue) { return QString::number(iValue); }
 QString MEItem(int iME) { return QStringLiteral("M/E %1").arg(iME + 1); }
+QString ColorText(const int* pYCbCr) { return MenuText().Ints(pYCbCr, 3, ' ').ToQString(); }
 QString MEKeyItem(int iME, int iKey) { return QStringLiteral("M/E %1, Key %2").arg(iME + 1).arg(iKey + 1); }
 
 namespace
@@ -531,8 +622,9 @@ constexpr MenuRow kForwardedRows[] = {
 
 std::span<const std::span<const MenuRow>> MenuTableGroups()
 {
-    static const std::span<const MenuRow> s_groups[] = {kForwardedRows, FrameValueRows(), NameValueRows(),
-                                                        InputValueRows()};
+    static const std::span<const MenuRow> s_groups[] = {
+        kForwardedRows,   FrameValueRows(), NameValueRows(),          InputValueRows(),     ColorValueRows(),
+        DVEValueRows(),   OutputChannelValueRows(), KeyValueRows(), TransitionValueRows()};
     return s_groups;
 }
 

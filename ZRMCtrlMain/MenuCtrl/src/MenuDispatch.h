@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <span>
+#include <string_view>
 
 #include "menuctrl/MenuCtrlInterface.h"
 
@@ -88,14 +89,59 @@ struct MenuRow
 std::span<const MenuRow> FrameValueRows();
 std::span<const MenuRow> NameValueRows();
 std::span<const MenuRow> InputValueRows();
+std::span<const MenuRow> ColorValueRows();
+std::span<const MenuRow> DVEValueRows();
+std::span<const MenuRow> OutputChannelValueRows();
+std::span<const MenuRow> KeyValueRows();
+std::span<const MenuRow> TransitionValueRows();
 
 // Every row of the table, in the order the groups are joined.
 std::span<const std::span<const MenuRow>> MenuTableGroups();
+
+// A text of numbers built in place, as "%d" and "%f" write them whatever the
+// process's locale; what does not fit its 512 characters is left out.
+class MenuText
+{
+public:
+    MenuText& Int(int iValue);
+    // Fixed notation with that many decimals ("%f": six).
+    MenuText& Real(double dValue, int iDecimals = 6);
+    MenuText& Char(char c);
+    MenuText& Text(std::string_view text);
+    // Numbers with a separator between them.
+    MenuText& Ints(const int* piValues, int n, char cSeparator);
+    QString ToQString() const { return QString::fromLatin1(m_sz, static_cast<qsizetype>(m_uiLength)); }
+
+private:
+    static constexpr std::size_t kCapacity = 512;
+    char m_sz[kCapacity];
+    std::size_t m_uiLength = 0;
+};
+
+// The parts of a text split at a separator, empty parts kept; at most
+// kMaxParts (later ones are not kept, the count stops there).
+class SplitParts
+{
+public:
+    static constexpr int kMaxParts = 8;
+    SplitParts(const char* szText, char cSeparator);
+    int Count() const { return m_iCount; }
+    // A part as a base-10 integer, or as a real; 0 when it is not one.
+    int Int(int i) const;
+    double Real(int i) const;
+    QString Text(int i) const;
+
+private:
+    std::string_view m_part[kMaxParts];
+    int m_iCount = 0;
+};
 
 // Texts of the menu: "%d" of a number, "M/E %d" and "M/E %d, Key %d" with
 // their numbers counted from 1.
 QString Number(int iValue);
 QString MEItem(int iME);
 QString MEKeyItem(int iME, int iKey);
+// A colour, Y, Cb and Cr, as the text "%d %d %d".
+QString ColorText(const int* pYCbCr);
 
 } // namespace menuctrl
