@@ -32,11 +32,10 @@ tag_eSysErrors Forward(F&& request)
 } // namespace
 
 PanelMgr* GetPanelMgrFacade() { return g_pPublished.load(); }
-IPanelMgr* GetPanelMgrInterface() { return g_pPublished.load(); }
-
 PanelMgr* PublishPanelMgr(bool bPublish)
 {
     g_pPublished.store(bPublish ? &Facade() : nullptr);
+    SetPanelMgrInterface(bPublish ? &Facade() : nullptr);
     return &Facade();
 }
 

@@ -7,7 +7,8 @@ namespace
 {
 
 // An output the translation does not know leaves the text as it was or
-// empties it; a short buffer keeps what fits and its terminator.
+// empties it; a short buffer keeps what fits and its terminator, and the cut
+// text is refused.
 TEST(OutputAddress, RefusalsAndShortBuffers)
 {
     char sz[16] = "kept";
@@ -21,7 +22,7 @@ TEST(OutputAddress, RefusalsAndShortBuffers)
               eERR_OUT_OF_RANGE);
     EXPECT_STREQ(sz, "");
     char small[5] = "xxxx";
-    EXPECT_EQ(TranslateOutputDataToString(AUX_PANEL, 0, 0, eTestPatternSelParent_Aux5, small, 4), eERR_OK);
+    EXPECT_EQ(TranslateOutputDataToString(AUX_PANEL, 0, 0, eTestPatternSelParent_Aux5, small, 4), eERR_OUT_OF_RANGE);
     EXPECT_STREQ(small, "8,1");
 }
 

@@ -9,6 +9,7 @@
 #include "ctrlmain/CtrlUtilities.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "ctrlprocess/WidescreenWalls.h"
 #include "elements/CtrlElements.h"
 #include "elements/Translations.h"
 #include "frameobj/Frame.h"
@@ -248,22 +249,11 @@ bool TessaroSetup::IsValidTessaroSetup()
 
 QStringList TessaroSetup::WallScreens(eUOScreen eScreen)
 {
-    QStringList screens;
     Frame* pFrame = Mirror();
-    if (!pFrame || eScreen < 0 || eScreen >= eUOScreen_None)
-        return screens;
-    auto model = pFrame->ModelGuard();
-    for (unsigned iWall = 0; iWall < Frame::kWidescreens; ++iWall)
-    {
-        Widescreen* pWall = pFrame->GetWidescreen(iWall);
-        if (!pWall || !pWall->IsAssignedWidescreen(UINT8(eScreen)))
-            continue;
-        for (int iScreen = 0; iScreen < eUOScreen_None; ++iScreen)
-            if (pWall->IsAssignedWidescreen(UINT8(iScreen)))
-                screens << QString::number(iScreen);
-        break;
-    }
-    return screens;
+    if (!pFrame)
+        return {};
+    const WidescreenWalls walls(pFrame);
+    return walls.ScreenList(walls.WallOfScreen(eScreen));
 }
 
 namespace

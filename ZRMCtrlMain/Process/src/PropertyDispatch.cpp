@@ -144,10 +144,8 @@ int FrameProperties::SetValue(const QString& device, const QString& property, co
 
 int FrameProperties::GetValue(const QString& device, const QString& property, QVariant* pValue)
 {
-    (void)pValue;
-    DebugPrintf("Frame::GetValue %s %s: the property reads are not built yet (%d)", device.toUtf8().constData(),
-                property.toUtf8().constData(), eERR_POINTER_INVALID);
-    return eERR_POINTER_INVALID;
+    ReadPropertyValue(device, property, pValue);
+    return eERR_OK;
 }
 
 FrameComm* FrameProperties::MainLink() const { return m_setup.pMain ? m_setup.pMain : GetFrameComm(); }

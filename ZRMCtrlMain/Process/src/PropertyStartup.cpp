@@ -98,6 +98,10 @@ public:
     {
         return Call([&](HWPanel& p) { return p.SetPanelLockMode(iWhat, bLock, bIsByUser); });
     }
+    int GetPanelLockMode(int iWhat, bool bUserLockOnly) override
+    {
+        return Call([&](HWPanel& p) { return p.GetPanelLockMode(iWhat, bUserLockOnly); });
+    }
     int TurnOffTouchScreenBacklight() override
     {
         return Call([](HWPanel& p) { return p.TurnOffTouchScreenBacklight(); });

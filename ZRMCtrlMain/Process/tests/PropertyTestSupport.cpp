@@ -82,6 +82,12 @@ int RecordingPanelProperties::SetPanelLockMode(int w, bool l, bool u)
     return 0;
 }
 
+int RecordingPanelProperties::GetPanelLockMode(int w, bool u)
+{
+    Record("GetPanelLockMode " + std::to_string(w) + (u ? " 1" : " 0"));
+    return iUserLockMode;
+}
+
 int RecordingPanelProperties::TurnOffTouchScreenBacklight()
 {
     Record("TurnOffTouchScreenBacklight");

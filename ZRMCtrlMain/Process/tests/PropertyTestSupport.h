@@ -40,11 +40,14 @@ public:
     int UpdateGUI_UserPrefs() override;
     int ResetSystem(eResetType e) override;
     int SetPanelLockMode(int w, bool l, bool u) override;
+    int GetPanelLockMode(int w, bool u) override;
     int TurnOffTouchScreenBacklight() override;
     void FrameConnection(bool b) override;
     // The router's.
     void SetShiftLatching(bool b) override;
 
+    // What GetPanelLockMode answers.
+    int iUserLockMode = 0;
     // Runs inside the panel's ResetSystem (the write still in progress).
     std::function<void()> onReset;
 };

@@ -5,10 +5,10 @@
 #include "base/SysErrors.h"
 #include "frameobj/FrameTypes.h"
 
-// Writes the address of the output of that panel kind, instance, output index
-// and picture into szString (at most iSize-1 characters and a terminator) and
-// answers 0. -9994, logged, for a combination that names no output: a
-// picture outside its mixer panel's row writes the empty text, another panel
-// kind or an M/E bank other than 0 or 1 leaves the text as it was.
+// The output text ("slot,output,module type") of a test pattern's or raster
+// box's output, into szString of iSize bytes, always terminated. -9994
+// (logged) for a selector outside its panel's row (empty text), another panel
+// kind or an M/E instance other than 0 or 1 (text untouched), and for a text
+// cut to fit (the part that fits, terminated).
 eSysErrors TranslateOutputDataToString(ePanelType ePnlType, int iPnlInst, int iOutIndex,
                                        eTestPatternSelParent eTPSel, char* szString, int iSize);

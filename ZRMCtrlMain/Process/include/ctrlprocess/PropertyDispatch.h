@@ -23,6 +23,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ctrlprocess/FrameController.h"
 
@@ -75,6 +76,9 @@ const PropertyRoute* FindPropertyRoute(std::string_view name);
 const PropertyRoute* PropertyRoutesBegin();
 const PropertyRoute* PropertyRoutesEnd();
 
+// Every property name a read answers (the groups' members included).
+std::vector<std::string> ReadablePropertyNames();
+
 // The handler of a group not built yet: logs the property once per write.
 void PropertyGroupNotBuilt(PropertyWrite& write);
 
@@ -99,7 +103,8 @@ public:
 
     // A write from the controller itself (the menu, the panels).
     int SetValue(const QString& device, const QString& property, const QVariant& value) override;
-    // The reads are not built yet: logged, -9989.
+    // A read of the menu: fills *pValue with the reply, or has a component
+    // push its values to the menu; always 0. Takes no mutex.
     int GetValue(const QString& device, const QString& property, QVariant* pValue) override;
     // A write of the given origin; always 0 (the caller learns nothing).
     int SetValue(const QString& device, const QString& property, const QVariant& value, ePropertyOrigin origin);

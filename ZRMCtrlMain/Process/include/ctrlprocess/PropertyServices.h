@@ -36,6 +36,9 @@ public:
     // Backlight off and "Reset In Progress" on the panel.
     virtual int ResetSystem(eResetType eResetValue) = 0;
     virtual int SetPanelLockMode(int iWhat, bool bLock, bool bIsByUser) = 0;
+    // 1 while that part of the panel is locked (by the user only, with
+    // bUserLockOnly); a panel that cannot tell answers 0.
+    virtual int GetPanelLockMode(int /*iWhatToLock*/, bool /*bUserLockOnly*/) { return 0; }
     virtual int TurnOffTouchScreenBacklight() = 0;
     virtual void FrameConnection(bool bConnected) = 0;
 };
