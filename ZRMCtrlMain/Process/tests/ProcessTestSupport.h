@@ -208,7 +208,6 @@ private:
         Record(std::move(line));
         return eERR_OK;
     }
-    void SendNICMAC(eNICNum e, const QString& mac) override { Record("mac " + std::to_string(e) + " " + mac.toStdString()); }
 };
 
 // A bus with no panel boards on it, and a USB tree with no devices: the
