@@ -189,8 +189,10 @@ report "the product includes the loopback frame" \
 # below it.
 library_rows=(
   "memories: Platform frame Common ZRMFrameMain ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests"
+  "ctrlpanel: Platform frame Common ZRMFrameMain ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories HWPanel BPanel"
   "ethernet: Platform frame Common ZRMFrameMain BPanel HWPanel"
   "remotectrl: Platform frame Common ZRMFrameMain BPanel HWPanel ZRMCtrlMain/UserInterface/Ethernet ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories"
+  "menuctrl: Platform frame Common ZRMFrameMain BPanel HWPanel ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories ZRMCtrlMain/Panel ZRMCtrlMain/UserInterface"
 )
 for row in "${library_rows[@]}"; do
   prefix=${row%%:*}

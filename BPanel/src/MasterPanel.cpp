@@ -48,8 +48,9 @@ bool BPanelEnumerator::NodeOnParentList(UINT32 node)
 }
 
 BPanelEnumeratorUSB::BPanelEnumeratorUSB(MasterPanel* parent, IBoardBus& bus, const BoardTiming& timing,
-                                         IThreadScheduling* scheduling)
-    : BPanelEnumerator(parent), m_bus(bus), m_timing(timing), m_scheduling(scheduling), m_devices(bus.Devices())
+                                         IThreadScheduling* scheduling, SleepClock* flashClock)
+    : BPanelEnumerator(parent), m_bus(bus), m_timing(timing), m_scheduling(scheduling), m_flashClock(flashClock),
+      m_devices(bus.Devices())
 {
 }
 
@@ -88,6 +89,7 @@ std::unique_ptr<BPanel> BPanelEnumeratorUSB::next()
         params.bus = &m_bus;
         params.timing = m_timing;
         params.scheduling = m_scheduling;
+        params.flashClock = m_flashClock;
         try
         {
             return std::make_unique<BPanelUSB>(params);
@@ -258,7 +260,7 @@ void MasterPanel::enumerateSubPanels()
         return;
     forceEnumerate = false;
 
-    BPanelEnumeratorUSB walk(this, *m_bus, m_settings.boardTiming, m_settings.scheduling);
+    BPanelEnumeratorUSB walk(this, *m_bus, m_settings.boardTiming, m_settings.scheduling, m_settings.flashClock);
     try
     {
         while (std::unique_ptr<BPanel> board = walk.next())

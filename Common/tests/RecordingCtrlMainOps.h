@@ -35,6 +35,9 @@ public:
         return static_cast<UINT16>(Value("GetAUXTransTime", AUX_PANEL, n, 0));
     }
 
+    void UpdateInputLCDColor() override { m_log("UpdateInputLCDColor"); }
+    void UpdateInputLCD() override { m_log("UpdateInputLCD"); }
+
     // The answer of one getter for (panel, instance or aux output, key); 0 when not given.
     void Set(const std::string& getter, ePanelType p, int i, int k, int value) { m_values[{getter, p, i, k}] = value; }
 

@@ -354,6 +354,14 @@ TEST_F(SystemVarsFile, LampColours)
     UINT8 r = 0, g = 0, b = 0;
     s.GetSysLEDColorValue(BUTTON_GREEN_COLOR, BUTTON_DIM, &r, &g, &b);
     EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{1, 2, 3}));
+    // A lamp value outside the six gives the scheme's off colour.
+    s.SetSysLEDColorValue(BUTTON_GREEN_COLOR, BUTTON_OFF, 4, 5, 6);
+    for (int value : {6, -1, 1000})
+    {
+        r = g = b = 0;
+        s.GetSysLEDColorValue(BUTTON_GREEN_COLOR, static_cast<eLEDValue>(value), &r, &g, &b);
+        EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{4, 5, 6})) << value;
+    }
 }
 
 TEST_F(SystemVarsFile, SaveAndReload)

@@ -191,13 +191,6 @@ HWPanel::HWPanel(HWPanelConfig config) : m_config(std::move(config))
     }
 }
 
-void HWPanel::UpdateGUIPanelCodeState(eHWBoardType eType)
-{
-    const eBoardType eKind = static_cast<eBoardType>(eType);
-    const bool bConnected = eType > eHW_BOARD_TYPE_ALL && eType < eHW_BOARD_TYPE_UNKNOWN && GetClassBoardID(eKind) > 0;
-    DebugPrintf("Panel: %s board %s", ::HWPanelTypeToString(eType), bConnected ? "connected" : "not connected");
-}
-
 HWPanel::~HWPanel()
 {
     // The boards' and the monitor's threads read zrm in their events: they

@@ -347,7 +347,7 @@ void HWPanel::ProgressCallback(int iPercent)
     case 95:
     case 100:
         DebugPrintf("Progress %d", iPercent);
-        // The upgrade's progress page is not built: the log line is all.
+        DisplayLoadProgress(iPercent);
         return;
     default:
         return;

@@ -3,7 +3,9 @@
 #include "hwpanel/PanelMgr.h"
 
 #include <atomic>
+#include <chrono>
 #include <shared_mutex>
+#include <thread>
 
 #include "hwpanel/HWPanel.h"
 
@@ -13,6 +15,11 @@ namespace
 // (frameobj/LockOrder.h).
 std::shared_mutex g_managerUse;
 std::atomic<PanelMgr*> g_pPublished{nullptr};
+// Deletions waiting for the use lock. The lock lets a new reader in while
+// others read, so callers that never pause would keep a deletion out for
+// good: a call that is not already inside another waits until it has passed.
+std::atomic<int> g_iDeletionsWaiting{0};
+thread_local int t_iCallDepth = 0;
 
 PanelMgr& Facade()
 {
@@ -24,25 +31,31 @@ PanelMgr& Facade()
 template <typename F>
 tag_eSysErrors Forward(F&& request)
 {
+    if (t_iCallDepth == 0)
+        while (g_iDeletionsWaiting.load() > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
     std::shared_lock<std::shared_mutex> lock(g_managerUse);
+    ++t_iCallDepth;
     if (HWPanel* pPanel = GetHWPanel())
         request(*pPanel);
+    --t_iCallDepth;
     return eERR_OK;
 }
 } // namespace
 
 PanelMgr* GetPanelMgrFacade() { return g_pPublished.load(); }
-IPanelMgr* GetPanelMgrInterface() { return g_pPublished.load(); }
-
 PanelMgr* PublishPanelMgr(bool bPublish)
 {
     g_pPublished.store(bPublish ? &Facade() : nullptr);
+    SetPanelMgrInterface(bPublish ? &Facade() : nullptr);
     return &Facade();
 }
 
 void WithoutPanelMgrCalls(const std::function<void()>& f)
 {
+    ++g_iDeletionsWaiting;
     std::unique_lock<std::shared_mutex> lock(g_managerUse);
+    --g_iDeletionsWaiting;
     f();
 }
 

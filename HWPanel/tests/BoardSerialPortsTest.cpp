@@ -86,60 +86,6 @@ private:
     int m_enumerations = 0;
 };
 
-class FakeUsbTree : public IUsbDeviceTree
-{
-public:
-    std::optional<std::vector<UsbTreeDevice>> Devices() override
-    {
-        std::lock_guard lock(m_mutex);
-        if (!usable)
-            return std::nullopt;
-        return devices;
-    }
-    void Set(std::vector<UsbTreeDevice> d)
-    {
-        std::lock_guard lock(m_mutex);
-        devices = std::move(d);
-    }
-
-    bool usable = true;
-
-private:
-    std::mutex m_mutex;
-    std::vector<UsbTreeDevice> devices;
-};
-
-// Devices of the fake tree: the touch-screen controller on hub 2, the two
-// adapters with their device numbers and hubs.
-UsbTreeDevice TouchScreen(int parent = 2)
-{
-    return {1, 4, 0x07DD, 0x0001, parent};
-}
-UsbTreeDevice Adapter(UINT8 address, int parent)
-{
-    return {1, address, 0x0403, 0x6001, parent};
-}
-UsbTreeDevice Hub(UINT8 address)
-{
-    return {1, address, 0x1D6B, 0x0002, 1};
-}
-
-// A sysfs tree: the adapter's link under bus/usb-serial/devices, pointing
-// into its USB device's interface, and the device's "devnum".
-void AddAdapterLink(const fs::path& root, int n, int devnum, bool withDevnum = true)
-{
-    const std::string port = "1-" + std::to_string(n + 3);
-    const fs::path device = root / "sys/devices/pci0000:00/0000:00:1d.0/usb1" / port;
-    const std::string tty = "ttyUSB" + std::to_string(n);
-    fs::create_directories(device / (port + ":1.0") / tty);
-    if (withDevnum)
-        std::ofstream(device / "devnum") << devnum << "\n";
-    const fs::path links = root / "sys/bus/usb-serial/devices";
-    fs::create_directories(links);
-    fs::create_symlink("../../../devices/pci0000:00/0000:00:1d.0/usb1/" + port + "/" + port + ":1.0/" + tty,
-                       links / tty);
-}
-
 TEST(BoardSerialPortsDiscoveryTest, AdaptersAreToldApartByTheTouchScreenControllersHub)
 {
     struct Case

@@ -180,9 +180,10 @@ TEST_F(PanelOutput, FacadeCallsAcrossTheManagersDeletionReachNoFreedManager)
     EXPECT_EQ(panel->SetButtonColors(0, ME_BUS_PGM_IN_BTN, 99, RGBA(255), 0), eERR_OUT_OF_RANGE);
     EXPECT_EQ(pFacade->SetButtonColors(0, ME_BUS_PGM_IN_BTN, 99, RGBA(255), 0), eERR_OK);
 
+    // Callers that never pause must not keep the deletion out.
     std::atomic<bool> stop{false};
     std::vector<std::thread> callers;
-    for (int t = 0; t < 3; ++t)
+    for (int t = 0; t < 6; ++t)
         callers.emplace_back([&, pFacade] {
             while (!stop)
             {
@@ -195,10 +196,12 @@ TEST_F(PanelOutput, FacadeCallsAcrossTheManagersDeletionReachNoFreedManager)
     PublishPanelMgr(false);
     EXPECT_EQ(GetPanelMgrInterface(), nullptr);
     panel->GetHW_ZRM_Ptr()->Stop();
+    const auto start = std::chrono::steady_clock::now();
     WithoutPanelMgrCalls([&] {
         DeleteHWPanel();
         panel.reset();
     });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     stop = true;
     for (std::thread& t : callers)
         t.join();

@@ -12,11 +12,13 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "bpanel/UsbDeviceTree.h"
 #include "hwpanel/SerialISP.h"
 #include "hwpanel_emulator/BootLoaderEmulator.h"
 #include "hwpanel_emulator/SerialTestHost.h"
@@ -210,4 +212,59 @@ public:
     int host = -1;
     int peer = -1;
 };
+// The USB tree as the serial routing reads it.
+class FakeUsbTree : public IUsbDeviceTree
+{
+public:
+    std::optional<std::vector<UsbTreeDevice>> Devices() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (!usable)
+            return std::nullopt;
+        return devices;
+    }
+    void Set(std::vector<UsbTreeDevice> d)
+    {
+        std::lock_guard lock(m_mutex);
+        devices = std::move(d);
+    }
+
+    bool usable = true;
+
+private:
+    std::mutex m_mutex;
+    std::vector<UsbTreeDevice> devices;
+};
+
+// Devices of the fake tree: the touch-screen controller on hub 2, the two
+// adapters with their device numbers and hubs.
+inline UsbTreeDevice TouchScreen(int parent = 2)
+{
+    return {1, 4, 0x07DD, 0x0001, parent};
+}
+inline UsbTreeDevice Adapter(UINT8 address, int parent)
+{
+    return {1, address, 0x0403, 0x6001, parent};
+}
+inline UsbTreeDevice Hub(UINT8 address)
+{
+    return {1, address, 0x1D6B, 0x0002, 1};
+}
+
+// A sysfs tree: the adapter's link under bus/usb-serial/devices, pointing
+// into its USB device's interface, and the device's "devnum".
+inline void AddAdapterLink(const std::filesystem::path& root, int n, int devnum, bool withDevnum = true)
+{
+    const std::string port = "1-" + std::to_string(n + 3);
+    const std::filesystem::path device = root / "sys/devices/pci0000:00/0000:00:1d.0/usb1" / port;
+    const std::string tty = "ttyUSB" + std::to_string(n);
+    std::filesystem::create_directories(device / (port + ":1.0") / tty);
+    if (withDevnum)
+        std::ofstream(device / "devnum") << devnum << "\n";
+    const std::filesystem::path links = root / "sys/bus/usb-serial/devices";
+    std::filesystem::create_directories(links);
+    std::filesystem::create_symlink("../../../devices/pci0000:00/0000:00:1d.0/usb1/" + port + "/" + port + ":1.0/" + tty,
+                       links / tty);
+}
+
 } // namespace serial_test

@@ -165,14 +165,31 @@ SrcSettings* GetActualKeySourcePointerForPreset(SrcSettings* pKeySrc, UINT8 uiKe
     case SrcType_TestPattern:
         return pKeySrc;
     case SrcType_XPTInput:
-        for (const DVEReturn& dve : kDVEReturns)
-            if (pKeySrc->GetXPTInput() == dve.eInput)
-                return GetDVESrcSettingPointer(dve.uiCard, dve.uiChannel, uiKeyFrameIndex, pEMEMSettings);
+    {
+        UINT8 uiCard = 0;
+        UINT8 uiChannel = 0;
+        if (GetDVEChannelOfReturn(pKeySrc->GetXPTInput(), &uiCard, &uiChannel))
+            return GetDVESrcSettingPointer(uiCard, uiChannel, uiKeyFrameIndex, pEMEMSettings);
         return pKeySrc;
+    }
     default:
         ErrorPrintf("GetActualKeySourcePointerForPreset: SrcType %d not handled", int(pKeySrc->GetSrcType()));
         return pKeySrc;
     }
+}
+
+bool GetDVEChannelOfReturn(XPTInput eInput, UINT8* puiCard, UINT8* puiChannel)
+{
+    for (const DVEReturn& dve : kDVEReturns)
+        if (dve.eInput == eInput)
+        {
+            if (puiCard)
+                *puiCard = dve.uiCard;
+            if (puiChannel)
+                *puiChannel = dve.uiChannel;
+            return true;
+        }
+    return false;
 }
 
 SrcSettings GetActualKeySource(SrcSettings& keySrc, UINT8 uiKeyFrameIndex, FrameSettings* pFS)

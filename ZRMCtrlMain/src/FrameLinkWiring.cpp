@@ -31,13 +31,8 @@ public:
         // The panel locks and blanks itself while the frame is gone.
         if (HWPanelIF* pPanel = GetFrameServices().GetHWPanel())
             pPanel->FrameConnection(bOpen);
-        // The controller handler tree hears of it through its document; until
-        // one is installed the frame's observers learn the address and the
-        // state directly. Without an address there is nothing to tell.
-        if (m_frame.GetCtrl())
-            m_frame.FrameConnection(szFrameAddr, bOpen);
-        else if (szFrameAddr && *szFrameAddr)
-            m_frame.UpdateObserversF(FRAME_CONNECTED, "%s %d", szFrameAddr, bOpen ? 1 : 0);
+        // The controller-side handler raises FRAME_CONNECTED from its document.
+        m_frame.FrameConnection(szFrameAddr, bOpen);
     }
     eSysErrors QueryState(FrameComm& link) override { return RunFullStateQuery(link); }
     bool GetLoadAllInProgress() override

@@ -20,6 +20,7 @@
 #include "LoopbackFrame.h"
 #include "LoopbackFrameModel.h"
 #include "ctrlmain/CtrlFrameModel.h"
+#include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -171,9 +172,20 @@ private:
     std::vector<bool> m_states;
 };
 
+// The controller-side handler as start-up installs it, for a test's life.
+class InstalledCtrlHandler
+{
+public:
+    InstalledCtrlHandler() { InstallCtrlHandler(); }
+    ~InstalledCtrlHandler() { RemoveCtrlHandler(); }
+    InstalledCtrlHandler(const InstalledCtrlHandler&) = delete;
+    InstalledCtrlHandler& operator=(const InstalledCtrlHandler&) = delete;
+};
+
 TEST(FrameMirrorLoopback, ConnectQueriesTheWholeFrameIntoTheMirror)
 {
     TiedFrame tied;
+    InstalledCtrlHandler handler;
     LinkStatePanel panel;
     SourceFrame source;
     LoopbackFrame frame;
@@ -202,7 +214,8 @@ TEST(FrameMirrorLoopback, ConnectQueriesTheWholeFrameIntoTheMirror)
     EXPECT_EQ(GetActiveConnectorFromXPT(XPTInput_SLOT3_IN6, &conn), eERR_OK);
     EXPECT_EQ(conn, eCONN_DVI);
 
-    // The frame's observers saw the connection and the frame's state.
+    // The controller-side handler announced the connection; the frame's
+    // observers saw the frame's state.
     EXPECT_TRUE(tied.Saw(FRAME_CONNECTED, "127.0.0.1 1"));
     EXPECT_TRUE(tied.Saw(FRAME_STATUS, "1"));
     EXPECT_TRUE(tied.Saw(FRAME_SW_VERSION, "9.1.2"));

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/FrameLinkWiring.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/Frame.h"
@@ -13,8 +14,8 @@
 namespace
 {
 
-// Every event of the process-wide frame; registered once (the frame keeps
-// its observers for good).
+// Every event of the process-wide frame and of the process's controller-side
+// handler; registered once (both keep their observers for good).
 class EventLog : public FrameObserverInterface
 {
 public:
@@ -23,6 +24,7 @@ public:
         static EventLog* pLog = [] {
             auto* p = new EventLog;
             StartFrameMgr()->RegisterObserver(p);
+            GetCtrlHandler()->RegisterObserver(p);
             return p;
         }();
         return *pLog;

@@ -22,6 +22,7 @@ public:
 
     FrameSettings& Settings();
     FrameStatus& Status();
-    // Whether the frame's observers saw this event with this text.
+    // Whether the frame's observers (or the controller-side handler's) saw
+    // this event with this text.
     bool Saw(eFrameListenerEvent eEvent, const std::string& text);
 };

@@ -1,9 +1,11 @@
 #include "frameobj/FrameSubject.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -319,6 +321,11 @@ void FrameSubjectInterface::UpdateObserversF(eFrameListenerEvent eEvent, const c
     FrameEventHold hold;
     KeepFormatted(this, eEvent, pFormatStr, args);
     va_end(args);
+}
+
+bool FrameSubjectInterface::IsObserver(const FrameObserverInterface* pObserver) const
+{
+    return pObserver && std::find(std::begin(m_pObserver), std::end(m_pObserver), pObserver) != std::end(m_pObserver);
 }
 
 int FrameSubjectInterface::ObserverCount() const

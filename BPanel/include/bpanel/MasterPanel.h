@@ -71,7 +71,7 @@ class BPanelEnumeratorUSB : public BPanelEnumerator
 public:
     // Takes the device list once.
     BPanelEnumeratorUSB(MasterPanel* parent, IBoardBus& bus, const BoardTiming& timing,
-                        IThreadScheduling* scheduling);
+                        IThreadScheduling* scheduling, SleepClock* flashClock = nullptr);
     // A board device whose node is not on the list, whose input opens and
     // whose serial number reads is opened as a board. The board's
     // constructor's exception is logged and passed on.
@@ -81,6 +81,7 @@ private:
     IBoardBus& m_bus;
     BoardTiming m_timing;
     IThreadScheduling* m_scheduling;
+    SleepClock* m_flashClock;
     std::vector<UsbDeviceId> m_devices;
     size_t m_next = 0;
 };
@@ -96,6 +97,7 @@ struct MasterPanelSettings
     bool startMonitor = true;                         // false: passes run only when called
     BoardTiming boardTiming;                          // for the boards opened
     IThreadScheduling* scheduling = nullptr;          // for the boards opened
+    SleepClock* flashClock = nullptr;                 // the boards' flash pauses; null: the machine's
 };
 
 class MasterPanel

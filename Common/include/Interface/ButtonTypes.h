@@ -18,6 +18,15 @@ enum eLEDValue : int
 };
 constexpr int kLEDValueCount = 6;
 
+// The colour a button shows for a lamp value.
+struct sRGBColor
+{
+    UINT8 ucRed = 0;
+    UINT8 ucGreen = 0;
+    UINT8 ucBlue = 0;
+    bool operator==(const sRGBColor&) const = default;
+};
+
 enum eButtonColorScheme : int
 {
     BUTTON_WHITE_COLOR = 0,

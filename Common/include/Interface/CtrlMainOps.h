@@ -72,6 +72,16 @@ public:
     virtual bool GetFME_KeyOnPVW(int /*iBank*/, int /*iKey*/) { return false; }
     virtual bool GetFME_KeyOnPGM(int /*iBank*/, int /*iKey*/) { return false; }
 
+    // The lamp value of a half mixer's DSK FX button (instance 0); a core
+    // without the half mixer answers BUTTON_OFF.
+    virtual eLEDValue GetDSKFXButtonState(int /*iInstance*/) { return BUTTON_OFF; }
+
+    // After a firmware upgrade of the panel: the input buttons' LCD colours,
+    // then their labels, drawn again. A core without the bank sections has
+    // no input-button LCDs to draw.
+    virtual void UpdateInputLCDColor() {}
+    virtual void UpdateInputLCD() {}
+
     // The menu's view of the aux panel and the multiviewer set-up: whether
     // aux output 0 to 29 is selected on the aux panel, and whether the tally
     // state now overrides the title colour of multiviewer window 0 to 15 (a

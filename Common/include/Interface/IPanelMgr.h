@@ -51,4 +51,14 @@ public:
     virtual tag_eSysErrors SetLCDTextBackgroundColor(int iBank, ePanelType ePanel, int iButton, tagRGBA colour) = 0;
     virtual tag_eSysErrors SetLCDTextFontAndDivider(int iBank, ePanelType ePanel, int iButton, bool bDivider,
                                                     int iFont) = 0;
+    // Beyond the fixed slots: sends the pictures of a group's LCD buttons
+    // after a batch of updates made without bUpdate.
+    virtual tag_eSysErrors UpdateAllButtonLCDs(int iBank, ePanelType ePanel) = 0;
 };
+
+// The panel sections' way out to the panel: the panel manager facade that
+// start-up publishes (hwpanel/PanelMgr.h), a recording one in tests; null
+// before start-up and after shutdown, when the sections skip the panel.
+IPanelMgr* GetPanelMgrInterface();
+// Installs (null removes) the interface; returns the previous one.
+IPanelMgr* SetPanelMgrInterface(IPanelMgr* pPanelMgr);

@@ -352,8 +352,9 @@ void SystemVars::GetSysLEDColorValue(eButtonColorScheme eScheme, eLEDValue eValu
 {
     auto lock = DataLock();
     const int iScheme = static_cast<int>(eScheme);
-    const int iValue = static_cast<int>(eValue);
-    const bool bKnown = iScheme >= 0 && iScheme < kButtonColorSchemeCount && iValue >= 0 && iValue < kLEDValueCount;
+    // A lamp value outside the six shows the scheme's off colour.
+    const int iValue = eValue >= 0 && eValue < kLEDValueCount ? static_cast<int>(eValue) : BUTTON_OFF;
+    const bool bKnown = iScheme >= 0 && iScheme < kButtonColorSchemeCount;
     const tag_sSchemeColors* pColors = bKnown ? &m_sData.sSchemeColors[iScheme] : nullptr;
     if (r)
         *r = pColors ? pColors->uiRed[iValue] : 0;

@@ -23,6 +23,7 @@
 
 #include "Interface/ICtrlMainInterface.h"
 #include "Interface/IPanelMgr.h"
+#include "Interface/MessageSeverity.h"
 #include "Interface/PanelTypes.h"
 #include "bpanel/MasterPanel.h"
 #include "bpanel/PanelEvent.h"
@@ -56,6 +57,9 @@ struct HWPanelHooks
     // processing is running. A key press waits while either is.
     std::function<bool()> menuUpdateInProgress;
     std::function<bool()> asyncInProgress;
+    // Shows a message in the touch-screen GUI; false (nothing shown) while
+    // there is no GUI. Empty: no GUI.
+    std::function<bool(const std::string& text, const std::string& title, MessageSeverity eKind)> showMessage;
 };
 
 struct HWPanelConfig
@@ -71,7 +75,35 @@ struct HWPanelConfig
     // The board handlers' pauses (the wait before a key press, the knob
     // spacing); null: the real one.
     SleepClock* eventClock = nullptr;
+    // The firmware upgrade's pauses (the waits for the keyboard and for the
+    // LCD board's return); null: the real one.
+    SleepClock* upgradeClock = nullptr;
 };
+
+// What a firmware load did, for its caller.
+typedef enum eHWLoadInfo : INT32
+{
+    eHW_BOARD_TYPE_GOOD = 0,
+    eHW_BOARD_TYPE_FAIL = 1,
+    eHW_BOARD_BIN_FILE_NOT_FOUND = 2,
+    eHW_BOARD_LOAD_UNKNOWN = 3,
+} eHWLoadInfo;
+
+// Whether a board's code (or the keyboard's FPGA configuration) matches its
+// file.
+typedef enum eHWCodeState : INT32
+{
+    eHW_CODE_MATCH = 0,
+    eHW_CODE_MISMATCH = -1,
+    eHW_CODE_FILE_ERROR = -2,       // the file cannot be read
+    eHW_CODE_BOARD_NOT_FOUND = -3,  // the board does not answer or is not registered
+} eHWCodeState;
+
+// The firmware file of a board kind, in the store folder: "tarqaLCD.bin"
+// for the LCD board, "tarqa.bin" for every other kind.
+const char* GetTarqaFilename(eBoardType eType);
+// The keyboard's FPGA configuration, in the store folder.
+inline constexpr const char kFPGAFilename[] = "kb_fpga.bit";
 
 // Level conversions of the preferences: from the menu's steps to the levels
 // the boards take.
@@ -145,17 +177,12 @@ public:
 
     // --- flags
     int GetHardwareTestMode() const { return m_iHW_TestMode.load(); }
-    void SetHardwareTestMode(int iMode) { m_iHW_TestMode.store(iMode); }
     bool GetHardwarePanelTestActive() const { return m_bHardwarePanelTestActive.load(); }
     void SetHardwarePanelTestActive(bool b) { m_bHardwarePanelTestActive.store(b); }
     bool GetJoyStickEnabled() const { return m_bJoyStickEnabled.load(); }
     bool GetDiagTbarMenuOpen() const { return m_bDiagTbarMenuOpen.load(); }
-    void SetDiagTbarMenuOpen(bool b) { m_bDiagTbarMenuOpen.store(b); }
     bool GetGlobalCodeUpgradeInProgressFlag() const override { return m_bGlobalCodeUpgradeInProgress.load(); }
-    void SetGlobalCodeUpgradeInProgressFlag(bool b) { m_bGlobalCodeUpgradeInProgress.store(b); }
     bool GetSingleCodeUpgradeInProgressFlag() const override { return m_bSingleCodeUpgradeInProgress.load(); }
-    void SetSingleCodeUpgradeInProgressFlag(bool b) { m_bSingleCodeUpgradeInProgress.store(b); }
-    const std::string& GetUpgradeTitleText() const { return m_qUpgradeTitleText; }
     // MIXER_PANEL banks 0 and 1, HALF_MIXER_PANEL: that T-bar's enable;
     // anything else true.
     bool GetTBarEnabled(ePanelType ePanel, int iBank) const;
@@ -172,9 +199,80 @@ public:
     // Every slider lamp undetermined.
     void ClearTBARLEDState();
 
-    // --- what the controller core asks beyond these: the code state is
-    // logged (the upgrade builds on it).
+    // --- the boards' firmware (PanelUpgrade.cpp). Microcontroller code goes
+    // over the serial line, the keyboard's FPGA configuration over USB; one
+    // load at a time (UpgradeCodeMutex). A board is unregistered while it is
+    // programmed. Results: -9989 no driver.
+    // The keyboard's multiplexer port of a kind: 3 keyboard, 1 custom, 2
+    // transition, 0 the LCD board (its own port), -1 any other kind.
+    static int GetBoardSerialPortNum(eBoardType eType);
+    // Sets the global-upgrade flag (panel input is dropped while it is set)
+    // and tells the GUI ("SYS_SoftwareUpdateProperty" 1 or 0).
+    void SetGlobalCodeUpgradeInProgressFlag(bool bMode);
+    // The 16-bit sum of the kind's file as a board running it reports its
+    // checksum: 0, or -6982 when the file does not open (the output kept).
+    tag_eSysErrors GenerateBinFileChecksum(eBoardType eType, unsigned short* puiCheckSum);
+    eHWCodeState NeedToLoadCode(int iBoardID, eBoardType eType);
+    // The keyboard's FPGA date stamp against the file's (bytes 8 to 11, big
+    // endian); a keyboard of fabrication revision 0 always matches.
+    eHWCodeState NeedToLoadFPGA();
+    // Loads the board's code when forced, when it differs from the file or
+    // when the board does not answer: 0 (also when nothing was loaded),
+    // -9995 no keyboard for the multiplexer, -9996 the load failed or the
+    // LCD board's environment was not saved after it.
+    tag_eSysErrors UpgradeCode(int iBoardID, eBoardType eType, bool bForceUpdate);
+    // Loads the keyboard's FPGA configuration when forced or when its date
+    // differs: 0, -9999 no keyboard, -9996 the load failed.
+    tag_eSysErrors ExternalFPGALoadCall(bool bForceUpload, eHWLoadInfo* peLoadInfo);
+    // Keyboard, transition, custom and LCD board in turn (a failed keyboard
+    // skips the two behind its multiplexer): the last failure, else 0.
+    tag_eSysErrors LoadAllBinFiles(bool bForceUpdate);
+    // One kind, or all (0): -9994 with the large panel or another kind.
+    tag_eSysErrors ExternalLoadCall(eHWBoardType eHWBrdType, bool bForceUpload, eHWLoadInfo* peLoadInfo);
+    // Every board and the FPGA as one global upgrade.
+    void UpgradeAllARMCode(bool bForceUpload);
+    // The registered board's reported checksum: -6978 no such board, -9999
+    // no answer (the output is 0 then).
+    tag_eSysErrors GetHWBoardChecksum(eHWBoardType eBrdType, unsigned short* puiChkSum);
+    // The registered board's firmware version into the caller's buffer:
+    // -9999 no such board or no answer.
+    tag_eSysErrors HWGetAppVersion(eHWBoardType eBrdType, char* sBuffString, unsigned iBuffSize);
+    // Logs the keyboard's checksum against its file's.
+    tag_eSysErrors TellGUI();
+    // Tells the GUI whether a kind's board answers ("PNL_OkProperty") and
+    // whether its code matches ("PNL_CodeMatchProperty"): kinds 1, 3, 5, 7.
     void UpdateGUIPanelCodeState(eHWBoardType eType) override;
+    // The load's progress in the GUI: one dot per full 5 %; 100 ends the
+    // message. Nothing while a global upgrade shows its own.
+    void DisplayLoadProgress(int iProgress);
+    std::string GetUpgradeTitleText() const;
+
+    // --- the boards' tests (PanelDiagnostics.cpp); -9989 no driver.
+    // 1: every key press toggles its own lamp; 0: normal (every slider lamp
+    // undetermined again).
+    tag_eSysErrors SetHardwareTestMode(int iTestMode);
+    tag_eSysErrors SetDiagTbarMenuOpen(bool bMenuMode);
+    // The enables are stored in the settings store too. SetTBarEnabled:
+    // MIXER_PANEL banks 0 and 1 and HALF_MIXER_PANEL; another M/E bank -9994.
+    tag_eSysErrors SetJoyStickEnabled(bool bTestMode);
+    tag_eSysErrors SetTBarEnabled(ePanelType ePanel, int iInstance, bool bTestMode);
+    // The small transition board's T-bar takes its present position as its
+    // top (true) or bottom end: -5992 no board, -9996 refused.
+    tag_eSysErrors SetBoardTBarBottomOrTop(INT32 iInstance, bool bBottomOrTop);
+    tag_eSysErrors SaveBPanelTransitionBoardValuesToFlash();
+    tag_eSysErrors SetBoardJoystickRecenter();
+    // 512 each unless read: -6984 no transition board, -9999 no answer.
+    tag_eSysErrors GetJoyStickPosition(int* iX, int* iY, int* iZ);
+    // 0 every pixel of the text displays and LCD buttons off, 1 on.
+    tag_eSysErrors SetAllTextandButtonDisplays(int iTestMode);
+    // 1 full brightness, 2 dark.
+    tag_eSysErrors SetAllTextandButtonDisplaysBrightness(int iTestMode);
+    // Non-zero starts, zero stops the random test on every board.
+    tag_eSysErrors randomTest(int startstop);
+    // -6984 no board of that kind, -9999 no answer; both outputs 0 then.
+    tag_eSysErrors GetFab_Assembly(eHWBoardType eBrdType, unsigned short* iAssembly, unsigned short* iFab);
+    // The board kind's self-test report on the diagnostic log.
+    tag_eSysErrors HWDiagCommand(eHWBoardType eBrdType, INT32 iParam1);
 
     // --- the boards' input (PanelInput.cpp). Each board kind's handler, run
     // on that board's threads under the handler's own mutex; the manager
@@ -189,6 +287,8 @@ public:
     // The firmware upgrade's progress: 1, 10, 35, 50, 75, 90, 95 and 100 are
     // logged and shown.
     void ProgressCallback(int iPercent);
+    // Sets the global-upgrade flag without telling the GUI.
+    void SetGlobalUpgradeFlagQuietly(bool b) { m_bGlobalCodeUpgradeInProgress.store(b); }
     // The longest a key press waits for the menu and the frame link.
     static constexpr std::chrono::milliseconds kKeyPressWait{2000};
 
@@ -309,6 +409,16 @@ private:
     bool SwitchLamp(eBoardType eBoard, int iID, int iLamp, bool bOn);
     std::atomic<int>* BoardIDMember(eBoardType eType);
     const std::atomic<int>* BoardIDMember(eBoardType eType) const;
+    // Upgrade.
+    SleepClock& UpgradeClock() const;
+    bool ShowMessage(const std::string& text, const std::string& title, MessageSeverity eKind) const;
+    void SetUpgradeTitleText(const std::string& text);
+    // The LCD board registered again after its load, waited for a while.
+    int AwaitLCDBoard();
+    tag_eSysErrors SaveBoardEnvironment(eBoardType eType, int iID);
+    // Tests.
+    tag_eSysErrors TransitionBoardCommand(const std::function<bool(int iID)>& command, const char* szGood,
+                                          const std::function<void(int iID)>& logFailure);
 
     class SerialRouting;
 
@@ -348,7 +458,8 @@ private:
     std::atomic<bool> m_bDiagTbarMenuOpen{false};
     std::atomic<bool> m_bGlobalCodeUpgradeInProgress{false};
     std::atomic<bool> m_bSingleCodeUpgradeInProgress{false};
-    const std::string m_qUpgradeTitleText{"Control Panel software upgrade"};
+    mutable std::mutex m_titleMutex; // leaf
+    std::string m_qUpgradeTitleText{"Control Panel software upgrade"}; // guarded by m_titleMutex
     std::atomic<int> m_iConnectTimeout{0};
 
     // The joystick mailbox: the latest position and whether it waits; a leaf
@@ -374,6 +485,10 @@ private:
     {
         std::mutex stored, lcdButton, panelButtons, backlight, backlightOff, textBrightness, contrast, report,
             lockSet, lockGet, tbarSens, tbarHyst, joySens, joyHyst, reset;
+        // The upgrade's and the tests' own mutexes.
+        std::mutex upgradeAll, externalLoad, loadAll, progress, tellGui, checksum, appVersion;
+        std::mutex testMode, diagMenu, joyEnable, tbarEnable, tbarEnd, saveFlash, recenter, brightnessTest,
+            fabAssembly, diagCommand;
     } m_op;
 };
 
@@ -398,5 +513,6 @@ int GetLastFMeTBarValue(int iBank);
 int GetLastHMeTBarValue();
 void SetLastFMeTBarValue(int iBank, int iValue);
 void SetLastHMeTBarValue(int iValue);
-// The upgrade code's mutex.
+// Held for the whole of each firmware load, microcontroller or FPGA, so that
+// one board is programmed at a time (frameobj/LockOrder.h).
 std::mutex& UpgradeCodeMutex();

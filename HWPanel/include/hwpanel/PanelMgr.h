@@ -45,15 +45,15 @@ public:
                                             int iFont) override;
 
     bool GetGlobalCodeUpgradeInProgressFlag() const override;
-    tag_eSysErrors UpdateAllButtonLCDs(int iBank, ePanelType ePanel);
+    tag_eSysErrors UpdateAllButtonLCDs(int iBank, ePanelType ePanel) override;
     int UpdateTBarSliderLEDs(ePanelType ePanel, int iBank, int iPosition, eTBARDirection eDirection,
                              bool bClear) override;
 };
 
 // The published facade, null before start-up and after shutdown.
 PanelMgr* GetPanelMgrFacade();
-IPanelMgr* GetPanelMgrInterface();
-// Publishes the facade (true) or withdraws it (false); returns it.
+// Publishes the facade (true) or withdraws it (false), also as the sections'
+// GetPanelMgrInterface (Interface/IPanelMgr.h); returns it.
 PanelMgr* PublishPanelMgr(bool bPublish);
 // Runs f while no facade call is inside the panel manager, and none enters
 // until it returns (the manager's deletion). A thread that f waits for must

@@ -2,13 +2,20 @@
 #include "memories/TallyMgr.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "Interface/CtrlMainOps.h"
 #include "Interface/FrameValueSink.h"
 #include "NonVolatileStorage/NVStoreFile.h"
+#include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "frameobj/Buckets.h"
 #include "frameobj/Frame.h"
+#include "frameobj/Key.h"
+#include "frameobj/MECard.h"
+#include "frameobj/Src.h"
+#include "source/SrcBuckets.h"
 #include "memories/BusTranslator.h"
 #include "memories/PresetMgr.h"
 #include "memories/ProcessWide.h"
@@ -79,6 +86,38 @@ TallyMgr* TallyMgr::Initialize(bool bLoadFromFile)
     }
     m_InitDone = true;
     return this;
+}
+
+void TallyMgr::RegisterObservers()
+{
+    Frame* pFrame = GetFrame();
+    if (!pFrame)
+        return;
+    std::vector<FrameSubjectInterface*> subjects;
+    MECard* pCard = pFrame->GetMECard();
+    for (std::size_t bank = 0; bank < 2; ++bank)
+    {
+        FME* pBank = pCard->GetFME(bank);
+        subjects.push_back(pBank->GetBG()->GetPSTSrc());
+        subjects.push_back(pBank->GetBG()->GetPGMSrc());
+        subjects.push_back(pBank->GetKey(0));
+        subjects.push_back(pBank->GetKey(1));
+    }
+    HME* pHalf = pCard->GetHME();
+    subjects.push_back(pHalf->GetBG()->GetPSTSrc());
+    subjects.push_back(pHalf->GetBG()->GetPGMSrc());
+    subjects.push_back(pHalf->GetDSK());
+    SrcBuckets& buckets = pFrame->GetBuckets()->GetSrcBuckets();
+    for (std::size_t b = 0; b < kNumSrcBuckets; ++b)
+        subjects.push_back(&buckets.Bucket(static_cast<unsigned char>(b)));
+    CtrlHandler* pCtrl = GetCtrlHandler();
+    subjects.push_back(pCtrl->GetBusHandler());
+    subjects.push_back(pCtrl->GetHME());
+    subjects.push_back(pCtrl->GetME(0));
+    subjects.push_back(pCtrl->GetME(1));
+    for (FrameSubjectInterface* pSubject : subjects)
+        if (pSubject && !pSubject->IsObserver(this))
+            pSubject->RegisterObserver(this);
 }
 
 void TallyMgr::SetSendGate(std::function<bool()> gate)
@@ -781,6 +820,8 @@ void StartTallyMgr()
     FrameServices& services = GetFrameServices();
     services.SetTallyMgr(pTally);
     services.SetSavedStore(eSavedStore::Tally, pTally);
+    // Chunk ends and controller documents evaluate only what a change marked.
+    pTally->RegisterObservers();
     SetTallyMemIF(pTally);
 }
 

@@ -12,6 +12,7 @@
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
+#include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/FrameStoreEntries.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -21,6 +22,7 @@
 #include "ctrlprocess/NicManager.h"
 #include "ctrlprocess/PanelStartup.h"
 #include "ctrlprocess/PropertyStartup.h"
+#include "ctrlprocess/PropertyTexts.h"
 #include "ctrlprocess/ProcessServices.h"
 #include "ctrlprocess/SignalPipe.h"
 #include "ctrlprocess/WorkerThreads.h"
@@ -31,12 +33,43 @@
 #include "memories/GPIOMgr.h"
 #include "memories/MemoryStartup.h"
 #include "memories/TallyMgr.h"
+#include "menuctrl/MenuCtrlInterface.h"
+#include "menuctrl/MenuNames.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
 #include "touchscreen/GuiValueForwarder.h"
 
 namespace
 {
+// The still store's capture-source names as the menu shows them.
+class StillSourceNamer : public StillSourceNameIF
+{
+public:
+    int GetStillSourceName(int iSrcType, int iXPTInput, int iTestPattern, int iMatteSrc, int iSrcBucket,
+                           std::string& name) override
+    {
+        return ::GetStillSourceName(iSrcType, iXPTInput, iTestPattern, iMatteSrc, iSrcBucket, name);
+    }
+};
+
+// What the menu listens to and names through: the controller-side handlers
+// (made once, never deleted) and the still store's source names.
+void InstallMenuSources()
+{
+    static StillSourceNamer namer;
+    SetStillSourceNamer(&namer);
+    CtrlHandler* pHandler = GetCtrlHandler();
+    CtrlHandlerSubjects subjects;
+    subjects.pCtrlHandler = pHandler;
+    subjects.pBusHandler = pHandler->GetBusHandler();
+    subjects.pMemHandler = pHandler->GetMemoryHandler();
+    subjects.pHMEHandler = pHandler->GetHME();
+    subjects.pCustomHandler = pHandler->GetCustomHandler();
+    subjects.pMEHandler[0] = pHandler->GetME(0);
+    subjects.pMEHandler[1] = pHandler->GetME(1);
+    SetCtrlHandlerSubjects(subjects);
+}
+
 
 constexpr int kMaxVersionLine = 99;
 
@@ -166,8 +199,8 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // 5.
     CreateFrameCommMutex();
     // 6.
-    if (!GetMenuCtrlInterface())
-        Skipped("the menu control interface");
+    // The menu control interface: the process's own, unless one is installed.
+    GetMenuCtrlInterface();
     // 7.
     if (m_setup.bCatchSignals)
         m_pSignals = std::make_unique<SignalPipe>();
@@ -184,6 +217,9 @@ void ControllerProcess::StartUp(int argc, char** argv)
     m_pBridges->bLinksTied = true;
     InstallFrameStoreEntries();
     InstallCtrlCoreEntry();
+    // The frame's controller-side notices become the handlers' events.
+    InstallCtrlHandler();
+    InstallMenuSources();
     GetFrameServices().SetFileSync(&m_files);
     m_pBridges->bFileSyncInstalled = true;
     // 10. The process's bus translator: its defaults, then "BusTranslator.txt"
@@ -275,8 +311,7 @@ void ControllerProcess::StartUp(int argc, char** argv)
     DebugPrintf("---- Start Init 2b ----");
     Skipped("the panel router's observers");
     GetGPIOMgr()->RegisterObservers();
-    if (MenuCtrlInterfaceIF* pMenu = GetMenuCtrlInterface())
-        pMenu->RegisterObservers();
+    GetMenuCtrlInterface()->RegisterObservers();
     StartMirrorReport(pFrame);
     Skipped("the panel router's initial state");
     // 22.
@@ -388,6 +423,7 @@ void ControllerProcess::ShutDown()
         GetFrameServices().SetFileSync(nullptr);
     RemoveFrameStoreEntries();
     RemoveCtrlCoreEntry();
+    RemoveCtrlHandler();
     m_pProperties.reset();
     if (m_pBridges->bMemoriesInstalled)
     {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/TranslateSlots.h"
 #include "frameobj/Frame.h"
 #include "frameobj/MECard.h"
@@ -161,6 +162,8 @@ void StartMirrorReport(Frame* pFrame)
             watches.push_back(std::move(pWatch));
         };
         watch(pFrame, std::make_unique<FrameWatch>());
+        // The link's coming and going is the controller-side handler's event.
+        watch(GetCtrlHandler(), std::make_unique<FrameWatch>());
         MECard* pCard = pFrame->GetMECard();
         for (unsigned bank = 0; bank < 2; ++bank)
         {

@@ -4,10 +4,13 @@
 
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "ctrlpanel/ButtonLamps.h"
+#include "ctrlpanel/UpgradeHWPanelSW.h"
 #include "frameobj/FrameServices.h"
 #include "hwpanel/PanelMgr.h"
 #include "platform/GenericMutex.h"
 #include "platform/Log.h"
+#include "touchscreen/GuiControl.h"
 
 namespace
 {
@@ -29,6 +32,13 @@ HWPanelConfig ProcessPanelConfig(HWPanelConfig config)
     config.hooks.lcdPanelConnected = &SetLCDPanelConnected;
     config.hooks.menuUpdateInProgress = &GetMenuUpdateInProgress;
     config.hooks.asyncInProgress = &GetAsyncInProgress;
+    config.hooks.isBigController = &IsThisABigController;
+    config.hooks.showMessage = [](const std::string& text, const std::string& title, MessageSeverity eKind) {
+        IGuiControlInterface* pGui = GetGUIControl();
+        if (pGui)
+            pGui->ShowMessage(text, title, eKind);
+        return pGui != nullptr;
+    };
     config.hooks.hardwareCall = [](const std::function<void()>& call) {
         GenericMutexLock hw(*GetHWMutex());
         SetHWUpdateInProgress(true);
@@ -64,6 +74,9 @@ void StopPanelMgr()
     std::lock_guard<std::mutex> lock(g_lock);
     if (GetFrameServices().GetHWPanel() == g_pManager.get())
         GetFrameServices().SetHWPanel(nullptr);
+    // An upgrade run uses the manager for minutes: it ends (at its next
+    // pause, after a load under way) before the manager goes.
+    GetPanelUpgradeThread().Stop();
     SetPanelMgr(nullptr);
     PublishPanelMgr(false);
     // The boards' threads end first, outside the facade's use lock: their

@@ -29,7 +29,6 @@ public:
 
 NoNetworkInterfaces g_noInterfaces;
 std::atomic<BNicManager*> g_pNicManager{&g_noInterfaces};
-std::atomic<MenuCtrlInterfaceIF*> g_pMenu{nullptr};
 std::atomic<TallyMatchIF*> g_pTally{nullptr};
 
 } // namespace
@@ -43,7 +42,5 @@ BNicManager* SetBNicManager(BNicManager* pManager)
 
 bool BNicManagerInstalled() { return g_pNicManager.load() != &g_noInterfaces; }
 
-MenuCtrlInterfaceIF* GetMenuCtrlInterface() { return g_pMenu.load(); }
-void SetMenuCtrlInterface(MenuCtrlInterfaceIF* pMenu) { g_pMenu.store(pMenu); }
 TallyMatchIF* GetTallyMatch() { return g_pTally.load(); }
 void SetTallyMatch(TallyMatchIF* pTally) { g_pTally.store(pTally); }

@@ -30,10 +30,12 @@
 #include "ctrlprocess/PanelStartup.h"
 #include "hwpanel/PanelMgr.h"
 #include "ctrlprocess/SignalPipe.h"
+#include "ctrlpanel/UpgradeHWPanelSW.h"
 #include "frameobj/Frame.h"
 #include "frameobj/FrameServices.h"
 #include "memories/BusTranslator.h"
 #include "platform/Log.h"
+#include "platform/ProductSettings.h"
 #include "root/FrameSettings.h"
 #include "touchscreen/RecordingGuiControl.h"
 
@@ -453,6 +455,12 @@ TEST(PanelStartup, ASecondStartIsRefusedAndStopRemovesTheManager)
     EXPECT_EQ(GetFrameServices().GetHWPanel(), static_cast<HWPanelIF*>(pFirst));
     PanelHardwareIF* pHardware = GetHWPanel();
     EXPECT_EQ(pHardware->GetConnectTimeout(), 0);
+    // The manager learns the panel size from the product settings.
+    {
+        ScopedProductSettings large(false, eKDTHWType_Large);
+        EXPECT_TRUE(ProcessPanelConfig(NoBoardsPanelConfig()).hooks.isBigController());
+    }
+    EXPECT_FALSE(ProcessPanelConfig(NoBoardsPanelConfig()).hooks.isBigController());
     StartPanelMgr(nullptr, ProcessPanelConfig(NoBoardsPanelConfig()));
     EXPECT_EQ(GetHWPanel(), pFirst);
     EXPECT_NE(log.All().find("StartPanelMgr() was called twice."), std::string::npos);
@@ -464,6 +472,32 @@ TEST(PanelStartup, ASecondStartIsRefusedAndStopRemovesTheManager)
     // A facade fetched before the stop is still there and reaches no manager.
     EXPECT_EQ(pFacade->SetLEDState(0, ME_TRANS_KEY1_LED, 0, true), eERR_OK);
     EXPECT_FALSE(pFacade->GetGlobalCodeUpgradeInProgressFlag());
+}
+
+// An upgrade run uses the manager for minutes: the stop ends it (at its
+// pause) before the manager goes, so the run never reaches a deleted
+// manager. The manager's messages reach the GUI of the moment.
+TEST(PanelStartup, AnUpgradeRunEndsBeforeTheManagerGoes)
+{
+    StartPanelMgr(nullptr, ProcessPanelConfig(NoBoardsPanelConfig()));
+    HWPanel* pPanel = GetHWPanel();
+    ASSERT_NE(pPanel, nullptr);
+    UpgradeHWPanelSW& upgrade = GetPanelUpgradeThread();
+    upgrade.UpdateSW(eHW_BOARD_TYPE_ALL);
+    // In its first pause (1 s) once the global upgrade has begun.
+    for (int i = 0; i < 5000 && !pPanel->GetGlobalCodeUpgradeInProgressFlag(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(upgrade.InProgress());
+    StopPanelMgr();
+    EXPECT_FALSE(upgrade.InProgress());
+    EXPECT_TRUE(upgrade.isFinished());
+
+    const HWPanelConfig config = ProcessPanelConfig(NoBoardsPanelConfig());
+    EXPECT_FALSE(config.hooks.showMessage("text", "title", MessageSeverity::Information));
+    TouchScreenGUI gui(std::make_unique<RecordingGuiControl>());
+    EXPECT_TRUE(config.hooks.showMessage("text", "title", MessageSeverity::Information));
+    EXPECT_EQ(static_cast<RecordingGuiControl*>(gui.GetControl())->Calls("ShowMessage"),
+              std::vector<std::string>{"ShowMessage 0 \"title\" \"text\""});
 }
 
 // --- the program ------------------------------------------------------------------------------

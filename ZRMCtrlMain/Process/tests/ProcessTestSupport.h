@@ -181,20 +181,33 @@ public:
     RecordingMenu() { SetMenuCtrlInterface(this); }
     ~RecordingMenu() override { SetMenuCtrlInterface(nullptr); }
     void RegisterObservers() override { Record("register"); }
-    void SendNICStatus(eNICNum e, bool b) override { Record("status " + std::to_string(e) + " " + (b ? "1" : "0")); }
-    void SendNICActiveIPAddr(eNICNum e, const QString& a) override
+    tag_eSysErrors SendNICMAC(eNICNum e, const QString& a) override
     {
-        Record("address " + std::to_string(e) + " " + a.toStdString());
+        return Sent("mac " + std::to_string(e) + " " + a.toStdString());
     }
-    void SendNICNetmask(eNICNum e, const QString& a) override
+    tag_eSysErrors SendNICStatus(eNICNum e, bool b) override
     {
-        Record("netmask " + std::to_string(e) + " " + a.toStdString());
+        return Sent("status " + std::to_string(e) + " " + (b ? "1" : "0"));
     }
-    void SendNICDHCPMode(eNICNum e, tag_eDHCPMode m) override
+    tag_eSysErrors SendNICActiveIPAddr(eNICNum e, const QString& a) override
     {
-        Record("mode " + std::to_string(e) + " " + std::to_string(m));
+        return Sent("address " + std::to_string(e) + " " + a.toStdString());
     }
-    void SendNICMAC(eNICNum e, const QString& mac) override { Record("mac " + std::to_string(e) + " " + mac.toStdString()); }
+    tag_eSysErrors SendNICNetmask(eNICNum e, const QString& a) override
+    {
+        return Sent("netmask " + std::to_string(e) + " " + a.toStdString());
+    }
+    tag_eSysErrors SendNICDHCPMode(eNICNum e, tag_eDHCPMode m) override
+    {
+        return Sent("mode " + std::to_string(e) + " " + std::to_string(m));
+    }
+
+private:
+    tag_eSysErrors Sent(std::string line)
+    {
+        Record(std::move(line));
+        return eERR_OK;
+    }
 };
 
 // A bus with no panel boards on it, and a USB tree with no devices: the

@@ -56,6 +56,10 @@ void IsKeyAssignedToDVE(BankEnum eBank, INT8 iKeyIndex, INT8 iCutOrFill, FrameSe
 // itself too). Null for a null source or tree, or a key frame of 2 or more.
 SrcSettings* GetActualKeySourcePointerForPreset(SrcSettings* pKeySrc, UINT8 uiKeyFrameIndex,
                                                 FrameSettings* pEMEMSettings);
+// The DVE card and channel whose output comes back on a crosspoint input
+// (slot 9 inputs 4 and 6, slot 10 inputs 4 and 6); false, nothing written,
+// for any other input.
+bool GetDVEChannelOfReturn(XPTInput eInput, UINT8* puiCard, UINT8* puiChannel);
 // A copy of what the pointer form finds; the key source itself where it finds
 // nothing.
 SrcSettings GetActualKeySource(SrcSettings& keySrc, UINT8 uiKeyFrameIndex, FrameSettings* pFS);

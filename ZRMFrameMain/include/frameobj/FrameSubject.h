@@ -66,6 +66,7 @@ public:
 
     // The registered observers fill slots 0..n-1.
     int ObserverCount() const;
+    bool IsObserver(const FrameObserverInterface* pObserver) const;
 
     // Hands one change to every observer now, whatever the thread holds.
     void DeliverToObservers(eFrameListenerEvent eEvent, const char* szText);

@@ -12,11 +12,21 @@
 //      each board kind's input handler;
 //   2. the hardware mutex (GetHWMutex);
 //   3. the operation locks that serialise a whole manager operation: the
-//      memory manager's ("PresetMgr operation lock", re-entrant), the
-//      diagnostics', "Frame mutex" (the frame object's save of everything)
-//      across the link; the panel manager's preference operations, each its
-//      own mutex; the serial ports' operation lock (BoardSerialPorts: a whole
-//      firmware load or serial test);
+//      memory manager's ("PresetMgr operation lock", re-entrant), under it a
+//      mix-effect bank's memory recall ("MixerEffect Internal mutex") and
+//      then the bank's state lock ("MixerEffect state mutex", recursive,
+//      taken by presses and by the bank's frame events; two banks' together
+//      only through std::scoped_lock), the
+//      diagnostics' ("Diagnostics mutex", re-entrant, held while the
+//      diagnostics call the panel manager, the tally and GPIO managers and
+//      the link), "Frame mutex" (the frame object's save of everything)
+//      across the link; the panel manager's firmware upgrade, in this order:
+//      UpgradeAllARMCode's, ExternalLoadCall's, LoadAllBinFiles' own mutexes,
+//      then UpgradeCodeMutex (a whole load of one board), under which the
+//      progress display's and TellGUI's own mutexes; the panel manager's
+//      preference and test operations, each its own mutex; the serial ports'
+//      operation lock (BoardSerialPorts: a whole firmware load or serial
+//      test);
 //   4. "Global FrameComm mutex", the frame-link lock (GetFrameCommMutex);
 //   5. a link's batch mutex, "FrameComm XML mutex" or "FrameComm XML Internal
 //      mutex", held from a batch's start to its stop by the thread that

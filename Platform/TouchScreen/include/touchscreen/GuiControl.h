@@ -14,14 +14,8 @@
 #include <memory>
 #include <string>
 
-// How a message is shown. Other values pass through unchanged.
-enum class MessageSeverity : int
-{
-    Information = 0,       // with an OK button
-    InformationNC = 6,     // without a button; the caller removes it
-    InformationNCProg = 7, // a progress message, without a button
-    Error = 13,
-};
+#include "Interface/MessageSeverity.h"
+
 
 // The controller's side, which the menu calls to write and read settings:
 // a device (the item the setting belongs to), a property name and a value.

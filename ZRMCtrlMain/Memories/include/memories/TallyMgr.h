@@ -39,6 +39,14 @@ public:
     // loads it; then evaluations run. This manager.
     TallyMgr* Initialize(bool bLoadFromFile);
 
+    // Registers with the subjects whose changes can change a tally: of each
+    // M/E bank the background preset and programme sources and keys 1 and 2,
+    // of the half bank its background sources and the downstream key, the 75
+    // source buckets, and the controller-side bus, half M/E and M/E handlers
+    // (ctrlmain/CtrlHandler.h). Nothing without the frame object; a second
+    // call adds nothing.
+    void RegisterObservers();
+
     // --- evaluation ------------------------------------------------------------------------
     tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szText) override;
     // Full evaluation; asks the main loop to send when a pin has a result.

@@ -1,6 +1,6 @@
 // The services of subsystems that the process's threads call and that are
-// built elsewhere: the network-interface manager, the touch-screen menu's
-// network reports and the tally results. Each is reached
+// built elsewhere: the network-interface manager and the tally results (the
+// touch-screen menu's network reports: menuctrl/MenuCtrlInterface.h). Each is reached
 // through a free accessor that answers what was installed. Until its
 // subsystem installs it, the accessor answers null and the caller skips its
 // use, except the network-interface manager, which answers one that finds no
@@ -16,6 +16,7 @@
 
 
 #include "NonVolatileStorage/SystemVars.h"
+#include "menuctrl/MenuCtrlInterface.h" // the menu's network reports
 #include "frameobj/FrameCommandTypes.h"
 #include "platform/Types.h"
 
@@ -49,22 +50,6 @@ BNicManager* GetBNicManager();
 BNicManager* SetBNicManager(BNicManager* pManager);
 // Whether a manager is installed (not the one that finds none).
 bool BNicManagerInstalled();
-
-// The touch-screen menu's side of the network reports (MenuCtrlInterface).
-class MenuCtrlInterfaceIF
-{
-public:
-    virtual ~MenuCtrlInterfaceIF() = default;
-    virtual void RegisterObservers() = 0;
-    virtual void SendNICStatus(eNICNum eNIC, bool bRunning) = 0;
-    virtual void SendNICActiveIPAddr(eNICNum eNIC, const QString& address) = 0;
-    virtual void SendNICNetmask(eNICNum eNIC, const QString& netmask) = 0;
-    virtual void SendNICDHCPMode(eNICNum eNIC, tag_eDHCPMode eMode) = 0;
-    // The interface's hardware address; a menu without that field ignores it.
-    virtual void SendNICMAC(eNICNum /*eNIC*/, const QString& /*mac*/) {}
-};
-MenuCtrlInterfaceIF* GetMenuCtrlInterface();
-void SetMenuCtrlInterface(MenuCtrlInterfaceIF* pMenu);
 
 // The tally manager's computed pin actions, for the frame's tally set-up.
 class TallyMatchIF

@@ -11,6 +11,7 @@
 #include "Interface/PanelTypes.h"
 #include "frameobj/FrameCommandTypes.h"
 #include "frameobj/FrameTypes.h"
+#include "frameobj/OutputAddress.h"
 
 class FrameComm;
 
@@ -23,13 +24,8 @@ class FrameComm;
 int GetStillSourceName(int iSrcType, int iXPTInput, int iTestPattern, int iMatteSrc, int iSrcBucket,
                        std::string& srcName);
 
-// The output text ("slot,output,module type") of a test pattern's or raster
-// box's output, into szString of iSize bytes, always terminated. -9994 for a
-// selector outside its panel's row (empty text), another panel kind or an
-// M/E instance other than 0 or 1 (text untouched), and for a text cut to fit
-// (the part that fits, terminated).
-int TranslateOutputDataToString(ePanelType ePnlType, int iPnlInst, int iOutIndex, eTestPatternSelParent eTPSel,
-                                char* szString, int iSize);
+// The output text of a test pattern's or raster box's output:
+// TranslateOutputDataToString (frameobj/OutputAddress.h).
 
 // The output an output text names: slot 8 and one of the mixer card's
 // outputs, or an output card's slot (11 to 13) and its output number.

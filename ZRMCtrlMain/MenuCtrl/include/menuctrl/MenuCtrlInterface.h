@@ -1,0 +1,122 @@
+// The touch-screen menu's one observer of the frame model. Every change event
+// of the mirror and of the controller-side handlers becomes values of the menu
+// (FrameValueChanged(item, group, value) on the GUI of the moment); some
+// events also go on, unchanged, to the remote panels.
+//
+// Events arrive on the thread that hands the mirror's changes over, after the
+// model lock is released (frameobj/FrameSubject.h); the dispatch takes no lock
+// of its own. "MenuCtrlInterface mutex" guards the registration and the
+// destruction only (a leaf: frameobj/LockOrder.h).
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "NonVolatileStorage/SystemVars.h" // eNICNum, tag_eDHCPMode
+#include "base/SysErrors.h"
+#include "frameobj/FrameSubject.h"
+#include "frameobj/FrameTypes.h"
+#include "platform/GenericMutex.h"
+#include "platform/Types.h"
+#include "video/VideoFormatDefs.h" // tag_eConnectorType
+
+class Frame;
+
+// The menu's side of the network reports, as the process's threads call it.
+// Each sends one triple of group "Enet" and answers 0, or -9989 and sends
+// nothing without a GUI.
+class MenuCtrlInterfaceIF
+{
+public:
+    virtual ~MenuCtrlInterfaceIF() = default;
+    virtual void RegisterObservers() = 0;
+    virtual tag_eSysErrors SendNICMAC(eNICNum eNIC, const QString& address) = 0;
+    virtual tag_eSysErrors SendNICNetmask(eNICNum eNIC, const QString& netmask) = 0;
+    virtual tag_eSysErrors SendNICActiveIPAddr(eNICNum eNIC, const QString& address) = 0;
+    virtual tag_eSysErrors SendNICStatus(eNICNum eNIC, bool bRunning) = 0;
+    virtual tag_eSysErrors SendNICDHCPMode(eNICNum eNIC, tag_eDHCPMode eMode) = 0;
+};
+
+// The installed menu interface, else the process's own: never null.
+MenuCtrlInterfaceIF* GetMenuCtrlInterface();
+// Installs one (tests: a recording one); null restores the process's own.
+void SetMenuCtrlInterface(MenuCtrlInterfaceIF* pMenu);
+
+// The remote-panel translator as the menu forwards events to it: the event
+// number and the text exactly as the menu received them.
+class RemotePanelTranslatorIF
+{
+public:
+    virtual ~RemotePanelTranslatorIF() = default;
+    virtual void ProcessObserverUpdate(eFrameListenerEvent eEvent, const char* szText) = 0;
+};
+// The installed translator, or null while the remote panels do not exist.
+RemotePanelTranslatorIF* getRemotePanelTranslator();
+void SetRemotePanelTranslator(RemotePanelTranslatorIF* pTranslator);
+
+// The subjects of the controller-side handlers the menu listens to, installed
+// by whoever builds them; an empty entry is not registered with.
+struct CtrlHandlerSubjects
+{
+    FrameSubjectInterface* pCtrlHandler = nullptr;
+    FrameSubjectInterface* pBusHandler = nullptr;
+    FrameSubjectInterface* pMemHandler = nullptr;
+    FrameSubjectInterface* pHMEHandler = nullptr;
+    FrameSubjectInterface* pCustomHandler = nullptr;
+    FrameSubjectInterface* pMEHandler[2] = {nullptr, nullptr};
+};
+CtrlHandlerSubjects GetCtrlHandlerSubjects();
+void SetCtrlHandlerSubjects(const CtrlHandlerSubjects& subjects);
+
+class MenuCtrlInterface : public FrameObserverInterface, public MenuCtrlInterfaceIF
+{
+public:
+    MenuCtrlInterface();
+    ~MenuCtrlInterface() override;
+    MenuCtrlInterface(const MenuCtrlInterface&) = delete;
+    MenuCtrlInterface& operator=(const MenuCtrlInterface&) = delete;
+
+    // Registers with every subject the menu shows, in the menu's order; does
+    // nothing (and takes no lock) while there is no frame.
+    void RegisterObservers() override;
+    // -9989 for a null text, or without the GUI or the controller core
+    // (nothing sent, logged or forwarded); otherwise the handler's result,
+    // logged when negative. Unknown events answer 0.
+    tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szValue) override;
+
+    tag_eSysErrors SendNICMAC(eNICNum eNIC, const QString& address) override;
+    tag_eSysErrors SendNICNetmask(eNICNum eNIC, const QString& netmask) override;
+    tag_eSysErrors SendNICActiveIPAddr(eNICNum eNIC, const QString& address) override;
+    tag_eSysErrors SendNICStatus(eNICNum eNIC, bool bRunning) override;
+    tag_eSysErrors SendNICDHCPMode(eNICNum eNIC, tag_eDHCPMode eMode) override;
+
+private:
+    GenericMUTEX* m_MutexPtr;
+};
+
+// The process's own menu interface (pMenuCtrl): made on first use, lives to
+// the end of the process.
+MenuCtrlInterface* GetMenuCtrlObject();
+
+// One registration call of the menu: its step of the menu's table (1 to 18)
+// and its subject (a card-state registration names the card, the
+// multiviewer's register-all the card).
+struct MenuRegistration
+{
+    int iStep;
+    const void* pTarget;
+    bool operator==(const MenuRegistration&) const = default;
+};
+// Registers pObserver with every subject the menu listens to on that frame,
+// in the menu's order, the handler subjects given included; appends each call
+// to *pLog when given. The number of calls.
+int RegisterMenuSubjects(Frame& frame, const CtrlHandlerSubjects& handlers, FrameObserverInterface* pObserver,
+                         std::vector<MenuRegistration>* pLog = nullptr);
+
+// The input address text of the menu items: "kind slot input connector"
+// (universal output channels "3 card input"), written into szString with at
+// most iSize-1 characters and its terminator. Nothing for a null buffer or a
+// size below 1.
+void TranslateInputTypeParentToString(eInputTypeParent eParent, UINT16 uiCard, UINT16 uiInput,
+                                      tag_eConnectorType eConn, char* szString, int iSize);

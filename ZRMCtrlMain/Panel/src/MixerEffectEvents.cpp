@@ -1,0 +1,697 @@
+// The bank's frame events: registration, the event table, the bus-map
+// changes of a button, arming and the T-bar.
+//
+// Payloads are blank-separated decimal numbers (FRAME_CONNECTED: an address
+// and a number). Each is read by ReadFields into a fixed array; an event
+// whose payload holds fewer numbers than it needs is logged and ignored, and
+// every bank, key, button, type or value read from it is range-checked
+// before it selects or indexes anything.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "ctrlmain/CtrlHandler.h"
+#include "ctrlmain/CtrlKeyDVE.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "ctrlpanel/BusMatching.h"
+#include "ctrlpanel/ButtonLamps.h"
+#include "ctrlpanel/MixerEffect.h"
+#include "frameobj/Frame.h"
+#include "frameobj/DVECard.h"
+#include "frameobj/DVEChannel.h"
+#include "frameobj/KeyFrame.h"
+#include "frameobj/MECard.h"
+#include "frameobj/NICard.h"
+#include "frameobj/UICard.h"
+#include "memories/BusTranslator.h"
+#include "platform/Log.h"
+
+namespace
+{
+constexpr int kMaxFields = 19;
+
+// The payload's leading decimal numbers, at most kMaxFields; how many were
+// read. A number outside the int range ends the reading.
+int ReadFields(const char* sz, int* v)
+{
+    int n = 0;
+    if (!sz)
+        return 0;
+    const char* p = sz;
+    while (n < kMaxFields)
+    {
+        char* pEnd = nullptr;
+        errno = 0;
+        const long l = std::strtol(p, &pEnd, 10);
+        if (pEnd == p || errno == ERANGE || l < INT_MIN || l > INT_MAX)
+            break;
+        v[n++] = static_cast<int>(l);
+        p = pEnd;
+    }
+    return n;
+}
+
+bool InKeyRange(int k) { return k == 0 || k == 1; }
+
+CtrlBusElement FromSettings(SrcSettings& s)
+{
+    CtrlBusElement e;
+    e.InitToBlack();
+    CopyTranslatorFrame(s, &e.sFrameInputInfo);
+    return e;
+}
+} // namespace
+
+void MixerEffect::RegisterObservers()
+{
+    Frame* pFrame = GetFrame();
+    if (!pFrame)
+        return;
+    GenericMUTEX* pMutex = m_MutexPtr ? m_MutexPtr : GetFrameCommMutex();
+    if (pMutex)
+        pMutex->getMutex();
+    std::vector<FrameSubjectInterface*> subjects;
+    subjects.push_back(pFrame);
+    for (unsigned int c = 0; c < 4; ++c)
+        if (NICard* pNative = pFrame->GetNICard(c))
+            for (UINT8 i = 0; i < 8; ++i)
+                if (NativeInput* pInput = pNative->GetNativeInput(i))
+                    subjects.push_back(pInput->GetInput());
+    for (unsigned int c = 0; c < 6; ++c)
+        if (UICard* pUniversal = pFrame->GetUICard(c))
+            for (UINT8 ch = 0; ch < 2; ++ch)
+                if (UIChannel* pChannel = pUniversal->GetUIChannel(ch))
+                {
+                    subjects.push_back(pChannel);
+                    subjects.push_back(pChannel->GetDVIInput()->GetUniversalInput()->GetInput());
+                    subjects.push_back(pChannel->GetSDIInput()->GetUniversalInput()->GetInput());
+                    subjects.push_back(pChannel->GetHD15Input()->GetUniversalInput()->GetInput());
+                }
+    MECard* pCard = pFrame->GetMECard();
+    if (pCard)
+    {
+        FME* pOwn = pCard->GetFME(static_cast<size_t>(m_iInstanceNum));
+        FME* pOther = pCard->GetFME(static_cast<size_t>(m_iOtherMEInstanceNum));
+        if (pOwn)
+        {
+            subjects.push_back(pOwn->GetME());
+            subjects.push_back(pOwn->GetBG());
+            subjects.push_back(pOwn->GetBG()->GetPSTSrc());
+            subjects.push_back(pOwn->GetBG()->GetPGMSrc());
+            subjects.push_back(pOwn);
+            for (size_t k = 0; k < 2; ++k)
+            {
+                subjects.push_back(pOwn->GetKey(k));
+                subjects.push_back(pOwn->GetKey(k)->GetAlphaSrcSubject());
+                subjects.push_back(pOwn->GetKey(k)->GetFillSrcSubject());
+            }
+        }
+        if (pOther)
+        {
+            subjects.push_back(pOther->GetBG()->GetPSTSrc());
+            subjects.push_back(pOther->GetBG()->GetPGMSrc());
+        }
+        if (CtrlHandler* pCtrl = GetCtrlHandler())
+            subjects.push_back(pCtrl->GetME(static_cast<UINT8>(m_iOtherMEInstanceNum)));
+        if (pOther)
+        {
+            subjects.push_back(pOther->GetKey(0));
+            subjects.push_back(pOther->GetKey(1));
+        }
+        if (CtrlHandler* pCtrl = GetCtrlHandler())
+            subjects.push_back(pCtrl->GetHME());
+        if (HME* pHalf = pCard->GetHME())
+        {
+            subjects.push_back(pHalf->GetBG());
+            subjects.push_back(pHalf->GetBG()->GetPSTSrc());
+            subjects.push_back(pHalf->GetBG()->GetPGMSrc());
+            subjects.push_back(pHalf->GetDSK());
+            if (Key* pDSKKey = pHalf->GetDSK()->GetKey())
+            {
+                subjects.push_back(pDSKKey);
+                subjects.push_back(pDSKKey->GetAlphaSrcSubject());
+                subjects.push_back(pDSKKey->GetFillSrcSubject());
+            }
+            subjects.push_back(pHalf->GetFTB());
+        }
+    }
+    if (CtrlHandler* pCtrl = GetCtrlHandler())
+    {
+        subjects.push_back(pCtrl);
+        subjects.push_back(pCtrl->GetME(static_cast<UINT8>(m_iInstanceNum)));
+        subjects.push_back(pCtrl->GetCustomHandler());
+        subjects.push_back(pCtrl->GetBusHandler());
+    }
+    for (unsigned int d = 0; d < 2; ++d)
+        if (DVECard* pDVE = pFrame->GetDVECard(d))
+            for (UINT32 ch = 0; ch < 2; ++ch)
+                if (DVEChannel* pChannel = pDVE->GetDVEChannel(ch))
+                    for (UINT32 k = 0; k < 2; ++k)
+                        if (KeyFrame* pKeyFrame = pChannel->GetDVEEffect()->GetKeyFrame(k))
+                        {
+                            subjects.push_back(pKeyFrame);
+                            subjects.push_back(pKeyFrame->GetSrc());
+                        }
+    for (FrameSubjectInterface* pSubject : subjects)
+        if (pSubject && !pSubject->IsObserver(this))
+            pSubject->RegisterObserver(this);
+    if (pMutex)
+        pMutex->releaseMutex();
+    m_TBarPanelPtr->RegisterObservers();
+    m_CustomPanel->RegisterObservers();
+}
+
+tag_eSysErrors MixerEffect::SetupInitState() { return m_TBarPanelPtr->SetupInitState(); }
+
+tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const char* szValue)
+{
+    StateLock stateLock(m_StateMutex);
+    FrameSettings* pFS = GetFrameSettings();
+    if (!pFS)
+        return eERR_POINTER_INVALID;
+    int v[kMaxFields] = {};
+    const int n = ReadFields(szValue, v);
+    // The payload must hold at least iNeed numbers.
+    const auto need = [&](int iNeed)
+    {
+        if (n >= iNeed)
+            return true;
+        DebugPrintf("MixerEffect %d: event %d with %d of %d fields ignored\n", m_iInstanceNum, eEvent, n, iNeed);
+        return false;
+    };
+    const bool bOwn = n >= 2 && v[0] == MIXER_PANEL && v[1] == m_iInstanceNum;
+    const bool bOther = n >= 2 && v[0] == MIXER_PANEL && v[1] == m_iOtherMEInstanceNum;
+    const bool bHalf = n >= 2 && v[0] == HALF_MIXER_PANEL && v[1] == 0;
+
+    switch (eEvent)
+    {
+    case FRAME_CONNECTED:
+    {
+        // "address flag": the address is copied bounded, the flag read after it.
+        char szAddress[32] = {};
+        const char* p = szValue ? szValue : "";
+        while (*p == ' ')
+            ++p;
+        const size_t uiLen = std::strcspn(p, " ");
+        std::memcpy(szAddress, p, uiLen < sizeof(szAddress) - 1 ? uiLen : sizeof(szAddress) - 1);
+        int flag[kMaxFields] = {};
+        if (ReadFields(p + uiLen, flag) < 1)
+        {
+            DebugPrintf("MixerEffect %d: FRAME_CONNECTED without its flag ignored\n", m_iInstanceNum);
+            return eERR_OK;
+        }
+        if (flag[0] == 0)
+            m_PreviewBus->SetLastButtonSrc(BUTTON_UNKNOWN);
+        return eERR_OK;
+    }
+    case SLOT_STATUS_AND_TYPE:
+    case ACTIVE_CONNECTOR:
+    case FRAME_INPUT_SYNC_STATUS: return RefreshAllMixerLCDsColor();
+    case SOURCE_ALL: return need(13) ? HandleSourceAll(v) : eERR_OK;
+    case KEY_SOURCE_ALL: return need(19) ? HandleKeySourceAll(v) : eERR_OK;
+    case KEY_ON_PVW_PGM:
+        if (!need(5) || !bOwn)
+            return eERR_OK;
+        if (v[2] == 0)
+        {
+            m_bKey1OnPVW = v[3] != 0;
+            m_bKey1OnPGM = v[4] != 0;
+            m_eKey1ArmMode = m_bKey1OnPVW != m_bKey1OnPGM ? ON : OFF;
+        }
+        else
+        {
+            m_bKey2OnPVW = v[3] != 0;
+            m_bKey2OnPGM = v[4] != 0;
+            m_eKey2ArmMode = m_bKey2OnPVW != m_bKey2OnPGM ? ON : OFF;
+        }
+        return SetupKeyBusColor();
+    case KEY_MATTE:
+    case KEY_FILL_AND_MATTE:
+    {
+        const int iFields = eEvent == KEY_MATTE ? 6 : 7;
+        if (!need(iFields) || !bOwn || !InKeyRange(v[2]))
+            return eERR_OK;
+        const int k = v[2];
+        const int* m = &v[iFields - 3];
+        const bool bFillChanged = eEvent == KEY_FILL_AND_MATTE && v[3] != m_eKeyFillType[k];
+        if (!bFillChanged && m[0] == m_uiFillMatteY[k] && m[1] == m_uiFillMatteCb[k] && m[2] == m_uiFillMatteCr[k])
+            return eERR_OK;
+        if (eEvent == KEY_FILL_AND_MATTE && v[3] >= KeyFillType_Self && v[3] <= KeyFillType_Matte)
+            m_eKeyFillType[k] = static_cast<KeyFillType>(v[3]);
+        m_uiFillMatteY[k] = static_cast<UINT16>(m[0]);
+        m_uiFillMatteCb[k] = static_cast<UINT16>(m[1]);
+        m_uiFillMatteCr[k] = static_cast<UINT16>(m[2]);
+        if (m_bKeyMatteUpdateSrc[k])
+        {
+            m_bKeyMatteUpdateSrc[k] = false;
+            UpdateKeyFill(static_cast<UINT8>(k), true, false);
+        }
+        return eERR_OK;
+    }
+    case KEY1_ARM_STATE:
+    case KEY2_ARM_STATE:
+        if (!need(2) || v[0] != m_iInstanceNum)
+            return eERR_OK;
+        if (v[1] != OFF && v[1] != ON)
+            return eERR_OUT_OF_RANGE;
+    {
+        const tag_eSysErrors eRet = HandleKeyArmMode(eEvent == KEY1_ARM_STATE ? 0 : 1, static_cast<eMode>(v[1]));
+        HandleTBarValue(static_cast<INT32>(m_iPanelTBARValue));
+        return eRet;
+    }
+    case KEY_IGNORE_ME_TRANS:
+        if (!need(4) || !bOwn)
+            return eERR_OK;
+        (v[2] == 0 ? m_bKey1IgnoreMETrans : m_bKey2IgnoreMETrans) = v[3] != 0;
+        return SetupKeyBusColor();
+    case FTB_AUTO_TRANS_PROGRESS:
+    case FTB_BLACK_MODE:
+        if (!need(1))
+            return eERR_OK;
+        (eEvent == FTB_AUTO_TRANS_PROGRESS ? m_bFTBIP : m_bFTBMode) = v[0] != 0;
+        ReEvaluateLamps();
+        return eERR_OK;
+    case MIXER_TBAR_VALUE: return need(3) && bOwn ? HandleTBarValue(v[2]) : eERR_OK;
+    case MIXER_TRANS_PROGRESS:
+        if (!need(3) || !bOwn)
+            return eERR_OK;
+        m_bTransInProgress = v[2] != 0;
+        SetupPVWBusColor();
+        return SetupKeyBusColor();
+    case MIXER_BG_SRC_XPT:
+        if (!need(3) || !bOwn)
+            return eERR_OK;
+        m_PreviewBus->SetSrcType(SrcType_XPTInput);
+        m_PreviewBus->SetSrcXPTInput(static_cast<XPTInput>(v[2]));
+        return UpdateButtonsAndPanelLEDs(ME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
+    case MIXER_BG_SRC_MATTE_YCBCR:
+        if (!need(6))
+            return eERR_OK;
+        if (!bOwn)
+            return eERR_POINTER_INVALID;
+        m_PreviewBus->SetSrcType(SrcType_Matte);
+        m_PreviewBus->SetMatteSrc(static_cast<MatteColorSrc>(v[5]));
+        m_PreviewBus->SetSrcMatteY(static_cast<UINT16>(v[2]));
+        m_PreviewBus->SetSrcMatteCb(static_cast<UINT16>(v[3]));
+        m_PreviewBus->SetSrcMatteCr(static_cast<UINT16>(v[4]));
+        return UpdateButtonsAndPanelLEDs(ME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
+    case MIXER_BG_SRC_TP:
+        if (!need(3) || !bOwn)
+            return eERR_OK;
+        m_PreviewBus->SetSrcType(SrcType_TestPattern);
+        m_PreviewBus->SetSrcTestPattern(static_cast<eTestPattern>(v[2]));
+        return UpdateButtonsAndPanelLEDs(ME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
+    case MIXER_BG_ARM_STATE:
+    case MIXER_BG_ARM_STATE_NO_UPDATE:
+        if (!need(3) || !bOwn)
+            return eERR_OK;
+        if (v[2] != OFF && v[2] != ON)
+            return eERR_OUT_OF_RANGE;
+        if (eEvent == MIXER_BG_ARM_STATE_NO_UPDATE)
+            return HandleBGArmMode(static_cast<eMode>(v[2]), false);
+        HandleBGArmMode(static_cast<eMode>(v[2]), true);
+        return HandleTBarValue(static_cast<INT32>(m_iPanelTBARValue));
+    case MIXER_BG_PVW_LAST_BTN:
+    case MIXER_BG_PGM_LAST_BTN:
+        if (!need(3) || !bOwn)
+            return eERR_OK;
+        return eEvent == MIXER_BG_PVW_LAST_BTN ? HandleLastButtonEvent(m_PreviewBus.get(), ME_BUS_PVW_IN_BTN, v[2])
+                                               : HandleLastButtonEvent(m_ProgramBus.get(), ME_BUS_PGM_IN_BTN, v[2]);
+    case MIXER_EFFECT_CUSTOM_CHANGED:
+        if (!need(3))
+            return eERR_OK;
+        if (!bOwn)
+            return eERR_POINTER_INVALID;
+        HandleMECustomChanged(v[2] != 0, false);
+        return eERR_OK;
+    case MIXER_PVW_LED_VALUE:
+    {
+        if (!need(3) || v[2] < BUTTON_OFF || v[2] > BUTTON_DIM_RED)
+            return eERR_OK;
+        eLEDValue* pStored = bHalf ? &m_eHME_PVWLEDValue : bOther ? &m_eOtherFME_PVWLEDValue : nullptr;
+        if (pStored && *pStored != v[2])
+        {
+            *pStored = static_cast<eLEDValue>(v[2]);
+            ReEvaluateLamps();
+        }
+        return eERR_OK;
+    }
+    case MIXER_KEY_ALPHA_LED_VALUE:
+    case MIXER_KEY_FILL_LED_VALUE:
+    {
+        if (!need(4) || v[3] < BUTTON_OFF || v[3] > BUTTON_DIM_RED)
+            return eERR_OK;
+        const bool bAlpha = eEvent == MIXER_KEY_ALPHA_LED_VALUE;
+        eLEDValue* pStored = nullptr;
+        if (bHalf && v[2] == 0)
+            pStored = bAlpha ? &m_eHME_DSKAlphaLEDValue : &m_eHME_DSKFillLEDValue;
+        else if (bOther && v[2] == 0)
+            pStored = bAlpha ? &m_eOtherFME_Key1AlphaLEDValue : &m_eOtherFME_Key1FillLEDValue;
+        else if (bOther && v[2] == 1)
+            pStored = bAlpha ? &m_eOtherFME_Key2AlphaLEDValue : &m_eOtherFME_Key2FillLEDValue;
+        if (pStored && *pStored != v[3])
+        {
+            *pStored = static_cast<eLEDValue>(v[3]);
+            ReEvaluateLamps();
+        }
+        return eERR_OK;
+    }
+    case MIXER_KEY_TYPE:
+    case MIXER_KEY_TYPE_INTERNAL:
+        if (!need(4) || !bOwn || !InKeyRange(v[2]) || v[3] < eKT_Luma || v[3] > eKT_Chroma)
+            return eERR_OK;
+        m_eKeyType[v[2]] = static_cast<eKeyerType>(v[3]);
+        if (KeySettings* pKey = GetKeySettingPointer(Bank(), static_cast<INT8>(v[2]), pFS))
+            m_eKeyFillType[v[2]] = pKey->GetFillType();
+        if (eEvent == MIXER_KEY_TYPE_INTERNAL)
+            UpdateKeyType(static_cast<UINT8>(v[2]));
+        return eERR_OK;
+    case MIXER_KEY_FORCE_FILL_TO_SELF:
+        if (need(4) && bOwn && InKeyRange(v[2]))
+            UpdateKeyFill(static_cast<UINT8>(v[2]), false, true);
+        return eERR_OK;
+    case MIXER_KEY_ALPHA_LAST_BTN:
+    case MIXER_KEY_FILL_LAST_BTN:
+        if (!need(4) || !bOwn || !InKeyRange(v[2]))
+            return eERR_OK;
+        return HandleLastButtonEvent(eEvent == MIXER_KEY_ALPHA_LAST_BTN
+                                         ? static_cast<BusStateBaseVirtual*>(AlphaRow(v[2]))
+                                         : FillRow(v[2]),
+                                     ME_BUS_KEY_IN_BTN, v[3]);
+    case CUSTOM_BUTTON_UPDATE:
+        if (!need(5) || v[2] != 0)
+            return eERR_OK;
+        if (v[3] == 1)
+            m_eCustomEvent = CUST_BTN_FREEZE;
+        else if (v[3] == 2)
+            m_eCustomEvent = CUST_BTN_UN_FREEZE;
+        m_eCustomState = v[4] == BUTTON_PRESSED ? BUTTON_PRESSED : BUTTON_RELEASED;
+        return eERR_OK;
+    case MIXER_KEY_BUS_TYPE_VALUE:
+        if (!need(4) || !bOwn || !InKeyRange(v[2]))
+            return eERR_OK;
+        SetFillBusVisible(static_cast<eLEDKey>(v[2]), v[3] != 0);
+        return SetupKeyBusColor();
+    case MIXER_KEY_FILL_VALUE:
+    case MIXER_KEY_FILL_VALUE_INTERNAL:
+        if (!need(4) || !bOwn || !InKeyRange(v[2]) || v[3] < KeyFillType_Self || v[3] > KeyFillType_Matte)
+            return eERR_OK;
+        if (KeySettings* pKey = GetKeySettingPointer(Bank(), static_cast<INT8>(v[2]), pFS))
+            m_eKeyType[v[2]] = pKey->GetChromaKeyMode() == Mode_On ? eKT_Chroma
+                                                                   : static_cast<eKeyerType>(pKey->GetType());
+        m_eKeyFillType[v[2]] = static_cast<KeyFillType>(v[3]);
+        if (eEvent == MIXER_KEY_FILL_VALUE_INTERNAL)
+            UpdateKeyFill(static_cast<UINT8>(v[2]), false, false);
+        return eERR_OK;
+    case BUS_INPUT:
+    case BUS_LINEAR_KEY_INPUT:
+    {
+        if (!need(1))
+            return eERR_OK;
+        const tag_eSysErrors eRet =
+            eEvent == BUS_INPUT ? HandleBusInputEvent(v[0]) : HandleBusInputLinearEvent(v[0]);
+        RefreshAllMixerLCDsColor();
+        return eRet;
+    }
+    case DSK_EXT_MODE:
+        if (need(1))
+            m_bHME_ExtDSKMode = v[0] != 0;
+        return eERR_OK;
+    case ME_ORDER_TYPE:
+        if (!need(1) || (v[0] != eOrderME1ToME2 && v[0] != eOrderME2ToME1))
+            return eERR_OK;
+        m_eMEOrderType = static_cast<eMEOrderType>(v[0]);
+        for (BusStateBaseVirtual* p : AllRows())
+            p->SetMEOrderType(m_eMEOrderType);
+        UpdateButtonsAndPanelLEDs(ME_BUS_PGM_IN_BTN, m_ProgramBus.get(), true);
+        UpdateButtonsAndPanelLEDs(ME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
+        UpdateKeyPanel(LED_KEY1, m_Key1AlphaBus.get(), m_Key1FillBus.get());
+        return UpdateKeyPanel(LED_KEY2, m_Key2AlphaBus.get(), m_Key2FillBus.get());
+    default: return eERR_OK;
+    }
+}
+
+tag_eSysErrors MixerEffect::HandleLastButtonEvent(BusStateBaseVirtual* pBus, eMixerObj eObj, int iButton)
+{
+    if (!m_Translator || pBus->InRangeBusButtonNumberIdx(static_cast<eButtonNumIdxType>(iButton)) != eERR_OK)
+        return eERR_OK;
+    const eButtonNumIdxType eButton = static_cast<eButtonNumIdxType>(iButton);
+    bool bLeft = true;
+    DetermineSideToUse(m_Translator, MIXER_PANEL, static_cast<UINT8>(m_iInstanceNum), iButton, &bLeft);
+    if (!NeedToUpdateLastButton(m_Translator, eButton, pBus, bLeft))
+        return eERR_OK;
+    pBus->SetLastButtonSrc(eButton);
+    return UpdateButtonsAndPanelLEDs(eObj, pBus, true);
+}
+
+tag_eSysErrors MixerEffect::HandleSourceAll(const int* v)
+{
+    const SrcType eType = static_cast<SrcType>(v[4]);
+    const XPTInput eXPT = static_cast<XPTInput>(v[5]);
+    const eTestPattern ePattern = static_cast<eTestPattern>(v[9]);
+    const MatteColorSrc eMatte = static_cast<MatteColorSrc>(v[10]);
+    const UINT8 uiBucket = static_cast<UINT8>(v[12]);
+    FrameSettings* pFS = GetFrameSettings();
+    if (v[0] == MIXER_PANEL && v[1] == m_iInstanceNum)
+    {
+        if (v[3] == ePGMSrc || (v[3] == ePSTSrc && m_eBGArmMode != OFF))
+        {
+            BusStateBaseVirtual* pBus = v[3] == ePGMSrc ? static_cast<BusStateBaseVirtual*>(m_ProgramBus.get())
+                                                        : m_PreviewBus.get();
+            if (MatchWithCurrentBusData(pBus, eType, eXPT, v[6], v[7], v[8], ePattern, eMatte, uiBucket))
+                return eERR_OK;
+            CopyAllDataToBusStateBase(pBus, eType, eXPT, static_cast<UINT16>(v[6]), static_cast<UINT16>(v[7]),
+                                      static_cast<UINT16>(v[8]), ePattern, eMatte, uiBucket);
+            return UpdateButtonsAndPanelLEDs(v[3] == ePGMSrc ? ME_BUS_PGM_IN_BTN : ME_BUS_PVW_IN_BTN, pBus, true);
+        }
+        if (v[3] == ePSTSrc)
+        {
+            if (m_PreviewBus->GetLastButtonSrc() != BUTTON_UNKNOWN)
+                return eERR_OK;
+            m_PreviewBus->SetSrcType(SrcType_Matte);
+            m_PreviewBus->SetMatteSrc(static_cast<MatteColorSrc>(-1));
+            UpdateBusSourceMatte(SOURCE_MATTE_Y, m_PreviewBus.get(), 4096);
+            UpdateBusSourceMatte(SOURCE_MATTE_CB, m_PreviewBus.get(), 32769);
+            UpdateBusSourceMatte(SOURCE_MATTE_CR, m_PreviewBus.get(), 32769);
+            return UpdateButtonsAndPanelLEDs(ME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
+        }
+        if (v[3] == eAlphaSrc || v[3] == eFillSrc)
+            DebugPrintf("SOURCE_ALL WITH ALPHASRC/FILLSRC, MUST USE KEY_SOURCE_ALL!\n");
+        return eERR_OK;
+    }
+    if (v[0] == HALF_MIXER_PANEL && v[1] == 0)
+    {
+        BGSettings& bg = pFS->m_MECardSettings.m_HMESettings.m_BGSettings;
+        sHME_PVWSrc = FromSettings(bg.m_PSTSrcSettings);
+        sHME_PGMSrc = FromSettings(bg.m_PGMSrcSettings);
+        ReEvaluateLamps();
+        return eERR_OK;
+    }
+    if (v[0] == MIXER_PANEL && v[1] == m_iOtherMEInstanceNum)
+    {
+        BGSettings& bg = pFS->m_MECardSettings.m_FMESettings[m_iOtherMEInstanceNum].m_BGSettings;
+        sOtherFME_PVWSrc = FromSettings(bg.m_PSTSrcSettings);
+        sOtherFME_PGMSrc = FromSettings(bg.m_PGMSrcSettings);
+        ReEvaluateLamps();
+        return eERR_OK;
+    }
+    if (v[0] == DVE_PANEL && v[11] == 0)
+    {
+        UpdateKeyPanel(LED_KEY1, m_Key1AlphaBus.get(), m_Key1FillBus.get());
+        UpdateKeyPanel(LED_KEY2, m_Key2AlphaBus.get(), m_Key2FillBus.get());
+    }
+    return eERR_OK;
+}
+
+tag_eSysErrors MixerEffect::HandleKeySourceAll(const int* v)
+{
+    FrameSettings* pFS = GetFrameSettings();
+    if (v[0] == MIXER_PANEL && v[1] == m_iInstanceNum)
+    {
+        if (!InKeyRange(v[2]))
+            return eERR_FAILED;
+        const int k = v[2];
+        BusStateBaseVirtual* pAlpha = AlphaRow(k);
+        BusStateBaseVirtual* pFill = FillRow(k);
+        const bool bAlphaMatch =
+            MatchWithCurrentRawBusData(pAlpha, static_cast<SrcType>(v[3]), static_cast<XPTInput>(v[4]), v[5], v[6],
+                                       v[7], static_cast<eTestPattern>(v[8]), static_cast<MatteColorSrc>(v[9]),
+                                       static_cast<UINT8>(v[17]));
+        const bool bFillMatch =
+            MatchWithCurrentRawBusData(pFill, static_cast<SrcType>(v[10]), static_cast<XPTInput>(v[11]), v[12], v[13],
+                                       v[14], static_cast<eTestPattern>(v[15]), static_cast<MatteColorSrc>(v[16]),
+                                       static_cast<UINT8>(v[18]));
+        if (bAlphaMatch && bFillMatch)
+            return eERR_OK;
+        CopyAllDataToBusStateBase(pAlpha, static_cast<SrcType>(v[3]), static_cast<XPTInput>(v[4]),
+                                  static_cast<UINT16>(v[5]), static_cast<UINT16>(v[6]), static_cast<UINT16>(v[7]),
+                                  static_cast<eTestPattern>(v[8]), static_cast<MatteColorSrc>(v[9]),
+                                  static_cast<UINT8>(v[17]));
+        CopyAllDataToBusStateBase(pFill, static_cast<SrcType>(v[10]), static_cast<XPTInput>(v[11]),
+                                  static_cast<UINT16>(v[12]), static_cast<UINT16>(v[13]), static_cast<UINT16>(v[14]),
+                                  static_cast<eTestPattern>(v[15]), static_cast<MatteColorSrc>(v[16]),
+                                  static_cast<UINT8>(v[18]));
+        UpdateKeyPanel(static_cast<eLEDKey>(k), pAlpha, pFill);
+        bool bUpdate = !bAlphaMatch;
+        if (KeySettings* pKey = GetKeySettingPointer(Bank(), static_cast<INT8>(k), pFS))
+        {
+            const KeyFillType eFill = pKey->GetFillType();
+            const eKeyerType eType =
+                pKey->GetChromaKeyMode() == Mode_On ? eKT_Chroma : static_cast<eKeyerType>(pKey->GetType());
+            bUpdate = bUpdate || eFill != m_eKeyFillType[k] || eType != m_eKeyType[k] ||
+                      (eType != eKT_Linear && eFill == KeyFillType_Self);
+            m_eKeyFillType[k] = eFill;
+            m_eKeyType[k] = eType;
+        }
+        if (bUpdate)
+            UpdateKeyFill(static_cast<UINT8>(k), false, false);
+        return eERR_OK;
+    }
+    if (v[0] == HALF_MIXER_PANEL && v[1] == 0)
+    {
+        KeySettings& key = pFS->m_MECardSettings.m_HMESettings.m_DSKSettings.m_KeySettings;
+        sHME_DSKAlphaSrc = FromSettings(key.m_AlphaSrcSettings);
+        sHME_DSKFillSrc = FromSettings(key.m_FillSrcSettings);
+        ReEvaluateLamps();
+        return eERR_OK;
+    }
+    if (v[0] == MIXER_PANEL && v[1] == m_iOtherMEInstanceNum && InKeyRange(v[2]))
+    {
+        KeySettings& key = pFS->m_MECardSettings.m_FMESettings[m_iOtherMEInstanceNum].m_KeySettings[v[2]];
+        SrcSettings alpha = GetActualKeySource(key.m_AlphaSrcSettings, 0, pFS);
+        SrcSettings fill = GetActualKeySource(key.m_FillSrcSettings, 0, pFS);
+        (v[2] == 0 ? sOtherFME_Key1AlphaSrc : sOtherFME_Key2AlphaSrc) = FromSettings(alpha);
+        (v[2] == 0 ? sOtherFME_Key1FillSrc : sOtherFME_Key2FillSrc) = FromSettings(fill);
+        ReEvaluateLamps();
+    }
+    return eERR_OK;
+}
+
+tag_eSysErrors MixerEffect::ResendIfLastButton(BusStateBaseVirtual* pBus, eMixerObj eObj, int iKey, bool bFill,
+                                               const CtrlBusElement& sourceIn, int iButton, bool bPanel, bool bLinear)
+{
+    const eButtonNumIdxType eButton = static_cast<eButtonNumIdxType>(iButton);
+    CtrlBusElement source = sourceIn;
+    if (pBus->GetLastButtonSrc() == eButton)
+    {
+        if (!source.IsAssigned())
+            source.InitToBlack();
+        if (source == pBus->GetSrcInfo())
+            return bLinear ? eERR_OK : UpdateButtonsAndPanelLEDs(eObj, pBus, bPanel);
+        const sFrameInputStruct& s = source.sFrameInputInfo;
+        if (eObj == ME_BUS_PGM_IN_BTN)
+        {
+            tag_eSysErrors eRet = SendRouteToFrame(PROGRAM_SRC, 0, s, true, BUTTON_UNKNOWN);
+            if (m_eBGArmMode == OFF)
+                eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, true, BUTTON_UNKNOWN);
+            return eRet;
+        }
+        if (eObj == ME_BUS_PVW_IN_BTN)
+            return SendRouteToFrame(PREVIEW_SRC, 0, s, m_eBGArmMode != OFF, BUTTON_UNKNOWN);
+        return SendRouteToFrame(bFill ? KEY_FILL_SRC : KEY_ALPHA_SRC, static_cast<UINT8>(iKey), s, true,
+                                BUTTON_UNKNOWN);
+    }
+    if (source == pBus->GetSrcInfo())
+        return UpdateButtonsAndPanelLEDs(eObj, pBus, bPanel);
+    return SetButtonToOffState(eObj, pBus, eButton, bPanel, false);
+}
+
+tag_eSysErrors MixerEffect::HandleBusInputEvent(INT32 iButton)
+{
+    if (!m_Translator)
+        return eERR_OK;
+    if (iButton < 0 || iButton >= MAX_BUTTON_NUMBER)
+        return eERR_OUT_OF_RANGE;
+    bool bLeft = true;
+    DetermineSideToUse(m_Translator, MIXER_PANEL, static_cast<UINT8>(m_iInstanceNum), iButton, &bLeft);
+    if (!CustomShown())
+        RefreshOneButtonLCDName(MIXER_PANEL, m_iInstanceNum, iButton, true);
+    CtrlBusElement source;
+    tag_eSysErrors eRet = static_cast<tag_eSysErrors>(m_Translator->GetInputInfo(iButton, &source, bLeft));
+    if (eRet != eERR_OK)
+        return eRet;
+    eRet = ResendIfLastButton(m_ProgramBus.get(), ME_BUS_PGM_IN_BTN, 0, false, source, iButton, true, false);
+    eRet = ResendIfLastButton(m_PreviewBus.get(), ME_BUS_PVW_IN_BTN, 0, false, source, iButton, true, false);
+    for (int k = 0; k < 2; ++k)
+    {
+        const bool bShown = m_eLEDKey == k && !CustomShown();
+        eRet = ResendIfLastButton(AlphaRow(k), ME_BUS_KEY_IN_BTN, k, false, source, iButton,
+                                  bShown && !m_Fill_Busses_Visible[k], false);
+        if (!KeyIsLinear(k))
+            eRet = ResendIfLastButton(FillRow(k), ME_BUS_KEY_IN_BTN, k, true, source, iButton,
+                                      bShown && m_Fill_Busses_Visible[k], false);
+    }
+    return eRet;
+}
+
+tag_eSysErrors MixerEffect::HandleBusInputLinearEvent(INT32 iButton)
+{
+    if (!m_Translator)
+        return eERR_OK;
+    if (iButton < 0 || iButton >= MAX_BUTTON_NUMBER)
+        return eERR_OUT_OF_RANGE;
+    bool bLeft = true;
+    DetermineLinearKeyFillSideToUse(m_Translator, MIXER_PANEL, static_cast<UINT8>(m_iInstanceNum), iButton, &bLeft);
+    CtrlBusElement source;
+    tag_eSysErrors eRet = static_cast<tag_eSysErrors>(m_Translator->GetLinearKeyFillInputInfo(iButton, &source, bLeft));
+    if (eRet != eERR_OK)
+        return eRet;
+    for (int k = 0; k < 2; ++k)
+        if (KeyIsLinear(k))
+            eRet = ResendIfLastButton(FillRow(k), ME_BUS_KEY_IN_BTN, k, true, source, iButton,
+                                      m_eLEDKey == k && m_Fill_Busses_Visible[k] && !CustomShown(), true);
+    return eRet;
+}
+
+tag_eSysErrors MixerEffect::HandleBGArmMode(eMode eValue, bool bUpdateAll)
+{
+    m_eBGArmMode = eValue;
+    if (!bUpdateAll)
+        return eERR_OK;
+    CtrlBusElement source;
+    if (eValue != OFF)
+    {
+        eButtonNumIdxType eButton = BUTTON_UNKNOWN;
+        eLEDValue eLit = BUTTON_OFF;
+        tag_eSysErrors eRet = m_PreviewBus->GetFirstOnOrRedLogicButton(&eButton, &eLit);
+        if (eRet != eERR_OK)
+            return eRet;
+        if (!m_Translator)
+            return eERR_POINTER_INVALID;
+        eRet = static_cast<tag_eSysErrors>(m_Translator->GetInputInfo(eButton, &source, true));
+        if (eRet != eERR_OK)
+            return eRet;
+    }
+    else
+        source = m_ProgramBus->GetRawSrcInfo();
+    if (source.eInputType != BT_FRAME_INPUT)
+        return eERR_OK;
+    return SendRouteToFrame(PREVIEW_SRC, static_cast<UINT8>(m_eLEDKey), source.sFrameInputInfo, true, BUTTON_UNKNOWN);
+}
+
+tag_eSysErrors MixerEffect::HandleKeyArmMode(UINT8 uiKeyInst, eMode eValue)
+{
+    Frame* pFrame = GetFrame();
+    if (!pFrame)
+        return eERR_POINTER_INVALID;
+    const int k = uiKeyInst ? 1 : 0;
+    (k ? m_eKey2ArmMode : m_eKey1ArmMode) = eValue;
+    const bool bOnPGM = k ? m_bKey2OnPGM : m_bKey1OnPGM;
+    const bool bOnPVW = k ? m_bKey2OnPVW : m_bKey1OnPVW;
+    tag_eSysErrors eRet = eERR_OK;
+    if (eValue != OFF && bOnPGM == bOnPVW)
+        eRet = pFrame->SetKeyPSTMode(MIXER_PANEL, m_iInstanceNum, k, !bOnPGM);
+    else if (eValue == OFF && bOnPGM != bOnPVW)
+        eRet = pFrame->SetKeyPSTMode(MIXER_PANEL, m_iInstanceNum, k, bOnPGM);
+    SetupKeyBusColor();
+    return eRet;
+}
+
+tag_eSysErrors MixerEffect::HandleTBarValue(INT32 iValue)
+{
+    m_iPanelTBARValue = static_cast<UINT32>(iValue);
+    const tag_eSysErrors eRet = SetupPVWBusColor();
+    SetupKeyBusColor();
+    return eRet;
+}
