@@ -34,16 +34,6 @@ std::atomic<int> m_iHMeTbarValue{-1};
 bool Call(const std::function<bool()>& hook) { return hook && hook(); }
 } // namespace
 
-int HWPanel::randomTest(int iMode)
-{
-    if (iMode != 0 && iMode != 1)
-        return eERR_OUT_OF_RANGE;
-    MasterPanel* pList = GetHW_ZRM_Ptr();
-    if (!pList)
-        return eERR_POINTER_INVALID;
-    return (iMode ? pList->randomTestStartAll() : pList->randomTestStopAll()) ? eERR_OK : eERR_FAILED;
-}
-
 HWPanel* GetHWPanel()
 {
     if (HWPanel* p = s_pHWPanel.load(std::memory_order_acquire))

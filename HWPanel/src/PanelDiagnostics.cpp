@@ -237,11 +237,8 @@ tag_eSysErrors HWPanel::randomTest(int startstop)
         DebugPrintf("HWPanel::randomTest: MasterPanel is NULL");
         return eERR_POINTER_INVALID;
     }
-    if (startstop != 0)
-        zrm->randomTestStartAll();
-    else
-        zrm->randomTestStopAll();
-    return eERR_OK;
+    const bool bDone = startstop != 0 ? zrm->randomTestStartAll() : zrm->randomTestStopAll();
+    return bDone ? eERR_OK : eERR_FAILED;
 }
 
 tag_eSysErrors HWPanel::GetFab_Assembly(eHWBoardType eBrdType, unsigned short* iAssembly, unsigned short* iFab)

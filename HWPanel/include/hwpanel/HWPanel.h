@@ -143,10 +143,6 @@ public:
     void SetCtrlMainObject(ICtrlMainInterface* pMain);
     ICtrlMainInterface* GetCtrlMainObject() const { return m_pMain.load(); }
     MasterPanel* GetHW_ZRM_Ptr() const { return zrm.get(); }
-    // Starts (1) or stops (0) the random lamp test on every board: the
-    // 0, -9999 when the list failed, -9989 without a board list, -9994 for
-    // another mode.
-    int randomTest(int iMode);
     // The board list's serial ports, joined to the list.
     BoardSerialPorts& GetSerialPorts() { return *m_pSerialPorts; }
     // The handler a board of that kind gets when it connects (the panel
@@ -267,7 +263,8 @@ public:
     tag_eSysErrors SetAllTextandButtonDisplays(int iTestMode);
     // 1 full brightness, 2 dark.
     tag_eSysErrors SetAllTextandButtonDisplaysBrightness(int iTestMode);
-    // Non-zero starts, zero stops the random test on every board.
+    // Non-zero starts, zero stops the random test on every board: 0, -9999
+    // when the board list failed, -9989 without a board list.
     tag_eSysErrors randomTest(int startstop);
     // -6984 no board of that kind, -9999 no answer; both outputs 0 then.
     tag_eSysErrors GetFab_Assembly(eHWBoardType eBrdType, unsigned short* iAssembly, unsigned short* iFab);
