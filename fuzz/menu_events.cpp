@@ -30,6 +30,9 @@ public:
     {
         Check(szText == expected);
     }
+    // The menu's events never assign panels.
+    void handleRemotePanelAssigment(const QString&, RemotePanelControlType, int) override { Check(false); }
+    void handleUserDefinedChange(const QString&, int) override { Check(false); }
     const char* expected = nullptr;
 };
 } // namespace

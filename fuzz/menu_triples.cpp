@@ -53,6 +53,7 @@ public:
     int SetPanelLockMode(int, bool, bool) override { return 0; }
     int TurnOffTouchScreenBacklight() override { return 0; }
     void FrameConnection(bool) override {}
+    int SetHardwareTestMode(int) override { return 0; }
     void SetShiftLatching(bool) override {}
 };
 

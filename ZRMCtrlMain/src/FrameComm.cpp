@@ -808,6 +808,31 @@ void FrameComm::StartNewXML()
     DebugPrintf("Exit StartNewXML");
 }
 
+void FrameComm::AttachNewXML(std::unique_ptr<FrameXMLData> pBatch)
+{
+    m_MutexXML.getMutex();
+    // A thread that already has a batch open goes on with it; the document
+    // given is then dropped (its owner never attaches inside its own batch).
+    if (m_pXMLData)
+        return;
+    if (!pBatch)
+    {
+        eSysErrors err = eERR_OK;
+        pBatch = std::make_unique<FrameXMLData>(nullptr, &err);
+    }
+    m_pXMLData = pBatch.release();
+}
+
+std::unique_ptr<FrameXMLData> FrameComm::DetachNewXML()
+{
+    if (!m_MutexXML.HeldByCaller())
+        return nullptr;
+    std::unique_ptr<FrameXMLData> pBatch(m_pXMLData);
+    m_pXMLData = nullptr;
+    m_MutexXML.releaseMutex();
+    return pBatch;
+}
+
 eSysErrors FrameComm::StopNewXML()
 {
     return StopBatch(m_MutexXML, m_pXMLData, g_bInStopNewXML, "WARNING! StopNewXML() called recursively!", true,

@@ -60,6 +60,14 @@ public:
     {
         m_log.Add("fwd " + std::to_string(eEvent) + " " + szText);
     }
+    void handleRemotePanelAssigment(const QString& ip, RemotePanelControlType eType, int iIndex) override
+    {
+        m_log.Add("assign " + ip.toStdString() + " " + std::to_string(eType) + " " + std::to_string(iIndex));
+    }
+    void handleUserDefinedChange(const QString& ip, int iList) override
+    {
+        m_log.Add("list " + ip.toStdString() + " " + std::to_string(iList));
+    }
 
 private:
     EventLog& m_log;

@@ -275,6 +275,9 @@ void ControllerProcess::StartUp(int argc, char** argv)
     propertySetup.pRunner = m_setup.pRunner;
     propertySetup.shutdownProgram = m_setup.settings.shutdownProgram;
     propertySetup.iProgramTimeoutMs = m_setup.settings.iProgramTimeoutMs;
+    propertySetup.touchCalibrationProgram = m_setup.settings.touchCalibrationProgram.isEmpty()
+                                                ? DefaultTouchCalibrationProgram()
+                                                : m_setup.settings.touchCalibrationProgram;
     m_pProperties = std::make_unique<PropertyStartup>(pFrame, propertySetup);
     QCoreApplication::processEvents();
     // 16.
@@ -365,6 +368,9 @@ void ControllerProcess::ShutDown()
     // joined: no remote command reaches the frame links after this.
     if (m_pServers)
         m_pServers->StopRemoteServers();
+    // The menu's "COMM" batch still open goes out while the links still send.
+    if (m_pProperties)
+        m_pProperties->Properties().CloseMenuBatch();
     ShutdownStep("Exiting main: tell sockets to frame to stop communicating.");
     MainLoop::Links links = m_setup.links;
     for (FrameComm* pLink : {links.pMain ? links.pMain : GetFrameComm(),

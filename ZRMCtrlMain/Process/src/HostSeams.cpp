@@ -26,13 +26,37 @@ void HostFiles::Sync()
 
 int QtProcessRunner::Run(const QString& program, const QStringList& args, int iTimeoutMs)
 {
+    return RunProcess(program, args, iTimeoutMs, nullptr);
+}
+
+int QtProcessRunner::RunForOutput(const QString& program, const QStringList& args, int iTimeoutMs,
+                                  QByteArray* pOutput)
+{
+    pOutput->clear();
+    return RunProcess(program, args, iTimeoutMs, pOutput);
+}
+
+int QtProcessRunner::RunProcess(const QString& program, const QStringList& args, int iTimeoutMs,
+                                QByteArray* pOutput)
+{
     if (!QFileInfo(program).isAbsolute())
     {
         ErrorPrintf("Not run: %s is not an absolute path", program.toLocal8Bit().constData());
         return -1;
     }
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(pOutput ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
+    // Whatever the program wrote is kept, also when it is killed.
+    struct KeepOutput
+    {
+        QProcess& process;
+        QByteArray* pOutput;
+        ~KeepOutput()
+        {
+            if (pOutput)
+                *pOutput = process.readAllStandardOutput();
+        }
+    } keep{process, pOutput};
     process.start(program, args);
     if (!process.waitForStarted(iTimeoutMs))
     {
@@ -54,6 +78,11 @@ int QtProcessRunner::Run(const QString& program, const QStringList& args, int iT
 QString DefaultTouchControllerScript()
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("../Tsharc304c/boot.tsharc")));
+}
+
+QString DefaultTouchCalibrationProgram()
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("../Tsharc304c/tscal")));
 }
 
 HostSettings HostSettingsFromEnvironment(HostSettings base)

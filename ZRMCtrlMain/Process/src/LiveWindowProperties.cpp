@@ -1,6 +1,7 @@
 // "UOCW_Window" and "DVEW_Window": the menu moves or resizes a picture-in-
 // picture window and sends the whole window as 18 comma-separated fields,
-// which go to the frame in one document on the fast link.
+// which go to the frame in one document on the fast link (a universal
+// input's window, "INC_UIC_Window", is read the same way).
 #include <QStringList>
 
 #include "PropertyHandlers.h"
@@ -10,10 +11,10 @@
 namespace
 {
 constexpr int kWindowFields = 18;
+} // namespace
 
-// Fields 0 to 11 and 16 are integers, the others floats; a field that is no
-// number reads as 0.
-bool ReadGeometry(const QVariant& value, sPIPGeometry* pGeometry)
+// Fields 0 to 11 and 16 are integers, the others floats.
+bool ReadWindowGeometry(const QVariant& value, sPIPGeometry* pGeometry)
 {
     const QStringList fields = value.toString().split(QLatin1Char(','), Qt::KeepEmptyParts);
     if (fields.size() < kWindowFields)
@@ -32,7 +33,6 @@ bool ReadGeometry(const QVariant& value, sPIPGeometry* pGeometry)
     g.fCustomAspectRatio = real(17);
     return true;
 }
-} // namespace
 
 void SetUOCWindowProperty(PropertyWrite& write)
 {
@@ -41,7 +41,7 @@ void SetUOCWindowProperty(PropertyWrite& write)
     int iChannel = 0;
     sPIPGeometry geometry;
     if (ConvertDeviceToUOCIndex(write.Device(), &iCard, &iChannel) != eERR_OK || !pFast ||
-        !ReadGeometry(write.value, &geometry))
+        !ReadWindowGeometry(write.value, &geometry))
         return;
     pFast->UpdateUOCWindow(iCard, iChannel, geometry);
 }
@@ -54,7 +54,7 @@ void SetDVEWindowProperty(PropertyWrite& write)
     int iKeyFrame = 0;
     sPIPGeometry geometry;
     if (ConvertDeviceToDVEIndex(write.Device(), &iCard, &iChannel, &iKeyFrame) != eERR_OK || !pFast ||
-        !ReadGeometry(write.value, &geometry))
+        !ReadWindowGeometry(write.value, &geometry))
         return;
     pFast->UpdateDVEWindow(iCard, iChannel, iKeyFrame, geometry);
 }

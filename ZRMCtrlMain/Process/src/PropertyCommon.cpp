@@ -1,5 +1,5 @@
 // What the property groups share: the scans of numbers in menu text, the
-// M/E lock's bank rule and the mirror copy.
+// M/E lock's bank rule, the mirror copy and the echo to the menu.
 #include <QByteArray>
 
 #include <cerrno>
@@ -8,6 +8,8 @@
 
 #include "PropertyHandlers.h"
 #include "ctrlmain/FrameComm.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "touchscreen/GuiControl.h"
 #include "frameobj/Frame.h"
 #include "root/FrameSettings.h"
 
@@ -77,4 +79,10 @@ std::unique_ptr<FrameSettings> CopyOfMirror(Frame& frame)
     auto model = frame.ModelGuard();
     FrameSettings* pSettings = frame.GetFrameSettings();
     return pSettings ? std::make_unique<FrameSettings>(*pSettings) : nullptr;
+}
+
+void EchoToMenu(const QString& device, const QString& name, const QVariant& value)
+{
+    if (IGuiControlInterface* pGui = GetGUIControl())
+        pGui->FrameValueChanged(device, name, value);
 }

@@ -1,6 +1,8 @@
 #include "ctrlprocess/PropertyDispatch.h"
 
 #include <QByteArray>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +19,7 @@
 #include "ctrlprocess/HostSeams.h"
 #include "platform/GenericMutex.h"
 #include "platform/Log.h"
+#include "xml/FrameXMLData.h"
 
 namespace
 {
@@ -94,16 +97,135 @@ const PropertyRoute* FindPropertyRoute(std::string_view name)
 const PropertyRoute* PropertyRoutesBegin() { return std::begin(kRoutes); }
 const PropertyRoute* PropertyRoutesEnd() { return std::end(kRoutes); }
 
-void PropertyGroupNotBuilt(PropertyWrite& write)
-{
-    const PropertyRoute* pRoute = FindPropertyRoute(write.name.toStdString());
-    DebugPrintf("Frame::SetValue %s: the %s properties are not handled yet", write.name.toUtf8().constData(),
-                pRoute ? pRoute->szGroup : "?");
-}
-
 bool GetInSetValue() { return g_bInSetValue.load(); }
 
-FrameProperties::FrameProperties(Setup setup) : m_setup(std::move(setup)) {}
+// Guarded by the hardware mutex: only writes and the closes (each under it)
+// touch it.
+struct FrameProperties::MenuBatch
+{
+    bool bOpen = false;
+    // In the link's batch now, by the thread inside the write.
+    bool bAttached = false;
+    FrameComm* pLink = nullptr;
+    UINT32 uiConnection = 0;
+    std::unique_ptr<FrameXMLData> pDocument;
+    std::chrono::steady_clock::time_point lastWrite{};
+    // Made by the thread of the first batch; its event loop runs the checks.
+    std::unique_ptr<QTimer> pTimer;
+};
+
+// For one write: the open batch's document in the link's batch while the
+// handler runs. Declared after the write's exit, so it ends first, still
+// under the hardware mutex.
+class MenuBatchResume
+{
+public:
+    // Only the controller's own writes join the menu's batch.
+    MenuBatchResume(FrameProperties& properties, ePropertyOrigin origin)
+        : m_properties(properties), m_bJoins(origin == ePropertyOrigin::Local)
+    {
+        if (m_bJoins)
+            m_properties.ResumeMenuBatch();
+    }
+    ~MenuBatchResume()
+    {
+        if (m_bJoins)
+            m_properties.SuspendMenuBatch();
+    }
+    MenuBatchResume(const MenuBatchResume&) = delete;
+    MenuBatchResume& operator=(const MenuBatchResume&) = delete;
+
+private:
+    FrameProperties& m_properties;
+    bool m_bJoins;
+};
+
+FrameProperties::FrameProperties(Setup setup) : m_setup(std::move(setup)), m_pBatch(std::make_unique<MenuBatch>()) {}
+
+FrameProperties::~FrameProperties() { CloseMenuBatch(); }
+
+std::chrono::steady_clock::time_point FrameProperties::Now() const
+{
+    return m_setup.now ? m_setup.now() : std::chrono::steady_clock::now();
+}
+
+bool FrameProperties::MenuBatchOpen() const
+{
+    GenericMutexLock hw(*GetHWMutex());
+    return m_pBatch->bOpen;
+}
+
+void FrameProperties::OpenMenuBatch()
+{
+    GenericMutexLock hw(*GetHWMutex());
+    MenuBatch& batch = *m_pBatch;
+    FrameComm* pLink = MainLink();
+    if (batch.bOpen || !pLink)
+        return;
+    batch.bOpen = true;
+    batch.pLink = pLink;
+    batch.uiConnection = pLink->GetConnectionNumber();
+    batch.lastWrite = Now();
+    pLink->AttachNewXML(nullptr);
+    batch.bAttached = true;
+    if (!batch.pTimer)
+    {
+        batch.pTimer = std::make_unique<QTimer>();
+        QObject::connect(batch.pTimer.get(), &QTimer::timeout, [this] { CloseStaleMenuBatch(); });
+    }
+    batch.pTimer->start(std::clamp(m_setup.iMenuBatchIdleMs / 4, 10, 250));
+}
+
+void FrameProperties::CloseMenuBatch()
+{
+    GenericMutexLock hw(*GetHWMutex());
+    MenuBatch& batch = *m_pBatch;
+    if (!batch.bOpen)
+        return;
+    if (!batch.bAttached)
+        batch.pLink->AttachNewXML(std::move(batch.pDocument));
+    batch.pDocument.reset();
+    batch.bOpen = false;
+    batch.bAttached = false;
+    // An empty batch sends nothing; one the link cannot send is dropped.
+    batch.pLink->StopNewXML();
+    if (batch.pTimer && batch.pTimer->thread() == QThread::currentThread())
+        batch.pTimer->stop();
+}
+
+void FrameProperties::CloseStaleMenuBatch()
+{
+    GenericMutexLock hw(*GetHWMutex());
+    const MenuBatch& batch = *m_pBatch;
+    if (!batch.bOpen)
+        return;
+    const bool bIdle = Now() - batch.lastWrite >= std::chrono::milliseconds(m_setup.iMenuBatchIdleMs);
+    const bool bLinkChanged = batch.pLink->GetConnectionNumber() != batch.uiConnection || !batch.pLink->IsSocketOpen();
+    if (bIdle || bLinkChanged)
+    {
+        DebugPrintf("Frame::SetValue: the COMM batch is sent (%s)", bIdle ? "no write for a while" : "link closed");
+        CloseMenuBatch();
+    }
+}
+
+void FrameProperties::ResumeMenuBatch()
+{
+    MenuBatch& batch = *m_pBatch;
+    if (!batch.bOpen || batch.bAttached)
+        return;
+    batch.pLink->AttachNewXML(std::move(batch.pDocument));
+    batch.bAttached = true;
+}
+
+void FrameProperties::SuspendMenuBatch()
+{
+    MenuBatch& batch = *m_pBatch;
+    if (!batch.bOpen || !batch.bAttached)
+        return;
+    batch.pDocument = batch.pLink->DetachNewXML();
+    batch.bAttached = false;
+    batch.lastWrite = Now();
+}
 
 int FrameProperties::SetValue(const QString& device, const QString& property, const QVariant& value)
 {
@@ -124,6 +246,8 @@ int FrameProperties::SetValue(const QString& device, const QString& property, co
     hw.getMutex();
     WriteExit exit(hw);
     SetMenuUpdateInProgress(true);
+    CloseStaleMenuBatch();
+    MenuBatchResume batch(*this, origin);
 
     const QByteArray name = property.toUtf8();
     const PropertyRoute* pRoute = FindPropertyRoute(std::string_view(name.constData(), size_t(name.size())));

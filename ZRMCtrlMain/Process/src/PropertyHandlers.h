@@ -12,6 +12,7 @@
 #include "base/SysErrors.h"
 #include "ctrlprocess/PropertyDispatch.h"
 #include "elements/ElementTypes.h"
+#include "frameobj/FrameCommandTypes.h"
 #include "xml/DataLabels.h"
 #include "xml/ModelEnums.h"
 
@@ -19,6 +20,7 @@ class Frame;
 class FrameComm;
 class FrameSettings;
 class FrameXMLData;
+class VideoFormatContainer;
 
 // Live windows of a universal output channel and of a DVE key frame.
 void SetUOCWindowProperty(PropertyWrite& write);
@@ -49,6 +51,11 @@ void SetUOCTimingProperty(PropertyWrite& write);
 void SetUOCProperty(PropertyWrite& write);
 void SetOutputColorProperty(PropertyWrite& write);
 void ClearFrameLogProperty(PropertyWrite& write);
+// A timing edit of a format named after the prefix ("UOCT_HPos",
+// "INT_InputHPos"); null for another name. The inputs (bInput) have no sync
+// widths and no vertical total.
+using TimingSetter = eSysErrors (*)(VideoFormatContainer&, int);
+TimingSetter TimingEditOf(const QString& name, std::string_view prefix, bool bInput);
 // The label of a channel's scaler or sync value named after the prefix
 // ("UOC_Sharpness", "WSS_Sharpness"); the offsets only for one channel
 // (bScreens false).
@@ -72,6 +79,21 @@ void ReadPropertyValue(const QString& device, const QString& name, QVariant* pVa
 inline bool PropertyNamed(const QString& name, std::string_view literal)
 {
     return name == QLatin1String(literal.data(), qsizetype(literal.size()));
+}
+
+// A property that sends one value under its element.
+struct NamedLabel
+{
+    std::string_view name;
+    eDataLabel eLabel;
+};
+// The row of that name, or null.
+template <size_t N> const NamedLabel* FindNamedLabel(const NamedLabel (&rows)[N], const QString& name)
+{
+    for (const NamedLabel& row : rows)
+        if (PropertyNamed(name, row.name))
+            return &row;
+    return nullptr;
 }
 
 
@@ -117,7 +139,58 @@ void SetInputSaveRestoreProperty(PropertyWrite& write);
 // The memories ("MEM_").
 void SetMemoryProperty(PropertyWrite& write);
 
+// The downstream key's external inputs ("DSK_EnableProperty") and the
+// network remote panels ("REMOTE_").
+void SetDSKEnableProperty(PropertyWrite& write);
+void SetRemotePanelDiscoveryProperty(PropertyWrite& write);
+void SetRemotePanelAssignedProperty(PropertyWrite& write);
+void SetRemotePanelUserDefProperty(PropertyWrite& write);
+// The downstream key's cut and fill inputs as a device's input number.
+constexpr int kDSKCutInput = 1;
+constexpr int kDSKFillInput = 2;
+
+// The controller's and the frame's network ("Enet"), the frame's address
+// ("FrameConnection") and its discovery ("Discover").
+void SetEnetProperty(PropertyWrite& write);
+void SetFrameConnectionProperty(PropertyWrite& write);
+void SetDiscoverProperty(PropertyWrite& write);
+
+// The system: save of everything, output format and reference ("OS_",
+// "RT_"), the backup memory, the software update and the tallies.
+void SetSystemStateProperty(PropertyWrite& write);
+void SetOutputReferenceProperty(PropertyWrite& write);
+void SetBackupRestoreProperty(PropertyWrite& write);
+void SetSoftwareUpdateProperty(PropertyWrite& write);
+void SetTallyProperty(PropertyWrite& write);
+
+// The universal inputs' card settings ("INC_") and timings ("INT_").
+void SetInputCardProperty(PropertyWrite& write);
+void SetInputTimingProperty(PropertyWrite& write);
+
+// The diagnostics pages ("DG_"), the panel's test and locks, its firmware,
+// the learned colours and the DVE link word.
+void SetDiagnosticsProperty(PropertyWrite& write);
+void SetPanelTestProperty(PropertyWrite& write);
+void SetPanelLockProperty(PropertyWrite& write);
+void SetPanelCodeMatchProperty(PropertyWrite& write);
+void SetColorLearnProperty(PropertyWrite& write);
+void SetDVELinkInfoProperty(PropertyWrite& write);
+
+// "COMM", the custom buttons ("CB_") and "MISC_".
+void SetCommBatchProperty(PropertyWrite& write);
+void SetCustomButtonProperty(PropertyWrite& write);
+void SetMiscProperty(PropertyWrite& write);
+// The custom-button edits of the menu: each to the custom translator, the
+// write echoed to the menu when it took it.
+void HandleCustomButtonPropertySetValues(const QString& device, const QString& propertyName, const QString& value);
+
 // --- shared by the groups -----------------------------------------------------------------
+// The write back to the menu, when it exists, so that its pages refresh.
+void EchoToMenu(const QString& device, const QString& name, const QVariant& value);
+// A live window as the menu sends it: 18 comma-separated fields (12
+// integers, four real mask edges, the aspect-ratio kind and the custom
+// ratio; a field that is no number reads as 0). False for fewer fields.
+bool ReadWindowGeometry(const QVariant& value, sPIPGeometry* pGeometry);
 // Reads a text as exactly one decimal number, as "%d" would (leading blanks,
 // a sign, digits; what follows is ignored): false, *piValue untouched, when
 // it does not start with one.

@@ -32,8 +32,6 @@ namespace
 constexpr const char* kControllerVersion = "08.05.09";
 constexpr int kAuxOutputs = 30;
 constexpr unsigned kMemories = 1000;
-constexpr int kDSKCutInput = 1;
-constexpr int kDSKFillInput = 2;
 
 class MenuUpdateFlag
 {

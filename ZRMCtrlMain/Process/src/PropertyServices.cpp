@@ -9,6 +9,7 @@ std::atomic<PanelRouterPropertiesIF*> g_pRouter{nullptr};
 std::atomic<KeyPanelPropertiesIF*> g_pKeyPanel{nullptr};
 std::atomic<BusPanelPropertiesIF*> g_pBusPanel{nullptr};
 std::atomic<ShotBoxStoreIF*> g_pShotBoxes{nullptr};
+std::atomic<DiagnosticsPropertiesIF*> g_pDiagnostics{nullptr};
 std::atomic<StoredFileIF*> g_pStoredFiles[static_cast<int>(eStoredFile::Count)]{};
 
 bool InList(eStoredFile which) { return which >= eStoredFile::ShotBox && which < eStoredFile::Count; }
@@ -24,6 +25,8 @@ BusPanelPropertiesIF* GetBusPanelProperties() { return g_pBusPanel.load(); }
 void SetBusPanelProperties(BusPanelPropertiesIF* pBusPanel) { g_pBusPanel.store(pBusPanel); }
 ShotBoxStoreIF* GetShotBoxVars() { return g_pShotBoxes.load(); }
 void SetShotBoxVars(ShotBoxStoreIF* pStore) { g_pShotBoxes.store(pStore); }
+DiagnosticsPropertiesIF* GetDiagnosticsProperties() { return g_pDiagnostics.load(); }
+void SetDiagnosticsProperties(DiagnosticsPropertiesIF* pDiagnostics) { g_pDiagnostics.store(pDiagnostics); }
 
 StoredFileIF* GetStoredFile(eStoredFile which)
 {

@@ -8,6 +8,8 @@
 #include "ctrlmain/CtrlFrameModel.h"
 #include "ctrlmain/MirrorFrameModel.h"
 #include "ctrlprocess/FactorySetup.h"
+#include "ctrlpanel/Diagnostics.h"
+#include "ctrlpanel/UpgradeHWPanelSW.h"
 #include "ctrlprocess/PropertyServices.h"
 #include "frameobj/Frame.h"
 #include "hwpanel/HWPanel.h"
@@ -107,6 +109,10 @@ public:
         return Call([](HWPanel& p) { return p.TurnOffTouchScreenBacklight(); });
     }
     void FrameConnection(bool b) override { Do([&](HWPanel& p) { p.FrameConnection(b); }); }
+    int SetHardwareTestMode(int iMode) override
+    {
+        return Call([&](HWPanel& p) { return p.SetHardwareTestMode(iMode); });
+    }
 
 private:
     template <class F> static int Call(F f)
@@ -119,6 +125,24 @@ private:
         if (HWPanel* p = GetHWPanel())
             f(*p);
     }
+};
+
+// The diagnostics pages reach the process's diagnostics object and its one
+// panel upgrade thread.
+class ProcessDiagnostics : public DiagnosticsPropertiesIF
+{
+public:
+    int SetHardwareTestMode(int t, int v) override { return GetDiagnostics()->SetHardwareTestMode(t, v); }
+    int SendEnablesToGui() override { return GetDiagnostics()->SendEnablesToGui(); }
+    int DiagTBarJoyStickMenuActive(bool b) override { return GetDiagnostics()->DiagTBarJoyStickMenuActive(b); }
+    int DiagTBarJoyStickTests(int t, int v) override { return GetDiagnostics()->DiagTBarJoyStickTests(t, v); }
+    int JoyStickRecenter() override { return GetDiagnostics()->JoyStickRecenter(); }
+    int SetTBarTopBottom(int t, int v) override { return GetDiagnostics()->SetTBarTopBottom(t, v); }
+    int TallyEnterExitMenu(int v) override { return GetDiagnostics()->TallyEnterExitMenu(v); }
+    int SetDiagTally(int n, int v, bool bAll) override { return GetDiagnostics()->SetDiagTally(n, v, bAll); }
+    int GPIOEnterExitMenu(int v) override { return GetDiagnostics()->GPIOEnterExitMenu(v); }
+    int SetDiagGPO(int n, int v) override { return GetDiagnostics()->SetDiagGPO(n, v); }
+    void UpdateSW(eHWBoardType eType) override { GetPanelUpgradeThread().UpdateSW(eType); }
 };
 
 // The link's view of the mirror, with an aux transition of one screen of a
@@ -163,6 +187,7 @@ struct PropertyStartup::Entries
     AllTransFile allTrans;
     MemoryFiles memories;
     PanelManagerProperties panel;
+    ProcessDiagnostics diagnostics;
     WallMirrorModel* pModel = nullptr;
     CtrlFrameModel* pPreviousModel = nullptr;
 };
@@ -189,6 +214,8 @@ PropertyStartup::PropertyStartup(Frame* pFrame, FrameProperties::Setup setup)
     }
     if (!GetPanelProperties())
         SetPanelProperties(&m_pEntries->panel);
+    if (!GetDiagnosticsProperties())
+        SetDiagnosticsProperties(&m_pEntries->diagnostics);
     SetFrameProperties(&m_properties);
 }
 
@@ -198,6 +225,8 @@ PropertyStartup::~PropertyStartup()
         SetFrameProperties(nullptr);
     if (GetPanelProperties() == &m_pEntries->panel)
         SetPanelProperties(nullptr);
+    if (GetDiagnosticsProperties() == &m_pEntries->diagnostics)
+        SetDiagnosticsProperties(nullptr);
     if (m_pEntries->pModel && GetCtrlFrameModel() == m_pEntries->pModel)
         SetCtrlFrameModel(m_pEntries->pPreviousModel);
     if (m_pFrame)

@@ -94,21 +94,23 @@ int SendCopy(FrameSettings copy)
     return eERR_OK;
 }
 
-using TimingSetter = eSysErrors (*)(VideoFormatContainer&, int);
+// The timing edits by the name after the group's prefix; the universal
+// inputs' ("INT_Input") have no sync widths and no vertical total.
 struct TimingRow
 {
-    std::string_view name;
+    std::string_view suffix;
     TimingSetter setter;
+    bool bInputToo;
 };
 constexpr TimingRow kTimingRows[] = {
-    {"UOCT_HPos", [](VideoFormatContainer& f, int v) { return f.FormatSetHorPositionPixels(INT32(v)); }},
-    {"UOCT_HActive", [](VideoFormatContainer& f, int v) { return f.FormatSetHorActivePixels(UINT16(v)); }},
-    {"UOCT_HSync", [](VideoFormatContainer& f, int v) { return f.FormatSetHorSyncPixels(UINT16(v)); }},
-    {"UOCT_HTotal", [](VideoFormatContainer& f, int v) { return f.FormatSetHorTotalPixels(UINT16(v)); }},
-    {"UOCT_VPos", [](VideoFormatContainer& f, int v) { return f.FormatSetVertPositionLines(INT32(v)); }},
-    {"UOCT_VActive", [](VideoFormatContainer& f, int v) { return f.FormatSetVertActiveLines(UINT16(v)); }},
-    {"UOCT_VSync", [](VideoFormatContainer& f, int v) { return f.FormatSetVertSyncLines(UINT16(v)); }},
-    {"UOCT_VTotal", [](VideoFormatContainer& f, int v) { return f.FormatSetVertTotalLines(UINT16(v)); }},
+    {"HPos", [](VideoFormatContainer& f, int v) { return f.FormatSetHorPositionPixels(INT32(v)); }, true},
+    {"HActive", [](VideoFormatContainer& f, int v) { return f.FormatSetHorActivePixels(UINT16(v)); }, true},
+    {"HSync", [](VideoFormatContainer& f, int v) { return f.FormatSetHorSyncPixels(UINT16(v)); }, false},
+    {"HTotal", [](VideoFormatContainer& f, int v) { return f.FormatSetHorTotalPixels(UINT16(v)); }, true},
+    {"VPos", [](VideoFormatContainer& f, int v) { return f.FormatSetVertPositionLines(INT32(v)); }, true},
+    {"VActive", [](VideoFormatContainer& f, int v) { return f.FormatSetVertActiveLines(UINT16(v)); }, true},
+    {"VSync", [](VideoFormatContainer& f, int v) { return f.FormatSetVertSyncLines(UINT16(v)); }, false},
+    {"VTotal", [](VideoFormatContainer& f, int v) { return f.FormatSetVertTotalLines(UINT16(v)); }, false},
 };
 
 // The scaler and sync values of a channel, by the name after the group's
@@ -149,6 +151,14 @@ bool IsNamed(const QString& name, std::string_view prefix, std::string_view suff
     return whole.size() == prefix.size() + suffix.size() && whole.starts_with(prefix) && whole.ends_with(suffix);
 }
 } // namespace
+
+TimingSetter TimingEditOf(const QString& name, std::string_view prefix, bool bInput)
+{
+    for (const TimingRow& row : kTimingRows)
+        if (IsNamed(name, prefix, row.suffix) && (row.bInputToo || !bInput))
+            return row.setter;
+    return nullptr;
+}
 
 std::optional<eDataLabel> ChannelValueLabel(const QString& name, std::string_view prefix, bool bScreens)
 {
@@ -211,11 +221,8 @@ void SetUOCTimingProperty(PropertyWrite& write)
     Frame* pFrame = GetFrame();
     if (!ReadChannel(write.device, &channel) || !pMain || !pFrame || !IsChannel(channel.iCard, channel.iChannel))
         return;
-    const TimingRow* pRow = nullptr;
-    for (const TimingRow& row : kTimingRows)
-        if (PropertyNamed(write.name, row.name))
-            pRow = &row;
-    if (!pRow)
+    const TimingSetter setter = TimingEditOf(write.name, "UOCT_", false);
+    if (!setter)
         return;
     vidf timing{};
     {
@@ -227,7 +234,7 @@ void SetUOCTimingProperty(PropertyWrite& write)
     }
     eSysErrors eErr = eERR_OK;
     VideoFormatContainer format(timing, &eErr);
-    if (pRow->setter(format, write.value.toInt()) >= 0)
+    if (setter(format, write.value.toInt()) >= 0)
         pMain->SetUOCFormat(channel.iCard, channel.iChannel, format.GetVideoFormatSettings(), false);
 }
 

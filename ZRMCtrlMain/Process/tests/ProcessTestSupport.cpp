@@ -153,13 +153,25 @@ void CallLog::Record(std::string call)
 
 int RecordingRunner::Run(const QString& program, const QStringList& args, int iTimeoutMs)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    std::string line = program.toStdString();
-    for (const QString& a : args)
-        line += " " + a.toStdString();
-    m_runs.push_back(line);
-    m_timeouts.push_back(iTimeoutMs);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::string line = program.toStdString();
+        for (const QString& a : args)
+            line += " " + a.toStdString();
+        m_runs.push_back(line);
+        m_timeouts.push_back(iTimeoutMs);
+    }
+    if (onRun)
+        onRun();
     return exitCode;
+}
+
+int RecordingRunner::RunForOutput(const QString& program, const QStringList& args, int iTimeoutMs,
+                                  QByteArray* pOutput)
+{
+    const int iResult = Run(program, args, iTimeoutMs);
+    *pOutput = output;
+    return iResult;
 }
 
 std::vector<std::string> RecordingRunner::Runs() const

@@ -83,9 +83,14 @@ class RecordingRunner : public ProcessRunner
 {
 public:
     int Run(const QString& program, const QStringList& args, int iTimeoutMs) override;
+    // Records the run and gives the scripted output.
+    int RunForOutput(const QString& program, const QStringList& args, int iTimeoutMs, QByteArray* pOutput) override;
     std::vector<std::string> Runs() const;
     std::vector<int> Timeouts() const;
     int exitCode = 0;
+    QByteArray output;
+    // Runs inside each run (the program still running).
+    std::function<void()> onRun;
 
 private:
     mutable std::mutex m_lock;

@@ -70,6 +70,15 @@ TEST(PropertyRoutes, NamesReachTheirGroupsInTheChainsOrder)
         {"WSS_Screen", "Widescreen"},
         {"WSC_Color", "Widescreen"},
         {"MISC_Thing", "Misc"},
+        {"MISC", nullptr},
+        {"COMM", "Misc"},
+        {"COMMX", nullptr},
+        {"CB_Anything", "CustomButton"},
+        {"DG_Anything", "DiagnosticsLock"},
+        {"Tally_Anything", "SystemTally"},
+        {"INT_Anything", "UniversalInput"},
+        {"Enet", "Network"},
+        {"REMOTE_PanelAssigned", "DSKRemotePanel"},
         {"", nullptr},
         {"Foo", nullptr},
     };
@@ -134,7 +143,7 @@ TEST_F(PropertyTest, EveryPathLeavesTheLocksFreeAndTheFlagsClear)
         {"x", "USR_SetPrefProperty", 1, true, true},    // its error
         {"3 12", "UOCW_Window", "1,2", true, true},     // device does not decode
         {"3 12 1", "UOCW_Window", "1,2", false, true},  // too few fields, link lost
-        {"1", "DVE_Pos", 1, true, true},                // a group not built yet
+        {"1", "DVE_Pos", 1, true, true},                // a name its group does not know
         {"1", "RST_SystemReset", 1, true, true},        // refused from a remote command
         {"1", "Foo", 1, true, true},                    // ignored
     };

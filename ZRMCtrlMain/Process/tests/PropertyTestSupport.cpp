@@ -94,6 +94,12 @@ int RecordingPanelProperties::TurnOffTouchScreenBacklight()
     return 0;
 }
 
+int RecordingPanelProperties::SetHardwareTestMode(int iMode)
+{
+    Record("SetHardwareTestMode " + std::to_string(iMode));
+    return 0;
+}
+
 void RecordingPanelProperties::FrameConnection(bool b) { Record(std::string("FrameConnection ") + (b ? "1" : "0")); }
 void RecordingPanelProperties::SetShiftLatching(bool b) { Record(std::string("router SetShiftLatching ") + (b ? "1" : "0")); }
 

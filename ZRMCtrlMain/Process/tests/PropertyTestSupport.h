@@ -43,6 +43,7 @@ public:
     int GetPanelLockMode(int w, bool u) override;
     int TurnOffTouchScreenBacklight() override;
     void FrameConnection(bool b) override;
+    int SetHardwareTestMode(int iMode) override;
     // The router's.
     void SetShiftLatching(bool b) override;
 

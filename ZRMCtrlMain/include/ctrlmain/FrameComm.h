@@ -141,6 +141,14 @@ public:
 
     void StartNewXML();
     eSysErrors StopNewXML();
+    // A command batch that its owner carries across calls without holding
+    // the batch mutex between them: AttachNewXML opens a batch as
+    // StartNewXML does, with that document (null: a new one);
+    // DetachNewXML ends the calling thread's batch without sending it and
+    // hands its document back (null when the thread has none open, or when
+    // a nested stop already sent it).
+    void AttachNewXML(std::unique_ptr<FrameXMLData> pBatch);
+    std::unique_ptr<FrameXMLData> DetachNewXML();
     void StartNewXMLInternal() override;
     eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout) override;
     // Runs fn with the command batch the calling thread has open, or with

@@ -43,13 +43,28 @@ MenuCtrlInterfaceIF* GetMenuCtrlInterface();
 // Installs one (tests: a recording one); null restores the process's own.
 void SetMenuCtrlInterface(MenuCtrlInterfaceIF* pMenu);
 
-// The remote-panel translator as the menu forwards events to it: the event
-// number and the text exactly as the menu received them.
+// How the menu assigns a network remote panel.
+enum RemotePanelControlType : int
+{
+    rpct_NoType = -1,
+    rpct_Aux = 0,
+    rpct_Custom = 1,
+};
+
+// The remote-panel translator as the menu uses it: the events forwarded
+// (the event number and the text exactly as the menu received them) and
+// the menu's writes for one panel, named by its address.
 class RemotePanelTranslatorIF
 {
 public:
     virtual ~RemotePanelTranslatorIF() = default;
     virtual void ProcessObserverUpdate(eFrameListenerEvent eEvent, const char* szText) = 0;
+    // A custom (rpct_Custom) or aux (rpct_Aux) panel with assignment
+    // iIndex-1, this controller its master; rpct_NoType unassigns it. The
+    // translator refuses any other type.
+    virtual void handleRemotePanelAssigment(const QString& ip, RemotePanelControlType eType, int iIndex) = 0;
+    // An aux panel's user-defined list.
+    virtual void handleUserDefinedChange(const QString& ip, int iList) = 0;
 };
 // The installed translator, or null while the remote panels do not exist.
 RemotePanelTranslatorIF* getRemotePanelTranslator();

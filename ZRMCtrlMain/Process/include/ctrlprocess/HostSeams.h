@@ -5,6 +5,7 @@
 // at a temporary folder, record the programs run and count the flushes.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,13 @@ public:
     // could not start, crashed, or did not end within iTimeoutMs (it is then
     // killed).
     virtual int Run(const QString& program, const QStringList& args, int iTimeoutMs) = 0;
+    // The same, with the program's standard output kept in *pOutput (what
+    // it wrote before it ended or was killed). This default keeps none.
+    virtual int RunForOutput(const QString& program, const QStringList& args, int iTimeoutMs, QByteArray* pOutput)
+    {
+        pOutput->clear();
+        return Run(program, args, iTimeoutMs);
+    }
 };
 
 // The real runner, through QProcess.
@@ -51,6 +59,10 @@ class QtProcessRunner : public ProcessRunner
 {
 public:
     int Run(const QString& program, const QStringList& args, int iTimeoutMs) override;
+    int RunForOutput(const QString& program, const QStringList& args, int iTimeoutMs, QByteArray* pOutput) override;
+
+private:
+    int RunProcess(const QString& program, const QStringList& args, int iTimeoutMs, QByteArray* pOutput);
 };
 
 // The host's paths and limits that the process uses. Every one is a setting
@@ -72,6 +84,10 @@ struct HostSettings
     // "start"): absolute. Empty: beside the data folder, as installed
     // ("../Tsharc304c/boot.tsharc" from the working folder at start-up).
     QString touchControllerScript;
+    // The touch screen's calibration program: absolute. Empty: beside the
+    // data folder, as installed ("../Tsharc304c/tscal" from the working
+    // folder at start-up).
+    QString touchCalibrationProgram;
     // The host's shutdown program ("-r now" reboots, "-h now" halts).
     QString shutdownProgram = QStringLiteral("/sbin/shutdown");
     // The longest wait for a program the process runs.
@@ -116,3 +132,5 @@ HostSettings HostSettingsFromEnvironment(HostSettings base = {});
 // The touch-screen controller script's default place: the working folder's
 // "../Tsharc304c/boot.tsharc", made absolute once.
 QString DefaultTouchControllerScript();
+// The calibration program's default place, the same way: "../Tsharc304c/tscal".
+QString DefaultTouchCalibrationProgram();

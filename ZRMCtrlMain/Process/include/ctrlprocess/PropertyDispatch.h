@@ -6,9 +6,9 @@
 // The routes are the one place a property name is routed. A route is exact
 // (the whole name, case-sensitively) or a prefix; the first that takes the
 // name wins, so an earlier route shadows a later prefix ("UOCW_Window" is
-// exact before the prefix "UOC"). A group whose handlers are not built yet
-// has its rows with PropertyGroupNotBuilt; building the group replaces that
-// handler in its rows.
+// exact before the prefix "UOC"). A name that a group's prefix takes but
+// none of its members is ignored by the group without a message; only a
+// name that no route takes is logged as ignored.
 //
 // Locks (frameobj/LockOrder.h): the hardware mutex for the whole write; a
 // handler takes the model lock only around its own reads and writes of the
@@ -21,6 +21,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,9 +82,6 @@ const PropertyRoute* PropertyRoutesEnd();
 // Every property name a read answers (the groups' members included).
 std::vector<std::string> ReadablePropertyNames();
 
-// The handler of a group not built yet: logs the property once per write.
-void PropertyGroupNotBuilt(PropertyWrite& write);
-
 // While a write is between taking the hardware mutex and its exit.
 bool GetInSetValue();
 
@@ -98,8 +98,21 @@ public:
         // The host's shutdown program, absolute.
         QString shutdownProgram = QStringLiteral("/sbin/shutdown");
         int iProgramTimeoutMs = 30000;
+        // The touch screen's calibration program, absolute; empty: none is
+        // run (logged). It waits for the operator's touches, so it has a
+        // longer limit of its own.
+        QString touchCalibrationProgram;
+        int iTouchCalibrationTimeoutMs = 120000;
+        // A "COMM" batch that has seen no write for this long is sent.
+        int iMenuBatchIdleMs = 3000;
+        // The batch's clock; empty: the steady clock.
+        std::function<std::chrono::steady_clock::time_point()> now;
     };
     explicit FrameProperties(Setup setup);
+    // Sends a "COMM" batch still open.
+    ~FrameProperties() override;
+    FrameProperties(const FrameProperties&) = delete;
+    FrameProperties& operator=(const FrameProperties&) = delete;
 
     // A write from the controller itself (the menu, the panels).
     int SetValue(const QString& device, const QString& property, const QVariant& value) override;
@@ -114,7 +127,33 @@ public:
     // Runs "<shutdown program> <option> now" and waits for it (at most the
     // time limit); logged without a runner.
     void RunShutdown(const char* szOption);
+    const Setup& GetSetup() const { return m_setup; }
+
+    // "COMM": the menu's batch of frame commands on the main link, spanning
+    // writes: every command the writes in between put into a batch goes
+    // out as one document when it closes. Between writes the document is
+    // kept here, not in the link, so the link's batch mutex is held only
+    // inside a write (under the hardware mutex, frameobj/LockOrder.h) and
+    // never blocks another thread's batch. A batch is sent by "COMM" with
+    // any value but 1, and also when the link closes or reconnects, when
+    // no write came for iMenuBatchIdleMs (checked at the next write and by
+    // a timer of the thread that opened it), and at shutdown. Opening an
+    // open batch does nothing.
+    void OpenMenuBatch();
+    void CloseMenuBatch();
+    bool MenuBatchOpen() const;
+    // Sends the batch when it has been idle too long or its link closed.
+    void CloseStaleMenuBatch();
 
 private:
+    friend class MenuBatchResume;
+    struct MenuBatch;
+    std::chrono::steady_clock::time_point Now() const;
+    // A write's start and end with a batch open: the document goes into the
+    // link's batch and back out.
+    void ResumeMenuBatch();
+    void SuspendMenuBatch();
+
     Setup m_setup;
+    std::unique_ptr<MenuBatch> m_pBatch;
 };

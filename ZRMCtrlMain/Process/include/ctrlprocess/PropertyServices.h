@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "Interface/PanelHardware.h" // eHWBoardType
 #include "Interface/PanelTypes.h"
 #include "elements/CtrlElements.h"
 #include "elements/ElementTypes.h"
@@ -41,6 +42,8 @@ public:
     virtual int GetPanelLockMode(int /*iWhatToLock*/, bool /*bUserLockOnly*/) { return 0; }
     virtual int TurnOffTouchScreenBacklight() = 0;
     virtual void FrameConnection(bool bConnected) = 0;
+    // The panel's hardware test mode: 1 on, 0 off.
+    virtual int SetHardwareTestMode(int iTestMode) = 0;
 };
 PanelPropertiesIF* GetPanelProperties();
 void SetPanelProperties(PanelPropertiesIF* pPanel);
@@ -114,6 +117,30 @@ public:
 };
 ShotBoxStoreIF* GetShotBoxVars();
 void SetShotBoxVars(ShotBoxStoreIF* pStore);
+
+// The diagnostics pages' operations (ctrlpanel/Diagnostics.h, whose
+// results these are) and the panel firmware upgrade thread's start
+// (ctrlpanel/UpgradeHWPanelSW.h), as the menu's "DG_" and
+// "PNL_CodeMatchProperty" writes use them.
+class DiagnosticsPropertiesIF
+{
+public:
+    virtual ~DiagnosticsPropertiesIF() = default;
+    virtual int SetHardwareTestMode(int iTestType, int iTestValue) = 0;
+    virtual int SendEnablesToGui() = 0;
+    virtual int DiagTBarJoyStickMenuActive(bool bMenuIsActive) = 0;
+    virtual int DiagTBarJoyStickTests(int iTestType, int iTestValue) = 0;
+    virtual int JoyStickRecenter() = 0;
+    virtual int SetTBarTopBottom(int iTestType, int iTop) = 0;
+    virtual int TallyEnterExitMenu(int iTestValue) = 0;
+    virtual int SetDiagTally(int iTallyNum, int iValue, bool bAll) = 0;
+    virtual int GPIOEnterExitMenu(int iTestValue) = 0;
+    virtual int SetDiagGPO(int iNum, int iValue) = 0;
+    // Starts the upgrade of that board type unless one is running.
+    virtual void UpdateSW(eHWBoardType eType) = 0;
+};
+DiagnosticsPropertiesIF* GetDiagnosticsProperties();
+void SetDiagnosticsProperties(DiagnosticsPropertiesIF* pDiagnostics);
 
 // The stored files a factory reset deletes, in the order it deletes them.
 // The controller's settings (SystemVars) are reset by the reset itself.
