@@ -11,7 +11,10 @@
 #include "CtrlServiceFakes.h"
 #include "MirrorPropertyTest.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "frameobj/Frame.h"
 #include "frameobj/FrameServices.h"
+#include "memories/MemoryServices.h"
+#include "memories/Preset.h"
 #include "memories/TallyMgr.h"
 #include "NonVolatileStorage/NVMgr.h"
 #include "touchscreen/GuiControl.h"
@@ -198,5 +201,36 @@ TEST_F(TallyPropertyTest, TallyOutputsWatchBusesAndInputsAndTakeAColourGroup)
     Write("", "Tally_ClearInput", 5);
     EXPECT_FALSE(tally.GetTallyInput(4).IsAssigned());
     Write("", "Tally_Unknown", 5);
+    ExpectWriteOver();
+}
+
+// What the menu set up travels in a memory's tally part: stored, changed,
+// recalled.
+TEST_F(TallyPropertyTest, AMemoryStoresAndRecallsTheTallyTheMenuSetUp)
+{
+    TallyMemIF* pPreviousLive = SetTallyMemIF(&tally);
+    Frame* pFrame = GetFrame();
+    constexpr UINT16 kMemory = 31;
+    Write("8 1", "Tally_SetOutput", 3);
+    Write("3", "Tally_SetGroup", 2);
+    {
+        eSysErrors eErr = eERR_OK;
+        Preset store(kMemory, pFrame->GetFrameSettings(), pFrame->GetFrameStatus(), eStore, &eErr, false);
+        store.SetSYSEnables(SYS_ENABLE_TALLY, "", true);
+        EXPECT_EQ(store.ProcessData(), eERR_OK);
+    }
+    Write("8 1", "Tally_ClearOutput", 3);
+    Write("3", "Tally_SetGroup", 0);
+    ASSERT_FALSE(Watches(2, 3));
+    {
+        eSysErrors eErr = eERR_OK;
+        Preset recall(kMemory, pFrame->GetFrameSettings(), pFrame->GetFrameStatus(), eRecall, &eErr, false);
+        EXPECT_EQ(eErr, eERR_OK);
+        recall.ProcessData();
+        recall.Delete();
+    }
+    SetTallyMemIF(pPreviousLive);
+    EXPECT_TRUE(Watches(2, 3));
+    EXPECT_EQ(tally.GetTallyColor(2), 2u);
     ExpectWriteOver();
 }

@@ -138,7 +138,8 @@ public:
     // any value but 1, and also when the link closes or reconnects, when
     // no write came for iMenuBatchIdleMs (checked at the next write and by
     // a timer of the thread that opened it), and at shutdown. Opening an
-    // open batch does nothing.
+    // open batch does nothing. OpenMenuBatch belongs inside a write (the
+    // "COMM" handler's); the others may be called from anywhere.
     void OpenMenuBatch();
     void CloseMenuBatch();
     bool MenuBatchOpen() const;
