@@ -513,6 +513,23 @@ void AddDVEKeyFrameSubjects(Frame* pFrame, std::vector<FrameSubjectInterface*>& 
                         }
 }
 
+void RegisterBankObserver(FrameObserverInterface* pObserver, GenericMUTEX* pMutex,
+                          const std::function<void(Frame*, std::vector<FrameSubjectInterface*>&)>& bankSubjects)
+{
+    Frame* pFrame = GetFrame();
+    if (!pFrame)
+        return;
+    std::vector<FrameSubjectInterface*> subjects{pFrame};
+    if (pMutex)
+        pMutex->getMutex();
+    AddInputSubjects(pFrame, subjects);
+    bankSubjects(pFrame, subjects);
+    AddDVEKeyFrameSubjects(pFrame, subjects);
+    RegisterWithSubjects(pObserver, subjects);
+    if (pMutex)
+        pMutex->releaseMutex();
+}
+
 void RegisterWithSubjects(FrameObserverInterface* pObserver, const std::vector<FrameSubjectInterface*>& subjects)
 {
     for (FrameSubjectInterface* pSubject : subjects)
@@ -525,6 +542,21 @@ std::string DumpField(const char* szFormat, int iValue)
     char sz[16];
     std::snprintf(sz, sizeof(sz), szFormat, iValue);
     return sz;
+}
+
+std::string DumpColourLine(const char* szHead, BusStateBaseVirtual* pBus)
+{
+    std::string line = szHead;
+    sRGBColor c{};
+    for (int b = 0; b <= 11; ++b)
+    {
+        c = {};
+        pBus->GetBtnCurrentColor(static_cast<eButtonNumIdxType>(b), &c);
+        line += DumpColour(c);
+    }
+    c = {};
+    pBus->GetShiftLEDColor(&c);
+    return line + DumpColour(c) + "\n";
 }
 
 std::string DumpColour(const sRGBColor& c)

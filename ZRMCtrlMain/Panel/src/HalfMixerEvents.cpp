@@ -27,45 +27,34 @@ bool IsKnownModule(int i) { return (i >= Crosspoint_Mixer_Module && i <= Interna
 
 void HalfMixer::RegisterObservers()
 {
-    Frame* pFrame = GetFrame();
-    if (!pFrame)
-        return;
-    GenericMUTEX* pMutex = m_MutexPtr ? m_MutexPtr : GetFrameCommMutex();
-    if (pMutex)
-        pMutex->getMutex();
-    std::vector<FrameSubjectInterface*> subjects;
-    subjects.push_back(pFrame);
-    AddInputSubjects(pFrame, subjects);
-    if (HME* pHalf = pFrame->GetMECard()->GetHME())
+    const auto bankSubjects = [](Frame* pFrame, std::vector<FrameSubjectInterface*>& subjects)
     {
-        subjects.push_back(pHalf->GetFTB());
-        subjects.push_back(pHalf->GetME());
-        subjects.push_back(pHalf->GetDSK());
-        if (Key* pKey = pHalf->GetDSK()->GetKey())
+        if (HME* pHalf = pFrame->GetMECard()->GetHME())
         {
-            subjects.push_back(pKey);
-            subjects.push_back(pKey->GetAlphaSrcSubject());
-            subjects.push_back(pKey->GetFillSrcSubject());
+            subjects.push_back(pHalf->GetFTB());
+            subjects.push_back(pHalf->GetME());
+            subjects.push_back(pHalf->GetDSK());
+            if (Key* pKey = pHalf->GetDSK()->GetKey())
+            {
+                subjects.push_back(pKey);
+                subjects.push_back(pKey->GetAlphaSrcSubject());
+                subjects.push_back(pKey->GetFillSrcSubject());
+            }
+            subjects.push_back(pHalf);
+            subjects.push_back(pHalf->GetBG());
+            subjects.push_back(pHalf->GetBG()->GetPSTSrc());
+            subjects.push_back(pHalf->GetBG()->GetPGMSrc());
         }
-        subjects.push_back(pHalf);
-        subjects.push_back(pHalf->GetBG());
-        subjects.push_back(pHalf->GetBG()->GetPSTSrc());
-        subjects.push_back(pHalf->GetBG()->GetPGMSrc());
-    }
-    if (CtrlHandler* pCtrl = GetCtrlHandler())
-    {
-        subjects.push_back(pCtrl);
-        subjects.push_back(pCtrl->GetHME());
-        subjects.push_back(pCtrl->GetCustomHandler());
-        subjects.push_back(pCtrl->GetBusHandler());
-    }
-    RegisterWithSubjects(this, subjects);
+        if (CtrlHandler* pCtrl = GetCtrlHandler())
+        {
+            subjects.push_back(pCtrl);
+            subjects.push_back(pCtrl->GetHME());
+            subjects.push_back(pCtrl->GetCustomHandler());
+            subjects.push_back(pCtrl->GetBusHandler());
+        }
+    };
+    RegisterBankObserver(this, m_MutexPtr ? m_MutexPtr : GetFrameCommMutex(), bankSubjects);
     m_TBarPanelPtr->RegisterObservers();
-    subjects.clear();
-    AddDVEKeyFrameSubjects(pFrame, subjects);
-    RegisterWithSubjects(this, subjects);
-    if (pMutex)
-        pMutex->releaseMutex();
 }
 
 void HalfMixer::SetupInitState() { m_TBarPanelPtr->SetupInitState(); }

@@ -275,22 +275,11 @@ constexpr const char* kPressedHead = "Row Bk 1  2  3  4  5  6  7  8  9  10 11 12
 void HalfMixer::PrintBtnColors(int iVerbose)
 {
     DebugPrintf("Half Mixer CURRENT COLOR.            verbose %d\n", iVerbose);
-    DebugPrint("Row Bk       1        2        3        4        5        6        7        8        9        10       "
-               "11       shift\n");
+    DebugPrint(kColourDumpHead);
     for (const auto& [szHead, pBus] : {std::pair<const char*, BusStateBaseVirtual*>{"PV- ", m_PreviewBus.get()},
                                        std::pair<const char*, BusStateBaseVirtual*>{"PG- ", m_ProgramBus.get()}})
     {
-        std::string line = szHead;
-        sRGBColor c{};
-        for (int b = 0; b <= 11; ++b)
-        {
-            c = {};
-            pBus->GetBtnCurrentColor(static_cast<eButtonNumIdxType>(b), &c);
-            line += DumpColour(c);
-        }
-        c = {};
-        pBus->GetShiftLEDColor(&c);
-        DebugPrint(line + DumpColour(c) + "\n");
+        DebugPrint(DumpColourLine(szHead, pBus));
     }
 }
 

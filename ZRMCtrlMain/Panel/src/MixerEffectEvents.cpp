@@ -35,74 +35,65 @@ CtrlBusElement FromSettings(SrcSettings& s)
 
 void MixerEffect::RegisterObservers()
 {
-    Frame* pFrame = GetFrame();
-    if (!pFrame)
-        return;
-    GenericMUTEX* pMutex = m_MutexPtr ? m_MutexPtr : GetFrameCommMutex();
-    if (pMutex)
-        pMutex->getMutex();
-    std::vector<FrameSubjectInterface*> subjects;
-    subjects.push_back(pFrame);
-    AddInputSubjects(pFrame, subjects);
-    MECard* pCard = pFrame->GetMECard();
-    if (pCard)
+    const auto bankSubjects = [this](Frame* pFrame, std::vector<FrameSubjectInterface*>& subjects)
     {
-        FME* pOwn = pCard->GetFME(static_cast<size_t>(m_iInstanceNum));
-        FME* pOther = pCard->GetFME(static_cast<size_t>(m_iOtherMEInstanceNum));
-        if (pOwn)
+        MECard* pCard = pFrame->GetMECard();
+        if (pCard)
         {
-            subjects.push_back(pOwn->GetME());
-            subjects.push_back(pOwn->GetBG());
-            subjects.push_back(pOwn->GetBG()->GetPSTSrc());
-            subjects.push_back(pOwn->GetBG()->GetPGMSrc());
-            subjects.push_back(pOwn);
-            for (size_t k = 0; k < 2; ++k)
+            FME* pOwn = pCard->GetFME(static_cast<size_t>(m_iInstanceNum));
+            FME* pOther = pCard->GetFME(static_cast<size_t>(m_iOtherMEInstanceNum));
+            if (pOwn)
             {
-                subjects.push_back(pOwn->GetKey(k));
-                subjects.push_back(pOwn->GetKey(k)->GetAlphaSrcSubject());
-                subjects.push_back(pOwn->GetKey(k)->GetFillSrcSubject());
+                subjects.push_back(pOwn->GetME());
+                subjects.push_back(pOwn->GetBG());
+                subjects.push_back(pOwn->GetBG()->GetPSTSrc());
+                subjects.push_back(pOwn->GetBG()->GetPGMSrc());
+                subjects.push_back(pOwn);
+                for (size_t k = 0; k < 2; ++k)
+                {
+                    subjects.push_back(pOwn->GetKey(k));
+                    subjects.push_back(pOwn->GetKey(k)->GetAlphaSrcSubject());
+                    subjects.push_back(pOwn->GetKey(k)->GetFillSrcSubject());
+                }
+            }
+            if (pOther)
+            {
+                subjects.push_back(pOther->GetBG()->GetPSTSrc());
+                subjects.push_back(pOther->GetBG()->GetPGMSrc());
+            }
+            if (CtrlHandler* pCtrl = GetCtrlHandler())
+                subjects.push_back(pCtrl->GetME(static_cast<UINT8>(m_iOtherMEInstanceNum)));
+            if (pOther)
+            {
+                subjects.push_back(pOther->GetKey(0));
+                subjects.push_back(pOther->GetKey(1));
+            }
+            if (CtrlHandler* pCtrl = GetCtrlHandler())
+                subjects.push_back(pCtrl->GetHME());
+            if (HME* pHalf = pCard->GetHME())
+            {
+                subjects.push_back(pHalf->GetBG());
+                subjects.push_back(pHalf->GetBG()->GetPSTSrc());
+                subjects.push_back(pHalf->GetBG()->GetPGMSrc());
+                subjects.push_back(pHalf->GetDSK());
+                if (Key* pDSKKey = pHalf->GetDSK()->GetKey())
+                {
+                    subjects.push_back(pDSKKey);
+                    subjects.push_back(pDSKKey->GetAlphaSrcSubject());
+                    subjects.push_back(pDSKKey->GetFillSrcSubject());
+                }
+                subjects.push_back(pHalf->GetFTB());
             }
         }
-        if (pOther)
-        {
-            subjects.push_back(pOther->GetBG()->GetPSTSrc());
-            subjects.push_back(pOther->GetBG()->GetPGMSrc());
-        }
         if (CtrlHandler* pCtrl = GetCtrlHandler())
-            subjects.push_back(pCtrl->GetME(static_cast<UINT8>(m_iOtherMEInstanceNum)));
-        if (pOther)
         {
-            subjects.push_back(pOther->GetKey(0));
-            subjects.push_back(pOther->GetKey(1));
+            subjects.push_back(pCtrl);
+            subjects.push_back(pCtrl->GetME(static_cast<UINT8>(m_iInstanceNum)));
+            subjects.push_back(pCtrl->GetCustomHandler());
+            subjects.push_back(pCtrl->GetBusHandler());
         }
-        if (CtrlHandler* pCtrl = GetCtrlHandler())
-            subjects.push_back(pCtrl->GetHME());
-        if (HME* pHalf = pCard->GetHME())
-        {
-            subjects.push_back(pHalf->GetBG());
-            subjects.push_back(pHalf->GetBG()->GetPSTSrc());
-            subjects.push_back(pHalf->GetBG()->GetPGMSrc());
-            subjects.push_back(pHalf->GetDSK());
-            if (Key* pDSKKey = pHalf->GetDSK()->GetKey())
-            {
-                subjects.push_back(pDSKKey);
-                subjects.push_back(pDSKKey->GetAlphaSrcSubject());
-                subjects.push_back(pDSKKey->GetFillSrcSubject());
-            }
-            subjects.push_back(pHalf->GetFTB());
-        }
-    }
-    if (CtrlHandler* pCtrl = GetCtrlHandler())
-    {
-        subjects.push_back(pCtrl);
-        subjects.push_back(pCtrl->GetME(static_cast<UINT8>(m_iInstanceNum)));
-        subjects.push_back(pCtrl->GetCustomHandler());
-        subjects.push_back(pCtrl->GetBusHandler());
-    }
-    AddDVEKeyFrameSubjects(pFrame, subjects);
-    RegisterWithSubjects(this, subjects);
-    if (pMutex)
-        pMutex->releaseMutex();
+    };
+    RegisterBankObserver(this, m_MutexPtr ? m_MutexPtr : GetFrameCommMutex(), bankSubjects);
     m_TBarPanelPtr->RegisterObservers();
     m_CustomPanel->RegisterObservers();
 }

@@ -425,21 +425,10 @@ constexpr const char* kButtonsHead = "Bk 1  2  3  4  5  6  7  8  9  10 11 12 13 
 void MixerEffect::PrintBtnColors(int iVerbose)
 {
     DebugPrintf("Mixer Effect CURRENT COLOR.            verbose %d\n", iVerbose);
-    DebugPrint("Row Bk       1        2        3        4        5        6        7        8        9        10       "
-               "11       shift\n");
+    DebugPrint(kColourDumpHead);
     for (const auto& [szHead, pBus] : DumpRows())
     {
-        std::string line = szHead;
-        sRGBColor c{};
-        for (int b = 0; b <= 11; ++b)
-        {
-            c = {};
-            pBus->GetBtnCurrentColor(static_cast<eButtonNumIdxType>(b), &c);
-            line += DumpColour(c);
-        }
-        c = {};
-        pBus->GetShiftLEDColor(&c);
-        DebugPrint(line + DumpColour(c) + "\n");
+        DebugPrint(DumpColourLine(szHead, pBus));
     }
 }
 

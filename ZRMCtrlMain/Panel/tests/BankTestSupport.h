@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ControlRecording.h"
 #include "MemoryTestSupport.h"
 #include "NonVolatileStorage/SystemVars.h"
 #include "PanelLogicSupport.h"
+#include "memories/CtrlMemSettings.h"
+#include "xml/FrameXMLData.h"
 
 namespace banktest
 {
@@ -66,6 +71,31 @@ protected:
     {
         return Calls({"SetProgramSource", "SetPreviewSource", "SetKey", "SetPGMLastBtn", "SetPVWLastBtn",
                       "SetDVESource", "SetExtDSKMode"});
+    }
+
+    // A memory's controller part holding this text inside "CtrlMEM" 0.
+    std::unique_ptr<CtrlMemSettings> MemoryFromXML(const std::string& inside)
+    {
+        auto memory = std::make_unique<CtrlMemSettings>(&Bus(), &tally);
+        memory->UnSetAll();
+        eSysErrors e = eERR_OK;
+        FrameXMLData doc(("<CtrlMEM Num=\"0\">" + inside + "</CtrlMEM>").c_str(), &e);
+        EXPECT_EQ(memory->FromXML(&doc, true), eERR_OK);
+        return memory;
+    }
+    // Presses on this thread while another thread delivers frame reports,
+    // 200 rounds each.
+    static void PressWhileReporting(const std::function<void(int)>& report, const std::function<void(int)>& press)
+    {
+        std::thread reports(
+            [&report]()
+            {
+                for (int i = 0; i < 200; ++i)
+                    report(i);
+            });
+        for (int i = 0; i < 200; ++i)
+            press(i);
+        reports.join();
     }
 
     paneltest::RecordingPanelMgr panel;

@@ -409,6 +409,24 @@ TEST_F(HalfFixture, TheDumpsShowTheRowsAndTheTracebackIsBounded)
     EXPECT_LE(end - begin, 101);
 }
 
+TEST_F(HalfFixture, SwitchingOffSendsBlackEvenWhileProgrammeIsLockedOut)
+{
+    GetSystemVars()->SetPGMLockedOut(true);
+    half->SendInitData(eALL_PANEL, HW_UPDATE_BUTTON_BACKLIGHT);
+    EXPECT_TRUE(panel.Take().empty()) << "locked out, the rows are not lit";
+    EXPECT_EQ(half->TurnOFFPanel(), eERR_OK);
+    const Lines lamps = panel.Take();
+    GetSystemVars()->SetPGMLockedOut(false);
+    ASSERT_EQ(lamps.size(), 2 * 11 + 4u);
+    for (const std::string& l : lamps)
+        EXPECT_NE(l.find(" 255/0/0/0 0"), std::string::npos) << l;
+    EXPECT_EQ(lamps.back(), "Colours hme 0 16 0 255/0/0/0 0") << "the programme shift lamp last";
+
+    half->SendInitData(eBUS_PANEL, HW_UPDATE_BUTTON_BACKLIGHT);
+    // Each row: buttons 1 to 10, the ME key, black and the shift lamp.
+    EXPECT_EQ(panel.Take().size(), 2 * 13u);
+}
+
 // --- events ---------------------------------------------------------------------------------------------
 
 TEST_F(HalfFixture, TheEventTable)
@@ -644,12 +662,7 @@ TEST_F(HalfFixture, TheRecallTable)
         SCOPED_TRACE(c.szName);
         half = std::make_unique<HalfMixer>(0);
         const int iShownBefore = half->GetPVWBusInfo().sFrameInputInfo.eInputNum;
-        auto memory = std::make_unique<CtrlMemSettings>(&Bus(), &tally);
-        memory->UnSetAll();
-        eSysErrors e = eERR_OK;
-        FrameXMLData doc((std::string("<CtrlMEM Num=\"0\"><HME Num=\"0\">") + c.szStored + "</HME></CtrlMEM>").c_str(),
-                         &e);
-        ASSERT_EQ(memory->FromXML(&doc, true), eERR_OK);
+        auto memory = MemoryFromXML(std::string("<HME Num=\"0\">") + c.szStored + "</HME>");
         auto frame = std::make_unique<FrameSettings>(Live());
         auto& hme = frame->m_MECardSettings.m_HMESettings;
         hme.m_BGSettings.SetArmMode(c.eArm);
@@ -678,19 +691,14 @@ TEST_F(HalfFixture, TheRecallTable)
 
 TEST_F(HalfFixture, PressesAndFrameReportsFromTwoThreads)
 {
-    std::thread reports(
-        [this]()
+    PressWhileReporting(
+        [this](int i)
         {
-            for (int i = 0; i < 200; ++i)
-            {
-                ReportSource(ePGMSrc, 11 + i % 6);
-                Event(MIXER_TBAR_VALUE, i % 2 ? "0 0 2048" : "0 0 0");
-                Event(DSK_BUTTON_EVENT, i % 2 ? "0 1" : "0 0");
-            }
-        });
-    for (int i = 0; i < 200; ++i)
-        Press(i % 2 ? HME_BUS_PGM_IN_BTN : HME_BUS_PVW_IN_BTN, 1 + i % 6);
-    reports.join();
+            ReportSource(ePGMSrc, 11 + i % 6);
+            Event(MIXER_TBAR_VALUE, i % 2 ? "0 0 2048" : "0 0 0");
+            Event(DSK_BUTTON_EVENT, i % 2 ? "0 1" : "0 0");
+        },
+        [this](int i) { Press(i % 2 ? HME_BUS_PGM_IN_BTN : HME_BUS_PVW_IN_BTN, 1 + i % 6); });
     EXPECT_GE(Calls({"SetProgramSource"}).size(), 100u);
 }
 } // namespace

@@ -514,12 +514,7 @@ TEST_F(BankFixture, TheRecallTable)
         bank.reset();
         bank = std::make_unique<MixerEffect>(0);
         const int iShownBefore = bank->GetPVWBusInfo().sFrameInputInfo.eInputNum;
-        auto memory = std::make_unique<CtrlMemSettings>(&Bus(), &tally);
-        memory->UnSetAll();
-        eSysErrors e = eERR_OK;
-        FrameXMLData doc((std::string("<CtrlMEM Num=\"0\"><ME Num=\"0\">") + c.szStored + "</ME></CtrlMEM>").c_str(),
-                         &e);
-        ASSERT_EQ(memory->FromXML(&doc, true), eERR_OK);
+        auto memory = MemoryFromXML(std::string("<ME Num=\"0\">") + c.szStored + "</ME>");
         auto frame = std::make_unique<FrameSettings>(Live());
         auto& bankSettings = frame->m_MECardSettings.m_FMESettings[0];
         bankSettings.m_BGSettings.SetArmMode(c.eArm);
@@ -537,18 +532,13 @@ TEST_F(BankFixture, TheRecallTable)
 
 TEST_F(BankFixture, PressesAndFrameReportsFromTwoThreads)
 {
-    std::thread reports(
-        [this]()
+    PressWhileReporting(
+        [this](int i)
         {
-            for (int i = 0; i < 200; ++i)
-            {
-                ReportSource(ePGMSrc, 11 + i % 6);
-                Event(MIXER_TBAR_VALUE, i % 2 ? "1 0 2048" : "1 0 0");
-            }
-        });
-    for (int i = 0; i < 200; ++i)
-        Press(i % 2 ? ME_BUS_PGM_IN_BTN : ME_BUS_PVW_IN_BTN, 1 + i % 6);
-    reports.join();
+            ReportSource(ePGMSrc, 11 + i % 6);
+            Event(MIXER_TBAR_VALUE, i % 2 ? "1 0 2048" : "1 0 0");
+        },
+        [this](int i) { Press(i % 2 ? ME_BUS_PGM_IN_BTN : ME_BUS_PVW_IN_BTN, 1 + i % 6); });
     EXPECT_GE(Calls({"SetProgramSource"}).size(), 100u);
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "elements/ElementTypes.h"
 #include "frameobj/FrameListenerEvent.h"
 #include "frameobj/Key.h" // eKeyerType
+#include "platform/GenericMutex.h"
 
 class BGSettings;
 class BusTranslator;
@@ -185,12 +186,24 @@ KeyFillStep DecideKeyFill(BankEnum eBank, int iKey, KeyFillType eFill, eKeyerTyp
 void AddInputSubjects(Frame* pFrame, std::vector<FrameSubjectInterface*>& subjects);
 // Key frames 0 and 1 of DVE cards 0 and 1, channels 0 and 1, with their sources.
 void AddDVEKeyFrameSubjects(Frame* pFrame, std::vector<FrameSubjectInterface*>& subjects);
+// Under the frame-link mutex (when there is one), registers a section with
+// the frame, its inputs, the section's own subjects (bankSubjects) and the
+// DVE key frames; nothing without the frame model.
+void RegisterBankObserver(FrameObserverInterface* pObserver, GenericMUTEX* pMutex,
+                          const std::function<void(Frame*, std::vector<FrameSubjectInterface*>&)>& bankSubjects);
 // Registers the observer with each subject it is not registered with yet.
 void RegisterWithSubjects(FrameObserverInterface* pObserver, const std::vector<FrameSubjectInterface*>& subjects);
 
 // One number of a dump in a printf format ("%-2d "), a colour as "%02x,%02x,%02x ".
 std::string DumpField(const char* szFormat, int iValue);
 std::string DumpColour(const sRGBColor& c);
+// The colour dump's header line.
+inline constexpr const char* kColourDumpHead =
+    "Row Bk       1        2        3        4        5        6        7        8        9        10       11       "
+    "shift\n";
+// A colour dump line: the head, the current colours of buttons 0 to 11 and
+// the shift lamp's.
+std::string DumpColourLine(const char* szHead, BusStateBaseVirtual* pBus);
 
 // The custom freeze function in force (Event: a section's
 // eCustomPanelEventType, 0 none, 1 freeze, 2 unfreeze). A release of the
