@@ -6,9 +6,6 @@
 // whose payload holds fewer numbers than it needs is logged and ignored, and
 // every bank, key, button, type or value read from it is range-checked
 // before it selects or indexes anything.
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "ctrlmain/CtrlHandler.h"
@@ -16,6 +13,7 @@
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/BusMatching.h"
 #include "ctrlpanel/ButtonLamps.h"
+#include "ctrlpanel/EventFields.h"
 #include "ctrlpanel/MixerEffect.h"
 #include "frameobj/Frame.h"
 #include "frameobj/DVECard.h"
@@ -31,26 +29,7 @@ namespace
 {
 constexpr int kMaxFields = 19;
 
-// The payload's leading decimal numbers, at most kMaxFields; how many were
-// read. A number outside the int range ends the reading.
-int ReadFields(const char* sz, int* v)
-{
-    int n = 0;
-    if (!sz)
-        return 0;
-    const char* p = sz;
-    while (n < kMaxFields)
-    {
-        char* pEnd = nullptr;
-        errno = 0;
-        const long l = std::strtol(p, &pEnd, 10);
-        if (pEnd == p || errno == ERANGE || l < INT_MIN || l > INT_MAX)
-            break;
-        v[n++] = static_cast<int>(l);
-        p = pEnd;
-    }
-    return n;
-}
+int ReadFields(const char* sz, int* v) { return ReadEventFields(sz, v, kMaxFields); }
 
 bool InKeyRange(int k) { return k == 0 || k == 1; }
 
@@ -68,9 +47,6 @@ void MixerEffect::RegisterObservers()
     Frame* pFrame = GetFrame();
     if (!pFrame)
         return;
-    GenericMUTEX* pMutex = m_MutexPtr ? m_MutexPtr : GetFrameCommMutex();
-    if (pMutex)
-        pMutex->getMutex();
     std::vector<FrameSubjectInterface*> subjects;
     subjects.push_back(pFrame);
     for (unsigned int c = 0; c < 4; ++c)
@@ -153,11 +129,7 @@ void MixerEffect::RegisterObservers()
                             subjects.push_back(pKeyFrame);
                             subjects.push_back(pKeyFrame->GetSrc());
                         }
-    for (FrameSubjectInterface* pSubject : subjects)
-        if (pSubject && !pSubject->IsObserver(this))
-            pSubject->RegisterObserver(this);
-    if (pMutex)
-        pMutex->releaseMutex();
+    RegisterWithSubjects(this, subjects, m_MutexPtr ? m_MutexPtr : GetFrameCommMutex());
     m_TBarPanelPtr->RegisterObservers();
     m_CustomPanel->RegisterObservers();
 }

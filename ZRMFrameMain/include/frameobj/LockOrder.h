@@ -16,7 +16,10 @@
 //      mix-effect bank's memory recall ("MixerEffect Internal mutex") and
 //      then the bank's state lock ("MixerEffect state mutex", recursive,
 //      taken by presses and by the bank's frame events; two banks' together
-//      only through std::scoped_lock), the
+//      only through std::scoped_lock), likewise the aux panel's memory
+//      recall ("AuxPanel Internal mutex") and then its state lock ("AuxPanel
+//      state mutex", recursive, taken by its keys, remote routes, getters
+//      and frame events), the
 //      diagnostics' ("Diagnostics mutex", re-entrant, held while the
 //      diagnostics call the panel manager, the tally and GPIO managers and
 //      the link), "Frame mutex" (the frame object's save of everything)
@@ -46,7 +49,8 @@
 //
 // The panel side below the hardware mutex: a transition area's T-bar mutex
 // ("MixEffectTBarPanel TBAR mutex", "HalfMixerTBarPanel TBAR mutex",
-// recursive) and a hold timer's "PanelTimer mutex" are leaves. The panel
+// recursive), the aux panel's ASSIGN flags ("AuxPanel Shortcut mutex") and a
+// hold timer's "PanelTimer mutex" are leaves. The panel
 // manager facade's use lock (hwpanel/PanelMgr.h) is held shared by every
 // facade call, from any of the threads above with any of locks 1 to 5
 // held, and alone only by the manager's deletion; under it come the panel
