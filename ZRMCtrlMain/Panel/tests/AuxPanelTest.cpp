@@ -256,6 +256,32 @@ TEST_F(AuxFixture, SingleSelectCarriesTheShiftedPageToTheNextOutput)
     EXPECT_FALSE(aux->OutputButtonIsSelected(B(30)));
 }
 
+TEST_F(AuxFixture, LatchedPagesStayAndFollowTheSelectionUntilLatchingEnds)
+{
+    const auto inputShift = [&](int iOutput) {
+        eLEDValue e = BUTTON_OFF;
+        aux->GetInputRow(iOutput)->GetShiftBtnValue(&e);
+        return e;
+    };
+    aux->SetShiftBtnLatched(true);
+    Press(AUX_OUT_SHIFT_BTN, 0);
+    EXPECT_TRUE(aux->OutputShiftButtonIsOn()) << "a latched shift key stays after its release";
+    Press(AUX_IN_SHIFT_BTN, 0);
+    EXPECT_EQ(inputShift(0), BUTTON_ON);
+    Press(AUX_IN_SHIFT_BTN, 0);
+    EXPECT_EQ(inputShift(0), BUTTON_DIM);
+    // The frame reports button 13's source: its page comes up with its lamp.
+    ReportBucket(MixerBucket(0), 23);
+    EXPECT_EQ(InputValue(0, 13), BUTTON_ON);
+    EXPECT_EQ(inputShift(0), BUTTON_ON);
+    aux->GetInputRow(4)->SetShiftBtnValue(BUTTON_ON);
+
+    aux->SetShiftBtnLatched(false);
+    EXPECT_FALSE(aux->OutputShiftButtonIsOn());
+    EXPECT_EQ(inputShift(0), BUTTON_DIM) << "the selected output's row";
+    EXPECT_EQ(inputShift(4), BUTTON_DIM) << "an unselected output's row";
+}
+
 TEST_F(AuxFixture, TheMixerOutputsAndTheirTransitionTimes)
 {
     MakeMixer(0, eAuxMixer_Mixer);

@@ -49,8 +49,10 @@
 //
 // The panel side below the hardware mutex: a transition area's T-bar mutex
 // ("MixEffectTBarPanel TBAR mutex", "HalfMixerTBarPanel TBAR mutex",
-// recursive), the aux panel's ASSIGN flags ("AuxPanel Shortcut mutex") and a
-// hold timer's "PanelTimer mutex" are leaves. The panel
+// recursive) and a hold timer's "PanelTimer mutex" are leaves; the aux
+// panel's ASSIGN flags ("AuxPanel Shortcut mutex") come just above its hold
+// timer: under it only the timer is started, asked whether it runs and told
+// whether it is done. The panel
 // manager facade's use lock (hwpanel/PanelMgr.h) is held shared by every
 // facade call, from any of the threads above with any of locks 1 to 5
 // held, and alone only by the manager's deletion; under it come the panel

@@ -26,7 +26,9 @@
 // ticks on the timer's thread (which takes the hardware mutex). They meet in
 // the section's state lock ("AuxPanel state mutex", recursive). The memory
 // recall holds "AuxPanel Internal mutex" above it; "AuxPanel Shortcut mutex"
-// guards the three ASSIGN flags and is a leaf. All: frameobj/LockOrder.h.
+// guards the three ASSIGN flags, with only the hold timer below it. The
+// section is destroyed without the hardware mutex held (its timer's tick
+// takes it). All: frameobj/LockOrder.h.
 #pragma once
 
 #include <QString>
