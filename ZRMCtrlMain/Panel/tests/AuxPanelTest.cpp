@@ -27,11 +27,7 @@
 #include "touchscreen/RecordingGuiControl.h"
 #include "xml/FrameXMLData.h"
 
-#if defined(__SANITIZE_THREAD__)
-// As in PanelTimerTest: QThread::wait() joins on Qt's own futex-based lock,
-// which ThreadSanitizer cannot see.
-extern "C" const char* __tsan_default_suppressions() { return "race:QWaitCondition::~QWaitCondition\n"; }
-#endif
+// (The timer's join under ThreadSanitizer: PanelTimerTest's suppression serves this binary too.)
 
 namespace
 {
