@@ -23,6 +23,7 @@
 #include "ctrlpanel/AuxPanel.h"
 #include "frameobj/FrameListenerEvent.h"
 #include "memories/CtrlMemSettings.h"
+#include "platform/ProductSettings.h"
 #include "source/SrcBucketNumbering.h"
 #include "touchscreen/RecordingGuiControl.h"
 #include "xml/FrameXMLData.h"
@@ -276,6 +277,20 @@ TEST_F(AuxFixture, LatchedPagesStayAndFollowTheSelectionUntilLatchingEnds)
     EXPECT_FALSE(aux->OutputShiftButtonIsOn());
     EXPECT_EQ(inputShift(0), BUTTON_DIM) << "the selected output's row";
     EXPECT_EQ(inputShift(4), BUTTON_DIM) << "an unselected output's row";
+}
+
+TEST_F(AuxFixture, TheLargePanelsAuxAreaDoesNothing)
+{
+    ScopedProductSettings large(false, eKDTHWType_Large);
+    panel.Take();
+    log.Clear();
+    for (eAUXObj eObj : {AUX_IN_BTN, AUX_OUT_BTN, AUX_ASSIGN_BTN, AUX_OUT_SHIFT_BTN, static_cast<eAUXObj>(9)})
+        EXPECT_EQ(Press(eObj, 3), eERR_OK) << eObj;
+    EXPECT_EQ(aux->SendInitData(HW_UPDATE_ALL), eERR_OK);
+    EXPECT_TRUE(Routes().empty());
+    EXPECT_TRUE(panel.Take().empty());
+    EXPECT_TRUE(aux->AUXOutIsSelected(0));
+    EXPECT_FALSE(aux->AUXOutIsSelected(3));
 }
 
 TEST_F(AuxFixture, TheMixerOutputsAndTheirTransitionTimes)
