@@ -1,8 +1,6 @@
 #include "ctrlpanel/MixEffectTBarPanel.h"
 
-#include "ctrlmain/CtrlKeyDVE.h"
-#include "dve/DVEChannel.h"
-#include "frameobj/Frame.h"
+#include "ctrlpanel/BankHelpers.h"
 #include "platform/Log.h"
 
 MixEffectTBarPanel::MixEffectTBarPanel(INT32 iInstanceNum, TBarTracking::Sender sender)
@@ -29,22 +27,7 @@ tag_eSysErrors MixEffectTBarPanel::TBarEvent(int iValue, bool bFirstTBAR, bool b
 
 bool MixEffectTBarPanel::KeySideArmed(int iKey, INT8 iCutOrFill)
 {
-    if (iKey < 0 || iKey > 1)
-        return false;
-    FrameSettings* pFS = GetFrameSettings();
-    if (!pFS)
-        return false;
-    bool bAssigned = false;
-    INT8 iDVE = 0;
-    INT8 iChannel = 0;
-    Mode eMode = Mode_Off;
-    IsKeyAssignedToDVE(m_iInstanceNum == 1 ? eME2_Bank : eME1_Bank, static_cast<INT8>(iKey), iCutOrFill, pFS,
-                       &bAssigned, &iDVE, &iChannel, &eMode, false);
-    if (!bAssigned || eMode != Mode_On)
-        return false;
-    DVEChannelSettings* pChannel =
-        GetDVEChnlSettingPointer(static_cast<UINT8>(iDVE), static_cast<UINT8>(iChannel), pFS);
-    return pChannel && pChannel->m_DVEEffectSettings.GetArmMode() == Mode_On;
+    return KeySideArmedThroughDVE(m_iInstanceNum == 1 ? eME2_Bank : eME1_Bank, iKey, iCutOrFill);
 }
 
 bool MixEffectTBarPanel::GetKeyCutArmState(int iKey) { return KeySideArmed(iKey, 0); }

@@ -8,6 +8,7 @@
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlmain/TranslateSlots.h"
+#include "ctrlpanel/BankHelpers.h"
 #include "ctrlpanel/BusMatching.h"
 #include "ctrlpanel/ButtonLamps.h"
 #include "frameobj/Frame.h"
@@ -318,67 +319,16 @@ tag_eSysErrors MixerEffect::Route(eMixerObj eObj, eButtonNumIdxType eButton, boo
 tag_eSysErrors MixerEffect::SendRouteToFrame(eBusSrcType eBus, UINT8 uiInst, sFrameInputStruct sFrameInfo,
                                              bool bSendToFrame, eButtonNumIdxType eLastBtnIdx)
 {
-    Frame* pFrame = GetFrame();
-    if (!pFrame || !GetFrameServices().GetFrameComm())
-        return eERR_POINTER_INVALID;
-    const bool bLast = bSendToFrame && eLastBtnIdx != BUTTON_UNKNOWN;
-    tag_eSysErrors eRet = eERR_OK;
     switch (eBus)
     {
     case PROGRAM_SRC:
-        eRet = pFrame->SetProgramSource(MIXER_PANEL, m_iInstanceNum, sFrameInfo);
-        if (eRet == eERR_OK && bLast)
-            pFrame->SetPGMLastBtn(MIXER_PANEL, m_iInstanceNum, eLastBtnIdx, nullptr);
-        return eRet;
     case PREVIEW_SRC:
-        eRet = pFrame->SetPreviewSource(MIXER_PANEL, m_iInstanceNum, sFrameInfo, bSendToFrame);
-        if (eRet == eERR_OK && bLast)
-            pFrame->SetPVWLastBtn(MIXER_PANEL, m_iInstanceNum, eLastBtnIdx, nullptr);
-        return eRet;
+        return SendBusSourceToFrame(MIXER_PANEL, m_iInstanceNum, eBus == PROGRAM_SRC, sFrameInfo, bSendToFrame,
+                                    eLastBtnIdx);
     case KEY_ALPHA_SRC:
     case KEY_FILL_SRC:
-    {
-        const INT8 iCutOrFill = eBus == KEY_FILL_SRC ? 1 : 0;
-        FrameSettings* pFS = GetFrameSettings();
-        KeySettings* pKey = GetKeySettingPointer(Bank(), static_cast<INT8>(uiInst), pFS);
-        if (iCutOrFill == 1 && !pKey)
-            return eERR_OK;
-        bool bAssigned = false;
-        INT8 iDVE = 0, iChannel = 0;
-        Mode eMode = Mode_Off;
-        IsKeyAssignedToDVE(Bank(), static_cast<INT8>(uiInst), iCutOrFill, pFS, &bAssigned, &iDVE, &iChannel, &eMode,
-                           false);
-        if (bAssigned && eMode == Mode_On)
-        {
-            eRet = pFrame->SetDVESource(iDVE, iChannel, sFrameInfo, -1);
-            const bool bSubstitute = iCutOrFill == 0 ||
-                                     (pKey->GetType() != KeyType_Luma || pKey->GetChromaKeyMode() != Mode_On) ||
-                                     pKey->GetFillType() != KeyFillType_Self;
-            if (bSubstitute)
-            {
-                int iXPT = 0;
-                bool bDSK = false;
-                if (TranslateSlotToXPTInput(static_cast<SlotNumber>(iDVE + GetDVESlotOffset()), iChannel + 1,
-                                            Internal_DVE_Module, &iXPT, &bDSK) != eERR_OK)
-                    return eRet;
-                sFrameInfo.eSrcType = SrcType_XPTInput;
-                sFrameInfo.eInputNum = static_cast<XPTInput>(iXPT);
-            }
-        }
-        if (iCutOrFill == 0)
-        {
-            eRet = pFrame->SetKeyAlphaSource(MIXER_PANEL, m_iInstanceNum, uiInst, sFrameInfo);
-            if (eRet == eERR_OK && bLast)
-                pFrame->SetKeyAlphaLastBtn(MIXER_PANEL, m_iInstanceNum, uiInst, eLastBtnIdx, nullptr);
-        }
-        else
-        {
-            eRet = pFrame->SetKeyFillSource(MIXER_PANEL, m_iInstanceNum, uiInst, sFrameInfo);
-            if (eRet == eERR_OK && bLast)
-                pFrame->SetKeyFillLastBtn(MIXER_PANEL, m_iInstanceNum, uiInst, eLastBtnIdx, nullptr);
-        }
-        return eRet;
-    }
+        return SendKeySourceToFrame(Bank(), MIXER_PANEL, m_iInstanceNum, uiInst, eBus == KEY_FILL_SRC, sFrameInfo,
+                                    bSendToFrame, eLastBtnIdx);
     default: return eERR_OK;
     }
 }
@@ -386,16 +336,7 @@ tag_eSysErrors MixerEffect::SendRouteToFrame(eBusSrcType eBus, UINT8 uiInst, sFr
 tag_eSysErrors MixerEffect::SendKeyLinearRouteToFrame(UINT8 uiInst, sFrameInputStruct sAlpha, sFrameInputStruct sFill,
                                                       eButtonNumIdxType eLastBtnIdx)
 {
-    Frame* pFrame = GetFrame();
-    if (!pFrame)
-        return eERR_POINTER_INVALID;
-    const tag_eSysErrors eRet = pFrame->SetKeyAlphaAndFillSource(MIXER_PANEL, m_iInstanceNum, uiInst, sAlpha, sFill);
-    if (eRet == eERR_OK && eLastBtnIdx != BUTTON_UNKNOWN)
-    {
-        pFrame->SetKeyAlphaLastBtn(MIXER_PANEL, m_iInstanceNum, uiInst, eLastBtnIdx, nullptr);
-        pFrame->SetKeyFillLastBtn(MIXER_PANEL, m_iInstanceNum, uiInst, eLastBtnIdx, nullptr);
-    }
-    return eRet;
+    return SendKeyLinearSourceToFrame(MIXER_PANEL, m_iInstanceNum, uiInst, sAlpha, sFill, eLastBtnIdx);
 }
 
 // --- shift --------------------------------------------------------------------------------------------
@@ -581,19 +522,9 @@ tag_eSysErrors MixerEffect::HandleMECustomChanged(bool bEnabled, bool bToggle)
 
 tag_eSysErrors MixerEffect::HandleCustomButtonEvent(eCustomPanelEventType eEvent, eButtonState eState)
 {
-    if (eState == BUTTON_RELEASED && eEvent == m_eCustomEvent)
-    {
-        m_eCustomEvent = CUST_BTN_NOT_ASSIGNED;
-        m_eCustomState = BUTTON_RELEASED;
-    }
-    else if (eState == BUTTON_PRESSED)
-    {
-        m_eCustomEvent = eEvent;
-        m_eCustomState = BUTTON_PRESSED;
-    }
-    if (m_eCustomState == BUTTON_PRESSED && (m_eCustomEvent == CUST_BTN_FREEZE || m_eCustomEvent == CUST_BTN_UN_FREEZE))
-        for (BusStateBaseVirtual* p : AllRows())
-            HandleBusSourceFreeze(p, m_eCustomEvent == CUST_BTN_FREEZE);
+    TrackCustomFreeze(eEvent, eState, m_eCustomEvent, m_eCustomState,
+                      {m_PreviewBus.get(), m_ProgramBus.get(), m_Key1AlphaBus.get(), m_Key2AlphaBus.get(),
+                       m_Key1FillBus.get(), m_Key2FillBus.get()});
     return eERR_OK;
 }
 

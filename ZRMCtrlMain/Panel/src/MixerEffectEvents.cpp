@@ -11,26 +11,17 @@
 #include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "ctrlpanel/BankHelpers.h"
 #include "ctrlpanel/BusMatching.h"
 #include "ctrlpanel/ButtonLamps.h"
-#include "ctrlpanel/EventFields.h"
 #include "ctrlpanel/MixerEffect.h"
 #include "frameobj/Frame.h"
-#include "frameobj/DVECard.h"
-#include "frameobj/DVEChannel.h"
-#include "frameobj/KeyFrame.h"
 #include "frameobj/MECard.h"
-#include "frameobj/NICard.h"
-#include "frameobj/UICard.h"
 #include "memories/BusTranslator.h"
 #include "platform/Log.h"
 
 namespace
 {
-constexpr int kMaxFields = 19;
-
-int ReadFields(const char* sz, int* v) { return ReadEventFields(sz, v, kMaxFields); }
-
 bool InKeyRange(int k) { return k == 0 || k == 1; }
 
 CtrlBusElement FromSettings(SrcSettings& s)
@@ -44,92 +35,65 @@ CtrlBusElement FromSettings(SrcSettings& s)
 
 void MixerEffect::RegisterObservers()
 {
-    Frame* pFrame = GetFrame();
-    if (!pFrame)
-        return;
-    std::vector<FrameSubjectInterface*> subjects;
-    subjects.push_back(pFrame);
-    for (unsigned int c = 0; c < 4; ++c)
-        if (NICard* pNative = pFrame->GetNICard(c))
-            for (UINT8 i = 0; i < 8; ++i)
-                if (NativeInput* pInput = pNative->GetNativeInput(i))
-                    subjects.push_back(pInput->GetInput());
-    for (unsigned int c = 0; c < 6; ++c)
-        if (UICard* pUniversal = pFrame->GetUICard(c))
-            for (UINT8 ch = 0; ch < 2; ++ch)
-                if (UIChannel* pChannel = pUniversal->GetUIChannel(ch))
+    const auto bankSubjects = [this](Frame* pFrame, std::vector<FrameSubjectInterface*>& subjects)
+    {
+        MECard* pCard = pFrame->GetMECard();
+        if (pCard)
+        {
+            FME* pOwn = pCard->GetFME(static_cast<size_t>(m_iInstanceNum));
+            FME* pOther = pCard->GetFME(static_cast<size_t>(m_iOtherMEInstanceNum));
+            if (pOwn)
+            {
+                subjects.push_back(pOwn->GetME());
+                subjects.push_back(pOwn->GetBG());
+                subjects.push_back(pOwn->GetBG()->GetPSTSrc());
+                subjects.push_back(pOwn->GetBG()->GetPGMSrc());
+                subjects.push_back(pOwn);
+                for (size_t k = 0; k < 2; ++k)
                 {
-                    subjects.push_back(pChannel);
-                    subjects.push_back(pChannel->GetDVIInput()->GetUniversalInput()->GetInput());
-                    subjects.push_back(pChannel->GetSDIInput()->GetUniversalInput()->GetInput());
-                    subjects.push_back(pChannel->GetHD15Input()->GetUniversalInput()->GetInput());
+                    subjects.push_back(pOwn->GetKey(k));
+                    subjects.push_back(pOwn->GetKey(k)->GetAlphaSrcSubject());
+                    subjects.push_back(pOwn->GetKey(k)->GetFillSrcSubject());
                 }
-    MECard* pCard = pFrame->GetMECard();
-    if (pCard)
-    {
-        FME* pOwn = pCard->GetFME(static_cast<size_t>(m_iInstanceNum));
-        FME* pOther = pCard->GetFME(static_cast<size_t>(m_iOtherMEInstanceNum));
-        if (pOwn)
-        {
-            subjects.push_back(pOwn->GetME());
-            subjects.push_back(pOwn->GetBG());
-            subjects.push_back(pOwn->GetBG()->GetPSTSrc());
-            subjects.push_back(pOwn->GetBG()->GetPGMSrc());
-            subjects.push_back(pOwn);
-            for (size_t k = 0; k < 2; ++k)
+            }
+            if (pOther)
             {
-                subjects.push_back(pOwn->GetKey(k));
-                subjects.push_back(pOwn->GetKey(k)->GetAlphaSrcSubject());
-                subjects.push_back(pOwn->GetKey(k)->GetFillSrcSubject());
+                subjects.push_back(pOther->GetBG()->GetPSTSrc());
+                subjects.push_back(pOther->GetBG()->GetPGMSrc());
+            }
+            if (CtrlHandler* pCtrl = GetCtrlHandler())
+                subjects.push_back(pCtrl->GetME(static_cast<UINT8>(m_iOtherMEInstanceNum)));
+            if (pOther)
+            {
+                subjects.push_back(pOther->GetKey(0));
+                subjects.push_back(pOther->GetKey(1));
+            }
+            if (CtrlHandler* pCtrl = GetCtrlHandler())
+                subjects.push_back(pCtrl->GetHME());
+            if (HME* pHalf = pCard->GetHME())
+            {
+                subjects.push_back(pHalf->GetBG());
+                subjects.push_back(pHalf->GetBG()->GetPSTSrc());
+                subjects.push_back(pHalf->GetBG()->GetPGMSrc());
+                subjects.push_back(pHalf->GetDSK());
+                if (Key* pDSKKey = pHalf->GetDSK()->GetKey())
+                {
+                    subjects.push_back(pDSKKey);
+                    subjects.push_back(pDSKKey->GetAlphaSrcSubject());
+                    subjects.push_back(pDSKKey->GetFillSrcSubject());
+                }
+                subjects.push_back(pHalf->GetFTB());
             }
         }
-        if (pOther)
-        {
-            subjects.push_back(pOther->GetBG()->GetPSTSrc());
-            subjects.push_back(pOther->GetBG()->GetPGMSrc());
-        }
         if (CtrlHandler* pCtrl = GetCtrlHandler())
-            subjects.push_back(pCtrl->GetME(static_cast<UINT8>(m_iOtherMEInstanceNum)));
-        if (pOther)
         {
-            subjects.push_back(pOther->GetKey(0));
-            subjects.push_back(pOther->GetKey(1));
+            subjects.push_back(pCtrl);
+            subjects.push_back(pCtrl->GetME(static_cast<UINT8>(m_iInstanceNum)));
+            subjects.push_back(pCtrl->GetCustomHandler());
+            subjects.push_back(pCtrl->GetBusHandler());
         }
-        if (CtrlHandler* pCtrl = GetCtrlHandler())
-            subjects.push_back(pCtrl->GetHME());
-        if (HME* pHalf = pCard->GetHME())
-        {
-            subjects.push_back(pHalf->GetBG());
-            subjects.push_back(pHalf->GetBG()->GetPSTSrc());
-            subjects.push_back(pHalf->GetBG()->GetPGMSrc());
-            subjects.push_back(pHalf->GetDSK());
-            if (Key* pDSKKey = pHalf->GetDSK()->GetKey())
-            {
-                subjects.push_back(pDSKKey);
-                subjects.push_back(pDSKKey->GetAlphaSrcSubject());
-                subjects.push_back(pDSKKey->GetFillSrcSubject());
-            }
-            subjects.push_back(pHalf->GetFTB());
-        }
-    }
-    if (CtrlHandler* pCtrl = GetCtrlHandler())
-    {
-        subjects.push_back(pCtrl);
-        subjects.push_back(pCtrl->GetME(static_cast<UINT8>(m_iInstanceNum)));
-        subjects.push_back(pCtrl->GetCustomHandler());
-        subjects.push_back(pCtrl->GetBusHandler());
-    }
-    for (unsigned int d = 0; d < 2; ++d)
-        if (DVECard* pDVE = pFrame->GetDVECard(d))
-            for (UINT32 ch = 0; ch < 2; ++ch)
-                if (DVEChannel* pChannel = pDVE->GetDVEChannel(ch))
-                    for (UINT32 k = 0; k < 2; ++k)
-                        if (KeyFrame* pKeyFrame = pChannel->GetDVEEffect()->GetKeyFrame(k))
-                        {
-                            subjects.push_back(pKeyFrame);
-                            subjects.push_back(pKeyFrame->GetSrc());
-                        }
-    RegisterWithSubjects(this, subjects, m_MutexPtr ? m_MutexPtr : GetFrameCommMutex());
+    };
+    RegisterBankObserver(this, m_MutexPtr ? m_MutexPtr : GetFrameCommMutex(), bankSubjects);
     m_TBarPanelPtr->RegisterObservers();
     m_CustomPanel->RegisterObservers();
 }
@@ -142,8 +106,8 @@ tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const cha
     FrameSettings* pFS = GetFrameSettings();
     if (!pFS)
         return eERR_POINTER_INVALID;
-    int v[kMaxFields] = {};
-    const int n = ReadFields(szValue, v);
+    int v[kMaxEventFields] = {};
+    const int n = ReadEventFields(szValue, v);
     // The payload must hold at least iNeed numbers.
     const auto need = [&](int iNeed)
     {
@@ -160,20 +124,13 @@ tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const cha
     {
     case FRAME_CONNECTED:
     {
-        // "address flag": the address is copied bounded, the flag read after it.
-        char szAddress[32] = {};
-        const char* p = szValue ? szValue : "";
-        while (*p == ' ')
-            ++p;
-        const size_t uiLen = std::strcspn(p, " ");
-        std::memcpy(szAddress, p, uiLen < sizeof(szAddress) - 1 ? uiLen : sizeof(szAddress) - 1);
-        int flag[kMaxFields] = {};
-        if (ReadFields(p + uiLen, flag) < 1)
+        int iConnected = 0;
+        if (!ReadConnectedFlag(szValue, &iConnected))
         {
             DebugPrintf("MixerEffect %d: FRAME_CONNECTED without its flag ignored\n", m_iInstanceNum);
             return eERR_OK;
         }
-        if (flag[0] == 0)
+        if (iConnected == 0)
             m_PreviewBus->SetLastButtonSrc(BUTTON_UNKNOWN);
         return eERR_OK;
     }
@@ -201,19 +158,13 @@ tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const cha
     case KEY_MATTE:
     case KEY_FILL_AND_MATTE:
     {
-        const int iFields = eEvent == KEY_MATTE ? 6 : 7;
-        if (!need(iFields) || !bOwn || !InKeyRange(v[2]))
+        const bool bWithFill = eEvent == KEY_FILL_AND_MATTE;
+        if (!need(bWithFill ? 7 : 6) || !bOwn || !InKeyRange(v[2]))
             return eERR_OK;
         const int k = v[2];
-        const int* m = &v[iFields - 3];
-        const bool bFillChanged = eEvent == KEY_FILL_AND_MATTE && v[3] != m_eKeyFillType[k];
-        if (!bFillChanged && m[0] == m_uiFillMatteY[k] && m[1] == m_uiFillMatteCb[k] && m[2] == m_uiFillMatteCr[k])
+        if (!TakeKeyMatteReport(v, bWithFill, &m_eKeyFillType[k], &m_uiFillMatteY[k], &m_uiFillMatteCb[k],
+                                &m_uiFillMatteCr[k]))
             return eERR_OK;
-        if (eEvent == KEY_FILL_AND_MATTE && v[3] >= KeyFillType_Self && v[3] <= KeyFillType_Matte)
-            m_eKeyFillType[k] = static_cast<KeyFillType>(v[3]);
-        m_uiFillMatteY[k] = static_cast<UINT16>(m[0]);
-        m_uiFillMatteCb[k] = static_cast<UINT16>(m[1]);
-        m_uiFillMatteCr[k] = static_cast<UINT16>(m[2]);
         if (m_bKeyMatteUpdateSrc[k])
         {
             m_bKeyMatteUpdateSrc[k] = false;
@@ -252,27 +203,13 @@ tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const cha
         SetupPVWBusColor();
         return SetupKeyBusColor();
     case MIXER_BG_SRC_XPT:
-        if (!need(3) || !bOwn)
-            return eERR_OK;
-        m_PreviewBus->SetSrcType(SrcType_XPTInput);
-        m_PreviewBus->SetSrcXPTInput(static_cast<XPTInput>(v[2]));
-        return UpdateButtonsAndPanelLEDs(ME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
     case MIXER_BG_SRC_MATTE_YCBCR:
-        if (!need(6))
+    case MIXER_BG_SRC_TP:
+        if (!need(eEvent == MIXER_BG_SRC_MATTE_YCBCR ? 6 : 3))
             return eERR_OK;
         if (!bOwn)
-            return eERR_POINTER_INVALID;
-        m_PreviewBus->SetSrcType(SrcType_Matte);
-        m_PreviewBus->SetMatteSrc(static_cast<MatteColorSrc>(v[5]));
-        m_PreviewBus->SetSrcMatteY(static_cast<UINT16>(v[2]));
-        m_PreviewBus->SetSrcMatteCb(static_cast<UINT16>(v[3]));
-        m_PreviewBus->SetSrcMatteCr(static_cast<UINT16>(v[4]));
-        return UpdateButtonsAndPanelLEDs(ME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
-    case MIXER_BG_SRC_TP:
-        if (!need(3) || !bOwn)
-            return eERR_OK;
-        m_PreviewBus->SetSrcType(SrcType_TestPattern);
-        m_PreviewBus->SetSrcTestPattern(static_cast<eTestPattern>(v[2]));
+            return eEvent == MIXER_BG_SRC_MATTE_YCBCR ? eERR_POINTER_INVALID : eERR_OK;
+        TakeBackgroundReport(eEvent, v, m_PreviewBus.get());
         return UpdateButtonsAndPanelLEDs(ME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
     case MIXER_BG_ARM_STATE:
     case MIXER_BG_ARM_STATE_NO_UPDATE:
@@ -352,13 +289,8 @@ tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const cha
                                          : FillRow(v[2]),
                                      ME_BUS_KEY_IN_BTN, v[3]);
     case CUSTOM_BUTTON_UPDATE:
-        if (!need(5) || v[2] != 0)
-            return eERR_OK;
-        if (v[3] == 1)
-            m_eCustomEvent = CUST_BTN_FREEZE;
-        else if (v[3] == 2)
-            m_eCustomEvent = CUST_BTN_UN_FREEZE;
-        m_eCustomState = v[4] == BUTTON_PRESSED ? BUTTON_PRESSED : BUTTON_RELEASED;
+        if (need(5))
+            ApplyCustomButtonUpdate(v, m_eCustomEvent, m_eCustomState);
         return eERR_OK;
     case MIXER_KEY_BUS_TYPE_VALUE:
         if (!need(4) || !bOwn || !InKeyRange(v[2]))
@@ -370,8 +302,7 @@ tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const cha
         if (!need(4) || !bOwn || !InKeyRange(v[2]) || v[3] < KeyFillType_Self || v[3] > KeyFillType_Matte)
             return eERR_OK;
         if (KeySettings* pKey = GetKeySettingPointer(Bank(), static_cast<INT8>(v[2]), pFS))
-            m_eKeyType[v[2]] = pKey->GetChromaKeyMode() == Mode_On ? eKT_Chroma
-                                                                   : static_cast<eKeyerType>(pKey->GetType());
+            m_eKeyType[v[2]] = KeyerTypeOf(*pKey);
         m_eKeyFillType[v[2]] = static_cast<KeyFillType>(v[3]);
         if (eEvent == MIXER_KEY_FILL_VALUE_INTERNAL)
             UpdateKeyFill(static_cast<UINT8>(v[2]), false, false);
@@ -419,11 +350,6 @@ tag_eSysErrors MixerEffect::HandleLastButtonEvent(BusStateBaseVirtual* pBus, eMi
 
 tag_eSysErrors MixerEffect::HandleSourceAll(const int* v)
 {
-    const SrcType eType = static_cast<SrcType>(v[4]);
-    const XPTInput eXPT = static_cast<XPTInput>(v[5]);
-    const eTestPattern ePattern = static_cast<eTestPattern>(v[9]);
-    const MatteColorSrc eMatte = static_cast<MatteColorSrc>(v[10]);
-    const UINT8 uiBucket = static_cast<UINT8>(v[12]);
     FrameSettings* pFS = GetFrameSettings();
     if (v[0] == MIXER_PANEL && v[1] == m_iInstanceNum)
     {
@@ -431,21 +357,15 @@ tag_eSysErrors MixerEffect::HandleSourceAll(const int* v)
         {
             BusStateBaseVirtual* pBus = v[3] == ePGMSrc ? static_cast<BusStateBaseVirtual*>(m_ProgramBus.get())
                                                         : m_PreviewBus.get();
-            if (MatchWithCurrentBusData(pBus, eType, eXPT, v[6], v[7], v[8], ePattern, eMatte, uiBucket))
+            if (!TakeSourceReport(v, pBus))
                 return eERR_OK;
-            CopyAllDataToBusStateBase(pBus, eType, eXPT, static_cast<UINT16>(v[6]), static_cast<UINT16>(v[7]),
-                                      static_cast<UINT16>(v[8]), ePattern, eMatte, uiBucket);
             return UpdateButtonsAndPanelLEDs(v[3] == ePGMSrc ? ME_BUS_PGM_IN_BTN : ME_BUS_PVW_IN_BTN, pBus, true);
         }
         if (v[3] == ePSTSrc)
         {
             if (m_PreviewBus->GetLastButtonSrc() != BUTTON_UNKNOWN)
                 return eERR_OK;
-            m_PreviewBus->SetSrcType(SrcType_Matte);
-            m_PreviewBus->SetMatteSrc(static_cast<MatteColorSrc>(-1));
-            UpdateBusSourceMatte(SOURCE_MATTE_Y, m_PreviewBus.get(), 4096);
-            UpdateBusSourceMatte(SOURCE_MATTE_CB, m_PreviewBus.get(), 32769);
-            UpdateBusSourceMatte(SOURCE_MATTE_CR, m_PreviewBus.get(), 32769);
+            ShowLocalBlack(m_PreviewBus.get());
             return UpdateButtonsAndPanelLEDs(ME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
         }
         if (v[3] == eAlphaSrc || v[3] == eFillSrc)
@@ -486,31 +406,15 @@ tag_eSysErrors MixerEffect::HandleKeySourceAll(const int* v)
         const int k = v[2];
         BusStateBaseVirtual* pAlpha = AlphaRow(k);
         BusStateBaseVirtual* pFill = FillRow(k);
-        const bool bAlphaMatch =
-            MatchWithCurrentRawBusData(pAlpha, static_cast<SrcType>(v[3]), static_cast<XPTInput>(v[4]), v[5], v[6],
-                                       v[7], static_cast<eTestPattern>(v[8]), static_cast<MatteColorSrc>(v[9]),
-                                       static_cast<UINT8>(v[17]));
-        const bool bFillMatch =
-            MatchWithCurrentRawBusData(pFill, static_cast<SrcType>(v[10]), static_cast<XPTInput>(v[11]), v[12], v[13],
-                                       v[14], static_cast<eTestPattern>(v[15]), static_cast<MatteColorSrc>(v[16]),
-                                       static_cast<UINT8>(v[18]));
-        if (bAlphaMatch && bFillMatch)
+        bool bAlphaChanged = false;
+        if (!TakeKeySourceReport(v, pAlpha, pFill, &bAlphaChanged))
             return eERR_OK;
-        CopyAllDataToBusStateBase(pAlpha, static_cast<SrcType>(v[3]), static_cast<XPTInput>(v[4]),
-                                  static_cast<UINT16>(v[5]), static_cast<UINT16>(v[6]), static_cast<UINT16>(v[7]),
-                                  static_cast<eTestPattern>(v[8]), static_cast<MatteColorSrc>(v[9]),
-                                  static_cast<UINT8>(v[17]));
-        CopyAllDataToBusStateBase(pFill, static_cast<SrcType>(v[10]), static_cast<XPTInput>(v[11]),
-                                  static_cast<UINT16>(v[12]), static_cast<UINT16>(v[13]), static_cast<UINT16>(v[14]),
-                                  static_cast<eTestPattern>(v[15]), static_cast<MatteColorSrc>(v[16]),
-                                  static_cast<UINT8>(v[18]));
         UpdateKeyPanel(static_cast<eLEDKey>(k), pAlpha, pFill);
-        bool bUpdate = !bAlphaMatch;
+        bool bUpdate = bAlphaChanged;
         if (KeySettings* pKey = GetKeySettingPointer(Bank(), static_cast<INT8>(k), pFS))
         {
             const KeyFillType eFill = pKey->GetFillType();
-            const eKeyerType eType =
-                pKey->GetChromaKeyMode() == Mode_On ? eKT_Chroma : static_cast<eKeyerType>(pKey->GetType());
+            const eKeyerType eType = KeyerTypeOf(*pKey);
             bUpdate = bUpdate || eFill != m_eKeyFillType[k] || eType != m_eKeyType[k] ||
                       (eType != eKT_Linear && eFill == KeyFillType_Self);
             m_eKeyFillType[k] = eFill;
@@ -622,23 +526,10 @@ tag_eSysErrors MixerEffect::HandleBGArmMode(eMode eValue, bool bUpdateAll)
     if (!bUpdateAll)
         return eERR_OK;
     CtrlBusElement source;
-    if (eValue != OFF)
-    {
-        eButtonNumIdxType eButton = BUTTON_UNKNOWN;
-        eLEDValue eLit = BUTTON_OFF;
-        tag_eSysErrors eRet = m_PreviewBus->GetFirstOnOrRedLogicButton(&eButton, &eLit);
-        if (eRet != eERR_OK)
-            return eRet;
-        if (!m_Translator)
-            return eERR_POINTER_INVALID;
-        eRet = static_cast<tag_eSysErrors>(m_Translator->GetInputInfo(eButton, &source, true));
-        if (eRet != eERR_OK)
-            return eRet;
-    }
-    else
-        source = m_ProgramBus->GetRawSrcInfo();
-    if (source.eInputType != BT_FRAME_INPUT)
-        return eERR_OK;
+    const tag_eSysErrors eRet =
+        PreviewOnArmChange(eValue != OFF, m_PreviewBus.get(), m_ProgramBus.get(), m_Translator, &source);
+    if (eRet != eERR_OK || source.eInputType != BT_FRAME_INPUT)
+        return eRet;
     return SendRouteToFrame(PREVIEW_SRC, static_cast<UINT8>(m_eLEDKey), source.sFrameInputInfo, true, BUTTON_UNKNOWN);
 }
 
@@ -652,10 +543,9 @@ tag_eSysErrors MixerEffect::HandleKeyArmMode(UINT8 uiKeyInst, eMode eValue)
     const bool bOnPGM = k ? m_bKey2OnPGM : m_bKey1OnPGM;
     const bool bOnPVW = k ? m_bKey2OnPVW : m_bKey1OnPVW;
     tag_eSysErrors eRet = eERR_OK;
-    if (eValue != OFF && bOnPGM == bOnPVW)
-        eRet = pFrame->SetKeyPSTMode(MIXER_PANEL, m_iInstanceNum, k, !bOnPGM);
-    else if (eValue == OFF && bOnPGM != bOnPVW)
-        eRet = pFrame->SetKeyPSTMode(MIXER_PANEL, m_iInstanceNum, k, bOnPGM);
+    bool bMode = false;
+    if (KeyPSTModeOnArm(eValue != OFF, bOnPGM, bOnPVW, false, &bMode))
+        eRet = pFrame->SetKeyPSTMode(MIXER_PANEL, m_iInstanceNum, k, bMode);
     SetupKeyBusColor();
     return eRet;
 }

@@ -2,11 +2,14 @@
 // repaints, the label refreshes, the initial send and the switch-off.
 #include "ctrlpanel/MixerEffect.h"
 
+#include "BankRowLamps.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "NonVolatileStorage/SystemVars.h"
+#include "ctrlpanel/BankHelpers.h"
 #include "ctrlpanel/BusMatching.h"
 #include "ctrlpanel/ButtonLamps.h"
 #include "elements/PanelQueries.h"
@@ -16,16 +19,16 @@
 
 namespace
 {
-bool IsCrosspoint(const CtrlBusElement& e, XPTInput eXPT)
-{
-    return e.eInputType == BT_FRAME_INPUT && e.sFrameInputInfo.eSrcType == SrcType_XPTInput &&
-           e.sFrameInputInfo.eInputNum == eXPT;
-}
 bool OnAir(eLEDValue e) { return e == BUTTON_RED || e == BUTTON_DIM_RED; }
 
 // The buttons a row refresh walks: 0 to 61, never past the row's own end.
 int RowEnd(BusStateBaseVirtual* pBus) { return std::min<int>(BUTTON_ME1 + 1, pBus->GetMaxBusButtons()); }
 } // namespace
+
+RowLampRule MixerEffect::LampRule() const
+{
+    return {MIXER_PANEL, static_cast<UINT8>(m_iInstanceNum), BUTTON_ME1 + 1, true, true, false};
+}
 
 XPTInput MixerEffect::OwnReturn() const
 {
@@ -109,13 +112,10 @@ tag_eSysErrors MixerEffect::SetupPGMBusColor()
 tag_eSysErrors MixerEffect::SetupPVWBusColor()
 {
     eButtonNumIdxType eButton = BUTTON_UNKNOWN;
-    eLEDValue eValue = BUTTON_OFF;
-    const tag_eSysErrors eRet = m_PreviewBus->GetFirstOnOrRedLogicButton(&eButton, &eValue);
-    if (eRet != eERR_OK)
-        return eRet;
+    tag_eSysErrors eRet = eERR_OK;
     const eLEDValue eNew = GetPreviewBusActiveBtnValue();
-    if (eValue == eNew)
-        return eERR_OK;
+    if (!LitButtonToRecolour(m_PreviewBus.get(), eNew, &eButton, &eRet))
+        return eRet;
     if (Frame* pFrame = GetFrame())
         pFrame->PVWBusLEDValue(MIXER_PANEL, m_iInstanceNum, eNew);
     return UpdateButtonsAndPanelLEDs(ME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
@@ -192,37 +192,7 @@ tag_eSysErrors MixerEffect::UpdateButtonsAndPanelLEDs(eMixerObj eObj, BusStateBa
                         bUpdatePanel, bForced);
         bUpdatePanel = bForced;
     }
-    eButtonNumIdxType eTarget = BUTTON_UNKNOWN;
-    const bool bTurn = GetToggleVisible2(pBus, MIXER_PANEL, static_cast<UINT8>(m_iInstanceNum), eTarget);
-    tag_eSysErrors eRet = eERR_OK;
-    CtrlBusElement target;
-    const bool bHasTarget = eTarget != BUTTON_UNKNOWN && pBus->InRangeBusButtonNumberIdx(eTarget) == eERR_OK &&
-                            m_Translator->GetInputInfo(eTarget, &target, true) == eERR_OK &&
-                            target == pBus->GetSrcInfo();
-    const int iEnd = RowEnd(pBus);
-    if (bHasTarget)
-    {
-        pBus->SetBtnLogicValue(eTarget, eOn);
-        if (bUpdatePanel)
-            eRet = UpdatePanelWithLogicBtn(eObj, pBus, eTarget, eOn, bTurn);
-        pBus->SetLastButtonSrc(eTarget);
-        for (int b = 0; b < iEnd; ++b)
-        {
-            const eButtonNumIdxType eButton = static_cast<eButtonNumIdxType>(b);
-            if (eButton != eTarget && isButtonValidForKDTHWType(eButton))
-                SetButtonToOffState(eObj, pBus, eButton, bUpdatePanel, false);
-        }
-        return eRet;
-    }
-    for (int b = 0; b < iEnd; ++b)
-    {
-        const eButtonNumIdxType eButton = static_cast<eButtonNumIdxType>(b);
-        CtrlBusElement entry;
-        if (isButtonValidForKDTHWType(eButton) && m_Translator->GetInputInfo(b, &entry, true) == eERR_OK &&
-            entry.IsAssigned())
-            SetButtonToOffState(eObj, pBus, eButton, bUpdatePanel, false);
-    }
-    return eRet;
+    return LightRowSelection(*this, eObj, pBus, m_Translator, LampRule(), eOn, bUpdatePanel);
 }
 
 tag_eSysErrors MixerEffect::UpdateKeyButtonsAndPanelLEDs(eMixerObj eObj, BusStateBaseVirtual* pBus, bool bUpdatePanel)
@@ -234,59 +204,8 @@ tag_eSysErrors MixerEffect::UpdateKeyButtonsAndPanelLEDs(eMixerObj eObj, BusStat
         return eERR_OUT_OF_RANGE;
     if (!KeyIsLinear(iKey))
         return UpdateButtonsAndPanelLEDs(eObj, pBus, bUpdatePanel);
-    BusStateBaseVirtual* pAlpha = AlphaRow(iKey);
-    BusStateBaseVirtual* pFill = FillRow(iKey);
-    const eLEDValue eOn = GetKeyBusActiveBtnValue(static_cast<UINT8>(iKey));
-    eButtonNumIdxType eLast = pAlpha->GetLastButtonSrc();
-    bool bLeft = true, bFillLeft = true;
-    DetermineSideToUse(m_Translator, MIXER_PANEL, static_cast<UINT8>(m_iInstanceNum), eLast, &bLeft);
-    DetermineLinearKeyFillSideToUse(m_Translator, MIXER_PANEL, static_cast<UINT8>(m_iInstanceNum), eLast, &bFillLeft);
-    const bool bTurn =
-        bUpdatePanel && GetKeyToggleVisible(true, pAlpha, pFill, MIXER_PANEL, static_cast<UINT8>(m_iInstanceNum));
-    tag_eSysErrors eRet = eERR_OK;
-    const int iEnd = std::min(RowEnd(pAlpha), RowEnd(pFill));
-    if (DoesKeySrcMatchLastButton(m_Translator, pAlpha, pFill, &eLast, bLeft, bFillLeft) &&
-        pBus->InRangeBusButtonNumberIdx(eLast) == eERR_OK)
-    {
-        pBus->SetBtnLogicValue(eLast, eOn);
-        if (bUpdatePanel)
-            eRet = UpdatePanelWithLogicBtn(eObj, pBus, eLast, eOn, bTurn);
-        for (int b = 0; b < iEnd; ++b)
-        {
-            const eButtonNumIdxType eButton = static_cast<eButtonNumIdxType>(b);
-            if (eButton != eLast && isButtonValidForKDTHWType(eButton))
-                SetButtonToOffState(eObj, pBus, eButton, bUpdatePanel, false);
-        }
-        return eRet;
-    }
-    bool bLit = false;
-    for (int b = 0; b < iEnd; ++b)
-    {
-        const eButtonNumIdxType eButton = static_cast<eButtonNumIdxType>(b);
-        CtrlBusElement alpha, fill;
-        if (m_Translator->GetInputInfo(b, &alpha, true) != eERR_OK ||
-            m_Translator->GetLinearKeyFillInputInfo(b, &fill, true) != eERR_OK || !alpha.IsAssigned())
-            continue;
-        if (!fill.IsAssigned())
-            fill.InitToBlack();
-        if (!bLit && alpha == pAlpha->GetSrcInfo() && fill == pFill->GetSrcInfo())
-        {
-            bLit = true;
-            pAlpha->SetBtnLogicValue(eButton, eOn);
-            pFill->SetBtnLogicValue(eButton, eOn);
-            if (eLast == BUTTON_UNKNOWN || !DoesKeySrcMatchLastButton(m_Translator, pAlpha, pFill, &eLast, bLeft, bFillLeft))
-            {
-                pAlpha->SetLastButtonSrc(eButton);
-                pFill->SetLastButtonSrc(eButton);
-            }
-            if (bUpdatePanel)
-                eRet = UpdatePanelWithLogicBtn(eObj, pAlpha, eButton, eOn, bTurn);
-            continue;
-        }
-        SetButtonToOffState(eObj, pAlpha, eButton, true, false);
-        SetButtonToOffState(eObj, pFill, eButton, bUpdatePanel, false);
-    }
-    return eRet;
+    return LightLinearPair(*this, eObj, pBus, AlphaRow(iKey), FillRow(iKey), m_Translator, LampRule(),
+                           GetKeyBusActiveBtnValue(static_cast<UINT8>(iKey)), bUpdatePanel);
 }
 
 tag_eSysErrors MixerEffect::UpdateKeyPanel(eLEDKey eKey, BusStateBaseVirtual* pAlphaBus, BusStateBaseVirtual* pFillBus)
@@ -393,20 +312,9 @@ tag_eSysErrors MixerEffect::RefreshInputBus(eMixerObj eBusObj, eMixerObj eShiftO
             sendCurrent(b, b);
         return eERR_OK;
     }
-    const int iStart = pBus->GetShiftStartBusButton();
-    const int iOffset = pBus->GetShiftOffset();
     eLEDValue eShift = BUTTON_DIM;
     pBus->GetShiftBtnValue(&eShift);
-    if (eShift == BUTTON_DIM)
-        for (int b = iStart; b <= iOffset; ++b)
-            sendCurrent(b, b);
-    else
-        for (int b = iStart + iOffset; b <= 2 * iOffset; ++b)
-        {
-            eButtonNumIdxType eHW = BUTTON_UNKNOWN;
-            if (pBus->FilterLogicalToHwBtn(static_cast<eButtonNumIdxType>(b), &eHW) == eERR_OK)
-                sendCurrent(b, eHW);
-        }
+    ForEachShownPageButton(pBus, eShift == BUTTON_DIM, sendCurrent);
     sendCurrent(BUTTON_BLACK, BUTTON_BLACK);
     sRGBColor colour{};
     if (pBus->GetShiftLEDColor(&colour) == eERR_OK)
@@ -510,18 +418,6 @@ std::array<std::pair<const char*, BusStateBaseVirtual*>, 4> MixerEffect::DumpRow
 
 namespace
 {
-std::string Field(const char* szFormat, int iValue)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof(sz), szFormat, iValue);
-    return sz;
-}
-std::string ColourText(const sRGBColor& c)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof(sz), "%02x,%02x,%02x ", c.ucRed, c.ucGreen, c.ucBlue);
-    return sz;
-}
 constexpr const char* kButtonsHead = "Bk 1  2  3  4  5  6  7  8  9  10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 "
                                      "27 28 29 30 31 32 Me";
 } // namespace
@@ -529,21 +425,10 @@ constexpr const char* kButtonsHead = "Bk 1  2  3  4  5  6  7  8  9  10 11 12 13 
 void MixerEffect::PrintBtnColors(int iVerbose)
 {
     DebugPrintf("Mixer Effect CURRENT COLOR.            verbose %d\n", iVerbose);
-    DebugPrint("Row Bk       1        2        3        4        5        6        7        8        9        10       "
-               "11       shift\n");
+    DebugPrint(kColourDumpHead);
     for (const auto& [szHead, pBus] : DumpRows())
     {
-        std::string line = szHead;
-        sRGBColor c{};
-        for (int b = 0; b <= 11; ++b)
-        {
-            c = {};
-            pBus->GetBtnCurrentColor(static_cast<eButtonNumIdxType>(b), &c);
-            line += ColourText(c);
-        }
-        c = {};
-        pBus->GetShiftLEDColor(&c);
-        DebugPrint(line + ColourText(c) + "\n");
+        DebugPrint(DumpColourLine(szHead, pBus));
     }
 }
 
@@ -561,13 +446,13 @@ void MixerEffect::PrintBtnValues(int iVerbose)
             const tag_eSysErrors eRet = pBus->GetBtnLogicValue(static_cast<eButtonNumIdxType>(b), &e);
             if (eRet != eERR_OK)
                 DebugPrintf("Button%d failed GetBtnLogicValue, eRet=%d\n", b, eRet);
-            line += Field("%-2d ", e);
+            line += DumpField("%-2d ", e);
         }
         if (!IsThisABigController())
         {
             eLEDValue eShift = BUTTON_OFF;
             pBus->GetShiftBtnValue(&eShift);
-            line += "NA " + Field("%-2d ", eShift);
+            line += "NA " + DumpField("%-2d ", eShift);
         }
         DebugPrint(line + "\n");
     }
@@ -584,7 +469,7 @@ void MixerEffect::PrintBtnPressed(int iVerbose)
         {
             eButtonState e = BUTTON_RELEASED;
             pBus->GetBusBtnPushState(static_cast<eButtonNumIdxType>(b), &e);
-            line += Field("%-2d ", e);
+            line += DumpField("%-2d ", e);
         }
         if (!IsThisABigController())
             line += "NA";

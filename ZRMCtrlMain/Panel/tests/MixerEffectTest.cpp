@@ -9,10 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "ControlRecording.h"
-#include "MemoryTestSupport.h"
-#include "NonVolatileStorage/SystemVars.h"
-#include "PanelLogicSupport.h"
+#include "BankTestSupport.h"
 #include "ctrlpanel/MixerEffect.h"
 #include "frameobj/FrameListenerEvent.h"
 #include "memories/CtrlMemSettings.h"
@@ -20,33 +17,14 @@
 
 namespace
 {
-using Lines = std::vector<std::string>;
-using frameobj::testing::Describe;
+using namespace banktest;
 
-constexpr XPTInput X(int i) { return static_cast<XPTInput>(i); }
-sFrameInputStruct XPT(XPTInput e, ModuleType m = Native_Input_Module)
-{
-    CtrlBusElement el;
-    el.InitToXPTInput("", e, m);
-    return el.sFrameInputInfo;
-}
-
-class BankFixture : public memtest::MemoryFixture
+class BankFixture : public BankFixtureBase
 {
 protected:
     void SetUp() override
     {
-        MemoryFixture::SetUp();
-        m_bLatching = GetSystemVars()->GetShiftLatching();
-        GetSystemVars()->SetShiftLatching(false);
-        for (int b = 1; b < BUTTON_ASSIGN; ++b)
-            for (bool bLeft : {true, false})
-            {
-                Bus().SetInputInfo(b, CtrlBusElement(), false, bLeft);
-                Bus().SetLinearKeyFillInputInfo(b, CtrlBusElement(), false, bLeft);
-            }
-        for (int b = 1; b <= 6; ++b)
-            Map(b, static_cast<XPTInput>(b + 10));
+        BankFixtureBase::SetUp();
         bank = std::make_unique<MixerEffect>(0);
         log.Clear();
         panel.Take();
@@ -54,23 +32,8 @@ protected:
     void TearDown() override
     {
         bank.reset();
-        GetSystemVars()->SetShiftLatching(m_bLatching);
-        MemoryFixture::TearDown();
+        BankFixtureBase::TearDown();
     }
-    void Map(int iButton, XPTInput eXPT)
-    {
-        CtrlBusElement e;
-        e.InitToXPTInput("", eXPT, Native_Input_Module);
-        ASSERT_EQ(Bus().SetInputInfo(iButton, e, false, true), eERR_OK);
-    }
-    void MapFill(int iButton, XPTInput eXPT)
-    {
-        CtrlBusElement e;
-        e.InitToXPTInput("", eXPT, Native_Input_Module);
-        ASSERT_EQ(Bus().SetLinearKeyFillInputInfo(iButton, e, false, true), eERR_OK);
-    }
-    // The link's source and last-button commands, in order.
-    Lines Sent() { return Calls({"SetProgramSource", "SetPreviewSource", "SetKey", "SetPGMLastBtn", "SetPVWLastBtn", "SetDVESource"}); }
     tag_eSysErrors Press(eMixerObj eObj, int iButton)
     {
         const tag_eSysErrors e = bank->ButtonEvent(eObj, BUTTON_PRESSED, iButton);
@@ -92,11 +55,7 @@ protected:
         Event(SOURCE_ALL, text.c_str());
     }
 
-    paneltest::RecordingPanelMgr panel;
     std::unique_ptr<MixerEffect> bank;
-
-private:
-    bool m_bLatching = false;
 };
 
 // --- presses -----------------------------------------------------------------------------------------
@@ -555,12 +514,7 @@ TEST_F(BankFixture, TheRecallTable)
         bank.reset();
         bank = std::make_unique<MixerEffect>(0);
         const int iShownBefore = bank->GetPVWBusInfo().sFrameInputInfo.eInputNum;
-        auto memory = std::make_unique<CtrlMemSettings>(&Bus(), &tally);
-        memory->UnSetAll();
-        eSysErrors e = eERR_OK;
-        FrameXMLData doc((std::string("<CtrlMEM Num=\"0\"><ME Num=\"0\">") + c.szStored + "</ME></CtrlMEM>").c_str(),
-                         &e);
-        ASSERT_EQ(memory->FromXML(&doc, true), eERR_OK);
+        auto memory = MemoryFromXML(std::string("<ME Num=\"0\">") + c.szStored + "</ME>");
         auto frame = std::make_unique<FrameSettings>(Live());
         auto& bankSettings = frame->m_MECardSettings.m_FMESettings[0];
         bankSettings.m_BGSettings.SetArmMode(c.eArm);
@@ -578,18 +532,13 @@ TEST_F(BankFixture, TheRecallTable)
 
 TEST_F(BankFixture, PressesAndFrameReportsFromTwoThreads)
 {
-    std::thread reports(
-        [this]()
+    PressWhileReporting(
+        [this](int i)
         {
-            for (int i = 0; i < 200; ++i)
-            {
-                ReportSource(ePGMSrc, 11 + i % 6);
-                Event(MIXER_TBAR_VALUE, i % 2 ? "1 0 2048" : "1 0 0");
-            }
-        });
-    for (int i = 0; i < 200; ++i)
-        Press(i % 2 ? ME_BUS_PGM_IN_BTN : ME_BUS_PVW_IN_BTN, 1 + i % 6);
-    reports.join();
+            ReportSource(ePGMSrc, 11 + i % 6);
+            Event(MIXER_TBAR_VALUE, i % 2 ? "1 0 2048" : "1 0 0");
+        },
+        [this](int i) { Press(i % 2 ? ME_BUS_PGM_IN_BTN : ME_BUS_PVW_IN_BTN, 1 + i % 6); });
     EXPECT_GE(Calls({"SetProgramSource"}).size(), 100u);
 }
 } // namespace

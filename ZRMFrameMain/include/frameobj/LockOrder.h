@@ -16,10 +16,12 @@
 //      mix-effect bank's memory recall ("MixerEffect Internal mutex") and
 //      then the bank's state lock ("MixerEffect state mutex", recursive,
 //      taken by presses and by the bank's frame events; two banks' together
-//      only through std::scoped_lock), likewise the aux panel's memory
-//      recall ("AuxPanel Internal mutex") and then its state lock ("AuxPanel
-//      state mutex", recursive, taken by its keys, remote routes, getters
-//      and frame events), the
+//      only through std::scoped_lock), likewise the half mixer's recall
+//      ("HalfMixer Internal mutex") over its state lock ("HalfMixer state
+//      mutex", recursive, taken by its presses and frame events), and the aux
+//      panel's memory recall ("AuxPanel Internal mutex") and then its state
+//      lock ("AuxPanel state mutex", recursive, taken by its keys, remote
+//      routes, getters and frame events), the
 //      diagnostics' ("Diagnostics mutex", re-entrant, held while the
 //      diagnostics call the panel manager, the tally and GPIO managers and
 //      the link), "Frame mutex" (the frame object's save of everything)

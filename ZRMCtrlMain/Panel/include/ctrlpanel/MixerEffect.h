@@ -28,6 +28,7 @@
 #include "Interface/PanelTypes.h"
 #include "Utilities/xstdlib.h"
 #include "base/SysErrors.h"
+#include "ctrlpanel/BankHelpers.h"
 #include "ctrlpanel/BasicButton.h"
 #include "ctrlpanel/BusStateBase.h"
 #include "ctrlpanel/CustomPanel.h"
@@ -41,8 +42,9 @@
 class BusTranslator;
 class FrameSettings;
 class CtrlMemSettings;
+struct RowLampRule;
 
-class MixerEffect : public FrameObserverInterface
+class MixerEffect : public FrameObserverInterface, public BankTypes
 {
 public:
     enum eLEDKey : INT32
@@ -50,19 +52,6 @@ public:
         LED_KEY1 = 0,
         LED_KEY2 = 1,
         LED_CUSTOM = 2,
-    };
-    enum eBusSrcType : INT32
-    {
-        PROGRAM_SRC = 0,
-        PREVIEW_SRC = 1,
-        KEY_ALPHA_SRC = 2,
-        KEY_FILL_SRC = 3,
-    };
-    enum eCustomPanelEventType : INT32
-    {
-        CUST_BTN_NOT_ASSIGNED = 0,
-        CUST_BTN_FREEZE = 1,
-        CUST_BTN_UN_FREEZE = 2,
     };
 
     explicit MixerEffect(INT32 iInstanceNum);
@@ -213,6 +202,8 @@ private:
     bool OnAirThrough(XPTInput eReturn) const;
     bool OtherBankUses(XPTInput eReturn) const;
     bool MidTravelOrRunning() const;
+    // How the lamp rules walk the bank's rows.
+    RowLampRule LampRule() const;
     void ReEvaluateLamps();
     // One key row of SetupKeyBusColor: record and refresh when its lit value
     // differs from the key's lamp value.
