@@ -20,25 +20,6 @@
 #include "mixer/BG.h"
 #include "mixer/ME.h"
 
-int ReadEventFields(const char* sz, int* v)
-{
-    int n = 0;
-    if (!sz)
-        return 0;
-    const char* p = sz;
-    while (n < kMaxEventFields)
-    {
-        char* pEnd = nullptr;
-        errno = 0;
-        const long l = std::strtol(p, &pEnd, 10);
-        if (pEnd == p || errno == ERANGE || l < INT_MIN || l > INT_MAX)
-            break;
-        v[n++] = static_cast<int>(l);
-        p = pEnd;
-    }
-    return n;
-}
-
 bool ReadConnectedFlag(const char* sz, int* piConnected)
 {
     const char* p = sz ? sz : "";
@@ -525,16 +506,9 @@ void RegisterBankObserver(FrameObserverInterface* pObserver, GenericMUTEX* pMute
     AddInputSubjects(pFrame, subjects);
     bankSubjects(pFrame, subjects);
     AddDVEKeyFrameSubjects(pFrame, subjects);
-    RegisterWithSubjects(pObserver, subjects);
+    RegisterWithSubjects(pObserver, subjects, nullptr);
     if (pMutex)
         pMutex->releaseMutex();
-}
-
-void RegisterWithSubjects(FrameObserverInterface* pObserver, const std::vector<FrameSubjectInterface*>& subjects)
-{
-    for (FrameSubjectInterface* pSubject : subjects)
-        if (pSubject && !pSubject->IsObserver(pObserver))
-            pSubject->RegisterObserver(pObserver);
 }
 
 std::string DumpField(const char* szFormat, int iValue)

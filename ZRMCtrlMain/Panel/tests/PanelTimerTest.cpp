@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "StepHoldClock.h"
 #include "ctrlpanel/PanelTimer.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -24,50 +25,7 @@ extern "C" const char* __tsan_default_suppressions()
 namespace
 {
 using namespace std::chrono_literals;
-
-// A pause that ends when the test says so (or at a stop request).
-class StepClock : public HoldClock
-{
-public:
-    bool Sleep(std::chrono::milliseconds duration, const std::function<bool()>& stopRequested) override
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_sleeps.push_back(duration);
-        ++m_sleeping;
-        m_cv.notify_all();
-        m_cv.wait(lock, [&] { return m_tickets > 0 || stopRequested(); });
-        --m_sleeping;
-        if (stopRequested())
-            return false;
-        --m_tickets;
-        return true;
-    }
-    void Wake() override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_cv.notify_all();
-    }
-    // Ends the period of the timer that sleeps (waiting until one does).
-    void Elapse()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait(lock, [&] { return m_sleeping > 0; });
-        ++m_tickets;
-        m_cv.notify_all();
-    }
-    std::vector<std::chrono::milliseconds> Sleeps()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_sleeps;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::vector<std::chrono::milliseconds> m_sleeps;
-    int m_sleeping = 0;
-    int m_tickets = 0;
-};
+using paneltest::StepClock;
 
 // A memory-panel-like section with one holdable button.
 class FakeSection : public ITimerPanel

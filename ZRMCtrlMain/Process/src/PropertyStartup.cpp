@@ -10,6 +10,7 @@
 #include "ctrlprocess/FactorySetup.h"
 #include "ctrlpanel/Diagnostics.h"
 #include "ctrlpanel/UpgradeHWPanelSW.h"
+#include "ctrlprocess/OutputChannels.h"
 #include "ctrlprocess/PropertyServices.h"
 #include "frameobj/Frame.h"
 #include "hwpanel/HWPanel.h"
@@ -207,6 +208,12 @@ PropertyStartup::PropertyStartup(Frame* pFrame, FrameProperties::Setup setup)
             return static_cast<eSysErrors>(TessaroSetup(pMain, pFrame).AddWSAuxScreensToSRCBCKT(
                 eSlot, iOutput, bPreview, sFrameInfo, bSendToFrame, bProcessInt, pXMLData));
         };
+        m_pFrame->ProcessAuxCut = [pMain](const std::string& outputs) {
+            return static_cast<eSysErrors>(::ProcessAuxCut(pMain, QString::fromStdString(outputs)));
+        };
+        m_pFrame->ProcessAuxTrans = [pMain](const std::string& outputs) {
+            return static_cast<eSysErrors>(::ProcessAuxTrans(pMain, QString::fromStdString(outputs)));
+        };
         m_pEntries->pModel = WallModelOf(m_pFrame);
         m_pEntries->pModel->SetMainLink(pMain);
         m_pEntries->pPreviousModel = GetCtrlFrameModel();
@@ -230,7 +237,11 @@ PropertyStartup::~PropertyStartup()
     if (m_pEntries->pModel && GetCtrlFrameModel() == m_pEntries->pModel)
         SetCtrlFrameModel(m_pEntries->pPreviousModel);
     if (m_pFrame)
+    {
         m_pFrame->AddWSAuxScreensToSRCBCKT = nullptr;
+        m_pFrame->ProcessAuxCut = nullptr;
+        m_pFrame->ProcessAuxTrans = nullptr;
+    }
     if (GetStoredFile(eStoredFile::BusTranslator) == &m_pEntries->busTranslator)
         SetStoredFile(eStoredFile::BusTranslator, nullptr);
     if (GetStoredFile(eStoredFile::AllTrans) == &m_pEntries->allTrans)

@@ -291,6 +291,11 @@ public:
     // screens (the factory set-up's widescreen work; a seam until it exists).
     std::function<eSysErrors(SlotNumber, int, bool, const sFrameInputStruct&, bool, bool, FrameXMLData*)>
         AddWSAuxScreensToSRCBCKT;
+    // The cut and the automatic transition of a list of aux outputs ("1,4":
+    // 1-based numbers joined by ","), for the panel's transition buttons;
+    // empty until start-up installs the menu's aux work.
+    std::function<eSysErrors(const std::string&)> ProcessAuxCut;
+    std::function<eSysErrors(const std::string&)> ProcessAuxTrans;
     // --- notifications and memories --------------------------------------------
     // Controller state the panel shows. Each builds a controller document
     // ("ZRMCtrl" 0 holding the sections and values named) and returns what

@@ -18,7 +18,10 @@
 //      taken by presses and by the bank's frame events; two banks' together
 //      only through std::scoped_lock), likewise the half mixer's recall
 //      ("HalfMixer Internal mutex") over its state lock ("HalfMixer state
-//      mutex", recursive, taken by its presses and frame events), the
+//      mutex", recursive, taken by its presses and frame events), and the aux
+//      panel's memory recall ("AuxPanel Internal mutex") and then its state
+//      lock ("AuxPanel state mutex", recursive, taken by its keys, remote
+//      routes, getters and frame events), the
 //      diagnostics' ("Diagnostics mutex", re-entrant, held while the
 //      diagnostics call the panel manager, the tally and GPIO managers and
 //      the link), "Frame mutex" (the frame object's save of everything)
@@ -48,7 +51,10 @@
 //
 // The panel side below the hardware mutex: a transition area's T-bar mutex
 // ("MixEffectTBarPanel TBAR mutex", "HalfMixerTBarPanel TBAR mutex",
-// recursive) and a hold timer's "PanelTimer mutex" are leaves. The panel
+// recursive) and a hold timer's "PanelTimer mutex" are leaves; the aux
+// panel's ASSIGN flags ("AuxPanel Shortcut mutex") come just above its hold
+// timer: under it only the timer is started, asked whether it runs and told
+// whether it is done. The panel
 // manager facade's use lock (hwpanel/PanelMgr.h) is held shared by every
 // facade call, from any of the threads above with any of locks 1 to 5
 // held, and alone only by the manager's deletion; under it come the panel

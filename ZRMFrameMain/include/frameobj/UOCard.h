@@ -39,6 +39,8 @@ public:
     eSysErrors SetHasVxp(bool hasVxp) override;
 
     UOChannel* GetUOChannel(UINT32 n) { return n < m_pUOChannel.size() ? m_pUOChannel[n].get() : nullptr; }
+    // The card's state subject (UO_CARD_STATE).
+    Card* GetCard() { return m_pCard.get(); }
     // Observers of the card state register here, those of the deinterlacer
     // status on the card itself.
     void CardRegisterObserver(FrameObserverInterface* pObserver);

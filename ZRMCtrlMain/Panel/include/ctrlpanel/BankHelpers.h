@@ -12,6 +12,7 @@
 #include "Interface/PanelTypes.h"
 #include "base/SysErrors.h"
 #include "ctrlpanel/BusMatching.h"
+#include "ctrlpanel/EventFields.h"
 #include "elements/CtrlElements.h"
 #include "elements/ElementTypes.h"
 #include "frameobj/FrameListenerEvent.h"
@@ -47,10 +48,9 @@ struct BankTypes
 // The most numbers an event payload carries (KEY_SOURCE_ALL).
 constexpr int kMaxEventFields = 19;
 
-// The payload's leading blank-separated decimal numbers, at most
-// kMaxEventFields, into v (which holds that many); how many were read. A
-// number outside the int range ends the reading; null reads nothing.
-int ReadEventFields(const char* sz, int* v);
+// The payload's leading decimal numbers, at most kMaxEventFields, into v
+// (which holds that many); how many were read.
+inline int ReadEventFields(const char* sz, int* v) { return ReadEventFields(sz, v, kMaxEventFields); }
 // FRAME_CONNECTED's "address flag": the address is skipped (however long),
 // the flag read after it. False when the payload holds no flag.
 bool ReadConnectedFlag(const char* sz, int* piConnected);
@@ -191,8 +191,6 @@ void AddDVEKeyFrameSubjects(Frame* pFrame, std::vector<FrameSubjectInterface*>& 
 // DVE key frames; nothing without the frame model.
 void RegisterBankObserver(FrameObserverInterface* pObserver, GenericMUTEX* pMutex,
                           const std::function<void(Frame*, std::vector<FrameSubjectInterface*>&)>& bankSubjects);
-// Registers the observer with each subject it is not registered with yet.
-void RegisterWithSubjects(FrameObserverInterface* pObserver, const std::vector<FrameSubjectInterface*>& subjects);
 
 // One number of a dump in a printf format ("%-2d "), a colour as "%02x,%02x,%02x ".
 std::string DumpField(const char* szFormat, int iValue);
