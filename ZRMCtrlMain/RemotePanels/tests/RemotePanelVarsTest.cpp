@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QtTestEnvironment.h"
+#include "RecordingServer.h"
 #include "StoreFolder.h"
 #include "platform/SleepClock.h"
 #include "remotepanels/RemotePanelVars.h"
@@ -21,19 +22,6 @@
 namespace
 {
 [[maybe_unused]] testing::Environment* const g_qt = testing::AddGlobalTestEnvironment(new QtTestEnvironment);
-
-// The HTTP server as the registry sees it: records the heartbeat requests
-// and answers the masters the test sets.
-class RecordingServer : public RemotePanelServerIF
-{
-public:
-    QString getMasterIp(const QString& panelIp) override { return masters.value(panelIp); }
-    void doStartHeartBeat(QString ip) override { calls.push_back("start " + ip.toStdString()); }
-    void doStopHeartBeat(QString ip) override { calls.push_back("stop " + ip.toStdString()); }
-
-    QMap<QString, QString> masters;
-    std::vector<std::string> calls;
-};
 
 class FakeOwnInterface : public OwnInterfaceIF
 {

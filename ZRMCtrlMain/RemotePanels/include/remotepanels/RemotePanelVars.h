@@ -94,10 +94,13 @@ struct sDiscoveryData
     int nic = 0;
 };
 
-// What the registry needs of the HTTP remote-panel server: the master a
-// panel's heartbeat reports, and the two slots that start and stop a
-// panel's heartbeat. setHttpRemoteSrv links the registry's requests to
-// them; across threads they are queued into the server's thread.
+// What the registry and the panel models need of the HTTP remote-panel
+// server: the master a panel's heartbeat reports, the slots that start and
+// stop a panel's heartbeat (setHttpRemoteSrv links the registry's requests
+// to them) and those that drive a panel's buttons (the models' requests,
+// RemotePanelBase::connectToHttpServer). Across threads the requests are
+// queued into the server's thread. Buttons are numbered 1 to 12, colours
+// are "green", "red", "amber" and "off".
 class RemotePanelServerIF : public QObject
 {
     Q_OBJECT
@@ -110,6 +113,14 @@ public:
 public Q_SLOTS:
     virtual void doStartHeartBeat(QString qIPAddress) = 0;
     virtual void doStopHeartBeat(QString qIPAddress) = 0;
+    virtual void doInitializePanel(QString qIPAddress, IntStringMap oButtonLabels, IntStringMap oButtonColors,
+                                   bool bForce) = 0;
+    virtual void doSetAllButtonLabels(QString qIPAddress, IntStringMap oButtonLabels, IntStringMap oButtonColors) = 0;
+    virtual void doSetButtonLabel(QString qIPAddress, int iButton, QString oText, QString oColor) = 0;
+    virtual void doSetBacklight(QString qIPAddress, int iButton, QString oColor) = 0;
+    virtual void doClearAllButtonText(QString qIPAddress, QString oColor) = 0;
+    // Makes this controller the panel's master.
+    virtual void forceMasterIp(QString qIPAddress) = 0;
 };
 
 // The controller's own interface 0 as the registry asks after it: in the
