@@ -419,6 +419,7 @@ TEST_F(MainLoopTest, ARemotePanelRunReconcilesTheRegistryAndAFrameRunOnlyDropsWh
 {
     TouchScreenGUI gui(std::make_unique<RecordingGuiControl>());
     auto* pGui = static_cast<RecordingGuiControl*>(gui.GetControl());
+    const std::string previousFolder = GetFilePath();
     SetFilePath(folder.Str());
     RemotePanelVars registry;
     SetRemotePanelVars(&registry);
@@ -455,7 +456,7 @@ TEST_F(MainLoopTest, ARemotePanelRunReconcilesTheRegistryAndAFrameRunOnlyDropsWh
     silent->RunPass();
     EXPECT_EQ(registry.getAllRemotePanelData().size(), 1u);
     SetRemotePanelVars(nullptr);
-    SetFilePath("");
+    SetFilePath(previousFolder);
 }
 
 TEST_F(MainLoopTest, WithoutAnAddressToSearchFromNothingIsSentAndNothingFound)

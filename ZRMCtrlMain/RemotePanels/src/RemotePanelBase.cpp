@@ -14,13 +14,20 @@ void RemotePanelBase::connectToHttpServer(RemotePanelServerIF* pServer)
     if (!pServer)
         return;
     // Queued into the server's thread, the maps travel by their type's name.
+    // Each request is linked once however often this runs.
     qRegisterMetaType<IntStringMap>("IntStringMap");
-    connect(this, &RemotePanelBase::requestInitializePanel, pServer, &RemotePanelServerIF::doInitializePanel);
-    connect(this, &RemotePanelBase::requestSetAllButtons, pServer, &RemotePanelServerIF::doSetAllButtonLabels);
-    connect(this, &RemotePanelBase::requestSetButtonLabel, pServer, &RemotePanelServerIF::doSetButtonLabel);
-    connect(this, &RemotePanelBase::requestSetBacklight, pServer, &RemotePanelServerIF::doSetBacklight);
-    connect(this, &RemotePanelBase::clearAllButtonText, pServer, &RemotePanelServerIF::doClearAllButtonText);
-    connect(this, &RemotePanelBase::requestForceMasterIp, pServer, &RemotePanelServerIF::forceMasterIp);
+    connect(this, &RemotePanelBase::requestInitializePanel, pServer, &RemotePanelServerIF::doInitializePanel,
+            Qt::UniqueConnection);
+    connect(this, &RemotePanelBase::requestSetAllButtons, pServer, &RemotePanelServerIF::doSetAllButtonLabels,
+            Qt::UniqueConnection);
+    connect(this, &RemotePanelBase::requestSetButtonLabel, pServer, &RemotePanelServerIF::doSetButtonLabel,
+            Qt::UniqueConnection);
+    connect(this, &RemotePanelBase::requestSetBacklight, pServer, &RemotePanelServerIF::doSetBacklight,
+            Qt::UniqueConnection);
+    connect(this, &RemotePanelBase::clearAllButtonText, pServer, &RemotePanelServerIF::doClearAllButtonText,
+            Qt::UniqueConnection);
+    connect(this, &RemotePanelBase::requestForceMasterIp, pServer, &RemotePanelServerIF::forceMasterIp,
+            Qt::UniqueConnection);
 }
 
 void RemotePanelBase::forceMasterIp(const QString& ip)

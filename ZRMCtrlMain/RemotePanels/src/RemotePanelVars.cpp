@@ -342,8 +342,11 @@ void RemotePanelVars::setHttpRemoteSrv(RemotePanelServerIF* pServer)
     }
     if (pServer)
     {
-        connect(this, &RemotePanelVars::requestStartHeartBeat, pServer, &RemotePanelServerIF::doStartHeartBeat);
-        connect(this, &RemotePanelVars::requestStopHeartBeat, pServer, &RemotePanelServerIF::doStopHeartBeat);
+        // Linked once however often the server is handed over.
+        connect(this, &RemotePanelVars::requestStartHeartBeat, pServer, &RemotePanelServerIF::doStartHeartBeat,
+                Qt::UniqueConnection);
+        connect(this, &RemotePanelVars::requestStopHeartBeat, pServer, &RemotePanelServerIF::doStopHeartBeat,
+                Qt::UniqueConnection);
     }
 }
 

@@ -45,8 +45,9 @@ TEST(RemotePanelBase, RequestsReachTheServersSlotsOnlyOnceLinked)
     EmitEveryRequest(base);
     EXPECT_TRUE(server.calls.empty());
     base.connectToHttpServer(&server);
+    base.connectToHttpServer(&server);
     EmitEveryRequest(base);
-    EXPECT_EQ(server.calls, kEveryRequest);
+    EXPECT_EQ(server.calls, kEveryRequest) << "each request once, though linked twice";
 }
 
 TEST(RemotePanelBase, RequestsFromAnotherThreadAreQueuedIntoTheServersThread)

@@ -382,6 +382,7 @@ TEST_F(RemotePanelVarsTest, ARunThatHearsNothingRemovesEveryStoredPanelAndStopsT
     auto vars = Holding({Panel("1.1.1.1", "A", rpct_Aux, 0), Panel("1.1.1.2", "B", rpct_Aux, 1),
                          Panel("1.1.1.3", "C", rpct_Aux, 2)});
     vars->setHttpRemoteSrv(&server);
+    vars->setHttpRemoteSrv(&server); // linked once all the same
     vars->updateRemotePanelData(QStringLiteral("1.1.1.1"), [](sRemotePanelData& d) { d.bHeartBeatStarted = true; });
     vars->updateRemotePanelData(QStringLiteral("1.1.1.3"), [](sRemotePanelData& d) { d.bHeartBeatStarted = true; });
     vars->setDiscoveryMode(true);
@@ -601,3 +602,17 @@ TEST_F(RemotePanelVarsTest, DiscoveryChangesQueriesAndSavesFromSeveralThreadsKee
 }
 
 } // namespace
+
+#if defined(__SANITIZE_THREAD__)
+// Read by ThreadSanitizer when the test program starts. A record's texts are
+// Qt's implicitly shared strings: a copy handed out and the record share one
+// buffer, and whichever thread drops the last reference frees it. Qt is not
+// built with ThreadSanitizer, so the release of a reference made inside Qt
+// (an assignment that replaces a record's text) is not seen, and the free
+// that follows it is taken for a race with the other thread's release. Only
+// that free is silenced; the registry's own data stays checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QString::operator=\n";
+}
+#endif
