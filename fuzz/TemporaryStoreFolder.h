@@ -3,12 +3,15 @@
 // dropped) and a failed expectation that stops the target like a crash.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "NonVolatileStorage/NVMgr.h"
 #include "platform/Log.h"
+#include "xml/FrameXMLData.h"
 
 namespace fuzzstore
 {
@@ -37,6 +40,20 @@ inline const std::string& UseTemporaryStoreFolder()
     (void)bReady;
     return Folder();
 }
+
+// An input read as a stored file: its text and its document, with the
+// temporary store folder in force.
+struct StoredFileInput
+{
+    StoredFileInput(const uint8_t* data, size_t size)
+        : folder(UseTemporaryStoreFolder()), text(reinterpret_cast<const char*>(data), size), doc(text.c_str(), &eParse)
+    {
+    }
+    const std::string& folder;
+    const std::string text;
+    eSysErrors eParse = eERR_OK;
+    FrameXMLData doc;
+};
 
 inline void Check(bool bHolds)
 {

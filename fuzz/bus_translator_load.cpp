@@ -30,11 +30,8 @@ void CheckEntry(const CtrlBusElement& e)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzstore::UseTemporaryStoreFolder();
-
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    eSysErrors eParse = eERR_OK;
-    FrameXMLData doc(text.c_str(), &eParse);
+    fuzzstore::StoredFileInput input(data, size);
+    FrameXMLData& doc = input.doc;
 
     BusTranslator t;
     t.Initialize(0, false);

@@ -31,10 +31,9 @@ std::string Row(const TallyMgr& mgr)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzstore::UseTemporaryStoreFolder();
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    eSysErrors eParse = eERR_OK;
-    FrameXMLData doc(text.c_str(), &eParse);
+    fuzzstore::StoredFileInput input(data, size);
+    FrameXMLData& doc = input.doc;
+    const std::string& text = input.text;
 
     TallyMgr mgr;
     mgr.SetSendGate([] { return false; });

@@ -193,6 +193,7 @@ library_rows=(
   "ethernet: Platform frame Common ZRMFrameMain BPanel HWPanel"
   "remotectrl: Platform frame Common ZRMFrameMain BPanel HWPanel ZRMCtrlMain/UserInterface/Ethernet ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories"
   "menuctrl: Platform frame Common ZRMFrameMain BPanel HWPanel ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories ZRMCtrlMain/Panel ZRMCtrlMain/UserInterface"
+  "remotepanels: Platform frame Common ZRMFrameMain BPanel HWPanel ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories ZRMCtrlMain/Panel ZRMCtrlMain/UserInterface"
 )
 for row in "${library_rows[@]}"; do
   prefix=${row%%:*}

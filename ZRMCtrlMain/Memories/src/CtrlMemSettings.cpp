@@ -8,6 +8,7 @@
 #include "memories/BusTranslator.h"
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
+#include "xml/RangeRefusals.h"
 
 // --- the half-mixer and M/E parts ---------------------------------------------------------
 
@@ -176,6 +177,7 @@ struct BankParts
             {
                 ErrorPrintf("CtrlMemSettings: section %d Num %u: button %d out of range, not recalled",
                             static_cast<int>(eSection), uiInstance, static_cast<int>(iValue));
+                NoteRangeRefusal();
                 bTaken = false;
             }
             part.*row.pIsSet = bTaken;
@@ -377,6 +379,7 @@ int CtrlAUXMemSettings::FromXML(FrameDataStorage* pDoc)
         {
             ErrorPrintf("CtrlMemSettings: MemAUXSub %d: button %d out of range, not recalled", n,
                         static_cast<int>(iButton));
+            NoteRangeRefusal();
             m_SrcButtonIsSet[n] = false;
         }
         if (m_SrcButtonIsSet[n])

@@ -8,6 +8,7 @@
 #include "memories/ProcessWide.h"
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
+#include "xml/RangeRefusals.h"
 
 namespace
 {
@@ -58,6 +59,7 @@ bool ReadButton(FrameDataStorage& doc, sCustomMapButtonData& button, int iBus, i
     {
         ErrorPrintf("CustomMap: bus %d button %d maps type %u value %d, which is not valid: unmapped", iBus, iIndex,
                     uiType, static_cast<int>(iValue));
+        NoteRangeRefusal();
         resetCustomMapButton(button);
         return false;
     }

@@ -230,7 +230,7 @@ int Preset::setRecallMode()
         return eError;
     if (!m_pCtrlMemSettings)
         m_pCtrlMemSettings = std::make_unique<CtrlMemSettings>(GetBusTranslator(), GetTallyMemIF());
-    m_pCtrlMemSettings->FromXML(&ctrlDoc, true);
+    ReadCtrlPart(ctrlDoc, *m_pCtrlMemSettings);
 
     if (!m_pEMEMSettings)
     {
@@ -242,23 +242,31 @@ int Preset::setRecallMode()
     m_pEMEMSettings->UnSetAll();
     FrameXMLData frameDoc(m_szFrameText, &eError);
     if (eError == eERR_OK)
-    {
-        if (FrameXMLHandlerIF* pHandler = GetFrameHandler())
-        {
-            if (frameDoc.CreateAndSelectSection(eFrameSettings, 0, true) >= 0)
-            {
-                frameDoc.SetXMLType(XML_PRESET);
-                frameDoc.UnSelectSection(eFrameSettings, 0);
-            }
-            eSysErrors eResponse = eERR_OK;
-            FrameXMLData response(static_cast<const char*>(nullptr), &eResponse);
-            // Whatever the handler applied is the memory.
-            pHandler->ProcessXML(nullptr, frameDoc, response, m_pEMEMSettings.get(), nullptr, m_pEMEMSettings.get(),
-                                 nullptr, nullptr);
-        }
-    }
+        ReadFramePart(frameDoc, *m_pEMEMSettings);
     DeriveLoadedEnables();
     return eError;
+}
+
+void Preset::ReadCtrlPart(FrameDataStorage& doc, CtrlMemSettings& settings)
+{
+    settings.FromXML(&doc, true);
+}
+
+bool Preset::ReadFramePart(FrameDataStorage& doc, FrameSettings& settings)
+{
+    FrameXMLHandlerIF* pHandler = GetFrameHandler();
+    if (!pHandler)
+        return false;
+    if (doc.CreateAndSelectSection(eFrameSettings, 0, true) >= 0)
+    {
+        doc.SetXMLType(XML_PRESET);
+        doc.UnSelectSection(eFrameSettings, 0);
+    }
+    eSysErrors eResponse = eERR_OK;
+    FrameXMLData response(static_cast<const char*>(nullptr), &eResponse);
+    // Whatever the handler applied is the memory.
+    pHandler->ProcessXML(nullptr, doc, response, &settings, nullptr, &settings, nullptr, nullptr);
+    return true;
 }
 
 void Preset::SetDefaultName()

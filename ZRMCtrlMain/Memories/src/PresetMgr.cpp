@@ -10,7 +10,12 @@
 #include "memories/CustomTranslator.h"
 #include "memories/MemoryServices.h"
 #include "memories/ProcessWide.h"
+#include "memories/BusTranslator.h"
+#include "memories/Preset.h"
 #include "platform/Log.h"
+#include "root/FrameSettings.h"
+#include "xml/FrameXMLData.h"
+#include "xml/RangeRefusals.h"
 #include "xml/XMLDataPugi.h"
 
 #include <pugixml.hpp>
@@ -542,6 +547,37 @@ bool IsMemoryPartDocument(const std::string& text, bool bCtrlPart, std::string* 
     return true;
 }
 
+// Whether the memory's own reader takes every value of an uploaded part: a
+// value it would replace by its default or drop for being out of its range
+// refuses the upload. A frame part is read only where the frame's handler
+// exists (without it no memory is recalled either).
+static bool MemoryPartValuesInRange(const std::string& text, bool bCtrlPart, std::string* pWhy)
+{
+    eSysErrors eParse = eERR_OK;
+    FrameXMLData doc(text.c_str(), &eParse);
+    if (eParse != eERR_OK)
+    {
+        *pWhy = "not readable";
+        return false;
+    }
+    RangeRefusalCount refusals;
+    if (bCtrlPart)
+    {
+        CtrlMemSettings settings(GetBusTranslator(), GetTallyMemIF());
+        Preset::ReadCtrlPart(doc, settings);
+    }
+    else
+    {
+        FrameSettings settings;
+        settings.UnSetAll();
+        Preset::ReadFramePart(doc, settings);
+    }
+    if (refusals.Count() == 0)
+        return true;
+    *pWhy = std::to_string(refusals.Count()) + " value(s) out of range";
+    return false;
+}
+
 int PresetMgr::StoreUploadedPart(unsigned int uiMemoryNum, bool bCtrlPart, const std::string& text)
 {
     if (uiMemoryNum > kLastPresetNumber)
@@ -551,7 +587,7 @@ int PresetMgr::StoreUploadedPart(unsigned int uiMemoryNum, bool bCtrlPart, const
     if (!pPreset)
         return eERR_NOT_FOUND;
     std::string why;
-    if (!IsMemoryPartDocument(text, bCtrlPart, &why))
+    if (!IsMemoryPartDocument(text, bCtrlPart, &why) || !MemoryPartValuesInRange(text, bCtrlPart, &why))
     {
         ErrorPrintf("Memory %u: uploaded %s part refused (%s)", uiMemoryNum, bCtrlPart ? "controller" : "frame",
                     why.c_str());

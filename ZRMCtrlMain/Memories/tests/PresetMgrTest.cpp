@@ -294,3 +294,63 @@ TEST_F(PresetMgrFixture, TheLinksHostAnswersFromTheManager)
     DisconnectFrameLinks();
 }
 } // namespace
+
+namespace
+{
+using namespace memtest;
+
+class PresetUploadFixture : public PresetMgrFixture
+{
+};
+
+// An uploaded part is read by the memory's own reader before it is stored:
+// a value that reader would replace or drop for being out of its range
+// refuses the upload, and the memory's files stay as they were.
+TEST_F(PresetUploadFixture, AnUploadedPartIsStoredOnlyWhenTheMemorysReaderTakesEveryValue)
+{
+    Store(5, "Five");
+    Mgr().LoadData();
+    const std::string ctrl = Read(Mem("MEMCtrl5.txt"));
+    const std::string frame = Read(Mem("MEMFrame5.txt"));
+    ASSERT_FALSE(ctrl.empty());
+    ASSERT_FALSE(frame.empty());
+
+    // What the controller stored itself goes back in unchanged.
+    EXPECT_EQ(Mgr().StoreUploadedPart(5, true, ctrl), eERR_OK);
+    EXPECT_EQ(Mgr().StoreUploadedPart(5, false, frame), eERR_OK);
+    EXPECT_EQ(Mgr().StoreUploadedPart(5, true,
+                                      "<CtrlMEM Num=\"0\"><Desc>Aux</Desc><MemAUX Num=\"0\"><MemAUXSub Num=\"2\">"
+                                      "<AuxSource>73</AuxSource></MemAUXSub></MemAUX></CtrlMEM>"),
+              eERR_OK)
+        << "the last button of a bus map";
+    const std::string stored = Read(Mem("MEMCtrl5.txt"));
+
+    const std::regex kTransType("<TransType>-?[0-9]+</TransType>");
+    ASSERT_TRUE(std::regex_search(frame, kTransType)) << "the stored M/E carries its transition type";
+    const struct
+    {
+        bool bCtrlPart;
+        std::string text;
+        const char* szWhy;
+    } cases[] = {
+        {true,
+         "<CtrlMEM Num=\"0\"><Desc>Bad</Desc><MemAUX Num=\"0\"><MemAUXSub Num=\"2\"><AuxSource>74</AuxSource>"
+         "</MemAUXSub></MemAUX></CtrlMEM>",
+         "an aux source button past the bus map's"},
+        {true,
+         "<CtrlMEM Num=\"0\"><Desc>Bad</Desc><MemAUX Num=\"0\"><MemAUXSub Num=\"0\"><AuxSource>-2</AuxSource>"
+         "</MemAUXSub></MemAUX></CtrlMEM>",
+         "an aux source button below none"},
+        {false, std::regex_replace(frame, kTransType, "<TransType>999</TransType>",
+                                   std::regex_constants::format_first_only),
+         "a transition type out of the M/E reader's range"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Mgr().StoreUploadedPart(5, c.bCtrlPart, c.text), eERR_CLASS_INSTANTIATE_FAILED) << c.szWhy;
+        EXPECT_EQ(Read(Mem("MEMCtrl5.txt")), stored) << c.szWhy;
+        EXPECT_EQ(Read(Mem("MEMFrame5.txt")), frame) << c.szWhy;
+    }
+    EXPECT_EQ(Mgr().getDescription(5), "Aux");
+}
+} // namespace

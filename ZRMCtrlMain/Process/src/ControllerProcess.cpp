@@ -21,6 +21,7 @@
 #include "ctrlprocess/NetworkServers.h"
 #include "ctrlprocess/NicManager.h"
 #include "ctrlprocess/PanelStartup.h"
+#include "ctrlprocess/PropertyServices.h"
 #include "ctrlprocess/PropertyStartup.h"
 #include "ctrlprocess/PropertyTexts.h"
 #include "ctrlprocess/ProcessServices.h"
@@ -36,6 +37,7 @@
 #include "menuctrl/MenuCtrlInterface.h"
 #include "menuctrl/MenuNames.h"
 #include "platform/Log.h"
+#include "remotepanels/RemotePanelVars.h"
 #include "touchscreen/GuiControl.h"
 #include "touchscreen/GuiValueForwarder.h"
 
@@ -94,10 +96,34 @@ public:
     }
 };
 
+// The remote-panel registry asks after interface 0 through the
+// network-interface manager; without one it has no own address.
+class NicManagerOwnInterface : public OwnInterfaceIF
+{
+public:
+    QHostAddress Interface0Address() override
+    {
+        return BNicManagerInstalled() ? GetBNicManager()->getActiveNicAddress(NIC0, QAbstractSocket::IPv4Protocol)
+                                      : QHostAddress();
+    }
+    bool Interface0Up() override { return BNicManagerInstalled() && GetBNicManager()->isUp(NIC0); }
+};
+
+// The factory reset deletes the registry's file.
+class RemotePanelFile : public StoredFileIF
+{
+public:
+    RemotePanelVars* pRegistry = nullptr;
+    int DeleteNV() override { return pRegistry ? pRegistry->deleteNV() : static_cast<int>(eERR_POINTER_INVALID); }
+};
+
 } // namespace
 
 struct ControllerProcess::Bridges
 {
+    NicManagerOwnInterface ownInterface;
+    RemotePanelFile remotePanelFile;
+    std::unique_ptr<RemotePanelVars> pRemotePanels;
     // The stores' values for the menu reach the GUI of the moment.
     GuiValueForwarder valueSink;
     bool bValueSinkInstalled = false;
@@ -306,6 +332,18 @@ void ControllerProcess::StartUp(int argc, char** argv)
     for (std::string& device : panel.serial.devices)
         device = m_files.Path(device);
     StartPanelMgr(m_setup.pCtrlMain, ProcessPanelConfig(std::move(panel)));
+    // The remote-panel registry, from "RemotePanel.txt": discovery reports
+    // to it, the save of everything writes it, the factory reset deletes it.
+    SetOwnInterface(&m_pBridges->ownInterface);
+    {
+        RemotePanelVars::Settings remoteSettings;
+        remoteSettings.discovery = m_setup.settings.discovery;
+        m_pBridges->pRemotePanels = std::make_unique<RemotePanelVars>(nullptr, remoteSettings);
+        SetRemotePanelVars(m_pBridges->pRemotePanels.get());
+        GetFrameServices().SetSavedStore(eSavedStore::RemotePanel, m_pBridges->pRemotePanels.get());
+        m_pBridges->remotePanelFile.pRegistry = m_pBridges->pRemotePanels.get();
+        SetStoredFile(eStoredFile::RemotePanel, &m_pBridges->remotePanelFile);
+    }
     // 20.
     DebugPrintf("---- Start Init 2a ----");
     m_pServers = std::make_unique<NetworkServers>(m_setup.settings);
@@ -429,6 +467,18 @@ void ControllerProcess::ShutDown()
         GetFrameServices().SetFileSync(nullptr);
     RemoveFrameStoreEntries();
     RemoveCtrlCoreEntry();
+    if (RemotePanelVars* pRemotePanels = m_pBridges->pRemotePanels.get())
+    {
+        if (GetStoredFile(eStoredFile::RemotePanel) == &m_pBridges->remotePanelFile)
+            SetStoredFile(eStoredFile::RemotePanel, nullptr);
+        if (GetFrameServices().GetSavedStore(eSavedStore::RemotePanel) == pRemotePanels)
+            GetFrameServices().SetSavedStore(eSavedStore::RemotePanel, nullptr);
+        if (FindRemotePanelVars() == pRemotePanels)
+            SetRemotePanelVars(nullptr);
+        m_pBridges->pRemotePanels.reset();
+    }
+    if (GetOwnInterface() == &m_pBridges->ownInterface)
+        SetOwnInterface(nullptr);
     RemoveCtrlHandler();
     m_pProperties.reset();
     if (m_pBridges->bMemoriesInstalled)

@@ -237,10 +237,15 @@ void MainLoop::ServeDiscovery()
     bool bRemotePanel = false;
     if (!TakeDiscoveryRequest(&bRemotePanel))
         return;
-    // The remote-panel store is not built yet: the remote-panel request has
-    // no discovery mode to switch.
+    // A remote-panel run collects the aux panels that answer and, when it
+    // ends, reconciles the registry with them; a frame run only drops what
+    // it heard of them. Without an address to ask from no run takes place,
+    // and the registry is left as it is.
+    RemotePanelVarsIF* pRegistry = GetDiscoveryRegistry();
     if (const UINT32 uiLocal = DiscoveryBindAddress())
     {
+        if (bRemotePanel && pRegistry)
+            pRegistry->setDiscoveryMode(true);
         // Both sockets use the same local port.
         m_pUDPTest.reset();
         std::unique_ptr<EnetUDPSrvr> pSocket = MakeDiscovery(uiLocal);
@@ -252,6 +257,13 @@ void MainLoop::ServeDiscovery()
         pSocket.reset();
         if (!CSystemUtil::RunningDebianSqueeze())
             QCoreApplication::processEvents();
+        if (pRegistry)
+        {
+            if (bRemotePanel)
+                pRegistry->setDiscoveryMode(false);
+            else
+                pRegistry->clearDiscoveryData();
+        }
     }
     if (!bRemotePanel)
     {

@@ -15,6 +15,7 @@ public:
     QHostAddress getActiveNicAddress(eNICNum, QAbstractSocket::NetworkLayerProtocol) override { return {}; }
     QHostAddress getActiveNicNetmask(eNICNum, QAbstractSocket::NetworkLayerProtocol) override { return {}; }
     bool isRunning(eNICNum) override { return false; }
+    bool isUp(eNICNum) override { return false; }
     bool isStatic(eNICNum) override { return false; }
     void restartAutoNegotiation(eNICNum) override {}
     void swapIFaceData() override {}

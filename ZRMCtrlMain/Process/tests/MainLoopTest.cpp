@@ -22,7 +22,9 @@
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/MainLoop.h"
 #include "frameobj/Frame.h"
+#include "NonVolatileStorage/NVMgr.h"
 #include "platform/Log.h"
+#include "remotepanels/RemotePanelVars.h"
 #include "touchscreen/GuiControl.h"
 #include "touchscreen/RecordingGuiControl.h"
 #include "root/FrameSettings.h"
@@ -411,6 +413,50 @@ TEST_F(MainLoopTest, DiscoveryServesBothRequestsOnceAndARenegotiationEndsThePass
     loop->RunPass();
     EXPECT_EQ(clock.Sleeps(), (std::vector<unsigned>{200}));
     EXPECT_TRUE(TakeCloseAllSockets()) << "left for a later pass";
+}
+
+TEST_F(MainLoopTest, ARemotePanelRunReconcilesTheRegistryAndAFrameRunOnlyDropsWhatItHeard)
+{
+    TouchScreenGUI gui(std::make_unique<RecordingGuiControl>());
+    auto* pGui = static_cast<RecordingGuiControl*>(gui.GetControl());
+    const std::string previousFolder = GetFilePath();
+    SetFilePath(folder.Str());
+    RemotePanelVars registry;
+    SetRemotePanelVars(&registry);
+    responder.type = "KDT-AuxPanel";
+    AimLinksAt(kUnreachable, 9876, 9877, 9880);
+    auto loop = MakeLoop();
+
+    SetRemotePanelDiscoverMode(true);
+    loop->RunPass();
+    const std::vector<sRemotePanelData> panels = registry.getAllRemotePanelData();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0].qIPAddress, QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(panels[0].bIsOnline && panels[0].bHeartBeatStarted);
+    EXPECT_EQ(pGui->Value("127.0.0.1", "REMOTE_PanelDiscovered"), "loopback frame,-1,-1,-1,1,1");
+    EXPECT_EQ(pGui->Value("", "REMOTE_PanelDiscovery"), "finished");
+    EXPECT_FALSE(registry.isDiscoveryMode());
+    EXPECT_FALSE(pGui->Value("Done", "Discover").has_value()) << "a remote-panel run";
+
+    // A frame run that hears the panel drops it again; the discovery mode
+    // it set waits for a remote-panel run to end it.
+    pGui->Clear();
+    SetAutoDiscoverMode(true);
+    loop->RunPass();
+    EXPECT_TRUE(registry.isDiscoveryMode());
+    EXPECT_EQ(registry.getAllRemotePanelData().size(), 1u);
+    EXPECT_FALSE(pGui->Value("", "REMOTE_PanelDiscovery").has_value());
+    EXPECT_TRUE(pGui->Value("Done", "Discover").has_value());
+
+    // Without an address to ask from no run takes place: the stored panel
+    // is not taken for one that stopped answering.
+    discoveryBind = QHostAddress();
+    auto silent = MakeLoop();
+    SetRemotePanelDiscoverMode(true);
+    silent->RunPass();
+    EXPECT_EQ(registry.getAllRemotePanelData().size(), 1u);
+    SetRemotePanelVars(nullptr);
+    SetFilePath(previousFolder);
 }
 
 TEST_F(MainLoopTest, WithoutAnAddressToSearchFromNothingIsSentAndNothingFound)

@@ -213,6 +213,12 @@ bool FakeNics::isRunning(eNICNum e)
     return m_nics[e == NIC0 ? 0 : 1].bRunning;
 }
 
+bool FakeNics::isUp(eNICNum e)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nics[e == NIC0 ? 0 : 1].bUp;
+}
+
 bool FakeNics::isStatic(eNICNum e)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -402,7 +408,7 @@ void DiscoveryResponder::Answer()
             m_requests.push_back(ntohl(from.sin_addr.s_addr));
             const std::string address = named.empty() ? QHostAddress(m_uiAddr).toString().toStdString() : named;
             const std::string reply = std::string("hostname=loopback frame") + '\0' + "ip_address=" + address + '\0' +
-                                      "type=KDT-9100" + '\0';
+                                      "type=" + type + '\0';
             ::sendto(m_fd, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from), len);
         }
         len = sizeof from;

@@ -127,6 +127,8 @@ public:
     // The address each request answered so far came from.
     std::vector<UINT32> Requests() const;
     std::string named;
+    // The device type it answers as ("KDT-AuxPanel": a remote aux panel).
+    std::string type = "KDT-9100";
 
 private:
     int m_fd = -1;
@@ -146,6 +148,7 @@ public:
         QHostAddress address;
         QHostAddress netmask;
         bool bRunning = false;
+        bool bUp = true;
         bool bStatic = true;
         // isRunning answers after a negotiation restart.
         bool bRunningAfterRestart = true;
@@ -157,6 +160,7 @@ public:
     QHostAddress getActiveNicAddress(eNICNum e, QAbstractSocket::NetworkLayerProtocol) override;
     QHostAddress getActiveNicNetmask(eNICNum e, QAbstractSocket::NetworkLayerProtocol) override;
     bool isRunning(eNICNum e) override;
+    bool isUp(eNICNum e) override;
     bool isStatic(eNICNum e) override;
     void restartAutoNegotiation(eNICNum e) override;
     void swapIFaceData() override { Record("swap"); }

@@ -97,7 +97,7 @@
 // wait.
 //
 // A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", "GPIOMgr
-// mutex", ...), the remote-command server's list of connections
+// mutex", "RemotePanelVars mutex", ...), the remote-command server's list of connections
 // ("RemoteCtrl connections"), a store's file lock, the system variables' data lock, the
 // queue of change events, the log and the registries guard their own data
 // only: each is a leaf, nothing else is taken while holding it (the system

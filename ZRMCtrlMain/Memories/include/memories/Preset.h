@@ -190,6 +190,12 @@ public:
     // frame file's parse error (the controller part loaded, the frame part
     // empty).
     int setRecallMode();
+    // The memory's reader of its two parts, which a recall runs and an
+    // uploaded part is checked with: a controller part's document into the
+    // settings (every section), a frame part's document through the frame's
+    // handler into the record (false when there is no handler).
+    static void ReadCtrlPart(FrameDataStorage& doc, CtrlMemSettings& settings);
+    static bool ReadFramePart(FrameDataStorage& doc, FrameSettings& settings);
     // The description of the memory stored under this number, else "Reg-<n>".
     void SetDefaultName();
 

@@ -133,7 +133,7 @@ public:
     std::optional<NicInfo> getNic(eNICNum eNIC);
     bool isStatic(eNICNum eNIC) override;
     QString getMacAddress(eNICNum eNIC) override;
-    bool isUp(eNICNum eNIC);
+    bool isUp(eNICNum eNIC) override;
     bool isRunning(eNICNum eNIC) override;
     QHostAddress getActiveNicAddress(eNICNum eNIC, QAbstractSocket::NetworkLayerProtocol) override;
     QHostAddress getActiveNicNetmask(eNICNum eNIC, QAbstractSocket::NetworkLayerProtocol) override;

@@ -31,6 +31,8 @@ public:
     virtual QHostAddress getActiveNicAddress(eNICNum eNIC, QAbstractSocket::NetworkLayerProtocol eProtocol) = 0;
     virtual QHostAddress getActiveNicNetmask(eNICNum eNIC, QAbstractSocket::NetworkLayerProtocol eProtocol) = 0;
     virtual bool isRunning(eNICNum eNIC) = 0;
+    // The kernel's up flag; false when the interface does not exist.
+    virtual bool isUp(eNICNum eNIC) = 0;
     virtual bool isStatic(eNICNum eNIC) = 0;
     virtual void restartAutoNegotiation(eNICNum eNIC) = 0;
     // Exchanges the stored data of interfaces 0 and 1 (the newer system

@@ -17,8 +17,8 @@ std::string Dotted(UINT32 uiAddr)
 }
 } // namespace
 
-RemotePanelVarsIF* getRemotePanelVars() { return g_pRemotePanelVars.load(); }
-void SetRemotePanelVars(RemotePanelVarsIF* pRegistry) { g_pRemotePanelVars.store(pRegistry); }
+RemotePanelVarsIF* GetDiscoveryRegistry() { return g_pRemotePanelVars.load(); }
+void SetDiscoveryRegistry(RemotePanelVarsIF* pRegistry) { g_pRemotePanelVars.store(pRegistry); }
 
 EnetUDPSrvr::EnetUDPSrvr(QHostAddress address, unsigned int port, int nic, int iReplyWindowMs)
     : udpTxSocket(new QUdpSocket(this)), m_uiPortNum(port), m_nic(nic), m_iReplyWindowMs(iReplyWindowMs)
@@ -133,7 +133,7 @@ void EnetUDPSrvr::processPendingDatagrams()
         const QString device = QString::fromLatin1(DiscoveryDeviceWord(reply.eKind));
         if (reply.eKind == eDiscoveryKind::Frame)
             pGui->FrameValueChanged(device, QStringLiteral("Discover"), text);
-        else if (RemotePanelVarsIF* pRegistry = getRemotePanelVars())
+        else if (RemotePanelVarsIF* pRegistry = GetDiscoveryRegistry())
             pRegistry->setDiscoveryData(device, text, m_nic);
     }
 }

@@ -17,6 +17,7 @@
 
 #include "SocketTestSupport.h"
 #include "ethernet/DiscoveryReply.h"
+#include "QtTestEnvironment.h"
 #include "ethernet/EnetUDPSrvr.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
@@ -27,23 +28,7 @@ namespace
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 
-// Sockets need the application object of the thread's events.
-class QtEnvironment : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "enet_tests";
-        static char* argv[] = {name, nullptr};
-        m_pApp = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { m_pApp.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> m_pApp;
-};
-[[maybe_unused]] testing::Environment* const g_qt = testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] testing::Environment* const g_qt = testing::AddGlobalTestEnvironment(new QtTestEnvironment);
 
 class RecordingRegistry : public RemotePanelVarsIF
 {
@@ -52,6 +37,8 @@ public:
     {
         calls.push_back(device.toStdString() + " " + data.toStdString() + " " + std::to_string(nic));
     }
+    void setDiscoveryMode(bool bMode) override { calls.push_back(bMode ? "mode on" : "mode off"); }
+    void clearDiscoveryData() override { calls.push_back("clear"); }
     std::vector<std::string> calls;
 };
 
@@ -68,8 +55,8 @@ std::string Reply(const std::string& name, const std::string& addr, const std::v
 class DiscoveryTest : public testing::Test
 {
 protected:
-    DiscoveryTest() { SetRemotePanelVars(&registry); }
-    ~DiscoveryTest() override { SetRemotePanelVars(nullptr); }
+    DiscoveryTest() { SetDiscoveryRegistry(&registry); }
+    ~DiscoveryTest() override { SetDiscoveryRegistry(nullptr); }
 
     // A discovery object on 127.0.0.1 that has asked the device.
     std::unique_ptr<EnetUDPSrvr> Asking(UdpPeer& device, int iWindowMs = 4000)

@@ -285,6 +285,9 @@ TEST_F(RemoteUpload, ARefusedOrCutOffUploadKeepsTheMemoryWhole)
         {"<Frame Num=\"0\"/><CtrlMEM></CtrlMEM>", "another root first"},
         {"<CtrlMEM><Desc>" + std::string(2000, 'x') + "</Desc></CtrlMEM>", "over the size cap"},
         {"<CtrlMEM><Desc>never ends", "no end tag"},
+        {"<CtrlMEM Num=\"0\"><MemAUX Num=\"0\"><MemAUXSub Num=\"0\"><AuxSource>900</AuxSource></MemAUXSub>"
+         "</MemAUX></CtrlMEM>",
+         "a value out of the memory reader's range"},
         {"", "nothing at all"},
     };
     for (const auto& c : cases)

@@ -19,6 +19,7 @@
 #include "NumberText.h"
 #include "StoreDocument.h"
 #include "platform/Log.h"
+#include "xml/RangeRefusals.h"
 
 namespace
 {
@@ -524,6 +525,7 @@ eSysErrors XMLDataPugi::GetInteger(const char* szOpName, eDataLabel eLabel, T* p
             ErrorPrintf("Error! %s. Value %s out of range %d. Set to %d", szOpName, szText,
                         static_cast<int>(value), static_cast<int>(Default));
         *pValue = Default;
+        NoteRangeRefusal();
     }
     return eERR_OK;
 }
@@ -548,6 +550,7 @@ eSysErrors XMLDataPugi::GetFloating(const char* szOpName, eDataLabel eLabel, T* 
         else
             DebugPrintf(fmt, szOpName, szText, static_cast<double>(value), static_cast<double>(Default));
         *pValue = Default;
+        NoteRangeRefusal();
     }
     return eERR_OK;
 }

@@ -40,17 +40,22 @@ struct DiscoverySettings
     int iReplyWindowMs = 4000;
 };
 
-// The remote-panel registry as discovery hands it the aux panels found.
+// The remote-panel registry as discovery drives it: the main loop opens and
+// ends a remote-panel run (ending one reconciles the registry with what it
+// heard) and empties what a frame run heard; discovery hands it the aux
+// panels found (remotepanels/RemotePanelVars.h).
 class RemotePanelVarsIF
 {
 public:
     virtual ~RemotePanelVarsIF() = default;
     virtual void setDiscoveryData(const QString& device, const QString& data, int nic) = 0;
+    virtual void setDiscoveryMode(bool bMode) = 0;
+    virtual void clearDiscoveryData() = 0;
 };
 // The registry start-up installed; null while there is none (aux panel
 // replies are then dropped).
-RemotePanelVarsIF* getRemotePanelVars();
-void SetRemotePanelVars(RemotePanelVarsIF* pRegistry);
+RemotePanelVarsIF* GetDiscoveryRegistry();
+void SetDiscoveryRegistry(RemotePanelVarsIF* pRegistry);
 
 class EnetUDPSrvr : public QUdpSocket
 {
