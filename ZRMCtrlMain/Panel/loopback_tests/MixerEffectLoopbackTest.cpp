@@ -14,10 +14,15 @@
 
 #include "LoopbackFrame.h"
 #include "LoopbackFrameModel.h"
+#include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
 #include "ctrlpanel/MixerEffect.h"
+#include "frameobj/DSK.h"
 #include "frameobj/Frame.h"
+#include "frameobj/Key.h"
+#include "frameobj/MECard.h"
+#include "frameobj/NICard.h"
 #include "memories/BusTranslator.h"
 #include "root/FrameSettings.h"
 
@@ -163,5 +168,90 @@ TEST_F(BankOverLoopback, OneProgrammePressIsOneCommandDocumentAndTheLampFollowsT
         }));
     EXPECT_TRUE(PollUntil([] { return Lit() == std::vector<int>{5}; })) << "lit: " << ::testing::PrintToString(Lit());
     EXPECT_EQ(frame.Received(LoopbackFrame::kMain).size(), before + 2) << "the status sends nothing back";
+}
+
+// The subjects the bank listens to on a mirrored frame (a mixer card and a
+// native input card, no DVE card): its own bank whole, the other bank's
+// sources and keys, the half mixer's background, downstream key and fade to
+// black, every input, the frame and the controller's handlers of both banks,
+// the half mixer, the custom rows and the bus map. Registering again adds
+// nothing.
+TEST_F(BankOverLoopback, TheBankRegistersWithItsListOfSubjectsOnce)
+{
+    MECard* pCard = pFrameObj->GetMECard();
+    FME* pOwn = pCard->GetFME(0);
+    FME* pOther = pCard->GetFME(1);
+    HME* pHalf = pCard->GetHME();
+    CtrlHandler* pCtrl = GetCtrlHandler();
+    ASSERT_TRUE(pOwn && pOther && pHalf && pCtrl);
+    struct Case
+    {
+        const char* szName;
+        FrameSubjectInterface* pSubject;
+    };
+    std::vector<Case> heard = {
+        {"frame", pFrameObj},
+        {"own M/E", pOwn->GetME()},
+        {"own background", pOwn->GetBG()},
+        {"own preset", pOwn->GetBG()->GetPSTSrc()},
+        {"own programme", pOwn->GetBG()->GetPGMSrc()},
+        {"own bank", pOwn},
+        {"other preset", pOther->GetBG()->GetPSTSrc()},
+        {"other programme", pOther->GetBG()->GetPGMSrc()},
+        {"other key 1", pOther->GetKey(0)},
+        {"other key 2", pOther->GetKey(1)},
+        {"half background", pHalf->GetBG()},
+        {"half preset", pHalf->GetBG()->GetPSTSrc()},
+        {"half programme", pHalf->GetBG()->GetPGMSrc()},
+        {"downstream key", pHalf->GetDSK()},
+        {"fade to black", pHalf->GetFTB()},
+        {"controller", pCtrl},
+        {"controller own M/E", pCtrl->GetME(0)},
+        {"controller other M/E", pCtrl->GetME(1)},
+        {"controller half mixer", pCtrl->GetHME()},
+        {"controller custom rows", pCtrl->GetCustomHandler()},
+        {"controller bus map", pCtrl->GetBusHandler()},
+    };
+    for (size_t k = 0; k < 2; ++k)
+    {
+        heard.push_back({"own key", pOwn->GetKey(k)});
+        heard.push_back({"own key alpha", pOwn->GetKey(k)->GetAlphaSrcSubject()});
+        heard.push_back({"own key fill", pOwn->GetKey(k)->GetFillSrcSubject()});
+    }
+    if (Key* pDSKKey = pHalf->GetDSK()->GetKey())
+    {
+        heard.push_back({"downstream key's key", pDSKKey});
+        heard.push_back({"downstream key alpha", pDSKKey->GetAlphaSrcSubject()});
+        heard.push_back({"downstream key fill", pDSKKey->GetFillSrcSubject()});
+    }
+    NICard* pNative = pFrameObj->GetNICard(0);
+    ASSERT_NE(pNative, nullptr) << "the model's native input card in slot 1";
+    for (UINT8 i = 0; i < 8; ++i)
+        if (NativeInput* pInput = pNative->GetNativeInput(i))
+            heard.push_back({"native input", pInput->GetInput()});
+
+    const std::vector<Case> notHeard = {
+        {"other background", pOther->GetBG()},
+        {"other M/E", pOther->GetME()},
+        {"other bank", pOther},
+        {"other key 1 alpha", pOther->GetKey(0)->GetAlphaSrcSubject()},
+    };
+    std::vector<int> counts;
+    for (const Case& c : heard)
+    {
+        SCOPED_TRACE(c.szName);
+        ASSERT_NE(c.pSubject, nullptr);
+        EXPECT_TRUE(c.pSubject->IsObserver(bank));
+        counts.push_back(c.pSubject->ObserverCount());
+    }
+    for (const Case& c : notHeard)
+    {
+        SCOPED_TRACE(c.szName);
+        ASSERT_NE(c.pSubject, nullptr);
+        EXPECT_FALSE(c.pSubject->IsObserver(bank));
+    }
+    bank->RegisterObservers();
+    for (size_t i = 0; i < heard.size(); ++i)
+        EXPECT_EQ(heard[i].pSubject->ObserverCount(), counts[i]) << heard[i].szName << ": registered twice";
 }
 } // namespace
