@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "BankTestSupport.h"
+#include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlpanel/MixerEffect.h"
+#include "elements/Translations.h"
 #include "frameobj/FrameListenerEvent.h"
 #include "memories/CtrlMemSettings.h"
 #include "xml/FrameXMLData.h"
@@ -138,6 +140,60 @@ TEST_F(BankFixture, KeyRoutesByKeyTypeAndVisibleRow)
         sent.resize(std::min(sent.size(), c.expected.size()));
         EXPECT_EQ(sent, c.expected);
     }
+}
+
+// Key 1's alpha output feeding DVE channel 0 of card 0: with the key's DVE on,
+// the alpha's source goes into the DVE channel and the key takes the channel's
+// return; a linear key then sends its fill as a route of its own (the fill
+// does not go through the DVE); with the DVE off a linear key keeps the one
+// linear route. A chroma key's fill row is not the output the DVE takes.
+TEST_F(BankFixture, KeyRoutesThroughADVEChannel)
+{
+    MapFill(2, X(25));
+    const std::string x12 = Describe(XPT(X(12)));
+    const std::string x25 = Describe(XPT(X(25)));
+    KeySettings& key = Live().m_MECardSettings.m_FMESettings[0].m_KeySettings[0];
+    DVEChannelSettings& channel = Live().m_DVECardSettings[0].m_DVEChannelSettings[0];
+    const XPTOutput eBefore = channel.GetXPTOutput();
+    channel.SetXPTOutput(TranslateBankKeyInfoToXPTOutput(eME1_Bank, 0, 0));
+    XPTInput eReturn = XPTInput_TEST_IN;
+    ASSERT_TRUE(GetDVEReturnInput(0, 0, &eReturn));
+    const std::string intoDVE = "SetDVESource 0 0 " + x12 + " -1";
+    const std::string back = Describe(XPT(eReturn));
+    struct Case
+    {
+        const char* szName;
+        const char* szType; // MIXER_KEY_TYPE payload
+        Mode eDVE;
+        bool bFillShown;
+        Lines expected;
+    } cases[] = {
+        {"linear, DVE on", "1 0 0 1", Mode_On, false,
+         {intoDVE, "SetKeyAlphaSource 1 0 0 " + back, "SetKeyAlphaLastBtn 1 0 0 2 null",
+          "SetKeyFillSource 1 0 0 " + x25, "SetKeyFillLastBtn 1 0 0 2 null"}},
+        {"linear, DVE off", "1 0 0 1", Mode_Off, false,
+         {"SetKeyAlphaAndFillSource 1 0 0 " + x12 + " " + x25, "SetKeyAlphaLastBtn 1 0 0 2 null",
+          "SetKeyFillLastBtn 1 0 0 2 null"}},
+        {"luma, DVE on", "1 0 0 0", Mode_On, false,
+         {intoDVE, "SetKeyAlphaSource 1 0 0 " + back, "SetKeyAlphaLastBtn 1 0 0 2 null"}},
+        {"chroma fill row, DVE on", "1 0 0 2", Mode_On, true,
+         {"SetKeyFillSource 1 0 0 " + x12, "SetKeyFillLastBtn 1 0 0 2 null"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        key.SetDVEMode(c.eDVE);
+        Event(MIXER_KEY_TYPE, c.szType);
+        bank->SetFillBusVisible(MixerEffect::LED_KEY1, c.bFillShown);
+        log.Clear();
+        Press(ME_BUS_KEY_IN_BTN, 2);
+        Lines sent = Sent();
+        // The key fills are brought up to date after every route; only the route is asked for here.
+        sent.resize(std::min(sent.size(), c.expected.size()));
+        EXPECT_EQ(sent, c.expected);
+    }
+    key.SetDVEMode(Mode_Off);
+    channel.SetXPTOutput(eBefore);
 }
 
 TEST_F(BankFixture, KeySelectCyclesThroughTheCustomRowOnlyWhenEnabled)
