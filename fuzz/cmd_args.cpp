@@ -57,6 +57,8 @@ public:
         return ReadAll(*c) ? eERR_OK : eERR_CMD_PARAM_ERROR;
     }
     bool CmdFoundInLUT(const char* name, INT32* idx) override { return FindCmdInLUT(kRows, 2, name, idx); }
+    // Every command reaches the readers, also on the network console used here.
+    bool IsPublicCmd(UINT32) override { return true; }
     eSysErrors DisplayHelp(Command* c, INT32* line, bool pub) override
     {
         return ListCmdLUT(c, kRows, 2, line, pub, true);

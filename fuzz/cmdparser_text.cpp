@@ -40,6 +40,7 @@ public:
         return true;
     }
     eSysErrors DisplayHelp(Command*, INT32*, bool) override { return eERR_OK; }
+    bool IsPublicCmd(UINT32) override { return true; }
     size_t calls = 0;
 };
 } // namespace

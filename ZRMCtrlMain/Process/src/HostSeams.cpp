@@ -120,6 +120,8 @@ HostSettings HostSettingsFromEnvironment(HostSettings base)
         else
             ErrorPrintf("ZRM_SERVER_PEERS is not a list of addresses: ignored");
     }
+    if (qEnvironmentVariable("ZRM_CONSOLE_DEBUG_COMMANDS") == QLatin1String("1"))
+        base.servers.access.bAllowNonPublicCommands = true;
     if (qEnvironmentVariable("ZRM_NETWORK_INTERFACES") == QLatin1String("none"))
         base.bManageNetworkInterfaces = false;
     if (qEnvironmentVariable("ZRM_SERVER_ANY_PORT") == QLatin1String("1"))

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "ProcessTestSupport.h"
 #include "ctrlprocess/HostSeams.h"
@@ -85,6 +86,19 @@ TEST(HostSettings, RootAndPortsComeFromTheEnvironment)
     EXPECT_NE(log.All().find("ZRM_FRAME_ASYNC_PORT is not a port: ignored"), std::string::npos);
     EXPECT_NE(log.All().find("ZRM_FRAME_FAST_PORT is not a port: ignored"), std::string::npos);
     EXPECT_EQ(HostSettingsFromEnvironment().systemRoot, "");
+}
+
+// Network console clients get the non-public commands only when asked for
+// with exactly "1".
+TEST(HostSettings, DebugCommandsOnTheNetworkConsoleAreOffUnlessSetToOne)
+{
+    EXPECT_FALSE(HostSettingsFromEnvironment().servers.access.bAllowNonPublicCommands);
+    for (const auto& [value, bAllowed] : {std::pair{"1", true}, std::pair{"yes", false}, std::pair{"0", false}})
+    {
+        qputenv("ZRM_CONSOLE_DEBUG_COMMANDS", value);
+        EXPECT_EQ(HostSettingsFromEnvironment().servers.access.bAllowNonPublicCommands, bAllowed) << value;
+    }
+    qunsetenv("ZRM_CONSOLE_DEBUG_COMMANDS");
 }
 
 TEST(WorkerClock, AStopWakesASleepAtOnceAndLaterSleepsReturnAtOnce)

@@ -124,8 +124,9 @@ void UseLoopbackServers(HostSettings& settings);
 // servers' ZRM_SERVER_ADDRESS (the address they listen on), ZRM_SERVER_PEERS
 // (the peers served, dotted and separated by commas), ZRM_REMOTE_PORT,
 // ZRM_HTTP_PORT and ZRM_SERVER_ANY_PORT (1: the system chooses the
-// console's port, whatever the command line says, and every port of 0), and
-// ZRM_NETWORK_INTERFACES ("none": the host's interfaces are left alone). A value that is not
+// console's port, whatever the command line says, and every port of 0),
+// ZRM_CONSOLE_DEBUG_COMMANDS (1: network console clients may run the
+// commands that are not public), and ZRM_NETWORK_INTERFACES ("none": the host's interfaces are left alone). A value that is not
 // valid is reported on the error log and left out.
 HostSettings HostSettingsFromEnvironment(HostSettings base = {});
 

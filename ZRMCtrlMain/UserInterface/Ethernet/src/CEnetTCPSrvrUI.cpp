@@ -216,6 +216,7 @@ eSysErrors EnetTCPSrvrUI::EnetAddClientToIndex(int iIndex, unsigned uiSockIPAddr
         EnetClearSocketInfo(static_cast<unsigned>(iIndex), false);
         return eStatus;
     }
+    s.EnetUI[i]->SetNonPublicCommandsAllowed(m_access.bAllowNonPublicCommands);
     ++s.iSocketConnectionCount;
     DebugPrintf("Added socket to Index %d\r\n", iIndex);
     return eStatus;

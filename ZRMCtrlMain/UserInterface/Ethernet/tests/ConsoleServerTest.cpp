@@ -16,16 +16,18 @@
 #include "cmd/CmdMgr.h"
 #include "cmd/Command.h"
 #include "ethernet/CEnetTCPSrvrUI.h"
+#include "platform/Log.h"
 
 namespace
 {
 using namespace std::chrono_literals;
 
-// One console command, "ECHO", that counts its runs.
+// Two console commands that record their runs: "ECHO" (public) and
+// "SECRET" (not public).
 class EchoTable : public CmdLUTBase
 {
 public:
-    EchoTable() { GetCmdMgr()->RegisterLUT(this, 7000, 7000); }
+    EchoTable() { GetCmdMgr()->RegisterLUT(this, 7000, 7001); }
     ~EchoTable() override { GetCmdMgr()->UnregisterLUT(this); }
     eSysErrors ProcessSlotCmd(Command* pCmd, FrameCmdIF*, FrameSetIF*, FrameGetIF*, FrameXMLIF*, FrameSetStatusIF*,
                               FrameGetStatusIF*, FrameXMLIF*) override
@@ -38,13 +40,15 @@ public:
     }
     bool CmdFoundInLUT(const char* cmdIDStr, INT32* pIdx) override
     {
-        return FindCmdInLUT(kRows, 1, cmdIDStr, pIdx);
+        return FindCmdInLUT(kRows, 2, cmdIDStr, pIdx);
     }
     eSysErrors DisplayHelp(Command* pCmd, INT32* iScreenLine, bool bPublicOnly) override
     {
-        return ListCmdLUT(pCmd, kRows, 1, iScreenLine, bPublicOnly, false);
+        return ListCmdLUT(pCmd, kRows, 2, iScreenLine, bPublicOnly, false);
     }
-    static constexpr tag_sCmdLUT kRows[1] = {{"ECHO", "Counts its runs", 7000, true}};
+    bool IsPublicCmd(UINT32 uiCommandNum) override { return IsPublicInLUT(kRows, 2, uiCommandNum); }
+    static constexpr tag_sCmdLUT kRows[2] = {{"ECHO", "Counts its runs", 7000, true},
+                                             {"SECRET", "A debug command", 7001, false}};
     std::vector<std::string> lines;
 };
 
@@ -199,6 +203,42 @@ TEST_F(ConsoleServer, AThirdClientFromOnePeerReplacesItsSecondAndOtherPeersStay)
     b.Send("echo b\r");
     Poll(2);
     EXPECT_EQ(table.lines, (std::vector<std::string>{"ECHO 1", "ECHO 3", "ECHO b"})) << "in slot order";
+}
+
+// A network client runs public commands only, unless the server's settings
+// allow the others; the peer of each non-public command is logged.
+TEST_F(ConsoleServer, NonPublicCommandsRunForNetworkClientsOnlyWhenAllowed)
+{
+    for (bool bAllowed : {false, true})
+    {
+        SCOPED_TRACE(bAllowed ? "allowed" : "default");
+        table.lines.clear();
+        access.bAllowNonPublicCommands = bAllowed;
+        Make();
+        Client c(port, 4);
+        ASSERT_GE(c.fd, 0);
+        Poll();
+        ASSERT_EQ(server->EnetGetNumberOfSocketConnected(), 1);
+        LogCapture log;
+        c.Send("secret 1\r");
+        Poll(2);
+        const std::string reply = c.Receive();
+        c.Send("echo 2\r");
+        Poll(2);
+        if (bAllowed)
+        {
+            EXPECT_EQ(table.lines, (std::vector<std::string>{"SECRET 1", "ECHO 2"}));
+            EXPECT_EQ(reply.find("not allowed"), std::string::npos) << reply;
+        }
+        else
+        {
+            EXPECT_EQ(table.lines, (std::vector<std::string>{"ECHO 2"})) << "the refused command did not run";
+            EXPECT_NE(reply.find("SECRET -e -9998Command not allowed on a network console\r\n"), std::string::npos)
+                << reply;
+        }
+        EXPECT_NE(log.All().find("non-public command SECRET from 127.0.0.4:"), std::string::npos) << log.All();
+        EXPECT_EQ(log.All().find("command ECHO"), std::string::npos) << "public commands are not flagged";
+    }
 }
 
 TEST_F(ConsoleServer, AClientThatGoesIsRemovedAtTheNextPoll)

@@ -212,10 +212,20 @@ public:
     // Lists the table's rows for help. iScreenLine is the line counter shared
     // by all tables of one listing. A negative result ends the listing.
     virtual eSysErrors DisplayHelp(Command* pCmd, INT32* iScreenLine, bool bPublicOnly) = 0;
+    // Whether the table's row of the command number is public. A network
+    // console runs only public commands unless its server allows the others;
+    // a table that does not say counts as holding none.
+    virtual bool IsPublicCmd(UINT32 uiCommandNum)
+    {
+        (void)uiCommandNum;
+        return false;
+    }
 };
 
 // CmdFoundInLUT over an array of rows.
 bool FindCmdInLUT(const tag_sCmdLUT* rows, size_t count, const char* cmdIDStr, INT32* pIdx);
+// IsPublicCmd over an array of rows: false for a number no row holds.
+bool IsPublicInLUT(const tag_sCmdLUT* rows, size_t count, UINT32 uiCommandNum);
 
 // Rows a paged listing shows between two "Press a key" prompts.
 inline constexpr INT32 kHelpLinesPerPage = 20;

@@ -12,6 +12,11 @@
 //   "75 --hp 5"   -> "75 -e <result>"
 //   "FOO"         -> "FOO-e -9000" (unknown name: echoed, then the status)
 //   "4711"        -> "4711 -e -9000" (no table holds the number)
+// A command whose row is not public, on a network connection that does not
+// allow such commands (UserInterface::NonPublicCommandsAllowed), does not run:
+// "<name> -e -9998" and "Command not allowed on a network console\r\n". A
+// number no row of its table holds counts as not public.
+// Every one asked for on a network connection is logged with the peer.
 #pragma once
 
 #include <condition_variable>

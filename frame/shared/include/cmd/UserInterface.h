@@ -109,6 +109,11 @@ public:
     UIDriverBase* GetUIDriver() const { return pUIDriver; }
     // True for the network types, whose clients may sit idle at the far end.
     bool IsNetworkConnection() const;
+    // Whether commands whose row is not public run here: always on a local
+    // console; on a network connection only when its server allows them
+    // (off until set).
+    void SetNonPublicCommandsAllowed(bool bAllowed) { m_bNonPublicAllowed = bAllowed; }
+    bool NonPublicCommandsAllowed() const { return !IsNetworkConnection() || m_bNonPublicAllowed; }
 
     // The frame's interfaces, handed to every command and received document;
     // each null while its object does not exist.
@@ -129,6 +134,7 @@ public:
 private:
     eUserInterfaceType eUIType = INTERFACE_UNKNOWN;
     bool m_bDebugMode = false;
+    bool m_bNonPublicAllowed = false;
     char szLastCommand[32] = {};
     bool bLastCommandNumeric = false;
     INT8 iLastCommandSize = 0;

@@ -42,6 +42,7 @@ public:
                               FrameXMLIF* pXMLIF, FrameSetStatusIF* pSSIF, FrameGetStatusIF* pGSIF,
                               FrameXMLIF* pSXMLIF) override;
     bool CmdFoundInLUT(const char* cmdIDStr, INT32* pIdx) override;
+    bool IsPublicCmd(UINT32 uiCommandNum) override;
     // " --- FRAME CMDS ---" (4 screen lines), the help header, the 75 rows,
     // an empty line; eERR_OK. No paging.
     eSysErrors DisplayHelp(Command* pCmd, INT32* iScreenLine, bool bPublicOnly) override;

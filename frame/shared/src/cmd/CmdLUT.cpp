@@ -33,6 +33,14 @@ bool FindCmdInLUT(const tag_sCmdLUT* rows, size_t count, const char* cmdIDStr, I
     return false;
 }
 
+bool IsPublicInLUT(const tag_sCmdLUT* rows, size_t count, UINT32 uiCommandNum)
+{
+    for (size_t i = 0; rows && i < count; ++i)
+        if (rows[i].uiCommandNum == uiCommandNum)
+            return rows[i].bPublic;
+    return false;
+}
+
 eSysErrors ListCmdLUT(Command* pCmd, const tag_sCmdLUT* rows, size_t count, INT32* iScreenLine, bool bPublicOnly,
                       bool bPaged, const char* title)
 {

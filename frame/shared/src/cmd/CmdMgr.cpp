@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "cmd/UserInterface.h"
+#include "platform/Log.h"
 
 namespace
 {
@@ -29,6 +31,38 @@ INT32 CommandNumber(const char* text)
     if (n < INT32_MIN)
         return INT32_MIN;
     return static_cast<INT32>(n);
+}
+
+// The peer of a network console as "a.b.c.d:port" ("?" when unknown).
+std::string PeerText(UserInterface* pUI)
+{
+    UINT32 addr = 0;
+    UINT32 port = 0;
+    if (pUI->GetIPAddrAndPort(&addr, &port) != eERR_OK)
+        return "?";
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u:%u", (addr >> 24) & 0xFFu, (addr >> 16) & 0xFFu,
+                  (addr >> 8) & 0xFFu, addr & 0xFFu, static_cast<unsigned>(port));
+    return text;
+}
+
+// A command whose row is not public, asked for on a network console: false
+// (refused, with a reply line) unless the console allows such commands; the
+// peer of every one is logged.
+bool MayRunNonPublic(UserInterface* pUI, Command& command, const char* name)
+{
+    if (!pUI || !pUI->IsNetworkConnection())
+        return true;
+    const bool allowed = pUI->NonPublicCommandsAllowed();
+    SysPrint::Printf(llSystem, "Console: non-public command %s from %s %s", name, PeerText(pUI).c_str(),
+                     allowed ? "run" : "refused");
+    if (!allowed)
+    {
+        static const char kRefused[] = "Command not allowed on a network console\r\n";
+        command.AddErrorCodeToResponse(eERR_NOT_APPLICABLE);
+        command.SendBinary(kRefused, sizeof kRefused - 1);
+    }
+    return allowed;
 }
 
 bool IsBlank(char c)
@@ -236,6 +270,8 @@ bool CmdMgr::ProcessCommandLine(const char* szData, INT32 iNumCmdBytes, UserInte
         command.AddErrorCodeToResponse(eERR_CMD_NOT_FOUND);
         return true;
     }
+    if (!call.Table()->IsPublicCmd(static_cast<UINT32>(number)) && !MayRunNonPublic(pUserIntr, command, argv[0]))
+        return true;
     eSysErrors r = call.Table()->ProcessSlotCmd(&command, UserInterface::GetCmdIF(), UserInterface::GetSetIF(),
                                                 UserInterface::GetGetIF(), UserInterface::GetXMLIF(),
                                                 UserInterface::GetSetStatusIF(), UserInterface::GetGetStatusIF(),

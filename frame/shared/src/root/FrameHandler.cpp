@@ -265,6 +265,11 @@ bool FrameHandler::CmdFoundInLUT(const char* cmdIDStr, INT32* pIdx)
     return FindCmdInLUT(sgsCmdLUT, kCmdRows, cmdIDStr, pIdx);
 }
 
+bool FrameHandler::IsPublicCmd(UINT32 uiCommandNum)
+{
+    return IsPublicInLUT(sgsCmdLUT, kCmdRows, uiCommandNum);
+}
+
 eSysErrors FrameHandler::DisplayHelp(Command* pCmd, INT32* iScreenLine, bool bPublicOnly)
 {
     if (!pCmd)

@@ -11,6 +11,7 @@
 #include "cmd/CmdMgr.h"
 #include "cmd/FakeCmdTable.h"
 #include "cmd/MemoryConsole.h"
+#include "platform/Log.h"
 
 namespace
 {
@@ -66,6 +67,8 @@ struct Fixture
         table.handler = &Handle;
         mgr.RegisterLUT(&table, eCMD_FRAME_START, eCMD_FRAME_END);
         mgr.RegisterLUT(&table, eCMD_CONTROLLER_START, eCMD_CTRL_DEBUG_END);
+        // The table's non-public rows run here as on a local console.
+        console.ui->SetNonPublicCommandsAllowed(true);
     }
     std::string Run(const std::string& line, eSysErrors* result = nullptr)
     {
@@ -156,6 +159,61 @@ TEST(CmdMgr, LineIsReadOnlyUpToItsLengthAndFirstNul)
     ASSERT_EQ(f.table.calls.size(), 3u);
 }
 
+// A command whose row is not public runs on a network console only when the
+// console allows it, always on a local one; each one asked for on a network
+// console is logged with its peer.
+TEST(CmdMgr, NonPublicCommandsNeedPermissionOnANetworkConsole)
+{
+    struct Row
+    {
+        const char* what;
+        eUserInterfaceType type;
+        bool bAllowed;
+        std::string line;
+        std::string reply; // "" when the console has no driver
+        INT32 reached;     // -1: nothing ran
+        const char* log;   // expected in the log, or null for no line
+    };
+    const std::string refused = "Command not allowed on a network console\r\n";
+    const Row rows[] = {
+        {"network, by name", INTERFACE_ETHERNET_TCP_SERVER_1, false, "warn", "WARN -e -9998" + refused, -1,
+         "non-public command WARN from 127.0.0.9:5110 refused"},
+        {"network, by number", INTERFACE_ETHERNET_TCP_SERVER_2, false, "5003", "5003 -e -9998" + refused, -1,
+         "non-public command 5003 from 127.0.0.9:5110 refused"},
+        {"network, public", INTERFACE_ETHERNET_TCP_SERVER_1, false, "RECT --hpos 1", "RECT -e +0000", 75, nullptr},
+        {"network, allowed", INTERFACE_ETHERNET_TCP_SERVER_1, true, "WARN", "WARN -e +0001", 5003,
+         "non-public command WARN from 127.0.0.9:5110 run"},
+        {"local console", INTERFACE_UNKNOWN, false, "WARN", "", 5003, nullptr},
+        {"serial console", INTERFACE_SERIAL_DIAGNOSTIC, false, "WARN", "", 5003, nullptr},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        CmdMgr mgr;
+        FakeCmdTable table(kRows);
+        table.handler = &Handle;
+        ASSERT_EQ(mgr.RegisterLUT(&table, eCMD_FRAME_START, eCMD_CTRL_DEBUG_END), eERR_OK);
+        MemoryConsole console(r.type, 7, 0x7F000009);
+        console.ui->SetNonPublicCommandsAllowed(r.bAllowed);
+        LogCapture log;
+        EXPECT_EQ(mgr.ProcessSingleCmd(console.ui.get(), r.line.data(), static_cast<INT32>(r.line.size())), eERR_OK);
+        EXPECT_EQ(console.Take(), r.reply);
+        if (r.reached < 0)
+        {
+            EXPECT_TRUE(table.calls.empty());
+        }
+        else
+        {
+            ASSERT_EQ(table.calls.size(), 1u);
+            EXPECT_EQ(table.calls[0].number, r.reached);
+        }
+        if (r.log)
+            EXPECT_NE(log.All().find(r.log), std::string::npos) << log.All();
+        else
+            EXPECT_EQ(log.All().find("non-public"), std::string::npos) << log.All();
+    }
+}
+
 TEST(CmdMgr, TablesReceiveTheQuotedArgumentsAndTheFrameInterfaces)
 {
     Fixture f;
@@ -204,6 +262,8 @@ TEST(CmdMgr, FifteenRegistrationsAndTheFirstRangeWins)
     EXPECT_EQ(mgr.GetLUTCount(), 15);
 
     MemoryConsole console;
+    // Tables answer numbers their rows do not hold: not public, so allowed here.
+    console.ui->SetNonPublicCommandsAllowed(true);
     struct Row
     {
         const char* line;
@@ -253,6 +313,7 @@ public:
         return FindCmdInLUT(rows, 1, cmdIDStr, pIdx);
     }
     eSysErrors DisplayHelp(Command*, INT32*, bool) override { return Pass(); }
+    bool IsPublicCmd(UINT32) override { return true; }
 
     void Open() { gate.set_value(); }
     // False when no call arrived within the time.

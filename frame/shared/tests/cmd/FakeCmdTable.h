@@ -48,6 +48,7 @@ public:
     {
         return ListCmdLUT(pCmd, rows.data(), rows.size(), iScreenLine, bPublicOnly, paged, title);
     }
+    bool IsPublicCmd(UINT32 uiCommandNum) override { return IsPublicInLUT(rows.data(), rows.size(), uiCommandNum); }
 
     std::vector<tag_sCmdLUT> rows;
     bool paged;

@@ -14,6 +14,9 @@ struct ServerAccessSettings
     UINT32 uiBindAddr = 0;
     // Peers served, in host order; empty serves every peer.
     std::vector<UINT32> allowedPeers;
+    // Whether console commands whose row is not public (debug commands) run
+    // for network clients; off by default, the local console always has them.
+    bool bAllowNonPublicCommands = false;
 };
 
 // Whether a peer (host order) may be served.
