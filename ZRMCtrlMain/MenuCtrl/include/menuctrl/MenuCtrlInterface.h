@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "Interface/RemotePanelTypes.h"
 #include "NonVolatileStorage/SystemVars.h" // eNICNum, tag_eDHCPMode
 #include "base/SysErrors.h"
 #include "frameobj/FrameSubject.h"
@@ -43,13 +44,6 @@ MenuCtrlInterfaceIF* GetMenuCtrlInterface();
 // Installs one (tests: a recording one); null restores the process's own.
 void SetMenuCtrlInterface(MenuCtrlInterfaceIF* pMenu);
 
-// How the menu assigns a network remote panel.
-enum RemotePanelControlType : int
-{
-    rpct_NoType = -1,
-    rpct_Aux = 0,
-    rpct_Custom = 1,
-};
 
 // The remote-panel translator as the menu uses it: the events forwarded
 // (the event number and the text exactly as the menu received them) and

@@ -29,6 +29,7 @@
 #include <optional>
 #include <vector>
 
+#include "Interface/RemotePanelTypes.h"
 #include "NonVolatileStorage/NVStoreFile.h"
 #include "ethernet/EnetUDPSrvr.h"
 #include "frameobj/FrameServices.h"
@@ -38,18 +39,6 @@
 class FrameDataStorage;
 class SleepClock;
 
-enum RemotePanelType : int
-{
-    rpt_QLN_450 = 17, // the remote panel model
-    rpt_Unknown = -17,
-};
-
-enum RemotePanelControlType : int
-{
-    rpct_NoType = -1, // not assigned
-    rpct_Aux = 0,     // assigned to an aux output
-    rpct_Custom = 1,  // assigned to a custom bus
-};
 
 // Physical button number (1..12) to a text: the label or the backlight
 // colour word last prepared for it.
