@@ -450,6 +450,14 @@ void MenuEvent::Forward() const
         pRemote->ProcessObserverUpdate(eEvent, szText);
 }
 
+void MenuEvent::SendBounded(const QString& item, const char* szGroup, const MenuText& text) const
+{
+    if (text.Cut())
+        ErrorPrintf("MenuCtrlInterface: event %d, %s value cut to %d characters", static_cast<int>(eEvent), szGroup,
+                    static_cast<int>(text.View().size()));
+    Send(item, szGroup, QVariant(text.ToUtf8()));
+}
+
 void MenuEvent::LogShort(int iRead, int iWanted) const
 {
     DebugPrintf("MenuCtrlInterface: event %d needs %d values, read %d: nothing sent", static_cast<int>(eEvent),
@@ -530,31 +538,44 @@ bool FieldReader::Real(float* pfValue) { return Number(pfValue); }
 
 MenuText& MenuText::Int(int iValue)
 {
-    const std::to_chars_result r = std::to_chars(m_sz + m_uiLength, m_sz + kCapacity, iValue);
+    const std::to_chars_result r = std::to_chars(m_sz + m_uiLength, m_sz + m_uiLimit, iValue);
     if (r.ec == std::errc())
         m_uiLength = static_cast<std::size_t>(r.ptr - m_sz);
+    else
+        m_bCut = true;
     return *this;
 }
 
 MenuText& MenuText::Real(double dValue, int iDecimals)
 {
     const std::to_chars_result r =
-        std::to_chars(m_sz + m_uiLength, m_sz + kCapacity, dValue, std::chars_format::fixed, iDecimals);
+        std::to_chars(m_sz + m_uiLength, m_sz + m_uiLimit, dValue, std::chars_format::fixed, iDecimals);
     if (r.ec == std::errc())
         m_uiLength = static_cast<std::size_t>(r.ptr - m_sz);
+    else
+        m_bCut = true;
     return *this;
 }
 
 MenuText& MenuText::Char(char c)
 {
-    if (m_uiLength < kCapacity)
+    if (m_uiLength < m_uiLimit)
         m_sz[m_uiLength++] = c;
+    else
+        m_bCut = true;
     return *this;
 }
 
 MenuText& MenuText::Text(std::string_view text)
 {
-    const std::size_t n = std::min(text.size(), kCapacity - m_uiLength);
+    std::size_t n = std::min(text.size(), m_uiLimit - m_uiLength);
+    if (n < text.size())
+    {
+        m_bCut = true;
+        // Not inside a UTF-8 sequence: back to the start of the character.
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    }
     std::memcpy(m_sz + m_uiLength, text.data(), n);
     m_uiLength += n;
     return *this;
@@ -624,7 +645,8 @@ std::span<const std::span<const MenuRow>> MenuTableGroups()
 {
     static const std::span<const MenuRow> s_groups[] = {
         kForwardedRows,   FrameValueRows(), NameValueRows(),          InputValueRows(),     ColorValueRows(),
-        DVEValueRows(),   OutputChannelValueRows(), KeyValueRows(), TransitionValueRows()};
+        DVEValueRows(),   OutputChannelValueRows(), KeyValueRows(), TransitionValueRows(), MemoryValueRows(),
+        BusValueRows(),   MultiviewerValueRows()};
     return s_groups;
 }
 

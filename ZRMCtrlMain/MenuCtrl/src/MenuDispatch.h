@@ -21,6 +21,8 @@ class IGuiControlInterface;
 namespace menuctrl
 {
 
+class MenuText;
+
 // One event and what the dispatcher fetched for it, in its order. The GUI
 // and the controller core are never null here; the others may be.
 struct MenuEvent
@@ -40,6 +42,8 @@ struct MenuEvent
     void SendText(const QString& item, const char* szGroup) const;
     // To the remote panels, unchanged, when their translator exists.
     void Forward() const;
+    // A bounded text value (UTF-8); a cut one is sent cut and logged.
+    void SendBounded(const QString& item, const char* szGroup, const MenuText& text) const;
 
     // Up to n integers of the text into piValues, which are zeroed first.
     // False, with a debug line naming the event, when fewer than iNeeded
@@ -94,15 +98,24 @@ std::span<const MenuRow> DVEValueRows();
 std::span<const MenuRow> OutputChannelValueRows();
 std::span<const MenuRow> KeyValueRows();
 std::span<const MenuRow> TransitionValueRows();
+std::span<const MenuRow> MemoryValueRows();
+std::span<const MenuRow> BusValueRows();
+std::span<const MenuRow> MultiviewerValueRows();
 
 // Every row of the table, in the order the groups are joined.
 std::span<const std::span<const MenuRow>> MenuTableGroups();
 
 // A text of numbers built in place, as "%d" and "%f" write them whatever the
-// process's locale; what does not fit its 512 characters is left out.
+// process's locale; what does not fit its limit (512 characters unless
+// given) is left out and the text knows it was cut. A text is cut before a
+// number that does not fit whole and never inside a UTF-8 sequence.
 class MenuText
 {
 public:
+    static constexpr std::size_t kCapacity = 512;
+    MenuText() = default;
+    // At most uiLimit characters (at most kCapacity).
+    explicit MenuText(std::size_t uiLimit) : m_uiLimit(uiLimit < kCapacity ? uiLimit : kCapacity) {}
     MenuText& Int(int iValue);
     // Fixed notation with that many decimals ("%f": six).
     MenuText& Real(double dValue, int iDecimals = 6);
@@ -111,19 +124,29 @@ public:
     // Numbers with a separator between them.
     MenuText& Ints(const int* piValues, int n, char cSeparator);
     QString ToQString() const { return QString::fromLatin1(m_sz, static_cast<qsizetype>(m_uiLength)); }
+    // The text with names in it, read as UTF-8.
+    QString ToUtf8() const { return QString::fromUtf8(m_sz, static_cast<qsizetype>(m_uiLength)); }
+    std::string_view View() const { return {m_sz, m_uiLength}; }
+    // Whether anything was left out.
+    bool Cut() const { return m_bCut; }
 
 private:
-    static constexpr std::size_t kCapacity = 512;
     char m_sz[kCapacity];
     std::size_t m_uiLength = 0;
+    std::size_t m_uiLimit = kCapacity;
+    bool m_bCut = false;
 };
+
+// The menu's text buffers hold 175 characters with their terminator: the
+// values with names are bounded to the 174 characters before it.
+inline constexpr std::size_t kMenuValueLimit = 174;
 
 // The parts of a text split at a separator, empty parts kept; at most
 // kMaxParts (later ones are not kept, the count stops there).
 class SplitParts
 {
 public:
-    static constexpr int kMaxParts = 8;
+    static constexpr int kMaxParts = 12;
     SplitParts(const char* szText, char cSeparator);
     int Count() const { return m_iCount; }
     // A part as a base-10 integer, or as a real; 0 when it is not one.
@@ -135,6 +158,11 @@ private:
     std::string_view m_part[kMaxParts];
     int m_iCount = 0;
 };
+
+// What the members GetAuxOutListMatchingAuxInfo and RefreshGUIKeyName do,
+// for the handlers.
+QString AuxOutListMatching(ModuleType eModule, SlotNumber eSlot, UINT32 uiSrcOutputIndex);
+void RefreshKeyNames(XPTInput eXPT);
 
 // Texts of the menu: "%d" of a number, "M/E %d" and "M/E %d, Key %d" with
 // their numbers counted from 1.

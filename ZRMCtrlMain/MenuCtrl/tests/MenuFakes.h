@@ -46,7 +46,8 @@ private:
 };
 
 // The buses answer what was selected ("HME PGM", "HME PVW", "ME PGM", "ME
-// PVW", "DSK alpha", "DSK fill", "key alpha", "key fill" of a bank and key),
+// PVW", "DSK alpha", "DSK fill", "key alpha", "key fill" of a bank and key,
+// "AUX" of an aux output),
 // nothing selected otherwise; the input labels' refresh calls the hook.
 class BusViewCore : public CtrlMainOpsIF
 {
@@ -69,6 +70,7 @@ public:
     CtrlBusElement GetHME_DSKFillBusInfo(int i) override { return Bus("DSK fill", i, 0); }
     CtrlBusElement GetME_KeyAlphaBusInfo(int b, int k) override { return Bus("key alpha", b, k); }
     CtrlBusElement GetME_KeyFillBusInfo(int b, int k) override { return Bus("key fill", b, k); }
+    CtrlBusElement GetAUXOutputInfo(int iAux) override { return Bus("AUX", iAux, 0); }
     void UpdateInputLCDColor() override
     {
         if (onInputLCDColor)

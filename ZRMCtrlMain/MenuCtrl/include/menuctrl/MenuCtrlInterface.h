@@ -11,18 +11,35 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 #include "Interface/RemotePanelTypes.h"
 #include "NonVolatileStorage/SystemVars.h" // eNICNum, tag_eDHCPMode
+#include "base/ModelTypes.h"
 #include "base/SysErrors.h"
 #include "frameobj/FrameSubject.h"
 #include "frameobj/FrameTypes.h"
+#include "memories/MemoryServices.h" // MemoryMenuIF
 #include "platform/GenericMutex.h"
 #include "platform/Types.h"
 #include "video/VideoFormatDefs.h" // tag_eConnectorType
 
 class Frame;
+
+// The parts of a memory as the menu's memory screens name them: the item of
+// the "MEM_Module" and "MEM_Active" values.
+enum tag_eMemoryModuleIndex : int
+{
+    eMEM_ME1_INDEX = 0,
+    eMEM_ME2_INDEX = 1,
+    eMEM_PGM_INDEX = 2,
+    eMEM_SYS_INDEX = 3,
+    eMEM_CUST_INDEX = 4,
+    eMEM_STILL_INDEX = 5,
+    eMEM_AUX_INDEX = 6,
+    eMEM_DVE_INDEX = 7,
+};
 
 // The menu's side of the network reports, as the process's threads call it.
 // Each sends one triple of group "Enet" and answers 0, or -9989 and sends
@@ -78,7 +95,7 @@ struct CtrlHandlerSubjects
 CtrlHandlerSubjects GetCtrlHandlerSubjects();
 void SetCtrlHandlerSubjects(const CtrlHandlerSubjects& subjects);
 
-class MenuCtrlInterface : public FrameObserverInterface, public MenuCtrlInterfaceIF
+class MenuCtrlInterface : public FrameObserverInterface, public MenuCtrlInterfaceIF, public MemoryMenuIF
 {
 public:
     MenuCtrlInterface();
@@ -99,6 +116,38 @@ public:
     tag_eSysErrors SendNICActiveIPAddr(eNICNum eNIC, const QString& address) override;
     tag_eSysErrors SendNICStatus(eNICNum eNIC, bool bRunning) override;
     tag_eSysErrors SendNICDHCPMode(eNICNum eNIC, tag_eDHCPMode eMode) override;
+
+    // --- the memories' values: each answers 0, or -9989 and sends nothing
+    // without the GUI (the enables also without the memory manager).
+    // "MEM_Module": the memory number and the enable state (0 off, 1
+    // available, 2 enabled) of each section of one part, item the part's
+    // tag_eMemoryModuleIndex; bank 0 is item "0", any other bank "1".
+    int SendMemoryFMEEnables(unsigned int uiMemoryNum, int iObjInstance) override;
+    int SendMemoryHMEEnables(unsigned int uiMemoryNum, int iObjInstance) override;
+    int SendMemorySYSEnables(unsigned int uiMemoryNum) override;
+    int SendMemoryCustEnables(unsigned int uiMemoryNum) override;
+    int SendMemoryStillEnables(unsigned int uiMemoryNum) override;
+    // The 30 aux outputs' source enables, then their 30 rate enables.
+    int SendMemoryAUXEnables(unsigned int uiMemoryNum) override;
+    int SendMemoryDVEEnables(unsigned int uiMemoryNum) override;
+    // "MEM_Info": "All" number,available,locked,key,name; "Description"
+    // number,description (-9989 for a null one); "Recall" number; "Lock"
+    // and "Avail" number,flag. Names go as they are, commas included.
+    int SendMemoryAvailLockName(unsigned int uiMemoryNum, bool bAvail, bool bLock, int iKeyAssign,
+                                const std::string& name) override;
+    int SendMemoryNameFlag(unsigned int uiMemoryNum, const char* szName) override;
+    int SendMemoryRecallPerformed(unsigned int uiMemoryNum) override;
+    tag_eSysErrors SendMemoryLockFlag(UINT32 uiMemoryNum, bool bMode);
+    tag_eSysErrors SendMemoryAvailFlag(UINT32 uiMemoryNum, bool bMode);
+
+    // --- the aux outputs' names ---
+    // The aux output buttons (numbered from 1, joined by ",") that drive
+    // that output of that card, on either side; empty when none does or
+    // without the bus translator.
+    QString GetAuxOutListMatchingAuxInfo(ModuleType eModule, SlotNumber eSlot, UINT32 uiSrcOutputIndex);
+    // The label of every key bus and aux output showing that crosspoint
+    // input, again to the menu ("KY_NameCut", "KY_NameFill", "AUX_InName").
+    void RefreshGUIKeyName(XPTInput eXPT);
 
 private:
     GenericMUTEX* m_MutexPtr;
