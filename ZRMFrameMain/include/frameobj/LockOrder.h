@@ -104,6 +104,11 @@
 // variables' data lock only again by its own calls), and notices and sends go
 // out after it is released.
 //
+// The multiviewer set-up's "MVRSetup Internal mutex" (menuctrl/MVRSetup.h)
+// serialises its reads of the windows' and the buses' sources: under it only
+// the model lock is taken, for that read; it is released before the panel's
+// lamp values are asked and before anything goes to a link.
+//
 // A builder never waits for another thread's batch: the thread that holds a
 // batch writes into it, any other thread builds and sends a document of its
 // own (FrameComm::WithCommandBatch).
