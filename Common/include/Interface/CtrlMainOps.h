@@ -82,18 +82,15 @@ public:
     virtual void UpdateInputLCDColor() {}
     virtual void UpdateInputLCD() {}
 
-    // The menu's view of the aux panel and the multiviewer set-up: whether
-    // aux output 0 to 29 is selected on the aux panel, and whether the tally
-    // state now overrides the title colour of multiviewer window 0 to 15 (a
-    // window outside them never is). The set-up reads the mirror under the
-    // model lock itself. A core without an aux panel or multiviewer set-up:
-    // nothing selected, nothing toggled, no override.
+    // The menu's view of the aux panel: whether aux output 0 to 29 is
+    // selected on the aux panel (whether tally holds a multiviewer window's
+    // title colour the multiviewer set-up answers: menuctrl/MVRSetup.h). A
+    // core without an aux panel: nothing selected, nothing toggled.
     virtual bool AUXOutIsSelected(int /*iAux*/) { return false; }
     // Toggles aux output 0 to 29's button on the aux panel (its lamp follows);
     // the multiple-select mode is about to change.
     virtual void AUXOutSelected(int /*iAux*/) {}
     virtual void SetAuxMultiSelectModeChanged(bool /*bChanged*/) {}
-    virtual bool NeedToOverrideUMDTextColor(int /*iWindow*/, FrameSettings* /*pFrameSettings*/) { return false; }
 };
 
 // The installed controller core, or null.

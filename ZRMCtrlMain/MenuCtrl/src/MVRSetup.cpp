@@ -54,6 +54,12 @@ bool TranslateLEDValueToColorBucket(eLEDValue eValue, eColorType* peType)
     return eType != eColorType_Invalid;
 }
 
+MVRSetup* GetMVRSetupObject()
+{
+    static MVRSetup s_setup;
+    return &s_setup;
+}
+
 MVRSetup* GetMVRSetup() { return g_pSetup.load(); }
 MVRSetup* SetMVRSetup(MVRSetup* pSetup) { return g_pSetup.exchange(pSetup); }
 

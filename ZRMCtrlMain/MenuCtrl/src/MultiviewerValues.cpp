@@ -18,13 +18,15 @@ namespace menuctrl
 namespace
 {
 
-// The events whose value is their text as it came, item empty.
-struct TextRow
+// An event and the group of its value.
+struct GroupRow
 {
     int iEvent;
     const char* szGroup;
 };
-constexpr TextRow kTextRows[] = {
+
+// The events whose value is their text as it came, item empty.
+constexpr GroupRow kTextRows[] = {
     {REF_OUT_VIDEO_REF, "RT_VRef"},
     {REF_OUT_VLOCK, "OS_VLock"},
     {REF_OUT_SDI_H_OFFSET, "OS_SDIHOffset"},
@@ -43,9 +45,25 @@ constexpr TextRow kTextRows[] = {
     {MVR_CLOCK_LTC_DETECTED, "MVRT_LTCClockSignal"},
 };
 
-const char* TextGroup(int iEvent)
+// The walls' "wall value" events and the still store's "number|number".
+constexpr GroupRow kWallRows[] = {
+    {WS_TYPE, "WS_TYPE"},
+    {WS_H_OVERLAP, "WS_H_OVERLAP"},
+    {WS_V_OVERLAP, "WS_V_OVERLAP"},
+    {WS_FEATHER_MODE, "WS_FEATHER"},
+    {WS_SOURCE_H_POS, "WS_SOURCE_H_POS"},
+    {WS_SOURCE_V_POS, "WS_SOURCE_V_POS"},
+};
+constexpr GroupRow kStillRows[] = {
+    {STL_MGR_STATE, "STL_MgrStillsState"}, {STL_STORE_STATE, "STL_StoreState"},
+    {STL_BUFFER_SRC, "STL_RecallSrcs"},    {STL_BUFFER_MODE, "STL_RecallMode"},
+    {STL_STORE_FMT_VALID, "STL_StoreFmtValid"},
+};
+
+template <std::size_t N>
+const char* GroupOf(const GroupRow (&rows)[N], int iEvent)
 {
-    for (const TextRow& row : kTextRows)
+    for (const GroupRow& row : rows)
         if (row.iEvent == iEvent)
             return row.szGroup;
     return nullptr;
@@ -53,7 +71,7 @@ const char* TextGroup(int iEvent)
 
 tag_eSysErrors SendTextAsItCame(const MenuEvent& e)
 {
-    if (const char* szGroup = TextGroup(e.eEvent))
+    if (const char* szGroup = GroupOf(kTextRows, e.eEvent))
         e.SendText(QString(), szGroup);
     return eERR_OK;
 }
@@ -171,17 +189,9 @@ tag_eSysErrors SendWallName(const MenuEvent& e)
 // 651, 653 to 655, 658, 659: "wall value".
 tag_eSysErrors SendWallValue(const MenuEvent& e)
 {
-    const char* szGroup = nullptr;
-    switch (e.eEvent)
-    {
-    case WS_TYPE: szGroup = "WS_TYPE"; break;
-    case WS_H_OVERLAP: szGroup = "WS_H_OVERLAP"; break;
-    case WS_V_OVERLAP: szGroup = "WS_V_OVERLAP"; break;
-    case WS_FEATHER_MODE: szGroup = "WS_FEATHER"; break;
-    case WS_SOURCE_H_POS: szGroup = "WS_SOURCE_H_POS"; break;
-    case WS_SOURCE_V_POS: szGroup = "WS_SOURCE_V_POS"; break;
-    default: return eERR_OK;
-    }
+    const char* szGroup = GroupOf(kWallRows, e.eEvent);
+    if (!szGroup)
+        return eERR_OK;
     int v[2];
     if (e.Ints(v, 2))
         e.Send(Number(v[0]), szGroup, QVariant(Number(v[1])));
@@ -228,16 +238,9 @@ tag_eSysErrors SendWallGamma(const MenuEvent& e)
 // 700, 701, 703 to 705: "number|number".
 tag_eSysErrors SendStillPair(const MenuEvent& e)
 {
-    const char* szGroup = nullptr;
-    switch (e.eEvent)
-    {
-    case STL_MGR_STATE: szGroup = "STL_MgrStillsState"; break;
-    case STL_STORE_STATE: szGroup = "STL_StoreState"; break;
-    case STL_BUFFER_SRC: szGroup = "STL_RecallSrcs"; break;
-    case STL_BUFFER_MODE: szGroup = "STL_RecallMode"; break;
-    case STL_STORE_FMT_VALID: szGroup = "STL_StoreFmtValid"; break;
-    default: return eERR_OK;
-    }
+    const char* szGroup = GroupOf(kStillRows, e.eEvent);
+    if (!szGroup)
+        return eERR_OK;
     int iFirst = 0;
     int iSecond = 0;
     if (std::sscanf(e.szText, "%d|%d", &iFirst, &iSecond) == 2)

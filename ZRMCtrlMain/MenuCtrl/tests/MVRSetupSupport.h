@@ -12,6 +12,7 @@
 
 #include "ControlRecording.h"
 #include "FrameTestSupport.h"
+#include "MVRBuses.h"
 #include "MenuTestSupport.h"
 #include "ctrlmain/FrameComm.h"
 #include "menuctrl/MVRSetup.h"
@@ -109,26 +110,7 @@ protected:
         MenuFixture::TearDown();
     }
 
-    // Every bus source the set-up compares, in its order.
-    static std::vector<SrcSettings*> Buses(FrameSettings& s)
-    {
-        MECardSettings& m = s.m_MECardSettings;
-        std::vector<SrcSettings*> buses = {&m.m_HMESettings.m_BGSettings.m_PGMSrcSettings,
-                                           &m.m_HMESettings.m_BGSettings.m_PSTSrcSettings,
-                                           &m.m_HMESettings.m_DSKSettings.m_KeySettings.m_AlphaSrcSettings,
-                                           &m.m_HMESettings.m_DSKSettings.m_KeySettings.m_FillSrcSettings};
-        for (auto& bank : m.m_FMESettings)
-        {
-            buses.push_back(&bank.m_BGSettings.m_PGMSrcSettings);
-            buses.push_back(&bank.m_BGSettings.m_PSTSrcSettings);
-            for (auto& key : bank.m_KeySettings)
-            {
-                buses.push_back(&key.m_AlphaSrcSettings);
-                buses.push_back(&key.m_FillSrcSettings);
-            }
-        }
-        return buses;
-    }
+    static std::vector<SrcSettings*> Buses(FrameSettings& s) { return TallyBuses(s); }
 
     void Edit(const std::function<void(FrameSettings&)>& edit)
     {

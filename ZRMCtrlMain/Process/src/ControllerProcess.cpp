@@ -34,6 +34,7 @@
 #include "memories/GPIOMgr.h"
 #include "memories/MemoryStartup.h"
 #include "memories/TallyMgr.h"
+#include "menuctrl/MVRSetup.h"
 #include "menuctrl/MenuCtrlInterface.h"
 #include "menuctrl/MenuNames.h"
 #include "platform/Log.h"
@@ -256,6 +257,8 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // The save of everything writes the start-up memory; the frame link
     // restores the backup memory once.
     InstallMemoryServices();
+    // The memories' values reach the menu.
+    SetMemoryMenu(GetMenuCtrlObject());
     m_pBridges->bMemoriesInstalled = true;
     // The tally definitions from "Tally.txt"; chunk ends, the links, the
     // save of everything and memory recalls reach the manager.
@@ -353,6 +356,9 @@ void ControllerProcess::StartUp(int argc, char** argv)
     Skipped("the panel router's observers");
     GetGPIOMgr()->RegisterObservers();
     GetMenuCtrlInterface()->RegisterObservers();
+    // The multiviewer's tally colours.
+    SetMVRSetup(GetMVRSetupObject());
+    GetMVRSetupObject()->RegisterObservers();
     StartMirrorReport(pFrame);
     Skipped("the panel router's initial state");
     // 22.
@@ -480,6 +486,8 @@ void ControllerProcess::ShutDown()
     if (GetOwnInterface() == &m_pBridges->ownInterface)
         SetOwnInterface(nullptr);
     RemoveCtrlHandler();
+    if (GetMVRSetup() == GetMVRSetupObject())
+        SetMVRSetup(nullptr);
     m_pProperties.reset();
     if (m_pBridges->bMemoriesInstalled)
     {
@@ -487,6 +495,8 @@ void ControllerProcess::ShutDown()
             SetTallyMatch(nullptr);
         RemoveTallyServices();
         RemoveMemoryServices();
+        if (GetMemoryMenu() == GetMenuCtrlObject())
+            SetMemoryMenu(nullptr);
     }
     if (m_pBridges->bBusTranslatorInstalled)
         InstallBusTranslatorServices(nullptr);

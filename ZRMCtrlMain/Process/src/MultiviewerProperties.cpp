@@ -22,6 +22,7 @@
 #include "elements/CtrlElements.h"
 #include "frameobj/Frame.h"
 #include "memories/BusTranslator.h"
+#include "menuctrl/MVRSetup.h"
 #include "platform/Log.h"
 #include "root/FrameSettings.h"
 #include "source/SrcBucketNumbering.h"
@@ -371,11 +372,14 @@ void SetWindowSource(FrameComm& link, const QString& name, int iWindow, const QV
 void SetTitleBackground(FrameComm& link, int iWindow, int iColorType)
 {
     link.SetMVR_UMD_UserBGColorSetting(XML_SETTING, iWindow - 1, iColorType);
-    CtrlMainOpsIF* pCtrlMain = GetCtrlMainOps();
-    if (!pCtrlMain)
+    // The shown colour follows at once unless tally holds it (before the
+    // multiviewer set-up exists, only the user's choice is sent).
+    MVRSetup* pSetup = GetMVRSetup();
+    if (!pSetup)
         return;
     Frame* pFrame = GetFrame();
-    if (!pCtrlMain->NeedToOverrideUMDTextColor(iWindow - 1, pFrame ? pFrame->GetFrameSettings() : nullptr))
+    if (!pSetup->NeedToOverrideUMDTextColor(static_cast<UINT8>(iWindow - 1),
+                                            pFrame ? pFrame->GetFrameSettings() : nullptr))
         link.SetMVR_UMD_ActualBGColorSetting(XML_SETTING, iWindow - 1, iColorType, nullptr);
 }
 

@@ -19,7 +19,7 @@
 #include "root/FrameSettings.h"
 #include "root/FrameStatus.h"
 
-// The aux panel's selection, the multiviewer's title override and the bank
+// The aux panel's selection and the bank
 // and aux state the menu reads.
 class MenuCtrlCore : public CtrlMainOpsIF
 {
@@ -40,12 +40,10 @@ public:
     UINT16 GetAUXTransTime(int) override { return 0; }
     CtrlBusElement GetAUXOutputInfo(int iAux) override { return auxSource[size_t(iAux)]; }
     bool AUXOutIsSelected(int iAux) override { return selected.count(iAux) != 0; }
-    bool NeedToOverrideUMDTextColor(int iWindow, FrameSettings*) override { return overridden.count(iWindow) != 0; }
     void AUXOutSelected(int iAux) override { toggled.push_back(iAux); }
     void SetAuxMultiSelectModeChanged(bool bChanged) override { modeChanged.push_back(bChanged); }
 
     std::set<int> selected;   // aux outputs from 0
-    std::set<int> overridden; // windows from 0
     std::set<int> armed;      // panel * 10 + instance
     CtrlBusElement auxSource[30];
     std::vector<int> toggled;

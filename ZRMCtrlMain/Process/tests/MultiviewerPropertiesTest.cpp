@@ -8,6 +8,8 @@
 
 #include "MirrorPropertyTest.h"
 #include "ctrlmain/CtrlUtilities.h"
+#include "menuctrl/MVRSetup.h"
+#include "root/FrameSettings.h"
 
 namespace
 {
@@ -175,18 +177,53 @@ TEST_F(MultiviewerPropertyTest, EachSettingNeedsItsNumbersAndAPositionInRange)
     }
 }
 
+// The multiviewer set-up answers whether tally holds the window's colour:
+// window 5 (4 from 0) shows crosspoint input 12, which M/E 1's preview
+// selects or not.
 TEST_F(MultiviewerPropertyTest, TheShownTitleColourIsSentOnlyWhileTallyDoesNotOverrideIt)
 {
+    auto select = [](int iPreview) {
+        EditMirror([iPreview](FrameSettings& s) {
+            MECardSettings& m = s.m_MECardSettings;
+            SrcSettings* buses[] = {&m.m_HMESettings.m_BGSettings.m_PGMSrcSettings,
+                                    &m.m_HMESettings.m_BGSettings.m_PSTSrcSettings,
+                                    &m.m_HMESettings.m_DSKSettings.m_KeySettings.m_AlphaSrcSettings,
+                                    &m.m_HMESettings.m_DSKSettings.m_KeySettings.m_FillSrcSettings,
+                                    &m.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings,
+                                    &m.m_FMESettings[1].m_BGSettings.m_PGMSrcSettings,
+                                    &m.m_FMESettings[1].m_BGSettings.m_PSTSrcSettings};
+            for (SrcSettings* p : buses)
+            {
+                p->SetSrcType(SrcType_XPTInput);
+                p->SetXPTInput(static_cast<XPTInput>(66));
+            }
+            for (auto& bank : m.m_FMESettings)
+                for (auto& key : bank.m_KeySettings)
+                    for (SrcSettings* p : {&key.m_AlphaSrcSettings, &key.m_FillSrcSettings})
+                    {
+                        p->SetSrcType(SrcType_XPTInput);
+                        p->SetXPTInput(static_cast<XPTInput>(66));
+                    }
+            SrcSettings& preview = m.m_FMESettings[0].m_BGSettings.m_PSTSrcSettings;
+            preview.SetSrcType(SrcType_XPTInput);
+            preview.SetXPTInput(static_cast<XPTInput>(iPreview));
+            SrcSettings& window = s.m_MVCardSettings.m_MVPIPSettings[4].m_PIPSrcSettings;
+            window.SetSrcType(SrcType_XPTInput);
+            window.SetXPTInput(static_cast<XPTInput>(12));
+        });
+    };
+    select(12);
     const Values user = {"CmdType=2", "MVCard0/MVPIP4/UsrUMDClr0/Type=2"};
     Write("5", "MVR_UMDBackground", QVariant(QString("2")));
-    EXPECT_EQ(SentValues(), user) << "without the controller core only the user's choice";
-    MenuCtrlCore core;
-    core.overridden = {4};
+    EXPECT_EQ(SentValues(), user) << "without the multiviewer set-up only the user's choice";
+    MVRSetup setup;
+    SetMVRSetup(&setup);
     Write("5", "MVR_UMDBackground", QVariant(QString("2")));
-    EXPECT_EQ(SentValues(), user);
-    core.overridden.clear();
+    EXPECT_EQ(SentValues(), user) << "held by tally";
+    select(13);
     Write("5", "MVR_UMDBackground", QVariant(QString("2")));
     const Docs docs = Sent();
+    SetMVRSetup(nullptr);
     ASSERT_EQ(docs.size(), 2u);
     EXPECT_EQ(docs[0], user);
     EXPECT_EQ(docs[1], Values({"CmdType=2", "MVCard0/MVPIP4/UMDClr0/Type=2"}));

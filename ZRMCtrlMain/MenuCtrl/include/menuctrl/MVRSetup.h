@@ -105,6 +105,10 @@ private:
 // bucket 8; any other value eColorType_Invalid, and false.
 bool TranslateLEDValueToColorBucket(eLEDValue eValue, eColorType* peType);
 
+// The process's own set-up: made on first use, asking the installed
+// controller core for lamps; it lives to the end of the process, as the
+// subjects it registers with do.
+MVRSetup* GetMVRSetupObject();
 // The set-up start-up installed, or null.
 MVRSetup* GetMVRSetup();
 // Installs one (null removes it); the previous.
