@@ -4,7 +4,6 @@
 #include "menuctrl/MVRSetup.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <string>
 
 #include "Interface/CtrlMainOps.h"
@@ -428,7 +427,7 @@ tag_eSysErrors MVRSetup::ObserverUpdate(eFrameListenerEvent eEvent, const char* 
         if (!bBoth || fields.Count() < 2)
             break;
         const int iPanel = fields.Int(0);
-        if (iPanel == 1 || (iPanel == 0 && fields.Int(1) == 0))
+        if (iPanel == MIXER_PANEL || (iPanel == HALF_MIXER_PANEL && fields.Int(1) == 0))
             CheckAllMVRPIPColor(pSettings, nullptr);
         break;
     }
@@ -459,9 +458,14 @@ tag_eSysErrors MVRSetup::ObserverUpdate(eFrameListenerEvent eEvent, const char* 
         break;
     }
     case MVR_SOURCE_ALL:
-        if (bBoth)
-            CheckMVRPIPColor(static_cast<UINT8>(std::strtol(szText, nullptr, 10) & 0xFF), pSettings, nullptr);
+    {
+        // The window, taken modulo 256 as the event's number is.
+        menuctrl::FieldReader fields(szText);
+        int iWindow = 0;
+        if (bBoth && fields.Int(&iWindow))
+            CheckMVRPIPColor(static_cast<UINT8>(iWindow & 0xFF), pSettings, nullptr);
         break;
+    }
     default: break;
     }
     return eERR_OK;

@@ -266,6 +266,13 @@ TEST_F(MVRSetupTest, EventsRefreshColours)
         EXPECT_EQ(setup.ObserverUpdate(static_cast<eFrameListenerEvent>(iEvent), szText), eERR_OK);
         EXPECT_TRUE(links.Take().empty()) << iEvent << " " << szText;
     }
+    // The window of a source event is taken modulo 256; a text without a
+    // number names no window.
+    Edit([&](FrameSettings& s) { ToXPT(Window(s, 0).m_PIPSrcSettings, 12); });
+    EXPECT_EQ(setup.ObserverUpdate(MVR_SOURCE_ALL, "x 0 12"), eERR_OK);
+    EXPECT_TRUE(links.Take().empty());
+    EXPECT_EQ(setup.ObserverUpdate(MVR_SOURCE_ALL, "256 0 12"), eERR_OK);
+    EXPECT_EQ(links.Take(), std::vector<std::string>{"colour 0 8 own"});
 }
 
 TEST_F(MVRSetupTest, NamesRetitleWindowsWithoutTitlesOfTheirOwn)
