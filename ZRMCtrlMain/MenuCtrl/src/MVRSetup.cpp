@@ -134,16 +134,12 @@ void MVRSetup::RegisterObservers()
 
 void MVRSetup::HandlePresetRecall(FrameSettings*, CtrlMemSettings*) {}
 
-bool MVRSetup::Read(UINT8 uiWindow, FrameSettings* pSettings, Snapshot* p)
+namespace
 {
-    if (uiWindow >= kWindows || !pSettings)
-        return false;
-    GenericMutexLock lock(*m_InternalMutexPtr);
-    Frame* pFrame = GetFrame();
-    std::unique_lock<Frame::ModelLock> model;
-    if (pFrame)
-        model = pFrame->ModelGuard();
-    FrameSettings& s = *pSettings;
+// One window's source, colours and title flag into the snapshot.
+template <class Snap>
+void ReadWindow(FrameSettings& s, UINT8 uiWindow, Snap* p)
+{
     MVPIPSettings& window = s.m_MVCardSettings.m_MVPIPSettings[uiWindow];
     p->eWindowType = window.m_PIPSrcSettings.GetSrcType();
     p->iWindowBucket = window.m_PIPSrcSettings.GetSrcBucket();
@@ -152,9 +148,15 @@ bool MVRSetup::Read(UINT8 uiWindow, FrameSettings* pSettings, Snapshot* p)
     p->eUser = window.m_UserUMDColorSettings.GetType();
     p->eShown = window.m_UMDColorSettings.GetType();
     p->bCustomTitle = window.GetUMDTextCustom() != Mode_Off;
+}
 
+// The 16 buses (a key's DVE return as its channel's source) and whether
+// each key is on air.
+template <class Snap>
+void ReadBuses(FrameSettings& s, Snap* p)
+{
     MECardSettings& mixer = s.m_MECardSettings;
-    auto key = [pSettings](SrcSettings& src) { return CtrlBusElement(GetActualKeySource(src, 0, pSettings)); };
+    auto key = [&s](SrcSettings& src) { return CtrlBusElement(GetActualKeySource(src, 0, &s)); };
     HMESettings& half = mixer.m_HMESettings;
     p->halfProgram = CtrlBusElement(half.m_BGSettings.m_PGMSrcSettings);
     p->halfPreview = CtrlBusElement(half.m_BGSettings.m_PSTSrcSettings);
@@ -174,6 +176,40 @@ bool MVRSetup::Read(UINT8 uiWindow, FrameSettings* pSettings, Snapshot* p)
             p->keyFill[b][k] = key(keyer.m_FillSrcSettings);
             p->bKeyOn[b][k] = keyer.GetPSTMode() != 0 || keyer.GetPGMMode() != 0;
         }
+    }
+}
+
+// The model lock, when there is a frame.
+std::unique_lock<Frame::ModelLock> ModelHold()
+{
+    Frame* pFrame = GetFrame();
+    return pFrame ? pFrame->ModelGuard() : std::unique_lock<Frame::ModelLock>();
+}
+} // namespace
+
+bool MVRSetup::Read(UINT8 uiWindow, FrameSettings* pSettings, Snapshot* p)
+{
+    if (uiWindow >= kWindows || !pSettings)
+        return false;
+    GenericMutexLock lock(*m_InternalMutexPtr);
+    const auto model = ModelHold();
+    ReadWindow(*pSettings, uiWindow, p);
+    ReadBuses(*pSettings, p);
+    return true;
+}
+
+bool MVRSetup::ReadAll(FrameSettings* pSettings, Snapshot* pWindows)
+{
+    if (!pSettings)
+        return false;
+    GenericMutexLock lock(*m_InternalMutexPtr);
+    const auto model = ModelHold();
+    ReadBuses(*pSettings, &pWindows[0]);
+    for (UINT8 w = 0; w < kWindows; ++w)
+    {
+        if (w > 0)
+            pWindows[w] = pWindows[0];
+        ReadWindow(*pSettings, w, &pWindows[w]);
     }
     return true;
 }
@@ -305,10 +341,12 @@ void MVRSetup::AllWindows(FrameSettings* pSettings, FrameXMLData* pDoc, PerWindo
 
 void MVRSetup::CheckAllMVRPIPColor(FrameSettings* pSettings, FrameXMLData* pDoc)
 {
-    AllWindows(pSettings, pDoc, [this, pSettings](UINT8 w, FrameXMLData* pInto) {
-        Snapshot s;
-        return Read(w, pSettings, &s) && ApplyColor(w, s, pInto);
-    });
+    // One state of the mirror for every window: the buses are read once.
+    Snapshot windows[kWindows];
+    if (!ReadAll(pSettings, windows))
+        return;
+    AllWindows(pSettings, pDoc,
+               [this, &windows](UINT8 w, FrameXMLData* pInto) { return ApplyColor(w, windows[w], pInto); });
 }
 
 void MVRSetup::CheckAll(FrameSettings* pSettings, BusTranslator* pBus)

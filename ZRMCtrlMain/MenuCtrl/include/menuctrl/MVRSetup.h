@@ -62,8 +62,8 @@ public:
     // given, else sent at once). Nothing for a window above 15 or null
     // settings.
     void CheckMVRPIPColor(UINT8 uiWindow, FrameSettings* pSettings, FrameXMLData* pDoc);
-    // Every window; without pDoc into one document of its own, sent once
-    // (not at all when no colour changes).
+    // Every window, from one state of the mirror; without pDoc into one
+    // document of its own, sent once (not at all when no colour changes).
     void CheckAllMVRPIPColor(FrameSettings* pSettings, FrameXMLData* pDoc);
     // Every window, when both are given.
     void CheckAll(FrameSettings* pSettings, BusTranslator* pBus);
@@ -89,6 +89,8 @@ private:
     // The window's and the buses' sources, read under the internal mutex and
     // the model lock.
     bool Read(UINT8 uiWindow, FrameSettings* pSettings, Snapshot* pSnapshot);
+    // Every window's, the buses read once: kWindows snapshots.
+    bool ReadAll(FrameSettings* pSettings, Snapshot* pWindows);
     CtrlMainOpsIF* Lamps() const;
     // The colour applied: whether anything went into the document or out.
     bool Apply(UINT8 uiWindow, eColorType eType, eColorType eShown, FrameXMLData* pDoc);
