@@ -7,6 +7,7 @@
 #include "MenuDispatch.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "memories/PresetMgr.h"
+#include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
 
 namespace
@@ -158,7 +159,12 @@ tag_eSysErrors SendModuleMode(const MenuEvent& e)
             c = ',';
     MenuText value(kMenuValueLimit);
     value.Text(joined);
-    e.SendBounded(QString::fromUtf8(text.data(), static_cast<qsizetype>(first)), "MEM_Active", value);
+    MenuText item(kMenuValueLimit);
+    item.Text(text.substr(0, first));
+    if (item.Cut())
+        ErrorPrintf("MenuCtrlInterface: event %d, MEM_Active item cut to %d characters", static_cast<int>(e.eEvent),
+                    static_cast<int>(item.View().size()));
+    e.SendBounded(item.ToUtf8(), "MEM_Active", value);
     return eERR_OK;
 }
 

@@ -171,6 +171,10 @@ TEST_F(MemoryEvents, ALongModuleTextIsCutAndTheCutLogged)
     for (const std::string& line : captured.Lines())
         bLogged = bLogged || line.find("MEM_Active value cut to 174 characters") != std::string::npos;
     EXPECT_TRUE(bLogged);
+    // The item too.
+    const std::string longItem = std::string(300, '6') + " 1 2";
+    EXPECT_EQ(Raise(404, longItem.c_str()), eERR_OK);
+    EXPECT_EQ(log.Take(), std::vector<std::string>{std::string(174, '6') + "|MEM_Active|s:1,2"});
 }
 
 } // namespace
