@@ -60,8 +60,9 @@ QString AuxOutListMatching(ModuleType eModule, SlotNumber eSlot, UINT32 uiSrcOut
     for (int i = 0; i < BusTranslator::kAuxButtons; ++i)
     {
         CtrlAuxOutElement output;
-        if (pBus->GetAuxOutInfo(i, &output) < 0 || output.eModuleType != eModule || output.eSlotNum != eSlot ||
-            output.uiIndex != uiSrcOutputIndex)
+        // A button no longer assigned keeps its old target: it drives nothing.
+        if (pBus->GetAuxOutInfo(i, &output) < 0 || !output.IsAssigned() || output.eModuleType != eModule ||
+            output.eSlotNum != eSlot || output.uiIndex != uiSrcOutputIndex)
             continue;
         if (!list.isEmpty())
             list += QLatin1Char(',');

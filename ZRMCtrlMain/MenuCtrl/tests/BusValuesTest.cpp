@@ -165,6 +165,9 @@ TEST_F(AuxValues, AMixerTypeFollowsTheFrameStateBeforeSyncingButtons)
     EXPECT_FALSE(button.IsAssigned()) << "the preview-side button of a standard output is cleared";
     ASSERT_EQ(m_pBus->GetAuxOutInfo(2, &button), eERR_OK);
     EXPECT_TRUE(button.IsAssigned());
+    // The fault this mends: the cleared button keeps its old target and was
+    // still listed as driving the output.
+    EXPECT_EQ(menu.GetAuxOutListMatchingAuxInfo(Crosspoint_Mixer_Module, SlotNum_8, 2), QStringLiteral("3"));
     const EventCase cases[] = {
         {415, "4 1 3 1", {"4 12 4|AUX_OutMixerType|s:1", "fwd 415 4 1 3 1"}},
         {415, "3 2 0 2", {"3 13 1|AUX_OutMixerType|s:2", "fwd 415 3 2 0 2"}},
