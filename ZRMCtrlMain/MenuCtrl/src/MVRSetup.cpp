@@ -452,10 +452,10 @@ void MVRSetup::CheckAllMVRPIPWithAuxInfo(ModuleType eModule, SlotNumber eSlot, i
 
 tag_eSysErrors MVRSetup::ObserverUpdate(eFrameListenerEvent eEvent, const char* szText)
 {
+    if (!szText || !m_bListening.load())
+        return eERR_OK;
     FrameSettings* pSettings = GetFrameSettings();
     const bool bBoth = pSettings && GetBusTranslator();
-    if (!szText)
-        return eERR_OK;
     switch (eEvent)
     {
     case SOURCE_ALL:

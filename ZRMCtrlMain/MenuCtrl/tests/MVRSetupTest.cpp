@@ -273,6 +273,10 @@ TEST_F(MVRSetupTest, EventsRefreshColours)
     EXPECT_TRUE(links.Take().empty());
     EXPECT_EQ(setup.ObserverUpdate(MVR_SOURCE_ALL, "256 0 12"), eERR_OK);
     EXPECT_EQ(links.Take(), std::vector<std::string>{"colour 0 8 own"});
+    // A set-up that stopped listening answers nothing.
+    setup.SetListening(false);
+    EXPECT_EQ(setup.ObserverUpdate(MIXER_TRANS_PROGRESS, "1 0 50"), eERR_OK);
+    EXPECT_TRUE(links.Take().empty());
 }
 
 TEST_F(MVRSetupTest, NamesRetitleWindowsWithoutTitlesOfTheirOwn)

@@ -358,6 +358,7 @@ void ControllerProcess::StartUp(int argc, char** argv)
     GetMenuCtrlInterface()->RegisterObservers();
     // The multiviewer's tally colours.
     SetMVRSetup(GetMVRSetupObject());
+    GetMVRSetupObject()->SetListening(true);
     GetMVRSetupObject()->RegisterObservers();
     StartMirrorReport(pFrame);
     Skipped("the panel router's initial state");
@@ -488,6 +489,7 @@ void ControllerProcess::ShutDown()
     RemoveCtrlHandler();
     if (GetMVRSetup() == GetMVRSetupObject())
         SetMVRSetup(nullptr);
+    GetMVRSetupObject()->SetListening(false);
     m_pProperties.reset();
     if (m_pBridges->bMemoriesInstalled)
     {

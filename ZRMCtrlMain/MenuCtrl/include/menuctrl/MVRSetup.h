@@ -14,6 +14,8 @@
 // document is sent (frameobj/LockOrder.h).
 #pragma once
 
+#include <atomic>
+
 #include "Interface/ButtonTypes.h"
 #include "base/ModelTypes.h"
 #include "base/SysErrors.h"
@@ -49,6 +51,10 @@ public:
     // window's colour; a window's new source its own; a crosspoint input's
     // or an output's new name the titles. Always 0.
     tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szText) override;
+    // Whether events are answered (from construction on). The subjects keep
+    // their observers for good: a set-up the process has stopped using stops
+    // listening instead.
+    void SetListening(bool bListening) { m_bListening.store(bListening); }
     // A recalled memory's own changes raise the events that refresh the
     // colours: nothing to do here.
     void HandlePresetRecall(FrameSettings* pFrameSettings, CtrlMemSettings* pCtrlSettings);
@@ -101,6 +107,7 @@ private:
 
     CtrlMainOpsIF* m_pLamps;
     GenericMUTEX* m_InternalMutexPtr;
+    std::atomic<bool> m_bListening{true};
 };
 
 // A lamp value's colour: ON bucket 9, OWN_PGM bucket 10, RED and DIM_RED
