@@ -61,7 +61,8 @@ void CHttpThread::run()
 
 CHttpBaseClientSocket::CHttpBaseClientSocket(const QString& hostName, HttpPanelSettings settings,
                                              CHttpThread* pThread, QObject* parent)
-    : QObject(parent), m_oHost(hostName), m_iPort(settings.uiPanelPort), m_settings(settings), m_pThread(pThread)
+    : QObject(parent), m_oHost(hostName), m_iPort(settings.uiPanelPort), m_settings(settings), m_pThread(pThread),
+      m_pInbox(std::make_unique<ThreadInbox>())
 {
     DebugPrintf("CHttpBaseClientSocket construct hostName: %s, port: %d", hostName.toLatin1().constData(), m_iPort);
     m_pHttpClient = new httpremote::HttpPanelClient(hostName, settings.uiPanelPort, settings.client, this);
@@ -78,6 +79,17 @@ CHttpBaseClientSocket::~CHttpBaseClientSocket()
         delete m_pHttpClient;
         m_pHttpClient = nullptr;
     }
+}
+
+void CHttpBaseClientSocket::post(std::unique_ptr<QEvent> pEvent)
+{
+    std::shared_ptr<QEvent> pShared(std::move(pEvent));
+    m_pInbox->Post([this, pShared] { event(pShared.get()); });
+}
+
+void CHttpBaseClientSocket::invoke(std::function<void()> work)
+{
+    m_pInbox->Post(std::move(work));
 }
 
 bool CHttpBaseClientSocket::isThreadRunning() const

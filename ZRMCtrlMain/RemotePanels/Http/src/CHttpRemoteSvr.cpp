@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaType>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -51,11 +52,19 @@ struct CHttpRemoteSvr::Connection
 };
 
 CHttpRemoteSvr::CHttpRemoteSvr(unsigned int uiPort, QObject* parent, HttpRemoteSettings settings)
-    : RemotePanelServerIF(parent), m_settings(std::move(settings)), m_pListener(new QTcpServer(this))
+    : RemotePanelServerIF(parent), m_settings(std::move(settings)), m_pListener(new QTcpServer(this)),
+      m_pInbox(std::make_unique<ThreadInbox>())
 {
     // The panel models' maps travel into this thread by their type's name.
     qRegisterMetaType<IntStringMap>("IntStringMap");
     connect(m_pListener, &QTcpServer::newConnection, this, &CHttpRemoteSvr::getConnection);
+    // Panels on the network are reached directly, never through a proxy.
+    m_pListener->setProxy(QNetworkProxy::NoProxy);
+    connect(this, &CHttpRemoteSvr::requestChangeInitMode, this, [this](QString ip, bool bDoingInit) {
+        for (const auto& [panelIp, panel] : m_oHeartBeatPanels)
+            if (auto* pHeartBeat = static_cast<CHttpHeartBeatSocket*>(panel.pConnection))
+                pHeartBeat->invoke([pHeartBeat, ip, bDoingInit] { pHeartBeat->setInitializationMode(ip, bDoingInit); });
+    });
     if (uiPort > 0xFFFF || !m_pListener->listen(m_settings.listenAddress, static_cast<quint16>(uiPort)))
     {
         DebugPrintf("*** HttpRemoteSvr: remote server not listening %d - closing***", uiPort);
@@ -77,15 +86,12 @@ CHttpRemoteSvr::~CHttpRemoteSvr()
     // each is awaited.
     for (auto* pTable : {&m_oClientPanels, &m_oHeartBeatPanels})
         for (auto& [ip, panel] : *pTable)
-        {
-            CutLinks(panel);
             if (panel.pThread)
                 panel.pThread->stop();
-        }
     for (auto* pTable : {&m_oClientPanels, &m_oHeartBeatPanels})
     {
         for (auto& [ip, panel] : *pTable)
-            AwaitPanelThread(panel);
+            StopPanelThread(panel);
         pTable->clear();
     }
 }
@@ -241,21 +247,7 @@ CHttpRemoteSvr::PanelThread CHttpRemoteSvr::StartPanelThread(const CHttpThread::
     return panel;
 }
 
-void CHttpRemoteSvr::StopPanelThread(PanelThread panel)
-{
-    CutLinks(panel);
-    AwaitPanelThread(panel);
-}
-
-void CHttpRemoteSvr::CutLinks(const PanelThread& panel)
-{
-    if (!panel.pConnection)
-        return;
-    disconnect(this, nullptr, panel.pConnection, nullptr);
-    disconnect(panel.pConnection, nullptr, this, nullptr);
-}
-
-void CHttpRemoteSvr::AwaitPanelThread(const PanelThread& panel)
+void CHttpRemoteSvr::StopPanelThread(const PanelThread& panel)
 {
     if (!panel.pThread)
         return;
@@ -294,24 +286,32 @@ void CHttpRemoteSvr::doStartHeartBeat(QString qPanelAddress)
     if (m_oHeartBeatPanels.count(qPanelAddress))
         return;
     const HttpPanelSettings settings = m_settings.panels;
-    const PanelThread panel = StartPanelThread([qPanelAddress, settings](CHttpThread* pThread) {
-        return new CHttpHeartBeatSocket(qPanelAddress, settings, pThread);
+    ThreadInbox* pInbox = m_pInbox.get();
+    const PanelThread panel = StartPanelThread([this, pInbox, qPanelAddress, settings](CHttpThread* pThread) {
+        auto* pHeartBeat = new CHttpHeartBeatSocket(qPanelAddress, settings, pThread);
+        // Its reports come into the server's thread, while the panel is still served.
+        QObject::connect(pHeartBeat, &CHttpHeartBeatSocket::httpRemotePanelStatusChange, pHeartBeat,
+                         [this, pInbox](QString ip, bool bOnline) {
+                             pInbox->Post([this, ip, bOnline] {
+                                 if (HasHeartBeat(ip))
+                                     doRemotePanelStatusChange(ip, bOnline);
+                             });
+                         });
+        QObject::connect(pHeartBeat, &CHttpHeartBeatSocket::httpRemotePanelMasterIpChange, pHeartBeat,
+                         [this, pInbox](QString ip, QString master) {
+                             pInbox->Post([this, ip, master] {
+                                 if (HasHeartBeat(ip))
+                                     doRemotePanelMasterIpChange(ip, master);
+                             });
+                         });
+        return pHeartBeat;
     });
     m_oHeartBeatPanels[qPanelAddress] = panel;
     auto* pHeartBeat = static_cast<CHttpHeartBeatSocket*>(panel.pConnection);
-    if (!pHeartBeat)
+    if (!pHeartBeat || !m_pListener->isListening())
         return;
-    connect(this, &CHttpRemoteSvr::requestStartHeartBeat, pHeartBeat, &CHttpHeartBeatSocket::doStartHeartBeat,
-            Qt::QueuedConnection);
-    connect(pHeartBeat, &CHttpHeartBeatSocket::httpRemotePanelStatusChange, this,
-            &CHttpRemoteSvr::doRemotePanelStatusChange, Qt::QueuedConnection);
-    connect(pHeartBeat, &CHttpHeartBeatSocket::httpRemotePanelMasterIpChange, this,
-            &CHttpRemoteSvr::doRemotePanelMasterIpChange, Qt::QueuedConnection);
-    connect(this, &CHttpRemoteSvr::requestChangeInitMode, pHeartBeat,
-            qOverload<QString, bool>(&CHttpHeartBeatSocket::setInitializationMode), Qt::BlockingQueuedConnection);
-    // Every heartbeat hears it; only this panel's starts.
-    if (m_pListener->isListening())
-        Q_EMIT requestStartHeartBeat(qPanelAddress);
+    Q_EMIT requestStartHeartBeat(qPanelAddress);
+    pHeartBeat->invoke([pHeartBeat, qPanelAddress] { pHeartBeat->doStartHeartBeat(qPanelAddress); });
 }
 
 void CHttpRemoteSvr::doStopHeartBeat(QString qPanelAddress)
@@ -342,25 +342,25 @@ void CHttpRemoteSvr::doRemotePanelMasterIpChange(QString qHostIPAddress, QString
 void CHttpRemoteSvr::doSetButtonLabel(QString qIPAddress, int iButtonIndex, QString oLabel, QString oColor)
 {
     if (CHttpClientSocket* pClient = ClientOf(qIPAddress))
-        QCoreApplication::postEvent(pClient, new ColorButtonEvent(iButtonIndex, oLabel, oColor, false));
+        pClient->post(std::make_unique<ColorButtonEvent>(iButtonIndex, oLabel, oColor, false));
 }
 
 void CHttpRemoteSvr::doSetBacklight(QString qIPAddress, int iButton, QString oColor)
 {
     if (CHttpClientSocket* pClient = ClientOf(qIPAddress))
-        QCoreApplication::postEvent(pClient, new ColorButtonEvent(iButton, QString(), oColor, true));
+        pClient->post(std::make_unique<ColorButtonEvent>(iButton, QString(), oColor, true));
 }
 
 void CHttpRemoteSvr::doClearAllButtonText(QString qPanelAddress, QString oColor)
 {
     if (CHttpClientSocket* pClient = ClientOf(qPanelAddress))
-        QCoreApplication::postEvent(pClient, new ColorButtonEvent(-1, QString(), oColor, false));
+        pClient->post(std::make_unique<ColorButtonEvent>(-1, QString(), oColor, false));
 }
 
 void CHttpRemoteSvr::doSetAllButtonLabels(QString qIPAddress, IntStringMap oLabels, IntStringMap oBLColors)
 {
     if (CHttpClientSocket* pClient = ClientOf(qIPAddress))
-        QCoreApplication::postEvent(pClient, new ColorAllButtonsEvent(oLabels, oBLColors));
+        pClient->post(std::make_unique<ColorAllButtonsEvent>(oLabels, oBLColors));
 }
 
 void CHttpRemoteSvr::doInitializePanel(QString qPanelAddress, IntStringMap oLabels, IntStringMap oBLColors,
@@ -375,7 +375,7 @@ void CHttpRemoteSvr::doInitializePanel(QString qPanelAddress, IntStringMap oLabe
         return;
     if (CHttpClientSocket* pClient = ClientOf(qPanelAddress))
     {
-        QCoreApplication::postEvent(pClient, new QEvent(kFirstHeartBeatEventType));
+        pClient->post(std::make_unique<QEvent>(kFirstHeartBeatEventType));
         doSetAllButtonLabels(qPanelAddress, oLabels, oBLColors);
     }
 }
@@ -385,12 +385,9 @@ void CHttpRemoteSvr::doSetMasterIp(const QString& ip, const QString& masterIp)
     CHttpClientSocket* pClient = ClientOf(ip);
     if (!pClient)
         return;
-    // Queued behind the work already posted to it.
-    const QMetaObject::Connection link =
-        connect(this, &CHttpRemoteSvr::requestSetMasterIp, pClient, &CHttpClientSocket::doSetMasterIp,
-                Qt::QueuedConnection);
+    // Behind the work already handed to it.
     Q_EMIT requestSetMasterIp(ip, masterIp);
-    disconnect(link);
+    pClient->invoke([pClient, ip, masterIp] { pClient->doSetMasterIp(ip, masterIp); });
 }
 
 void CHttpRemoteSvr::forceMasterIp(QString qIPAddress)

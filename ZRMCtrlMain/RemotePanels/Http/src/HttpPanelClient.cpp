@@ -1,5 +1,6 @@
 #include "httpremote/HttpPanelClient.h"
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -104,6 +105,8 @@ void HttpPanelClient::StartNext()
         m_currentBytes = std::move(item.bytes);
         m_pCollector->Reset();
         m_pSocket = new QTcpSocket(this);
+        // A panel on the network is reached directly.
+        m_pSocket->setProxy(QNetworkProxy::NoProxy);
         connect(m_pSocket, &QTcpSocket::connected, this, [this] { m_pSocket->write(m_currentBytes); });
         connect(m_pSocket, &QTcpSocket::readyRead, this, &HttpPanelClient::OnReadyRead);
         connect(m_pSocket, &QTcpSocket::disconnected, this, &HttpPanelClient::OnEnded);

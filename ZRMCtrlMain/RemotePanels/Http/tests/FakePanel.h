@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -70,6 +71,7 @@ public:
 
     explicit FakePanel(const char* szAddress = "127.0.0.2")
     {
+        m_server.setProxy(QNetworkProxy::NoProxy);
         EXPECT_TRUE(m_server.listen(QHostAddress(QString::fromLatin1(szAddress)), 0));
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] { Accept(); });
     }
@@ -163,6 +165,7 @@ public:
     {
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] { reply += socket.readAll(); });
         QObject::connect(&socket, &QTcpSocket::disconnected, [this] { bClosed = true; });
+        socket.setProxy(QNetworkProxy::NoProxy);
         socket.bind(QHostAddress(QString::fromLatin1(szFrom)), 0);
         socket.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), uiServerPort);
         Pump([this] { return socket.state() == QAbstractSocket::ConnectedState || bClosed; });

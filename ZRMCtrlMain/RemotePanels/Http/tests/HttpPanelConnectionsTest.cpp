@@ -54,9 +54,9 @@ protected:
 TEST_F(CommandFixture, EveryButtonsBacklightOrTextInOrder)
 {
     ASSERT_NE(pClient, nullptr);
-    QCoreApplication::postEvent(pClient, new ColorButtonEvent(-1, QString(), QStringLiteral("green"), true));
-    QCoreApplication::postEvent(pClient, new ColorButtonEvent(-1, QString(), QStringLiteral("off"), false));
-    QCoreApplication::postEvent(pClient, new ColorButtonEvent(40, QStringLiteral("X"), QStringLiteral("red"), false));
+    pClient->post(std::make_unique<ColorButtonEvent>(-1, QString(), QStringLiteral("green"), true));
+    pClient->post(std::make_unique<ColorButtonEvent>(-1, QString(), QStringLiteral("off"), false));
+    pClient->post(std::make_unique<ColorButtonEvent>(40, QStringLiteral("X"), QStringLiteral("red"), false));
     ASSERT_TRUE(WaitForRequests(25));
     std::vector<QByteArray> expected;
     for (int i = 1; i <= 12; ++i)
@@ -76,9 +76,9 @@ TEST_F(CommandFixture, AllLabelsGoTwiceWithAPauseAndLaterWorkWaitsBehindThem)
     ASSERT_NE(pClient, nullptr);
     QElapsedTimer clock;
     clock.start();
-    QCoreApplication::postEvent(pClient, new ColorAllButtonsEvent({{1, QStringLiteral("CAM 1")}},
-                                                                  {{3, QStringLiteral("red")}}));
-    QCoreApplication::postEvent(pClient, new QEvent(kFirstHeartBeatEventType));
+    pClient->post(std::make_unique<ColorAllButtonsEvent>(IntStringMap{{1, QStringLiteral("CAM 1")}},
+                                                         IntStringMap{{3, QStringLiteral("red")}}));
+    pClient->post(std::make_unique<QEvent>(kFirstHeartBeatEventType));
     ASSERT_TRUE(WaitForRequests(6));
     const std::vector<QByteArray> pass = {"method=SetButtonText&param1=1&param2=&param3=1&param4=CAM 1",
                                           "method=SetButtonText&param1=3&param2=red&param3=1&param4="};
@@ -92,8 +92,9 @@ TEST_F(CommandFixture, TheMasterAddressOnlyForItsOwnPanelPadded)
 {
     ASSERT_NE(pClient, nullptr);
     const auto setMaster = [&](const char* panelIp, const char* master) {
-        QMetaObject::invokeMethod(pClient, "doSetMasterIp", Qt::QueuedConnection,
-                                  Q_ARG(QString, QString::fromLatin1(panelIp)), Q_ARG(QString, QString::fromLatin1(master)));
+        const QString ip = QString::fromLatin1(panelIp);
+        const QString address = QString::fromLatin1(master);
+        pClient->invoke([this, ip, address] { pClient->doSetMasterIp(ip, address); });
     };
     setMaster("127.0.0.9", "10.0.0.1");
     setMaster("127.0.0.2", "10.0.0.1");

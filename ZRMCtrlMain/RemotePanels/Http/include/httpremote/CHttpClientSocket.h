@@ -4,9 +4,10 @@
 // and a heartbeat connection (CHttpHeartBeatSocket), each living in a
 // CHttpThread of its own, which makes the connection object in the thread
 // and disposes of it there when the thread ends. The server reaches a
-// command connection by posted events (ColorButtonEvent 1099,
-// ColorAllButtonsEvent 1100, the first-heartbeat event 1101) and one queued
-// call (doSetMasterIp); the connection carries them out in the order posted.
+// connection only through post (the events ColorButtonEvent 1099,
+// ColorAllButtonsEvent 1100, the first-heartbeat event 1101) and invoke
+// (calls such as doSetMasterIp), from its own thread; the connection
+// carries them out in its thread in the order handed over.
 //
 // Every request is "POST /rpc" to the panel's address and port with a form
 // body (httpremote/HttpMessages.h); the connection's own HTTP client queues
@@ -20,9 +21,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "httpremote/HttpPanelClient.h"
+#include "httpremote/ThreadInbox.h"
 #include "remotectrl/LoopWaker.h"
 #include "remotectrl/ServerThreads.h"
 #include "remotepanels/RemotePanelVars.h"
@@ -98,6 +101,10 @@ public:
     ~CHttpBaseClientSocket() override;
 
     const QString& Host() const { return m_oHost; }
+    // Any thread: the event goes to event() in the connection's thread.
+    void post(std::unique_ptr<QEvent> pEvent);
+    // Any thread: the work runs in the connection's thread.
+    void invoke(std::function<void()> work);
     // The running mark of the worker thread the connection lives in.
     bool isThreadRunning() const;
     void doMSleep(unsigned long ms);
@@ -116,6 +123,9 @@ protected:
     bool m_bDebug = false;
     HttpPanelSettings m_settings;
     CHttpThread* m_pThread;
+
+private:
+    std::unique_ptr<ThreadInbox> m_pInbox;
 };
 
 // The posted work of a command connection.

@@ -20,7 +20,9 @@
 // reports are relayed.
 //
 // The server lives in the HTTP server's thread (HttpRemoteSvrThread): all
-// its slots run there, reached from other threads by queued links.
+// its slots run there, reached from other threads by queued links (the
+// panel models, the registry); it hands work to the panels' connections
+// and takes their reports through inboxes (httpremote/ThreadInbox.h).
 // Once it listens it tells the listener installed with
 // SetHttpRemoteSvrListener (the remote-panel translator), which links the
 // panel models and the registry to it.
@@ -126,12 +128,9 @@ private:
     CHttpClientSocket* ClientOf(const QString& ip) const;
     // Starts a worker thread whose connection make() builds in it.
     PanelThread StartPanelThread(const CHttpThread::Factory& make);
-    // Cuts the links, stops the thread and disposes of both when it ends in
-    // time.
-    void StopPanelThread(PanelThread panel);
-    void CutLinks(const PanelThread& panel);
-    // Stops the thread; disposes of it once it has ended in time.
-    void AwaitPanelThread(const PanelThread& panel);
+    // Stops the thread (its connection goes with it) and disposes of it
+    // once it has ended in time.
+    void StopPanelThread(const PanelThread& panel);
 
     HttpRemoteSettings m_settings;
     QTcpServer* m_pListener;
@@ -140,6 +139,8 @@ private:
     int m_iConnectCount = 0;
     bool m_bShuttingDown = false;
     std::map<QTcpSocket*, std::unique_ptr<Connection>> m_connections;
+    // The heartbeats' reports into this thread.
+    std::unique_ptr<ThreadInbox> m_pInbox;
 };
 
 // Told when a server starts listening; the remote-panel translator links
