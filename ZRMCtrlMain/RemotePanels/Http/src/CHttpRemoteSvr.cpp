@@ -327,6 +327,16 @@ void CHttpRemoteSvr::doStopHeartBeat(QString qPanelAddress)
     }
 }
 
+void CHttpRemoteSvr::processError(QAbstractSocket::SocketError eError)
+{
+    DebugPrintf("CHttpRemoteSvr::processError(): %d", static_cast<int>(eError));
+}
+
+void CHttpRemoteSvr::processDisconnected()
+{
+    DebugPrintf("Http RemoteServer is disconnected");
+}
+
 void CHttpRemoteSvr::doRemotePanelStatusChange(QString qHostIPAddress, bool bIsOnline)
 {
     Q_EMIT sendRemotePanelStatusChange(qHostIPAddress, bIsOnline);

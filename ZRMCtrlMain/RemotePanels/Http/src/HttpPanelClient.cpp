@@ -16,6 +16,8 @@ HttpPanelClient::HttpPanelClient(const QString& host, quint16 port, HttpClientSe
 {
     m_pTimer = new QTimer(this);
     m_pTimer->setSingleShot(true);
+    // A pause is never cut short.
+    m_pTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pTimer, &QTimer::timeout, this, [this] {
         if (m_bPausing)
         {

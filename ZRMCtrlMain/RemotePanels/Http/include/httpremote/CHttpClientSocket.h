@@ -75,6 +75,13 @@ public:
     void stop();
     // True while the thread's event loop runs and no stop was asked.
     bool isReallyReallyRunning() const { return m_bIsReallyReallyRunning.load(); }
+    // The same after the caller slept 500 ms when bAddSleep is true.
+    bool isReallyReallyRunning(bool bAddSleep) const
+    {
+        if (bAddSleep)
+            doMSleep(500);
+        return isReallyReallyRunning();
+    }
     static void doMSleep(unsigned long ms);
 
 protected:

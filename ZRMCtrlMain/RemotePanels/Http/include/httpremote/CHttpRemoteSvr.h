@@ -28,6 +28,7 @@
 // panel models and the registry to it.
 #pragma once
 
+#include <QAbstractSocket>
 #include <QHostAddress>
 #include <QMap>
 #include <QString>
@@ -99,6 +100,9 @@ public Q_SLOTS:
     void doSetBacklight(QString qIPAddress, int iButton, QString oColor) override;
     void doClearAllButtonText(QString qPanelAddress, QString oColor) override;
     void forceMasterIp(QString qIPAddress) override;
+    // Log lines only; nothing links them.
+    void processError(QAbstractSocket::SocketError eError);
+    void processDisconnected();
 
 Q_SIGNALS:
     void shutdownHttpSocket();
