@@ -24,7 +24,7 @@ HttpPanelSettings Shortened(quint16 uiPanelPort)
 {
     HttpPanelSettings s;
     s.uiPanelPort = uiPanelPort;
-    s.client.iRequestTimeoutMs = 300;
+    s.client.iRequestTimeoutMs = 1000;
     s.iLabelPassPauseMs = 150;
     s.iInitPeriodMs = 250;
     s.iPeriodMs = 100;
@@ -235,8 +235,8 @@ TEST_F(HeartBeatFixture, APanelThatStopsAnsweringGoesOfflineWithOneRequestOutsta
     EXPECT_EQ(pServer->getMasterIp(QStringLiteral("127.0.0.2")), QStringLiteral("something invalid"));
     PumpFor(1000);
     EXPECT_EQ(panel.iMostWaiting, 1) << "one request at a time, however many checks pass";
-    // 1 s of checks every 100 ms, each request waiting 300 ms for its time-out.
-    EXPECT_LE(panel.requests.size() - iBefore, 6u);
+    // Checks every 100 ms, each request waiting 1 s for its time-out.
+    EXPECT_LE(panel.requests.size() - iBefore, 4u) << "not one per check";
     EXPECT_EQ(reports.size(), 3u) << "offline once";
 
     panel.bAnswer = true;
@@ -249,7 +249,7 @@ TEST_F(HeartBeatFixture, APanelThatNeverAnswersIsNeitherOnlineNorOffline)
 {
     panel.bAnswer = false;
     Start();
-    PumpFor(1200);
+    PumpFor(2600);
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(panel.iMostWaiting, 1);
     EXPECT_GE(panel.requests.size(), 2u) << "it is asked again";
