@@ -194,6 +194,7 @@ library_rows=(
   "remotectrl: Platform frame Common ZRMFrameMain BPanel HWPanel ZRMCtrlMain/UserInterface/Ethernet ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories"
   "menuctrl: Platform frame Common ZRMFrameMain BPanel HWPanel ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories ZRMCtrlMain/Panel ZRMCtrlMain/UserInterface"
   "remotepanels: Platform frame Common ZRMFrameMain BPanel HWPanel ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories ZRMCtrlMain/Panel ZRMCtrlMain/UserInterface"
+  "httpremote: Platform frame Common ZRMFrameMain BPanel HWPanel ZRMCtrlMain/include ZRMCtrlMain/src ZRMCtrlMain/tests ZRMCtrlMain/Memories ZRMCtrlMain/Panel ZRMCtrlMain/UserInterface ZRMCtrlMain/MenuCtrl ZRMCtrlMain/RemotePanels/include ZRMCtrlMain/RemotePanels/src ZRMCtrlMain/RemotePanels/tests"
 )
 for row in "${library_rows[@]}"; do
   prefix=${row%%:*}

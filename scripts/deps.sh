@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev                                      # the controller process: Qt 6 Core and Network
   libusb-1.0-0-dev pkg-config                       # the USB panel boards
   libcurl4-openssl-dev                              # the FTP upload client
+  libhttp-parser-dev                                # the remote panels' HTTP
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   clang libclang-rt-14-dev llvm lld                 # the checked builds and fuzzing; llvm-symbolizer names a crash's frames
 )

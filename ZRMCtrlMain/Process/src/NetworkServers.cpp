@@ -4,7 +4,9 @@
 
 #include "ctrlprocess/FrameController.h"
 #include "ctrlprocess/PropertyDispatch.h"
+#include "ctrlprocess/ProcessServices.h"
 #include "ctrlprocess/PropertyServices.h"
+#include "httpremote/HttpRemoteSvrThread.h"
 #include "hwpanel/HWPanel.h"
 #include "platform/Log.h"
 #include "remotectrl/RemoteCmdParser.h"
@@ -62,7 +64,12 @@ void NetworkServers::StartRemoteServers()
 {
     SetRemoteCmdServices(m_pServices.get());
     m_pRemote = std::make_unique<EnetRemoteCtrlSvrThread>(m_settings.uiRemotePort, nullptr, m_settings.servers);
-    m_pHttp = std::make_unique<HttpRemoteSvrThread>(m_settings.uiHttpPort, nullptr, m_settings.servers);
+    // The panels' master address comes from the network-interface manager.
+    HttpRemoteSettings http;
+    http.nicAddress = [](int nic) {
+        return GetBNicManager()->getActiveNicAddress(nic == 1 ? NIC1 : NIC0, QAbstractSocket::IPv4Protocol);
+    };
+    m_pHttp = std::make_unique<HttpRemoteSvrThread>(m_settings.uiHttpPort, nullptr, m_settings.servers, http);
     m_pRemote->start();
     m_pHttp->start();
 }

@@ -98,7 +98,8 @@
 //
 // A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", "GPIOMgr
 // mutex", "RemotePanelVars mutex", ...), the remote-command server's list of connections
-// ("RemoteCtrl connections"), a store's file lock, the system variables' data lock, the
+// ("RemoteCtrl connections"), a remote panel's heartbeat's master address
+// ("HttpHeartBeat master lock"), a store's file lock, the system variables' data lock, the
 // queue of change events, the log and the registries guard their own data
 // only: each is a leaf, nothing else is taken while holding it (the system
 // variables' data lock only again by its own calls), and notices and sends go

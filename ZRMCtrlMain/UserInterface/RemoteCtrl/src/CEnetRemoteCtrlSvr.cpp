@@ -12,7 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "LoopWaker.h"
+#include "remotectrl/LoopWaker.h"
 #include "platform/Log.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "LoopWaker.h"
+#include "remotectrl/LoopWaker.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "platform/Log.h"
 
@@ -166,34 +166,6 @@ void EnetRemoteCtrlSvrThread::run()
         m_pRemoteCtrlSvr = nullptr;
     }
     delete pServer;
-}
-
-// --- the HTTP server's thread ---------------------------------------------------------------------------
-
-HttpRemoteSvrThread::HttpRemoteSvrThread(unsigned uiTCPPort, QObject*, ServerThreadSettings settings)
-    : EventLoopServerThread("HTTP Remote", uiTCPPort, kDefaultPort, std::move(settings))
-{
-    DebugPrintf("Using Http Remote Server port. Using %d", m_uiTCPPort);
-}
-
-HttpRemoteSvrThread::~HttpRemoteSvrThread()
-{
-    DebugPrintf("Deleting HTTP Remote thread ");
-    if (isRunning())
-        StartShutdown();
-    wait();
-}
-
-void HttpRemoteSvrThread::run()
-{
-    if (!WaitToStart(m_settings.iHttpStartDelayMs))
-        return;
-    DebugPrintf("Launching Http Remote Server thread on port %d\r\n", m_uiTCPPort);
-    DebugPrintf("Http Remote Server: not built yet, nothing listens on port %d", m_uiTCPPort);
-    QEventLoop loop;
-    RunEventLoop(loop);
-    m_pHttpRemoteSvr = nullptr;
-    DebugPrintf("Exiting Http Remote Server thread\r\n");
 }
 
 // --- the per-client thread -------------------------------------------------------------------------------

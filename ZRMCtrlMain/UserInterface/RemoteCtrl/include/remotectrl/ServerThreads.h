@@ -4,6 +4,7 @@
 //   EnetSrvrThread           console server EnetTCPSrvrUI, port 5110, polled every 100 ms
 //   EnetRemoteCtrlSvrThread  remote-command server, port 3000, after 10 s, event loop
 //   HttpRemoteSvrThread      remote-panel HTTP server, port 10101, after 25 s, event loop
+//                            (httpremote/HttpRemoteSvrThread.h, above the remote panels)
 //
 // A port of 0 means the thread's default (unless the settings ask for a
 // port the system chooses, as tests do). Every thread stops on request at
@@ -26,7 +27,6 @@
 #include "platform/StopSignal.h"
 #include "remotectrl/CEnetRemoteCtrlSvr.h"
 
-class CHttpRemoteSvr;
 class LoopWaker;
 
 struct ServerThreadSettings
@@ -137,22 +137,6 @@ private:
     mutable std::mutex m_serverLock;
     CEnetRemoteCtrlSvr* m_pRemoteCtrlSvr = nullptr;
     std::atomic<unsigned> m_uiListeningPort{0};
-};
-
-// The remote-panel HTTP server's thread. Its server is not built yet: the
-// thread waits, says so, and runs its event loop until shutdown.
-class HttpRemoteSvrThread : public EventLoopServerThread
-{
-public:
-    static constexpr unsigned kDefaultPort = 10101;
-    HttpRemoteSvrThread(unsigned uiTCPPort, QObject* parent, ServerThreadSettings settings = {});
-    ~HttpRemoteSvrThread() override;
-
-protected:
-    void run() override;
-
-private:
-    CHttpRemoteSvr* m_pHttpRemoteSvr = nullptr;
 };
 
 // The per-client thread of the console server's non-asynchronous mode,
