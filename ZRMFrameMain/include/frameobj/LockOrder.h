@@ -35,7 +35,10 @@
 //   4. "Global FrameComm mutex", the frame-link lock (GetFrameCommMutex);
 //   5. a link's batch mutex, "FrameComm XML mutex" or "FrameComm XML Internal
 //      mutex", held from a batch's start to its stop by the thread that
-//      opened it;
+//      opened it (the M/E bank manager's both-banks press holds the main
+//      link's across the two banks' presses, which take each bank's state
+//      lock in turn, as the delivery of a batch's events to the banks does;
+//      no bank opens that batch under its state lock);
 //   6. a link's exchange lock, "FrameComm Exchange mutex": one whole exchange
 //      (write, reply, the reply applied), and the link's response parser;
 //   7. a link's socket mutex, "FrameComm Socket mutex": the socket and its
@@ -52,8 +55,9 @@
 // The panel side below the hardware mutex: a transition area's T-bar mutex
 // ("MixEffectTBarPanel TBAR mutex", "HalfMixerTBarPanel TBAR mutex",
 // recursive) and a hold timer's "PanelTimer mutex" are leaves; the aux
-// panel's ASSIGN flags ("AuxPanel Shortcut mutex") come just above its hold
-// timer: under it only the timer is started, asked whether it runs and told
+// panel's ASSIGN flags ("AuxPanel Shortcut mutex") and the memory keypad's
+// hold-timer flags ("MemoryPanel mutex") come just above their hold timers:
+// under them only a timer is started, asked whether it runs and told
 // whether it is done. The panel
 // manager facade's use lock (hwpanel/PanelMgr.h) is held shared by every
 // facade call, from any of the threads above with any of locks 1 to 5
