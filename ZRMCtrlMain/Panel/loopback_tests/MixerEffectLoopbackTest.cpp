@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "LoopbackFrame.h"
-#include "LoopbackFrameModel.h"
+#include "PanelLoopbackSupport.h"
 #include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
@@ -30,7 +29,7 @@ namespace
 {
 using namespace std::chrono_literals;
 
-constexpr XPTInput X(int i) { return static_cast<XPTInput>(i); }
+using paneltest::X;
 
 int Count(const std::vector<std::string>& docs, const std::string& needle)
 {
@@ -40,36 +39,14 @@ int Count(const std::vector<std::string>& docs, const std::string& needle)
     return n;
 }
 
-// The controller's side (the process's frame object tied to a main and an
-// asynchronous link, mirrored by the full state query) against the loopback
-// frame with a model of its own. The bus map gives buttons 1 to 6 crosspoints
-// 11 to 16. One bank for the whole process, registered once.
-class BankOverLoopback : public testing::Test
+// The controller's side against the loopback frame with a model of its own
+// (PanelOverLoopback). One bank for the whole process, registered once.
+class BankOverLoopback : public paneltest::PanelOverLoopback
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        pFrameObj = StartFrameMgr();
-        translator = new BusTranslator;
-        translator->Initialize(0, false);
-        for (int b = 1; b <= 6; ++b)
-        {
-            CtrlBusElement e;
-            e.InitToXPTInput("", X(10 + b), Native_Input_Module);
-            translator->SetInputInfo(b, e, false, true);
-        }
-        SetBusTranslator(translator);
-    }
-
     void SetUp() override
     {
-        frame.UseModel(&model);
-        ASSERT_EQ(ConnectFrameLinks(pFrameObj), eERR_OK);
-        ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
-        ASSERT_EQ(async.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kAsync)), eERR_OK);
-        InstallFrameLinkEntries(&main, nullptr);
-        ASSERT_EQ(RunFullStateQuery(main), eERR_OK);
-        ASSERT_NE(pFrameObj->GetMECard(), nullptr) << "the model's mixer card is mirrored";
+        ASSERT_NO_FATAL_FAILURE(ConnectLinks());
         if (!bank)
         {
             bank = new MixerEffect(0);
@@ -77,14 +54,7 @@ protected:
         }
         ASSERT_TRUE(LoopbackFrame::WaitFor([&] { return frame.OpenConnections(LoopbackFrame::kAsync) == 1; }, 2s));
     }
-    void TearDown() override
-    {
-        RemoveFrameLinkEntries();
-        DisconnectFrameLinks();
-        main.CloseSocket();
-        async.CloseSocket();
-        frame.UseModel(nullptr);
-    }
+    void TearDown() override { DisconnectLinks(); }
 
     // Applies what the frame pushed on the asynchronous link until cond holds
     // (5 ms polls, as the main loop does) or two seconds have passed.
@@ -114,25 +84,8 @@ protected:
                 lit.push_back(b);
         return lit;
     }
-    // The programme of M/E 1 in the model and in the controller's mirror.
-    XPTInput ModelProgramme()
-    {
-        XPTInput e = XPTInput_TEST_IN;
-        model.Read([&](FrameSettings& s, FrameStatus&)
-                   { e = s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings.GetXPTInput(); });
-        return e;
-    }
-
-    static Frame* pFrameObj;
-    static BusTranslator* translator;
     static MixerEffect* bank;
-    LoopbackFrameModel model;
-    LoopbackFrame frame;
-    FrameComm main{true, "FrameComm", eFrameLinkRole::Main};
-    FrameComm async{false, "AsyncFrameComm", eFrameLinkRole::Async};
 };
-Frame* BankOverLoopback::pFrameObj = nullptr;
-BusTranslator* BankOverLoopback::translator = nullptr;
 MixerEffect* BankOverLoopback::bank = nullptr;
 
 TEST_F(BankOverLoopback, OneProgrammePressIsOneCommandDocumentAndTheLampFollowsTheFramesStatus)
