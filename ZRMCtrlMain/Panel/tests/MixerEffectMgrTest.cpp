@@ -302,6 +302,17 @@ TEST_F(MixerEffectMgrFixture, LockOutsDarkenTheShownBankAndRefreshesDrawEveryBan
     EXPECT_EQ(redrawn, panel.Take());
     EXPECT_TRUE(captured.Contains("\x1b[32mMixerEffectMgr ME1 LOCKED:OFF\x1b[0m"));
 
+    // The input LCDs are the shown bank's alone.
+    GetSystemVars()->SetME2CtrlPanelMode(true);
+    mgr->UpdateInputLCD();
+    mgr->UpdateInputLCDColor();
+    const Lines lcds = panel.Take();
+    ASSERT_FALSE(lcds.empty());
+    mgr->GetBank(1)->UpdateInputLCD();
+    mgr->GetBank(1)->UpdateInputLCDColor();
+    EXPECT_EQ(lcds, panel.Take());
+    GetSystemVars()->SetME2CtrlPanelMode(false);
+
     // A refresh with M/E 1 locked out: M/E 1 drawn, then dark, then M/E 2.
     GetSystemVars()->SetME1LockedOut(true);
     EXPECT_EQ(mgr->SendInitData(eALL_PANEL, HW_UPDATE_ALL), eERR_OK);
