@@ -30,7 +30,7 @@ int FieldsNeeded(eFrameListenerEvent eEvent)
 {
     switch (eEvent)
     {
-    case SOURCE_ALL: return 1;
+    case SOURCE_ALL: return 12;
     case KEY_SOURCE_ALL: return 17;
     case KEY_ON_PVW_PGM: return 5;
     case KEY_AUTO_TRANS_PROGRESS:

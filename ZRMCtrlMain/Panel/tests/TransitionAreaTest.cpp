@@ -548,6 +548,42 @@ TEST_F(AreaFixture, FrameEventsActForTheirOwnBankOnlyAndShortPayloadsAreIgnored)
     EXPECT_TRUE(Sent().empty());
 }
 
+// A key on programme is on air; one that takes part is on air while the
+// bank transitions, unless it ignores the bank's transitions. The lamp goes
+// to the panel on a change only; the M/E bank reports its value every time,
+// the half mixer only on a change.
+TEST_F(AreaFixture, KeyOnAirLampsFollowTheTransition)
+{
+    const auto onAir = [this](const char* szTag)
+    {
+        Lines out;
+        for (const std::string& l : Calls({"ProcessXML", "SetLEDState"}))
+            if (l == "SetLEDState" || l.find(szTag) != std::string::npos)
+                out.push_back(l == "SetLEDState" ? l : l.substr(l.find(szTag), std::string(szTag).size() + 1));
+        return out;
+    };
+    SetKey(MEKey(1), true, false);
+    log.Clear();
+    panel.Take();
+    me->ObserverUpdate(MIXER_TRANS_PROGRESS, "1 0 1");
+    EXPECT_EQ(panel.Take(), (Lines{"SetLEDState"})) << "key 2 goes on air";
+    EXPECT_EQ(onAir("<Key2PVWPGMLED>"), (Lines{"<Key2PVWPGMLED>1"}));
+    log.Clear();
+    me->ObserverUpdate(MIXER_TRANS_PROGRESS, "1 0 1");
+    EXPECT_TRUE(panel.Take().empty()) << "no change, nothing sent";
+    EXPECT_EQ(onAir("<Key2PVWPGMLED>"), (Lines{"<Key2PVWPGMLED>1"})) << "but reported again";
+    log.Clear();
+    me->ObserverUpdate(KEY_IGNORE_ME_TRANS, "1 0 1 1");
+    EXPECT_EQ(panel.Take(), (Lines{"SetLEDState"}));
+    EXPECT_EQ(onAir("<Key2PVWPGMLED>"), (Lines{"<Key2PVWPGMLED>0"}));
+
+    SetKey(DSKKey(), true, false);
+    half->ObserverUpdate(MIXER_AUTO_TRANS_PROGRESS, "0 0 1");
+    log.Clear();
+    half->ObserverUpdate(MIXER_AUTO_TRANS_PROGRESS, "0 0 1");
+    EXPECT_TRUE(Calls({"ProcessXML"}).empty()) << "the half mixer reports changes only";
+}
+
 TEST_F(AreaFixture, LockedOutLampsAreKeptAndPaintedAfterTheUnlock)
 {
     GetSystemVars()->SetME1LockedOut(true);
