@@ -660,6 +660,49 @@ TEST_F(AreaFixture, CustomTransitionButtonsActOnTheirBankOnly)
     EXPECT_EQ(Calls({"ProcessXML"}).size(), 1u) << "custom buttons told to repaint";
 }
 
+TEST_F(AreaFixture, HalfMixerCustomButtonsAndUserButtons)
+{
+    AllTransVars* pAll = GetAllTransVars();
+    ASSERT_NE(pAll, nullptr);
+    const bool bWasChecked = pAll->GetHMEChecked();
+    struct Case
+    {
+        const char* szName;
+        bool bChecked;
+        std::string payload;
+        Lines expected;
+    } cases[] = {
+        {"eAllTrans, half mixer selected", true, "3 1 1 0 1", {"SetATRN 0 0"}},
+        {"eAllTrans, half mixer not selected", false, "3 1 1 0 1", {}},
+        {"ePGMTrans", false, "3 1 1 6 1", {"SetATRN 0 0"}},
+        {"ePGMCut", false, "3 1 1 7 1", {"SetCUT 0 0"}},
+        {"ePGMCut release", false, "3 1 1 7 0", {}},
+        {"eDSKMix", false, "3 1 1 18 1", {"SetKeyMix 0 0 0"}},
+        {"eDSKCut", false, "3 1 1 19 1", {"SetKeyCut 0 0 0"}},
+        {"eME1Trans", true, "3 1 1 2 1", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        pAll->SetHMEChecked(c.bChecked);
+        log.Clear();
+        half->ObserverUpdate(CUSTOM_BUTTON_UPDATE, c.payload.c_str());
+        EXPECT_EQ(Sent(), c.expected);
+        half->ObserverUpdate(MIXER_AUTO_TRANS_PROGRESS, "0 0 0");
+    }
+    pAll->SetHMEChecked(bWasChecked);
+
+    // USER 1 and USER 2 are only recorded.
+    log.Clear();
+    EXPECT_EQ(half->ButtonEvent(HME_TRANS_USER_BTN, BUTTON_PRESSED, 1), eERR_OK);
+    eButtonState eUser1 = BUTTON_PRESSED, eUser2 = BUTTON_RELEASED;
+    half->GetBtnPushState(HME_TRANS_USER_BTN, &eUser1, 0);
+    half->GetBtnPushState(HME_TRANS_USER_BTN, &eUser2, 1);
+    EXPECT_EQ(eUser1, BUTTON_RELEASED);
+    EXPECT_EQ(eUser2, BUTTON_PRESSED);
+    EXPECT_TRUE(Sent().empty());
+}
+
 // --- lifetime -----------------------------------------------------------------------------------------
 
 TEST_F(AreaFixture, AnAreaGoesWhileAHoldTimerSleeps)
