@@ -208,3 +208,39 @@ TEST_F(BankOverLoopback, TheBankRegistersWithItsListOfSubjectsOnce)
         EXPECT_EQ(heard[i].pSubject->ObserverCount(), counts[i]) << heard[i].szName << ": registered twice";
 }
 } // namespace
+
+namespace
+{
+// The bank's transition area over the same links, with a fast link of its
+// own: a CUT press is one command document on the main link and lights the
+// CUT lamp while it is down; a T-bar move is one position on the fast link
+// (the frame's acknowledgement awaited).
+TEST_F(BankOverLoopback, TheTransitionAreaCutsOnTheMainLinkAndMovesTheTBarOnTheFastLink)
+{
+    FrameComm fast{false, "FastFrameComm", eFrameLinkRole::Fast};
+    ASSERT_EQ(fast.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kFast)), eERR_OK);
+    InstallFrameLinkEntries(&main, &fast);
+    MixEffectTBarPanel* pArea = bank->GetTBarPanel();
+    pArea->ObserverUpdate(FRAME_CONNECTED, "127.0.0.1 1");
+
+    const size_t before = frame.Received(LoopbackFrame::kMain).size();
+    ASSERT_EQ(bank->ButtonEvent(ME_TRANS_CUT_BTN, BUTTON_PRESSED, 0), eERR_OK);
+    EXPECT_EQ(pArea->GetLampValue(TransitionArea::kCut), BUTTON_ON);
+    bank->ButtonEvent(ME_TRANS_CUT_BTN, BUTTON_RELEASED, 0);
+    EXPECT_EQ(pArea->GetLampValue(TransitionArea::kCut), BUTTON_DIM);
+    const std::vector<std::string> all = frame.Received(LoopbackFrame::kMain);
+    const std::vector<std::string> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(sent);
+    EXPECT_EQ(Count(sent, "<ME Num=\"0\">\n<Cut />"), 1) << sent[0];
+
+    // The first reading only sets where the lever is; the next is sent.
+    ASSERT_EQ(bank->TBarEvent(100, true, false), eERR_OK);
+    EXPECT_TRUE(frame.Received(LoopbackFrame::kFast).empty());
+    ASSERT_EQ(bank->TBarEvent(1000, false, false), eERR_OK);
+    const std::vector<std::string> moves = frame.Received(LoopbackFrame::kFast);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(Count(moves, "<Pos>1000</Pos>"), 1) << moves[0];
+    InstallFrameLinkEntries(&main, nullptr);
+    fast.CloseSocket();
+}
+} // namespace

@@ -18,7 +18,13 @@
 //      taken by presses and by the bank's frame events; two banks' together
 //      only through std::scoped_lock), likewise the half mixer's recall
 //      ("HalfMixer Internal mutex") over its state lock ("HalfMixer state
-//      mutex", recursive, taken by its presses and frame events), and the aux
+//      mutex", recursive, taken by its presses and frame events), under each
+//      section's state lock its transition area's state ("MixEffectTBarPanel
+//      Internal mutex", "HalfMixerTBarPanel Internal mutex", recursive: the
+//      area's presses, hold expiries, frame events and repaints; a hold
+//      expiry takes it under the hardware mutex alone and may reach its
+//      section's state lock through the events of its own commands, which the
+//      hardware mutex keeps from meeting a press), and the aux
 //      panel's memory recall ("AuxPanel Internal mutex") and then its state
 //      lock ("AuxPanel state mutex", recursive, taken by its keys, remote
 //      routes, getters and frame events), the
@@ -55,9 +61,11 @@
 // The panel side below the hardware mutex: a transition area's T-bar mutex
 // ("MixEffectTBarPanel TBAR mutex", "HalfMixerTBarPanel TBAR mutex",
 // recursive) and a hold timer's "PanelTimer mutex" are leaves; the aux
-// panel's ASSIGN flags ("AuxPanel Shortcut mutex") and the memory keypad's
-// hold-timer flags ("MemoryPanel mutex") come just above their hold timers:
-// under them only a timer is started, asked whether it runs and told
+// panel's ASSIGN flags ("AuxPanel Shortcut mutex"), the memory keypad's
+// hold-timer flags ("MemoryPanel mutex") and a transition area's
+// hold flags ("MixEffectTBarPanel Shortcut mutex", "HalfMixerTBarPanel
+// Shortcut mutex") come just above their hold timers: under them only a
+// timer is started, asked whether it runs, joined once it is ending and told
 // whether it is done. The panel
 // manager facade's use lock (hwpanel/PanelMgr.h) is held shared by every
 // facade call, from any of the threads above with any of locks 1 to 5
