@@ -12,6 +12,8 @@
 //      each board kind's input handler;
 //   2. the hardware mutex (GetHWMutex);
 //   3. the operation locks that serialise a whole manager operation: the
+//      panel router's "CtrlMain mutex" (a detected panel's refresh and the
+//      router's destruction; under it any section's locks below), the
 //      memory manager's ("PresetMgr operation lock", re-entrant), under it a
 //      mix-effect bank's memory recall ("MixerEffect Internal mutex") and
 //      then the bank's state lock ("MixerEffect state mutex", recursive,
