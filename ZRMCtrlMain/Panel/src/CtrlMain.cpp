@@ -1,6 +1,13 @@
 #include "ctrlpanel/CtrlMain.h"
 
+#include <array>
+
 #include "NonVolatileStorage/NVMgr.h"
+#include "card/FrameModelSeam.h"
+#include "ctrlmain/CtrlKeyDVE.h"
+#include "dve/DVEChannel.h"
+#include "frameobj/Frame.h"
+#include "root/FrameSettings.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/AuxPanel.h"
 #include "ctrlpanel/CustomPanel.h"
@@ -454,4 +461,87 @@ void CtrlMain::HandlePresetRecall(FrameSettings* pEMEMSettings, CtrlMemSettings*
     m_pHalfMixMgr->HandlePresetRecall(pEMEMSettings, pCtrlMemSettings);
     m_pMEMgr->HandlePresetRecall(pEMEMSettings, pCtrlMemSettings);
     m_AuxPanel->HandlePresetRecall(pEMEMSettings, pCtrlMemSettings);
+    if (pEMEMSettings)
+        RearmDVEChannels(pEMEMSettings, pCtrlMemSettings);
+}
+
+void CtrlMain::RearmDVEChannels(FrameSettings* pEMEMSettings, CtrlMemSettings* pCtrlMemSettings)
+{
+    constexpr int kCards = 2;
+    constexpr int kChannels = 2;
+    // The arm state each key has after the recall: the memory's where it
+    // holds that key's arm, the panel's otherwise. Keys 0 and 1 of M/E 1 and
+    // M/E 2, then the half bank's DSK.
+    struct KeyArm
+    {
+        BankEnum eBank;
+        INT8 iKey;
+        bool bArmed;
+    };
+    std::array<KeyArm, 5> keys{{{eME1_Bank, 0, false},
+                                {eME1_Bank, 1, false},
+                                {eME2_Bank, 0, false},
+                                {eME2_Bank, 1, false},
+                                {eHME_Bank, 0, false}}};
+    for (int iBank = 0; iBank < MixerEffectMgr::kBanks; ++iBank)
+    {
+        CtrlMEMemSettings* pME = pCtrlMemSettings ? pCtrlMemSettings->GetFMESettings(iBank) : nullptr;
+        KeyArm* pKeys = &keys[static_cast<size_t>(iBank) * 2];
+        pKeys[0].bArmed = pME && pCtrlMemSettings->AnythingSetFME(FME_MEM_KEY1_ARM_SETTING, iBank)
+                              ? pME->GetKey1ArmMode()
+                              : GetKeyFXArmState(MIXER_PANEL, iBank, 0);
+        pKeys[1].bArmed = pME && pCtrlMemSettings->AnythingSetFME(FME_MEM_KEY2_ARM_SETTING, iBank)
+                              ? pME->GetKey2ArmMode()
+                              : GetKeyFXArmState(MIXER_PANEL, iBank, 1);
+    }
+    CtrlHMEMemSettings* pHME = pCtrlMemSettings ? pCtrlMemSettings->GetHMESettings() : nullptr;
+    keys[4].bArmed = pHME && pCtrlMemSettings->AnythingSetHME(HME_MEM_DSK_ARM_SETTING)
+                         ? pHME->GetDSKArmMode()
+                         : GetKeyFXArmState(HALF_MIXER_PANEL, 0, 0);
+
+    // Which channel feeds which key input: in the memory when it holds the
+    // DVE routing, else in the mirror (under the model lock). A channel fed
+    // by several inputs takes the last one's key.
+    bool bFound[kCards][kChannels] = {};
+    bool bArm[kCards][kChannels] = {};
+    {
+        DVEChannelSettings* pFirst = GetDVEChnlSettingPointer(0, 0, pEMEMSettings);
+        const bool bMemoryRoutes = pFirst && pFirst->AnythingSet(DVEChannelSettings::DVE_CHNL_XPTOUTPUT_ENABLE);
+        FrameSettings* pLookup = bMemoryRoutes ? pEMEMSettings : GetFrameSettings();
+        FrameModelLock model;
+        for (const KeyArm& key : keys)
+            for (INT8 iCutOrFill : {INT8(0), INT8(1)})
+            {
+                if (!pLookup)
+                    break;
+                bool bAssigned = false;
+                INT8 iCard = 0;
+                INT8 iChannel = 0;
+                Mode eDVEMode = Mode_Off;
+                IsKeyAssignedToDVE(key.eBank, key.iKey, iCutOrFill, pLookup, &bAssigned, &iCard, &iChannel, &eDVEMode,
+                                   false);
+                if (!bAssigned || iCard < 0 || iCard >= kCards || iChannel < 0 || iChannel >= kChannels)
+                    continue;
+                bFound[iCard][iChannel] = true;
+                bArm[iCard][iChannel] = key.bArmed;
+            }
+    }
+    for (UINT8 uiCard = 0; uiCard < kCards; ++uiCard)
+        for (UINT8 uiChannel = 0; uiChannel < kChannels; ++uiChannel)
+        {
+            DVEChannelSettings* pChannel = GetDVEChnlSettingPointer(uiCard, uiChannel, pEMEMSettings);
+            if (!pChannel)
+                continue;
+            if (bFound[uiCard][uiChannel])
+            {
+                const Mode eArm = bArm[uiCard][uiChannel] ? Mode_On : Mode_Off;
+                DebugPrintf("Arm DVE %d %d to %d", uiCard, uiChannel, eArm);
+                pChannel->m_DVEEffectSettings.SetArmMode(eArm);
+            }
+            else
+            {
+                DebugPrintf("Unarm DVE %d %d", uiCard, uiChannel);
+                pChannel->m_DVEEffectSettings.SetArmMode(Mode_Off);
+            }
+        }
 }

@@ -15,7 +15,10 @@
 
 #include "BankTestSupport.h"
 #include "StepHoldClock.h"
+#include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlpanel/CtrlMain.h"
+#include "elements/Translations.h"
+#include "root/FrameSettings.h"
 #include "ctrlpanel/HalfMixerMgr.h"
 #include "ctrlpanel/MemoryPanel.h"
 #include "ctrlpanel/MixerEffectMgr.h"
@@ -369,5 +372,111 @@ TEST_F(CtrlMainFixture, TheStartupMemoryRestoresThePreviewBusesAndRefusesButtons
             EXPECT_EQ(Describe(core->GetME_PVWBusInfo(1).sFrameInputInfo), c.me2);
         EXPECT_TRUE(Calls({"SetPreviewSource", "SetPVWLastBtn"}).empty()) << "a restore sends nothing to the frame";
     }
+}
+} // namespace
+
+// --- a recalled memory arms the DVE channels --------------------------------------------------------
+
+namespace
+{
+struct Route
+{
+    int iCard, iChannel;
+    BankEnum eBank;
+    INT8 iKey, iSide; // the key input the channel feeds
+};
+
+class DVEArmFixture : public CtrlMainFixture
+{
+protected:
+    DVEChannelSettings& Channel(FrameSettings& fs, int iCard, int iChannel)
+    {
+        return fs.m_DVECardSettings[iCard].m_DVEChannelSettings[iChannel];
+    }
+    // Every channel of the mirror and of the memory feeds nothing; the
+    // memory's channels start armed, so that an unarmed one shows.
+    void SetUp() override
+    {
+        CtrlMainFixture::SetUp();
+        SetUp_Channels();
+    }
+    void SetUp_Channels()
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int ch = 0; ch < 2; ++ch)
+                Channel(Live(), c, ch).SetXPTOutput(XPTOutput_TEST_OUT);
+        memory = std::make_unique<FrameSettings>(Live());
+        for (int c = 0; c < 2; ++c)
+            for (int ch = 0; ch < 2; ++ch)
+                Channel(*memory, c, ch).m_DVEEffectSettings.SetArmMode(Mode_On);
+    }
+    void TearDown() override
+    {
+        memory.reset();
+        CtrlMainFixture::TearDown();
+    }
+    void RouteIn(FrameSettings& fs, const Route& r)
+    {
+        Channel(fs, r.iCard, r.iChannel).SetXPTOutput(TranslateBankKeyInfoToXPTOutput(r.eBank, r.iKey, r.iSide));
+    }
+    // The memory's four arm modes, card 0 channel 0 first.
+    std::vector<int> Arms()
+    {
+        std::vector<int> out;
+        for (int c = 0; c < 2; ++c)
+            for (int ch = 0; ch < 2; ++ch)
+                out.push_back(Channel(*memory, c, ch).m_DVEEffectSettings.GetArmMode());
+        return out;
+    }
+
+    std::unique_ptr<FrameSettings> memory;
+};
+
+TEST_F(DVEArmFixture, EachChannelIsArmedExactlyWhenTheKeyItFeedsIsArmedAfterTheRecall)
+{
+    struct Case
+    {
+        const char* szName;
+        const char* szCtrl;  // inside "CtrlMEM"
+        bool bMemoryRoutes;  // the memory holds the DVE routing (else the mirror's is used)
+        std::vector<Route> routes;
+        std::vector<int> arms;
+    } cases[] = {
+        {"no key arms, no routes: the panel's unarmed keys, nothing fed", "", false, {}, {0, 0, 0, 0}},
+        {"M/E 1 key 1 armed in the memory, fed by card 0 channel 1",
+         "<ME Num=\"0\"><Key1FX>1</Key1FX><Key2FX>0</Key2FX></ME>", true, {{0, 1, eME1_Bank, 0, 0}}, {0, 1, 0, 0}},
+        {"its fill side feeds the channel just as well", "<ME Num=\"0\"><Key1FX>1</Key1FX></ME>", true,
+         {{0, 1, eME1_Bank, 0, 1}}, {0, 1, 0, 0}},
+        {"a memory without routes looks them up in the mirror", "<ME Num=\"1\"><Key2FX>1</Key2FX></ME>", false,
+         {{1, 0, eME2_Bank, 1, 1}}, {0, 0, 1, 0}},
+        {"the half bank's DSK armed in the memory", "<HME Num=\"0\"><Key1FX>1</Key1FX></HME>", true,
+         {{1, 1, eHME_Bank, 0, 0}}, {0, 0, 0, 1}},
+        {"a key the memory leaves unarmed unarms its channel", "<ME Num=\"0\"><Key1FX>0</Key1FX></ME>", true,
+         {{0, 0, eME1_Bank, 0, 0}}, {0, 0, 0, 0}},
+        {"two keys, two channels", "<ME Num=\"0\"><Key1FX>1</Key1FX></ME><HME Num=\"0\"><Key1FX>1</Key1FX></HME>",
+         true, {{0, 0, eME1_Bank, 0, 0}, {1, 1, eHME_Bank, 0, 1}}, {1, 0, 0, 1}},
+    };
+    Make();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        SetUp_Channels();
+        for (const Route& r : c.routes)
+            RouteIn(c.bMemoryRoutes ? *memory : Live(), r);
+        if (!c.bMemoryRoutes)
+            Channel(*memory, 0, 0).UnSetEnables(DVEChannelSettings::DVE_CHNL_XPTOUTPUT_ENABLE);
+        auto ctrl = MemoryFromXML(c.szCtrl);
+        core->HandlePresetRecall(memory.get(), ctrl.get());
+        EXPECT_EQ(Arms(), c.arms);
+    }
+}
+
+TEST_F(DVEArmFixture, ARecallWithoutFrameSettingsArmsNothing)
+{
+    Make();
+    auto ctrl = MemoryFromXML("<ME Num=\"0\"><Key1FX>1</Key1FX></ME>");
+    core->HandlePresetRecall(nullptr, ctrl.get());
+    core->HandlePresetRecall(memory.get(), nullptr);
+    EXPECT_EQ(Arms(), (std::vector<int>{0, 0, 0, 0})) << "without a controller part the panel's states count";
 }
 } // namespace

@@ -157,7 +157,10 @@ public:
     tag_eSysErrors SendRemoteAuxInputChange(int iAuxOut, const CtrlBusElement& element, int iLogicalButton);
     tag_eSysErrors GetSelectedRemotePanelButtonFromAuxOut(int iAuxOut, int* piButton);
 
-    // The memory recall into the panel sections.
+    // A recalled memory: the half mixer, the M/E banks and the aux panel take
+    // what it holds for them; then each DVE channel of the memory's frame
+    // settings is armed exactly when a key it feeds is armed after the
+    // recall (a channel that feeds no key is unarmed).
     void HandlePresetRecall(FrameSettings* pEMEMSettings, CtrlMemSettings* pCtrlMemSettings) override;
 
     // Reads a start-up memory and restores the preview buses it holds (see
@@ -175,6 +178,7 @@ public:
 private:
     static bool IsHalf(ePanelType ePanel) { return ePanel == HALF_MIXER_PANEL; }
     static bool IsFull(ePanelType ePanel) { return ePanel == MIXER_PANEL; }
+    void RearmDVEChannels(FrameSettings* pEMEMSettings, CtrlMemSettings* pCtrlMemSettings);
     // Ends a run of knob turns.
     void EndKnobRun() { m_bKnobRepeat.store(false); }
 
