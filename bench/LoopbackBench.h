@@ -95,3 +95,21 @@ inline bool RawExchange(int fd, const std::string& command, size_t replyBytes)
     }
     return true;
 }
+
+// A raw socket to the loopback frame's listener writing the commands in turn,
+// each timed with the frame's acknowledgement read back.
+inline void TimeRawExchanges(benchmark::State& state, LoopbackFrame::Link link,
+                             const std::vector<std::string>& commands)
+{
+    LoopbackFrame frame;
+    const int fd = ConnectRaw(frame, link);
+    if (fd < 0)
+    {
+        state.SkipWithError("cannot connect to the loopback frame");
+        return;
+    }
+    const size_t ackBytes = LoopbackFrame::AckText().size();
+    size_t n = 0;
+    TimeEach(state, "exchange failed", [&] { return RawExchange(fd, commands[n++ % commands.size()], ackBytes); });
+    ::close(fd);
+}

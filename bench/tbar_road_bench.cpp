@@ -6,7 +6,25 @@
 // the driver's bare decode of the same records. Each side times every record
 // on its own and reports the median (p50_ns) and the 99th percentile
 // (p99_ns).
+//
+// Over loopback: the same road with an M/E transition area behind the panel
+// manager, whose position goes through the frame object to the fast link
+// and waits for the loopback frame's acknowledgement; once as fast as it
+// goes and once paced as the board sends moves, one every 2 ms, timed from
+// the move's due time (a backlog would show as a growing delay: late_moves
+// counts moves that ended after the next one was due). Against a raw socket
+// writing the same T-bar documents and reading the same acknowledgements.
 #include <benchmark/benchmark.h>
+
+#include <functional>
+#include <thread>
+
+#include "LoopbackBench.h"
+#include "LoopbackFrame.h"
+#include "ctrlmain/FrameComm.h"
+#include "ctrlmain/FrameLinkWiring.h"
+#include "ctrlpanel/MixEffectTBarPanel.h"
+#include "frameobj/Frame.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,8 +99,8 @@ struct EventSink : IInputSink
     long sum = 0;
 };
 
-// A controller core that passes the M/E T-bar to its transition area.
-struct TrackingCore : ICtrlMainInterface
+// A controller core that hands only the T-bar on, to onTBar.
+struct TBarOnlyCore : ICtrlMainInterface
 {
     tag_eSysErrors ButtonEvent(int, eCustomObj, eButtonState, int) override { return eERR_OK; }
     tag_eSysErrors ButtonEvent(int, eEMEMObj, eButtonState, int) override { return eERR_OK; }
@@ -91,12 +109,19 @@ struct TrackingCore : ICtrlMainInterface
     tag_eSysErrors ButtonEvent(int, eAUXObj, eButtonState, int) override { return eERR_OK; }
     tag_eSysErrors JoystickEvent(int, int, int) override { return eERR_OK; }
     tag_eSysErrors KnobEvent(int, int) override { return eERR_OK; }
-    tag_eSysErrors TBarEvent(ePanelType, int, int iValue, bool bFirst) override
-    {
-        return area.TBarEvent(iValue, bFirst, false);
-    }
+    tag_eSysErrors TBarEvent(ePanelType, int, int iValue, bool bFirst) override { return onTBar(iValue, bFirst); }
     tag_eSysErrors DetectPanel(ePanelType, ePanelSize, tag_eSubPanel, bool, int) override { return eERR_OK; }
     tag_eSysErrors SendInitData(eHWUpdateType) override { return eERR_OK; }
+    std::function<tag_eSysErrors(int, bool)> onTBar;
+};
+
+// A controller core that passes the M/E T-bar to a T-bar tracking.
+struct TrackingCore : TBarOnlyCore
+{
+    TrackingCore()
+    {
+        onTBar = [this](int iValue, bool bFirst) { return area.TBarEvent(iValue, bFirst, false); };
+    }
     long sent = 0;
     INT32 last = 0;
     TBarTracking area{MIXER_PANEL, 0, [this](ePanelType, int, INT32 iPosition) {
@@ -168,6 +193,141 @@ void BareDecode(benchmark::State& state)
     benchmark::DoNotOptimize(sink.sum);
 }
 
+// The controller core of the loopback road: the M/E T-bar to a transition area.
+struct AreaCore : TBarOnlyCore
+{
+    AreaCore()
+    {
+        onTBar = [this](int iValue, bool bFirst) { return result = area.TBarEvent(iValue, bFirst, false); };
+    }
+    MixEffectTBarPanel area{0};
+    tag_eSysErrors result = eERR_OK;
+};
+
+// Board records through the panel manager and an M/E transition area to the
+// frame object's fast link, connected to a loopback frame.
+struct FastRoad
+{
+    FastRoad() : previous(SetFrameHandler(&mirror))
+    {
+        StartFrameMgr();
+        connected = fast.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kFast)) == eERR_OK;
+        InstallFrameLinkEntries(nullptr, &fast);
+        config.board.bus = &bus;
+        config.board.startMonitor = false;
+        panel = std::make_unique<HWPanel>(config);
+        panel->SetCtrlMainObject(&core);
+        panel->SetFirstFMETBarFlag(false);
+        sink.pPanel = panel.get();
+        for (int i = 0; i < 3; ++i)
+            decoder.HandleRead(nullptr, 0, sink);
+    }
+    ~FastRoad()
+    {
+        panel.reset();
+        RemoveFrameLinkEntries();
+        fast.CloseSocket();
+        SetFrameHandler(previous);
+    }
+    bool Move(const UINT8* record)
+    {
+        core.result = eERR_OK;
+        decoder.HandleRead(record, kInputRecordBytes, sink);
+        return core.result >= 0;
+    }
+
+    CountingMirror mirror;
+    FrameXMLHandlerIF* previous;
+    LoopbackFrame frame;
+    FrameComm fast{false, "FastFrameComm", eFrameLinkRole::Fast};
+    bool connected = false;
+    EmulatedBus bus;
+    HWPanelConfig config;
+    AreaCore core;
+    std::unique_ptr<HWPanel> panel;
+    Decoder d;
+    InputDecoder decoder{d.controls};
+    EventSink sink;
+};
+
+void BM_TBarMoveToFastLink(benchmark::State& state)
+{
+    FastRoad road;
+    if (!road.connected)
+    {
+        state.SkipWithError("cannot connect to the loopback frame");
+        return;
+    }
+    const auto records = Records();
+    size_t n = 0;
+    TimeEach(state, "the fast link refused a position", [&] { return road.Move(records[n++ % records.size()].data()); });
+    state.counters["documents"] = static_cast<double>(road.frame.Received(LoopbackFrame::kFast).size());
+}
+BENCHMARK(BM_TBarMoveToFastLink)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Moves due every 2 ms (500 of them, a second of lever travel), each timed
+// from its due time to the acknowledged write.
+void BM_TBarMovesEvery2ms(benchmark::State& state)
+{
+    FastRoad road;
+    if (!road.connected)
+    {
+        state.SkipWithError("cannot connect to the loopback frame");
+        return;
+    }
+    const auto records = Records();
+    constexpr auto kPeriod = std::chrono::milliseconds(2);
+    std::vector<double> us;
+    double late = 0;
+    for (auto _ : state)
+    {
+        auto due = std::chrono::steady_clock::now() + kPeriod;
+        for (int i = 0; i < 500; ++i, due += kPeriod)
+        {
+            std::this_thread::sleep_until(due);
+            if (!road.Move(records[size_t(i) % records.size()].data()))
+            {
+                state.SkipWithError("the fast link refused a position");
+                return;
+            }
+            const auto end = std::chrono::steady_clock::now();
+            us.push_back(std::chrono::duration<double, std::micro>(end - due).count());
+            if (end > due + kPeriod)
+                ++late;
+        }
+    }
+    ReportPercentiles(state, us);
+    state.counters["late_moves"] = late;
+    state.counters["max_us"] = us.empty() ? 0 : *std::max_element(us.begin(), us.end());
+}
+BENCHMARK(BM_TBarMovesEvery2ms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The T-bar documents one lever travel puts on the wire, as received.
+std::vector<std::string> MoveBytes()
+{
+    FastRoad road;
+    std::vector<std::string> bytes;
+    if (!road.connected)
+        return bytes;
+    for (const auto& record : Records())
+        road.Move(record.data());
+    for (const std::string& doc : road.frame.Received(LoopbackFrame::kFast))
+        bytes.push_back(doc + "\n\r\n");
+    return bytes;
+}
+
+void BM_RawSocketSameTBarBytes(benchmark::State& state)
+{
+    const std::vector<std::string> commands = MoveBytes();
+    if (commands.empty())
+    {
+        state.SkipWithError("no position was received");
+        return;
+    }
+    TimeRawExchanges(state, LoopbackFrame::kFast, commands);
+}
+BENCHMARK(BM_RawSocketSameTBarBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 BENCHMARK(TBarRoad);
 BENCHMARK(BareDecode);
 [[maybe_unused]] const bool kP50 = bench::Compare({"a T-bar record to the frame link's position, median",
@@ -176,4 +336,13 @@ BENCHMARK(BareDecode);
 [[maybe_unused]] const bool kP99 = bench::Compare({"a T-bar record to the frame link's position, 99th percentile",
                                                    "the driver's bare decode of the record, 99th percentile",
                                                    {"TBarRoad", "p99_ns"}, {"BareDecode", "p99_ns"}});
+// The goal is an acknowledged write within one field at 60 Hz (16.7 ms) at
+// the 99th percentile with moves every 2 ms and no backlog, absolute times;
+// the ratios show what the road adds to the socket.
+[[maybe_unused]] const bool kFastP50 =
+    bench::Compare({"a T-bar move to the fast link's acknowledged write, median", "a raw socket, median",
+                    {"BM_TBarMoveToFastLink", "p50_us"}, {"BM_RawSocketSameTBarBytes", "p50_us"}});
+[[maybe_unused]] const bool kFastP99 =
+    bench::Compare({"a T-bar move to the fast link's acknowledged write, 99th percentile", "a raw socket, 99th percentile",
+                    {"BM_TBarMoveToFastLink", "p99_us"}, {"BM_RawSocketSameTBarBytes", "p99_us"}});
 } // namespace

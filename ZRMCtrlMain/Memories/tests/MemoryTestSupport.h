@@ -223,6 +223,16 @@ protected:
         return p;
     }
 
+    // A memory stored with its M/E 1 section and this description (the
+    // memory manager learns of it at its next LoadData).
+    void Store(UINT16 uiNumber, const std::string& description)
+    {
+        auto p = Make(uiNumber, eStore);
+        p->setDescription(description, false);
+        p->SetFMEEnables(FME_ENABLE_ALL, 0, true);
+        ASSERT_EQ(p->ProcessData(), eERR_OK);
+    }
+
     // The log's lines that start with one of the prefixes, in order.
     Strings Calls(std::initializer_list<const char*> prefixes)
     {

@@ -37,14 +37,6 @@ protected:
     }
     PresetMgr& Mgr() { return *m_pMgr; }
 
-    // A memory stored with its M/E 1 section and this description.
-    void Store(UINT16 uiNumber, const std::string& desc)
-    {
-        auto p = Make(uiNumber, eStore);
-        p->setDescription(desc, false);
-        p->SetFMEEnables(FME_ENABLE_ALL, 0, true);
-        ASSERT_EQ(p->ProcessData(), eERR_OK);
-    }
     std::filesystem::path Mem(const std::string& name) const { return m_dir / "MEM" / name; }
 
     // The memory panel's notifications, "MemMode=1" and "MemNum=5".

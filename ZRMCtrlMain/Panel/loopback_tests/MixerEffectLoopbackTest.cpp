@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "LoopbackFrame.h"
-#include "LoopbackFrameModel.h"
+#include "PanelLoopbackSupport.h"
 #include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
@@ -30,7 +29,7 @@ namespace
 {
 using namespace std::chrono_literals;
 
-constexpr XPTInput X(int i) { return static_cast<XPTInput>(i); }
+using paneltest::X;
 
 int Count(const std::vector<std::string>& docs, const std::string& needle)
 {
@@ -40,36 +39,14 @@ int Count(const std::vector<std::string>& docs, const std::string& needle)
     return n;
 }
 
-// The controller's side (the process's frame object tied to a main and an
-// asynchronous link, mirrored by the full state query) against the loopback
-// frame with a model of its own. The bus map gives buttons 1 to 6 crosspoints
-// 11 to 16. One bank for the whole process, registered once.
-class BankOverLoopback : public testing::Test
+// The controller's side against the loopback frame with a model of its own
+// (PanelOverLoopback). One bank for the whole process, registered once.
+class BankOverLoopback : public paneltest::PanelOverLoopback
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        pFrameObj = StartFrameMgr();
-        translator = new BusTranslator;
-        translator->Initialize(0, false);
-        for (int b = 1; b <= 6; ++b)
-        {
-            CtrlBusElement e;
-            e.InitToXPTInput("", X(10 + b), Native_Input_Module);
-            translator->SetInputInfo(b, e, false, true);
-        }
-        SetBusTranslator(translator);
-    }
-
     void SetUp() override
     {
-        frame.UseModel(&model);
-        ASSERT_EQ(ConnectFrameLinks(pFrameObj), eERR_OK);
-        ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
-        ASSERT_EQ(async.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kAsync)), eERR_OK);
-        InstallFrameLinkEntries(&main, nullptr);
-        ASSERT_EQ(RunFullStateQuery(main), eERR_OK);
-        ASSERT_NE(pFrameObj->GetMECard(), nullptr) << "the model's mixer card is mirrored";
+        ASSERT_NO_FATAL_FAILURE(ConnectLinks());
         if (!bank)
         {
             bank = new MixerEffect(0);
@@ -77,14 +54,7 @@ protected:
         }
         ASSERT_TRUE(LoopbackFrame::WaitFor([&] { return frame.OpenConnections(LoopbackFrame::kAsync) == 1; }, 2s));
     }
-    void TearDown() override
-    {
-        RemoveFrameLinkEntries();
-        DisconnectFrameLinks();
-        main.CloseSocket();
-        async.CloseSocket();
-        frame.UseModel(nullptr);
-    }
+    void TearDown() override { DisconnectLinks(); }
 
     // Applies what the frame pushed on the asynchronous link until cond holds
     // (5 ms polls, as the main loop does) or two seconds have passed.
@@ -114,25 +84,8 @@ protected:
                 lit.push_back(b);
         return lit;
     }
-    // The programme of M/E 1 in the model and in the controller's mirror.
-    XPTInput ModelProgramme()
-    {
-        XPTInput e = XPTInput_TEST_IN;
-        model.Read([&](FrameSettings& s, FrameStatus&)
-                   { e = s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings.GetXPTInput(); });
-        return e;
-    }
-
-    static Frame* pFrameObj;
-    static BusTranslator* translator;
     static MixerEffect* bank;
-    LoopbackFrameModel model;
-    LoopbackFrame frame;
-    FrameComm main{true, "FrameComm", eFrameLinkRole::Main};
-    FrameComm async{false, "AsyncFrameComm", eFrameLinkRole::Async};
 };
-Frame* BankOverLoopback::pFrameObj = nullptr;
-BusTranslator* BankOverLoopback::translator = nullptr;
 MixerEffect* BankOverLoopback::bank = nullptr;
 
 TEST_F(BankOverLoopback, OneProgrammePressIsOneCommandDocumentAndTheLampFollowsTheFramesStatus)
@@ -253,5 +206,41 @@ TEST_F(BankOverLoopback, TheBankRegistersWithItsListOfSubjectsOnce)
     bank->RegisterObservers();
     for (size_t i = 0; i < heard.size(); ++i)
         EXPECT_EQ(heard[i].pSubject->ObserverCount(), counts[i]) << heard[i].szName << ": registered twice";
+}
+} // namespace
+
+namespace
+{
+// The bank's transition area over the same links, with a fast link of its
+// own: a CUT press is one command document on the main link and lights the
+// CUT lamp while it is down; a T-bar move is one position on the fast link
+// (the frame's acknowledgement awaited).
+TEST_F(BankOverLoopback, TheTransitionAreaCutsOnTheMainLinkAndMovesTheTBarOnTheFastLink)
+{
+    FrameComm fast{false, "FastFrameComm", eFrameLinkRole::Fast};
+    ASSERT_EQ(fast.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kFast)), eERR_OK);
+    InstallFrameLinkEntries(&main, &fast);
+    MixEffectTBarPanel* pArea = bank->GetTBarPanel();
+    pArea->ObserverUpdate(FRAME_CONNECTED, "127.0.0.1 1");
+
+    const size_t before = frame.Received(LoopbackFrame::kMain).size();
+    ASSERT_EQ(bank->ButtonEvent(ME_TRANS_CUT_BTN, BUTTON_PRESSED, 0), eERR_OK);
+    EXPECT_EQ(pArea->GetLampValue(TransitionArea::kCut), BUTTON_ON);
+    bank->ButtonEvent(ME_TRANS_CUT_BTN, BUTTON_RELEASED, 0);
+    EXPECT_EQ(pArea->GetLampValue(TransitionArea::kCut), BUTTON_DIM);
+    const std::vector<std::string> all = frame.Received(LoopbackFrame::kMain);
+    const std::vector<std::string> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(sent);
+    EXPECT_EQ(Count(sent, "<ME Num=\"0\">\n<Cut />"), 1) << sent[0];
+
+    // The first reading only sets where the lever is; the next is sent.
+    ASSERT_EQ(bank->TBarEvent(100, true, false), eERR_OK);
+    EXPECT_TRUE(frame.Received(LoopbackFrame::kFast).empty());
+    ASSERT_EQ(bank->TBarEvent(1000, false, false), eERR_OK);
+    const std::vector<std::string> moves = frame.Received(LoopbackFrame::kFast);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(Count(moves, "<Pos>1000</Pos>"), 1) << moves[0];
+    InstallFrameLinkEntries(&main, nullptr);
+    fast.CloseSocket();
 }
 } // namespace

@@ -69,6 +69,14 @@ tag_eSysErrors LCDScreen::SetText(eLabelLCDRow eRow, eLCDColumn eNum, const std:
     return SetText(eRow, eNum, text.c_str(), bUpdateHardware);
 }
 
+tag_eSysErrors LCDScreen::SetBlockedText(eLabelLCDRow eRow, eLCDColumn eNum, const char* szFirst,
+                                         const char* szSecond, bool bUpdateHardware)
+{
+    if (!szFirst || !szSecond)
+        return eERR_POINTER_INVALID;
+    return SetText(eRow, eNum, std::string(szFirst) + '\xD6' + szSecond, bUpdateHardware);
+}
+
 tag_eSysErrors LCDScreen::SetRun(eLabelLCDRow eRow, int iFirst, const char* szText, bool bUpdateHardware)
 {
     if (!szText)

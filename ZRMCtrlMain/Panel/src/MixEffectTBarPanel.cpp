@@ -1,50 +1,38 @@
 #include "ctrlpanel/MixEffectTBarPanel.h"
 
-#include "ctrlpanel/BankHelpers.h"
-#include "platform/Log.h"
-
-MixEffectTBarPanel::MixEffectTBarPanel(INT32 iInstanceNum, TBarTracking::Sender sender)
-    : m_iInstanceNum(iInstanceNum == 1 ? 1 : 0), m_TBar(MIXER_PANEL, m_iInstanceNum, std::move(sender))
+MixEffectTBarPanel::MixEffectTBarPanel(INT32 iInstanceNum, TBarTracking::Sender sender, HoldClock* pClock)
+    : TransitionArea(MIXER_PANEL, iInstanceNum, std::move(sender), pClock)
 {
 }
 
-tag_eSysErrors MixEffectTBarPanel::ButtonEvent(eMixerObj eObj, eButtonState, int)
+MixEffectTBarPanel::~MixEffectTBarPanel() { StopHoldTimers(); }
+
+tag_eSysErrors MixEffectTBarPanel::ButtonEvent(eMixerObj eObj, eButtonState eState, int iInstance)
 {
-    DebugPrintf("MixEffectTBarPanel %d: transition button %d not handled\n", m_iInstanceNum, eObj);
-    return eERR_NOT_FOUND;
-}
-
-tag_eSysErrors MixEffectTBarPanel::ButtonHeldEvent(ePanelHoldBtnType eType, UINT8)
-{
-    DebugPrintf("MixEffectTBarPanel %d: held button %d not handled\n", m_iInstanceNum, eType);
-    return eERR_NOT_FOUND;
-}
-
-tag_eSysErrors MixEffectTBarPanel::TBarEvent(int iValue, bool bFirstTBAR, bool bSyncHWOnly)
-{
-    return m_TBar.TBarEvent(iValue, bFirstTBAR, bSyncHWOnly);
-}
-
-bool MixEffectTBarPanel::KeySideArmed(int iKey, INT8 iCutOrFill)
-{
-    return KeySideArmedThroughDVE(m_iInstanceNum == 1 ? eME2_Bank : eME1_Bank, iKey, iCutOrFill);
-}
-
-bool MixEffectTBarPanel::GetKeyCutArmState(int iKey) { return KeySideArmed(iKey, 0); }
-bool MixEffectTBarPanel::GetKeyFillArmState(int iKey) { return KeySideArmed(iKey, 1); }
-
-bool MixEffectTBarPanel::IsSpecificFXTrigArmed(INT8 iKey) { return iKey >= 0 && iKey < 2 && m_bFXTrigArmed[iKey]; }
-
-tag_eSysErrors MixEffectTBarPanel::HandleFXTrigIndex(INT8 iKey, Mode eMode, eLEDValue, bool, bool)
-{
-    if (iKey < 0 || iKey > 1)
-        return eERR_OUT_OF_RANGE;
-    m_bFXTrigArmed[iKey] = eMode == Mode_On;
-    return eERR_OK;
+    const bool bKey = iInstance == 0 || iInstance == 1;
+    switch (eObj)
+    {
+    case ME_TRANS_BG_BTN: return DispatchButton(kBG, eState);
+    case ME_TRANS_KEY_BTN: return bKey ? DispatchButton(iInstance == 0 ? kKey0 : kKey1, eState) : eERR_OUT_OF_RANGE;
+    case ME_TRANS_MIX_BTN: return DispatchButton(kMix, eState);
+    case ME_TRANS_WIPE_BTN: return DispatchButton(kWipe, eState);
+    case ME_TRANS_ATRAN_BTN: return DispatchButton(kAuto, eState);
+    case ME_TRANS_FX_BTN: return DispatchButton(kFX, eState);
+    case ME_TRANS_CUT_BTN: return DispatchButton(kCut, eState);
+    case ME_TRANS_KEY_MIX_BTN:
+        return bKey ? DispatchButton(iInstance == 0 ? kKeyMix0 : kKeyMix1, eState) : eERR_OUT_OF_RANGE;
+    case ME_TRANS_KEY_CUT_BTN:
+        return bKey ? DispatchButton(iInstance == 0 ? kKeyCut0 : kKeyCut1, eState) : eERR_OUT_OF_RANGE;
+    default: return eERR_OUT_OF_RANGE;
+    }
 }
 
 tag_eSysErrors MixEffectTBarPanel::ToggleFXTrigState(int iKeyIndex)
 {
-    const INT8 iKey = static_cast<INT8>(iKeyIndex);
-    return HandleFXTrigIndex(iKey, IsSpecificFXTrigArmed(iKey) ? Mode_Off : Mode_On, m_eFXButton, true, false);
+    if (iKeyIndex < 0 || iKeyIndex > 1)
+        return eERR_OUT_OF_RANGE;
+    GenericMutexLock internal(m_InternalMutex);
+    const auto iKey = static_cast<INT8>(iKeyIndex);
+    HandleFXTrigIndex(iKey, IsSpecificFXTrigArmed(iKey) ? Mode_Off : Mode_On, GetFXButtonValue(), true, false);
+    return eERR_OK;
 }

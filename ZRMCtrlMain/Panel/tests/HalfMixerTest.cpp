@@ -411,12 +411,25 @@ TEST_F(HalfFixture, TheDumpsShowTheRowsAndTheTracebackIsBounded)
 
 TEST_F(HalfFixture, SwitchingOffSendsBlackEvenWhileProgrammeIsLockedOut)
 {
+    // The rows' lamps (the transition area's are its own: it repaints its
+    // kept values whatever the lock-out and darkens its 8 lamps with the panel).
+    const auto rowLamps = [](const Lines& all)
+    {
+        Lines rows;
+        for (const std::string& l : all)
+            if (l.rfind("Colours hme 0 ", 0) == 0 && std::stoi(l.substr(14)) >= HME_BUS_PGM_IN_BTN &&
+                std::stoi(l.substr(14)) <= HME_BUS_BTN_LCD)
+                rows.push_back(l);
+        return rows;
+    };
     GetSystemVars()->SetPGMLockedOut(true);
     half->SendInitData(eALL_PANEL, HW_UPDATE_BUTTON_BACKLIGHT);
-    EXPECT_TRUE(panel.Take().empty()) << "locked out, the rows are not lit";
+    EXPECT_TRUE(rowLamps(panel.Take()).empty()) << "locked out, the rows are not lit";
     EXPECT_EQ(half->TurnOFFPanel(), eERR_OK);
-    const Lines lamps = panel.Take();
+    const Lines all = panel.Take();
+    const Lines lamps = rowLamps(all);
     GetSystemVars()->SetPGMLockedOut(false);
+    EXPECT_EQ(all.size() - lamps.size(), 8u) << "the transition area's lamps go dark too";
     ASSERT_EQ(lamps.size(), 2 * 11 + 4u);
     for (const std::string& l : lamps)
         EXPECT_NE(l.find(" 255/0/0/0 0"), std::string::npos) << l;
@@ -424,7 +437,7 @@ TEST_F(HalfFixture, SwitchingOffSendsBlackEvenWhileProgrammeIsLockedOut)
 
     half->SendInitData(eBUS_PANEL, HW_UPDATE_BUTTON_BACKLIGHT);
     // Each row: buttons 1 to 10, the ME key, black and the shift lamp.
-    EXPECT_EQ(panel.Take().size(), 2 * 13u);
+    EXPECT_EQ(rowLamps(panel.Take()).size(), 2 * 13u);
 }
 
 // --- events ---------------------------------------------------------------------------------------------

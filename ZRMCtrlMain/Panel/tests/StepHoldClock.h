@@ -1,11 +1,15 @@
 // A hold timer's pause for the tests: a sleeping timer's period ends only
-// when the test says so (Elapse), or at once on a stop request; the periods
-// asked for are recorded.
+// when the test says so (Elapse: any sleeping timer's; Elapse(type): the
+// sleeping timer of that button type's, for a section with several timers),
+// or at once on a stop request; the periods asked for are recorded.
 #pragma once
+
+#include <QThread>
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -21,15 +25,19 @@ class StepClock : public HoldClock
 public:
     bool Sleep(std::chrono::milliseconds duration, const std::function<bool()>& stopRequested) override
     {
+        const auto* pTimer = dynamic_cast<const PanelTimer*>(QThread::currentThread());
+        const int iType = pTimer ? pTimer->GetButtonType() : kAnyType;
         std::unique_lock<std::mutex> lock(m_mutex);
         m_sleeps.push_back(duration);
-        ++m_sleeping;
+        ++m_sleeping[iType];
+        ++m_sleeping[kAnyType];
         m_cv.notify_all();
-        m_cv.wait(lock, [&] { return m_tickets > 0 || stopRequested(); });
-        --m_sleeping;
+        m_cv.wait(lock, [&] { return m_tickets[iType] > 0 || m_tickets[kAnyType] > 0 || stopRequested(); });
+        --m_sleeping[iType];
+        --m_sleeping[kAnyType];
         if (stopRequested())
             return false;
-        --m_tickets;
+        --m_tickets[m_tickets[iType] > 0 ? iType : kAnyType];
         return true;
     }
     void Wake() override
@@ -39,16 +47,14 @@ public:
     }
     // Ends the period of the timer that sleeps (waiting until one does, for
     // at most ten seconds: a timer that never sleeps again fails the test).
-    void Elapse()
+    void Elapse() { Elapse(kAnyType); }
+    // The same for the timer of that button type.
+    void Elapse(ePanelHoldBtnType eType) { Elapse(static_cast<int>(eType)); }
+    // The timer of that type sleeps and no period of it is pending.
+    bool Asleep(ePanelHoldBtnType eType)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_sleeping > 0; }))
-        {
-            ADD_FAILURE() << "no hold timer sleeps";
-            return;
-        }
-        ++m_tickets;
-        m_cv.notify_all();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sleeping[eType] > 0 && m_tickets[eType] == 0;
     }
     std::vector<std::chrono::milliseconds> Sleeps()
     {
@@ -57,10 +63,23 @@ public:
     }
 
 private:
+    static constexpr int kAnyType = -1;
+    void Elapse(int iType)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_sleeping[iType] > 0; }))
+        {
+            ADD_FAILURE() << "no hold timer sleeps";
+            return;
+        }
+        ++m_tickets[iType];
+        m_cv.notify_all();
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::vector<std::chrono::milliseconds> m_sleeps;
-    int m_sleeping = 0;
-    int m_tickets = 0;
+    std::map<int, int> m_sleeping; // by button type, kAnyType: all
+    std::map<int, int> m_tickets;  // periods ended, by button type or for any
 };
 } // namespace paneltest

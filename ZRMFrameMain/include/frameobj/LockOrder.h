@@ -12,13 +12,21 @@
 //      each board kind's input handler;
 //   2. the hardware mutex (GetHWMutex);
 //   3. the operation locks that serialise a whole manager operation: the
+//      panel router's "CtrlMain mutex" (a detected panel's refresh and the
+//      router's destruction; under it any section's locks below), the
 //      memory manager's ("PresetMgr operation lock", re-entrant), under it a
 //      mix-effect bank's memory recall ("MixerEffect Internal mutex") and
 //      then the bank's state lock ("MixerEffect state mutex", recursive,
 //      taken by presses and by the bank's frame events; two banks' together
 //      only through std::scoped_lock), likewise the half mixer's recall
 //      ("HalfMixer Internal mutex") over its state lock ("HalfMixer state
-//      mutex", recursive, taken by its presses and frame events), and the aux
+//      mutex", recursive, taken by its presses and frame events), under each
+//      section's state lock its transition area's state ("MixEffectTBarPanel
+//      Internal mutex", "HalfMixerTBarPanel Internal mutex", recursive: the
+//      area's presses, hold expiries, frame events and repaints; a hold
+//      expiry takes it under the hardware mutex alone and may reach its
+//      section's state lock through the events of its own commands, which the
+//      hardware mutex keeps from meeting a press), and the aux
 //      panel's memory recall ("AuxPanel Internal mutex") and then its state
 //      lock ("AuxPanel state mutex", recursive, taken by its keys, remote
 //      routes, getters and frame events), the
@@ -35,7 +43,10 @@
 //   4. "Global FrameComm mutex", the frame-link lock (GetFrameCommMutex);
 //   5. a link's batch mutex, "FrameComm XML mutex" or "FrameComm XML Internal
 //      mutex", held from a batch's start to its stop by the thread that
-//      opened it;
+//      opened it (the M/E bank manager's both-banks press holds the main
+//      link's across the two banks' presses, which take each bank's state
+//      lock in turn, as the delivery of a batch's events to the banks does;
+//      no bank opens that batch under its state lock);
 //   6. a link's exchange lock, "FrameComm Exchange mutex": one whole exchange
 //      (write, reply, the reply applied), and the link's response parser;
 //   7. a link's socket mutex, "FrameComm Socket mutex": the socket and its
@@ -52,8 +63,11 @@
 // The panel side below the hardware mutex: a transition area's T-bar mutex
 // ("MixEffectTBarPanel TBAR mutex", "HalfMixerTBarPanel TBAR mutex",
 // recursive) and a hold timer's "PanelTimer mutex" are leaves; the aux
-// panel's ASSIGN flags ("AuxPanel Shortcut mutex") come just above its hold
-// timer: under it only the timer is started, asked whether it runs and told
+// panel's ASSIGN flags ("AuxPanel Shortcut mutex"), the memory keypad's
+// hold-timer flags ("MemoryPanel mutex") and a transition area's
+// hold flags ("MixEffectTBarPanel Shortcut mutex", "HalfMixerTBarPanel
+// Shortcut mutex") come just above their hold timers: under them only a
+// timer is started, asked whether it runs, joined once it is ending and told
 // whether it is done. The panel
 // manager facade's use lock (hwpanel/PanelMgr.h) is held shared by every
 // facade call, from any of the threads above with any of locks 1 to 5

@@ -1,47 +1,32 @@
-// The transition area of the half mixer as far as the half mixer uses it:
-// the T-bar tracking and its direction, the downstream key's DVE arm states
-// and the FX trigger of the downstream key. The transition buttons, their
-// lamps, label display and frame events are not handled here yet:
-// ButtonEvent answers -9993 (not handled), SendInitData and TurnOFFButtons
-// send nothing.
+// The transition area of the half mixer (the programme bank, instance 0):
+// the area of a full bank with one key, the downstream key (DSK), plus fade
+// to black with its blinking lamp, two USER buttons that are only recorded,
+// the DSK's hold (DSKButtonEvent and the key menu "DSK"), its external mode
+// ("EXT" on the LCD) and the DSK FX trigger that custom buttons show. Owned
+// by the half mixer's section (HalfMixer).
 //
-// Threads: as TBarTracking.
+// Threads and locks: TransitionArea.h.
 #pragma once
 
-#include "Interface/ButtonTypes.h"
-#include "Interface/PanelTypes.h"
-#include "base/ModelTypes.h"
-#include "base/SysErrors.h"
-#include "ctrlpanel/TBarTracking.h"
+#include "ctrlpanel/TransitionArea.h"
 
-class HalfMixerTBarPanel
+class HalfMixerTBarPanel : public TransitionArea
 {
 public:
-    explicit HalfMixerTBarPanel(INT32 iInstanceNum, TBarTracking::Sender sender = TBarTracking::FrameSender());
-    HalfMixerTBarPanel(const HalfMixerTBarPanel&) = delete;
-    HalfMixerTBarPanel& operator=(const HalfMixerTBarPanel&) = delete;
+    explicit HalfMixerTBarPanel(INT32 iInstanceNum, TBarTracking::Sender sender = TBarTracking::FrameSender(),
+                                HoldClock* pClock = nullptr);
+    ~HalfMixerTBarPanel() override;
 
+    // 0, nothing done, while the frame is not connected; -9994 for an object
+    // not of this area.
     tag_eSysErrors ButtonEvent(eHalfMixerObj eObj, eButtonState eState, int iInstance);
-    tag_eSysErrors TBarEvent(int iValue, bool bFirstTBAR) { return m_TBar.TBarEvent(iValue, bFirstTBAR); }
-    tag_eSysErrors SendInitData(eHWUpdateType) { return eERR_OK; }
-    tag_eSysErrors SetupInitState() { return eERR_OK; }
-    void RegisterObservers() {}
-    tag_eSysErrors TurnOFFButtons() { return eERR_OK; }
-    // The downstream key's cut (fill) side runs through a DVE channel in
-    // Mode_On whose effect is armed; false for any key but 0.
-    bool GetKeyCutArmState(int iKey);
-    bool GetKeyFillArmState(int iKey);
-    eTBARDirection GetTBarDirection() const { return m_TBar.GetTBarDirection(); }
-    int GetTBarValue() const { return m_TBar.GetTBarValue(); }
-    // The FX button's lamp value.
-    eLEDValue GetDSKFXButtonState() const { return m_eFXButton; }
-    // Toggles the FX trigger arm of the downstream key.
+    tag_eSysErrors TBarEvent(int iValue, bool bFirstTBAR) { return TBarReading(iValue, bFirstTBAR, false); }
+    using TransitionArea::GetInstanceNumber;
+    tag_eSysErrors GetInstanceNumber(INT32* piNumber) const;
+    // -9994 for an object without a button.
+    tag_eSysErrors GetBtnPushState(eHalfMixerObj eObj, eButtonState* peState, int iInstance);
+    // The FX lamp's value (the custom panel's DSK FX button shows it).
+    eLEDValue GetDSKFXButtonState() const { return GetFXButtonValue(); }
+    // Arms the DSK's FX trigger when it is not armed, clears it when it is.
     tag_eSysErrors ToggleFXTrigState();
-    bool GetFXTrigArmed() const { return m_bFXTrigArmed; }
-
-private:
-    INT32 m_iInstanceNum;
-    TBarTracking m_TBar;
-    eLEDValue m_eFXButton = BUTTON_DIM;
-    bool m_bFXTrigArmed = false;
 };

@@ -52,6 +52,10 @@ public:
     // printf into 50 characters, then SetText (its first 5 reach the cell).
     tag_eSysErrors SetTextF(eLabelLCDRow eRow, eLCDColumn eNum, bool bUpdateHardware, const char* pFormatStr, ...)
         __attribute__((format(printf, 5, 6)));
+    // szFirst, the byte 0xD6 (the panel font's divider mark) and szSecond
+    // in one cell, as SetText writes it (cut to the cell); SetText's result.
+    tag_eSysErrors SetBlockedText(eLabelLCDRow eRow, eLCDColumn eNum, const char* szFirst, const char* szSecond,
+                                  bool bUpdateHardware);
     // The stored cell; "" outside the rows and columns.
     const char* GetText(eLabelLCDRow eRow, eLCDColumn eNum) const;
     // Sends one whole row from column 0: the panel's answer; -9994 for

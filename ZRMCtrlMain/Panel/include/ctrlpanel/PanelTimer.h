@@ -95,6 +95,7 @@ public:
     UINT32 GetTimeoutMS() const { return m_uiTimeoutMS; }
     ePanelType GetPanel() const { return m_ePanel; }
     UINT8 GetPanelInstance() const { return m_uiPanelInst; }
+    ePanelHoldBtnType GetButtonType() const { return m_eBtnType; }
 
 protected:
     void run() override;

@@ -1,0 +1,193 @@
+// The memory keypad of the transition board: STR and RCL, the eight module
+// buttons that choose the sections a memory stores or recalls, the digits,
+// CLR, ENTER, BACKSPACE, FINE ADJ, PERIOD, TRIM DOWN, TRIM UP, +/- and a
+// two-row label LCD ("STR:" and "RCL:" with the register number and the
+// memory's description). Presses become operations of the memory manager,
+// whose mode, number and section notifications drive the STR, RCL and module
+// lamps and the LCD. With neither STR nor RCL lit the keys are a numeric
+// keypad of the touch-screen menu ("Keypad" notices). STR or RCL held opens
+// the memory menu, CUST or STILL held cancels its switch, CLR held leaves the
+// store or recall mode (500 ms hold timers). FINE ADJ toggles the system's
+// fine-adjust mode; FINE ADJ together with ENTER starts the touch-screen
+// calibration ("DG_Touch_Calibrate" through the menu's property access).
+//
+// Threads: presses and the remote recall arrive with the hardware mutex
+// held, hold-timer ticks take it themselves; the buttons, numbers and LCD are
+// guarded by it. Notifications arrive on the thread that applies
+// controller-side documents (the memory manager's inside its calls, under
+// the hardware mutex of the press or menu write that made them). "MemoryPanel
+// mutex" guards only the hold-timer flags and the starting of the timers; a
+// timer is only started, asked and told under it (frameobj/LockOrder.h). The
+// panel is destroyed without the hardware mutex held: its timers are stopped
+// and joined first.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "Interface/ButtonTypes.h"
+#include "Interface/PanelTypes.h"
+#include "base/SysErrors.h"
+#include "ctrlpanel/BasicButton.h"
+#include "ctrlpanel/LCDScreen.h"
+#include "ctrlpanel/PanelTimer.h"
+#include "frameobj/FrameSubject.h"
+#include "platform/GenericMutex.h"
+
+class CtrlHandler;
+class Frame;
+class IControllerInterface;
+class PresetMgr;
+class QString;
+
+// The module buttons, in the order of the memory notifications' module index.
+enum eMemoryFunctions : INT32
+{
+    eMEM_ME1_INDEX = 0,
+    eMEM_ME2_INDEX = 1,
+    eMEM_PGM_INDEX = 2,
+    eMEM_SYS_INDEX = 3,
+    eMEM_CUST_INDEX = 4,
+    eMEM_STILL_INDEX = 5,
+    eMEM_AUX_INDEX = 6,
+    eMEM_DVE_INDEX = 7,
+    eMEM_FUNCTION_COUNT = 8,
+};
+
+// The panel object and button instance of a module; any other index is
+// logged and taken as PGM.
+void TranslateMemoryFunctionToMEMObj(eMemoryFunctions eFunction, eEMEMObj* peObj, int* piInstance);
+
+class MemoryPanel : public FrameObserverInterface, public ITimerPanel
+{
+public:
+    static constexpr int kFunctionButtons = 2; // 0 STR, 1 RCL
+    static constexpr int kDigits = 10;
+    static constexpr int kLastRegister = 1000;
+
+    // pClock: the hold timers' pause (null: the real one). pProperties: the
+    // menu's property access, which starts the touch calibration (null:
+    // the calibration is refused with a log line).
+    explicit MemoryPanel(int iInstanceNum, HoldClock* pClock = nullptr, IControllerInterface* pProperties = nullptr);
+    // Stops and joins the hold timers, then deletes them, the buttons and
+    // the LCD.
+    ~MemoryPanel() override;
+    MemoryPanel(const MemoryPanel&) = delete;
+    MemoryPanel& operator=(const MemoryPanel&) = delete;
+
+    // A key; -9994 for objects above EMEM_PERIOD_BTN and for the LCD,
+    // AUTOTRAN and undefined objects, -9993 for a missing button.
+    tag_eSysErrors ButtonEvent(eEMEMObj eObj, eButtonState eState, int iInstance);
+    tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szValue) override;
+    // A hold timer's tick, under the hardware mutex. 0.
+    tag_eSysErrors ButtonHeldEvent(ePanelHoldBtnType eType, unsigned char uiBtnInst) override;
+    // HW_UPDATE_ALL, HW_UPDATE_TRANS_LCD: both LCD rows; HW_UPDATE_ALL,
+    // HW_UPDATE_BUTTON_BACKLIGHT: every button's colour. 0.
+    tag_eSysErrors SendInitData(eHWUpdateType eType);
+    // Recalls memory uiMemoryNum (1 to 1000) as ENTER would in recall mode,
+    // then leaves the mode. -3993 without the memory manager, -9994 above
+    // 1000 (nothing changed), else the mode change's error or the recall's
+    // result.
+    tag_eSysErrors RemotePresetRecallSetup(unsigned int uiMemoryNum);
+    // With the process's frame and controller handler; the second form with
+    // those given (null handler: the handler's subjects are left out).
+    // Nothing without the frame.
+    void RegisterObservers();
+    void RegisterObservers(Frame* pFrame, CtrlHandler* pCtrl);
+
+    // --- state ------------------------------------------------------------------------------------
+    int GetInstanceNumber() const { return m_iInstanceNum; }
+    int GetLastStoredReg() const { return m_iLastStoredReg; }
+    int GetLastRecalledReg() const { return m_iLastRecalledReg; }
+    int GetLastTempReg() const { return m_iLastTempReg; }
+    bool GetResetNumber() const { return m_bResetNumber; }
+    // The button of a key (the keys the dispatch knows, BACKSPACE, FINE ADJ,
+    // PERIOD, TRIM and +/- included); null for any other object or a digit
+    // outside 0..9.
+    BasicButton* GetButton(eEMEMObj eObj, int iInstance);
+    const LCDScreen& GetLCD() const { return *m_pLCD; }
+    // Whether the hold timer of that type still runs (sleeps or ticks).
+    bool HoldTimerRunning(ePanelHoldBtnType eType) const;
+    bool AnyFunctionButtonEnabled() const;
+    bool AnyMemoryPanelButtonIsPressed() const;
+
+private:
+    struct HoldTimer
+    {
+        std::unique_ptr<PanelTimer> pTimer;
+        bool bToggle = false;  // the tap's action is still due (for CLR: the hold fired)
+        bool bIgnore = false;  // released: the next tick ends the timer
+        bool bRestart = false; // pressed again while running: one more period
+    };
+
+    tag_eSysErrors HandleFUNCTIONButtonEvent(eEMEMObj eObj, eButtonState eState, int iInstance);
+    tag_eSysErrors HandleMODULEButtonEvent(eEMEMObj eObj, eButtonState eState, int iInstance);
+    tag_eSysErrors HandleNUMBERButtonEvent(eEMEMObj eObj, eButtonState eState, int iInstance);
+    tag_eSysErrors HandleCLEARButtonEvent(eButtonState eState, int iInstance);
+    tag_eSysErrors HandleENTERButtonEvent(eButtonState eState, int iInstance);
+    tag_eSysErrors HandleBACKSPACEButtonEvent(eButtonState eState);
+    tag_eSysErrors HandleMISCKEYPADButtonEvent(eEMEMObj eObj, eButtonState eState, const char* szKey);
+    tag_eSysErrors HandleFineAdjustButtonEvent(eButtonState eState);
+    void SetLCDRegNumber(int iNumber, bool bIgnoreNewNumberCheck);
+    void IncrementLCDRegNumber(int iNextNumber);
+    void DecrementLCDRegNumber();
+    void UpdateLCDPanel();
+    // One register row: its head, the number (" -  " for 0) and the
+    // memory's description (blanks when it has none or does not exist).
+    void ShowRegisterRow(eLabelLCDRow eRow, const char* szHead, int iNumber);
+    void ShowDescription(eLabelLCDRow eRow, int iNumber);
+    tag_eSysErrors ProcessMemEnterButton();
+    void SetModuleButtonMode(eMemoryFunctions eFunction, bool bMode);
+    void SetModulesFromActiveMemory();
+    void ClearAllButtonStateAndColor(bool bClearOnlyNumbers);
+    void InvertFineAdjustButtonAndState();
+    void StartTouchCalibration();
+    tag_eSysErrors handleCustomButtonMemRecall(const int* v);
+    // The active memory's enables of a module: on (the module is "on") and set.
+    bool ModuleOn(eMemoryFunctions eFunction) const;
+    void SwitchModule(eMemoryFunctions eFunction, bool bOn);
+    // TRIM DOWN / TRIM UP in recall mode: the neighbouring existing memory.
+    void TrimToNeighbour(bool bUp);
+    void PressAndRelease(eEMEMObj eObj);
+
+    // Sets the lamp value and sends the button's colour for it.
+    void Light(eEMEMObj eObj, int iInstance, eLEDValue eValue);
+    void LightIfChanged(eEMEMObj eObj, int iInstance, eLEDValue eValue);
+    BasicButton& Module(eMemoryFunctions eFunction) { return m_ModuleBtn[static_cast<size_t>(eFunction)]; }
+    void Notice(const char* szItem, const char* szGroup, int iValue);
+    void NoticeSelectedNumber();
+
+    // Hold timers: the press's and release's flags, the tick's decision.
+    void PressHold(HoldTimer& hold);
+    // Sets the ignore flag, clears the restart flag; whether the tap's
+    // action is due (the toggle flag).
+    bool ReleaseHold(HoldTimer& hold);
+    // A tick: true when the hold's action is to run now (the flags are
+    // already recorded).
+    bool HoldFired(HoldTimer& hold, bool bToggleTo);
+
+    int m_iInstanceNum;
+    int m_iLastStoredReg = 0;
+    int m_iLastRecalledReg = 0;
+    int m_iLastTempReg = 0;
+    bool m_bResetNumber = false;
+    bool currentARecallFromPhysicalPanel = false;
+    IControllerInterface* m_pProperties;
+    GenericMUTEX m_Mutex{"MemoryPanel mutex"};
+    std::array<BasicButton, kFunctionButtons> m_FunctionBtn;
+    std::array<BasicButton, eMEM_FUNCTION_COUNT> m_ModuleBtn;
+    std::array<BasicButton, kDigits> m_NumberBtn;
+    BasicButton m_ClearBtn;
+    BasicButton m_EnterBtn;
+    BasicButton m_BackspaceBtn;
+    BasicButton m_FineAdjustBtn;
+    BasicButton m_PeriodBtn;
+    BasicButton m_TrimUpBtn;
+    BasicButton m_TrimDownBtn;
+    BasicButton m_PlusMinusBtn;
+    std::unique_ptr<LCDScreen> m_pLCD;
+    HoldTimer m_Function; // m_bToggleFunctionBtn, m_pFunctionTimerThread, ...
+    HoldTimer m_Custom;
+    HoldTimer m_Still;
+    HoldTimer m_Clear; // bToggle: m_bClearBtnHeld
+};

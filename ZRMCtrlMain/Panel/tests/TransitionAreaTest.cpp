@@ -1,0 +1,718 @@
+// The transition areas of an M/E bank and of the half mixer over the frame
+// object's recording link and handler tree, the recording panel, a recording
+// touch screen and hold timers whose periods end when the test says:
+// arm and effect gestures with tap mode and holds, AUTO/CUT/FTB interlocks,
+// the FX trigger of keys routed through a DVE channel, the frame events
+// (own bank only, short payloads, out-of-range values), lock-out and the
+// custom transition buttons; an area destroyed while a hold timer sleeps.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BankTestSupport.h"
+#include "Interface/PanelHardware.h"
+#include "NonVolatileStorage/AllTransVars.h"
+#include "StepHoldClock.h"
+#include "ctrlmain/CtrlKeyDVE.h"
+#include "ctrlmain/PanelManager.h"
+#include "ctrlpanel/HalfMixerTBarPanel.h"
+#include "ctrlpanel/MixEffectTBarPanel.h"
+#include "elements/Translations.h"
+#include "frameobj/CtrlNotifyTypes.h"
+#include "frameobj/FrameListenerEvent.h"
+#include "memories/CustomMap.h"
+#include "touchscreen/RecordingGuiControl.h"
+
+namespace
+{
+using namespace banktest;
+using A = TransitionArea;
+using memtest::CallLog;
+
+class SliderLamps : public PanelLampsIF
+{
+public:
+    explicit SliderLamps(CallLog& log) : m_log(log) {}
+    int UpdateTBarSliderLEDs(ePanelType ePanel, int iInstance, int iPosition, eTBARDirection eDirection,
+                             bool bClear) override
+    {
+        m_log.Add("Slider " + std::to_string(ePanel) + " " + std::to_string(iInstance) + " " +
+                  std::to_string(iPosition) + " " + std::to_string(eDirection) + " " + std::to_string(bClear));
+        return 0;
+    }
+    bool GetGlobalCodeUpgradeInProgressFlag() const override { return false; }
+
+private:
+    CallLog& m_log;
+};
+
+// The controller core answering the downstream key's alpha bus.
+class DSKOps : public RecordingCtrlMainOps
+{
+public:
+    using RecordingCtrlMainOps::RecordingCtrlMainOps;
+    CtrlBusElement GetHME_DSKAlphaBusInfo(int) override { return dsk; }
+    CtrlBusElement dsk;
+};
+
+class AreaFixture : public BankFixtureBase
+{
+protected:
+    void SetUp() override
+    {
+        BankFixtureBase::SetUp();
+        m_pPreviousLamps = GetPanelMgr();
+        SetPanelMgr(&slider);
+        SystemVars* pVars = GetSystemVars();
+        m_bLocks[0] = pVars->GetME1LockedOut();
+        m_bLocks[1] = pVars->GetME2LockedOut();
+        m_bLocks[2] = pVars->GetPGMLockedOut();
+        pVars->SetME1LockedOut(false);
+        pVars->SetPGMLockedOut(false);
+        const auto arm = [this](int iCard, int iChannel, int iValue)
+        {
+            log.Add("DVEArm " + std::to_string(iCard) + " " + std::to_string(iChannel) + " " +
+                    std::to_string(iValue));
+            return eERR_OK;
+        };
+        me = std::make_unique<MixEffectTBarPanel>(0, TBarTracking::FrameSender(), &clock);
+        half = std::make_unique<HalfMixerTBarPanel>(0, TBarTracking::FrameSender(), &clock);
+        me->SetDVEArmSender(arm);
+        half->SetDVEArmSender(arm);
+        me->ObserverUpdate(FRAME_CONNECTED, "127.0.0.1 1");
+        half->ObserverUpdate(FRAME_CONNECTED, "127.0.0.1 1");
+        log.Clear();
+        panel.Take();
+    }
+    void TearDown() override
+    {
+        me.reset();
+        half.reset();
+        SystemVars* pVars = GetSystemVars();
+        pVars->SetME1LockedOut(m_bLocks[0]);
+        pVars->SetME2LockedOut(m_bLocks[1]);
+        pVars->SetPGMLockedOut(m_bLocks[2]);
+        SetPanelMgr(m_pPreviousLamps);
+        BankFixtureBase::TearDown();
+    }
+
+    KeySettings& MEKey(int k) { return Live().m_MECardSettings.m_FMESettings[0].m_KeySettings[k]; }
+    KeySettings& DSKKey() { return *GetKeySettingPointer(eHME_Bank, 0, &Live()); }
+    static void SetKey(KeySettings& key, bool bPST, bool bPGM)
+    {
+        key.SetPSTMode(bPST ? 1 : 0);
+        key.SetPGMMode(bPGM ? 1 : 0);
+    }
+    // The key's cut side through DVE card 0 channel 0 with this DVE mode,
+    // key-frame count and effect arm.
+    void RouteCutThroughDVE(BankEnum eBank, KeySettings& key, Mode eDVE, int iKeyFrames, Mode eArm)
+    {
+        DVEChannelSettings& channel = Live().m_DVECardSettings[0].m_DVEChannelSettings[0];
+        channel.SetXPTOutput(TranslateBankKeyInfoToXPTOutput(eBank, 0, 0));
+        key.SetDVEMode(eDVE);
+        channel.m_DVEEffectSettings.SetNumKeyFrames(static_cast<UINT8>(iKeyFrames));
+        channel.m_DVEEffectSettings.SetArmMode(eArm);
+    }
+    // What went to the frame: link commands, batches, the key arm documents
+    // (as "KEYARM key mode") and the other controller documents but for the
+    // background arm's echo and the on-air lamp notices; DVE arms.
+    Lines Sent()
+    {
+        Lines out;
+        for (std::string line : Calls({"StartNewXMLInternal", "StopNewXMLInternal", "SetTransType", "SetATRN",
+                                       "SetCUT", "SetKeyMix", "SetKeyCut", "SetFTBATRN", "BGArmMode", "DVEArm",
+                                       "ProcessXML"}))
+        {
+            if (line.find("<BGARM>") != std::string::npos || line.find("PVWPGMLED") != std::string::npos)
+                continue;
+            for (int k = 0; k < 2; ++k)
+            {
+                const std::string tag = "<Key" + std::to_string(k + 1) + "ARM>";
+                const size_t at = line.find(tag);
+                if (at != std::string::npos)
+                    line = KeyArmDoc(k, line[at + tag.size()] - '0');
+            }
+            if (line.size() > 5 && line.compare(line.size() - 5, 5, " null") == 0)
+                line.resize(line.size() - 5);
+            out.push_back(line);
+        }
+        return out;
+    }
+    Lines Lamps(const char* szKind)
+    {
+        Lines out;
+        for (const std::string& s : panel.Take())
+            if (s.rfind(std::string("Colours ") + szKind, 0) == 0)
+                out.push_back(s);
+        return out;
+    }
+    tag_eSysErrors PressRelease(eMixerObj eObj, int iInstance = 0)
+    {
+        const tag_eSysErrors e = me->ButtonEvent(eObj, BUTTON_PRESSED, iInstance);
+        me->ButtonEvent(eObj, BUTTON_RELEASED, iInstance);
+        return e;
+    }
+    // The menu opened by a hold expiry (the timer's thread), within 10 s.
+    std::optional<RecordingGuiControl::Menu> WaitForMenu()
+    {
+        for (int i = 0; i < 1000 && !screen.LastMenu(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return screen.LastMenu();
+    }
+    // Arms BG as reported and selects a type; MIX (or WIPE) then shows lit.
+    void ArmBackground(A* pArea, const char* szPanel)
+    {
+        pArea->ObserverUpdate(MIXER_BG_ARM_STATE, (std::string(szPanel) + " 0 1").c_str());
+        pArea->ObserverUpdate(MIXER_TRANS_TYPE, (std::string(szPanel) + " 0 0").c_str());
+    }
+
+    // The controller document that KeyArmMode hands to the handlers.
+    static std::string KeyArmDoc(int iKey, int iMode) { return "KEYARM " + std::to_string(iKey) + " " + std::to_string(iMode); }
+
+    paneltest::StepClock clock;
+    TouchScreenGUI gui{std::make_unique<RecordingGuiControl>()};
+    RecordingGuiControl& screen = static_cast<RecordingGuiControl&>(*gui.GetControl());
+    SliderLamps slider{log};
+    std::unique_ptr<MixEffectTBarPanel> me;
+    std::unique_ptr<HalfMixerTBarPanel> half;
+
+private:
+    PanelLampsIF* m_pPreviousLamps = nullptr;
+    bool m_bLocks[3] = {false, false, false};
+};
+
+// --- arm gestures -----------------------------------------------------------------------------------
+
+TEST_F(AreaFixture, ArmGesturesDecideOnTheLastRelease)
+{
+    const std::string batchOpen = "StartNewXMLInternal";
+    const std::string batchClose = "StopNewXMLInternal 1 11000";
+    const auto keyArm = [](int k, int m) { return KeyArmDoc(k, m); };
+    struct Case
+    {
+        const char* szName;
+        bool bKey0Differs; // key 0 takes part in the next transition
+        std::vector<std::pair<eMixerObj, int>> presses;
+        Lines expected;
+    } cases[] = {
+        {"BG and KEY1 with nothing transitioning: BG on, keys off", false,
+         {{ME_TRANS_BG_BTN, 0}, {ME_TRANS_KEY_BTN, 0}},
+         {batchOpen, "BGArmMode 1 0 1", keyArm(0, 0), keyArm(1, 0), batchClose}},
+        {"KEY1 alone with nothing transitioning: KEY1 on by the fallback", false,
+         {{ME_TRANS_KEY_BTN, 0}},
+         {batchOpen, keyArm(0, 1), keyArm(1, 0), "BGArmMode 1 0 0", batchClose}},
+        {"KEY2 alone while key 1 transitions: KEY2 on", true,
+         {{ME_TRANS_KEY_BTN, 1}},
+         {batchOpen, keyArm(1, 1), keyArm(0, 0), "BGArmMode 1 0 0", batchClose}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        SetKey(MEKey(0), c.bKey0Differs, false);
+        log.Clear();
+        for (const auto& [eObj, iKey] : c.presses)
+            EXPECT_EQ(me->ButtonEvent(eObj, BUTTON_PRESSED, iKey), eERR_OK);
+        for (const auto& [eObj, iKey] : c.presses)
+        {
+            // Nothing goes out before the last arm button is let go.
+            EXPECT_TRUE(Sent().empty());
+            EXPECT_EQ(me->ButtonEvent(eObj, BUTTON_RELEASED, iKey), eERR_OK);
+        }
+        EXPECT_EQ(Sent(), c.expected);
+    }
+}
+
+// --- effect gestures, tap mode, holds ---------------------------------------------------------------
+
+TEST_F(AreaFixture, TapModeTogglesBackgroundAtOnceAndTheReleaseSendsNothingElse)
+{
+    ArmBackground(me.get(), "1");
+    ASSERT_EQ(me->GetLampValue(A::kMix), BUTTON_ON);
+    log.Clear();
+    me->ButtonEvent(ME_TRANS_MIX_BTN, BUTTON_PRESSED, 0);
+    me->ButtonEvent(ME_TRANS_BG_BTN, BUTTON_PRESSED, 0);
+    EXPECT_EQ(Sent(), (Lines{"BGArmMode 1 0 0"}));
+    log.Clear();
+    me->ButtonEvent(ME_TRANS_BG_BTN, BUTTON_RELEASED, 0);
+    me->ButtonEvent(ME_TRANS_MIX_BTN, BUTTON_RELEASED, 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(screen.LastMenu());
+}
+
+TEST_F(AreaFixture, HeldMixOpensTheTransitionMenuAndItsReleaseSendsNothing)
+{
+    ArmBackground(me.get(), "1");
+    log.Clear();
+    me->ButtonEvent(ME_TRANS_MIX_BTN, BUTTON_PRESSED, 0);
+    clock.Elapse();
+    const auto menu = WaitForMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(*menu, (RecordingGuiControl::Menu{"Transition", {}}));
+    EXPECT_EQ(clock.Sleeps().front(), std::chrono::milliseconds(750));
+    me->ButtonEvent(ME_TRANS_MIX_BTN, BUTTON_RELEASED, 0);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(AreaFixture, AnUnlitWipeSelectsWipeWithoutAHold)
+{
+    ArmBackground(me.get(), "1");
+    ASSERT_EQ(me->GetLampValue(A::kWipe), BUTTON_DIM);
+    log.Clear();
+    PressRelease(ME_TRANS_WIPE_BTN);
+    EXPECT_EQ(Calls({"SetTransType"}), (Lines{"SetTransType 1 0 1"}));
+    EXPECT_TRUE(clock.Sleeps().empty()) << "no hold timer for an unlit button";
+    // The frame's answer selects WIPE: its lamp lights, MIX's goes out.
+    me->ObserverUpdate(MIXER_TRANS_TYPE, "1 0 1");
+    EXPECT_EQ(me->GetLampValue(A::kWipe), BUTTON_ON);
+    EXPECT_EQ(me->GetLampValue(A::kMix), BUTTON_DIM);
+}
+
+TEST_F(AreaFixture, HeldWipeAndHeldKeyOpenTheirMenusWithTheBankNamed)
+{
+    me->ObserverUpdate(MIXER_BG_ARM_STATE, "1 0 1");
+    me->ObserverUpdate(MIXER_TRANS_TYPE, "1 0 1");
+    me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_PRESSED, 0);
+    clock.Elapse();
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_EQ(*screen.LastMenu(), (RecordingGuiControl::Menu{"Wipe", {"M/E 1"}}));
+    me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_RELEASED, 0);
+
+    // KEY1 armed (it takes part): its hold opens the key menu; the release
+    // keeps the arm selection there was at the hold.
+    screen.Clear();
+    SetKey(MEKey(0), true, false);
+    me->ObserverUpdate(KEY_ON_PVW_PGM, "1 0 0 1 0");
+    log.Clear();
+    me->ButtonEvent(ME_TRANS_KEY_BTN, BUTTON_PRESSED, 0);
+    clock.Elapse();
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_EQ(*screen.LastMenu(), (RecordingGuiControl::Menu{"Key", {"M/E 1, Key 1"}}));
+    me->ButtonEvent(ME_TRANS_KEY_BTN, BUTTON_RELEASED, 0);
+    EXPECT_EQ(Sent(), (Lines{"StartNewXMLInternal", KeyArmDoc(0, 1), "BGArmMode 1 0 1", KeyArmDoc(1, 0),
+                             "StopNewXMLInternal 1 11000"}));
+}
+
+// --- AUTO, CUT, KEY MIX/CUT, FTB --------------------------------------------------------------------
+
+TEST_F(AreaFixture, AutoAndCutLockEachOtherOut)
+{
+    // CUT while AUTO is down: no cut, the press recorded (its release puts the lamp out).
+    me->ButtonEvent(ME_TRANS_ATRAN_BTN, BUTTON_PRESSED, 0);
+    EXPECT_EQ(Calls({"SetATRN"}), (Lines{"SetATRN 1 0"}));
+    log.Clear();
+    me->ButtonEvent(ME_TRANS_CUT_BTN, BUTTON_PRESSED, 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(me->GetLampValue(A::kCut), BUTTON_DIM);
+    me->ButtonEvent(ME_TRANS_ATRAN_BTN, BUTTON_RELEASED, 0);
+    me->ButtonEvent(ME_TRANS_CUT_BTN, BUTTON_RELEASED, 0);
+
+    // AUTO while CUT is down: no auto transition, the press not recorded.
+    me->ButtonEvent(ME_TRANS_CUT_BTN, BUTTON_PRESSED, 0);
+    EXPECT_EQ(Calls({"SetCUT"}), (Lines{"SetCUT 1 0"}));
+    EXPECT_EQ(me->GetLampValue(A::kCut), BUTTON_ON);
+    log.Clear();
+    EXPECT_EQ(me->ButtonEvent(ME_TRANS_ATRAN_BTN, BUTTON_PRESSED, 0), eERR_OK);
+    EXPECT_TRUE(Sent().empty());
+    me->ButtonEvent(ME_TRANS_CUT_BTN, BUTTON_RELEASED, 0);
+    EXPECT_EQ(me->GetLampValue(A::kCut), BUTTON_DIM);
+    // The AUTO press was not recorded: pressing it again now transitions.
+    me->ButtonEvent(ME_TRANS_ATRAN_BTN, BUTTON_PRESSED, 0);
+    EXPECT_EQ(Calls({"SetATRN"}), (Lines{"SetATRN 1 0"}));
+
+    // A refused auto transition is returned and not recorded; a refused
+    // cut is returned, recorded, its lamp stays out.
+    me->ButtonEvent(ME_TRANS_ATRAN_BTN, BUTTON_RELEASED, 0);
+    link.results["SetATRN"] = eERR_FAILED;
+    link.results["SetCUT"] = eERR_FAILED;
+    EXPECT_EQ(me->ButtonEvent(ME_TRANS_ATRAN_BTN, BUTTON_PRESSED, 0), eERR_FAILED);
+    EXPECT_EQ(me->ButtonEvent(ME_TRANS_CUT_BTN, BUTTON_PRESSED, 0), eERR_FAILED);
+    EXPECT_EQ(me->GetLampValue(A::kCut), BUTTON_DIM);
+}
+
+TEST_F(AreaFixture, KeyCutLightsWhileDownAndKeyMixFollowsTheFrame)
+{
+    EXPECT_EQ(me->ButtonEvent(ME_TRANS_KEY_CUT_BTN, BUTTON_PRESSED, 1), eERR_OK);
+    EXPECT_EQ(me->GetLampValue(A::kKeyCut1), BUTTON_ON);
+    me->ButtonEvent(ME_TRANS_KEY_CUT_BTN, BUTTON_RELEASED, 1);
+    EXPECT_EQ(me->GetLampValue(A::kKeyCut1), BUTTON_DIM);
+    PressRelease(ME_TRANS_KEY_MIX_BTN, 0);
+    EXPECT_EQ(Calls({"SetKeyCut", "SetKeyMix"}), (Lines{"SetKeyCut 1 0 1", "SetKeyMix 1 0 0"}));
+    EXPECT_EQ(me->GetLampValue(A::kKeyMix0), BUTTON_DIM);
+    me->ObserverUpdate(KEY_AUTO_TRANS_PROGRESS, "1 0 0 1");
+    EXPECT_EQ(me->GetLampValue(A::kKeyMix0), BUTTON_ON);
+    EXPECT_EQ(me->ButtonEvent(ME_TRANS_KEY_MIX_BTN, BUTTON_PRESSED, 2), eERR_OUT_OF_RANGE);
+    EXPECT_EQ(me->ButtonEvent(ME_TRANS_TBAR, BUTTON_PRESSED, 0), eERR_OUT_OF_RANGE);
+}
+
+TEST_F(AreaFixture, FadeToBlackWaitsForAutoAndCutAndBlinksWhileBlack)
+{
+    half->ButtonEvent(HME_TRANS_ATRAN_BTN, BUTTON_PRESSED, 0);
+    // The half mixer lights AUTO before the frame says anything.
+    EXPECT_EQ(half->GetLampValue(A::kAuto), BUTTON_ON);
+    log.Clear();
+    EXPECT_EQ(half->ButtonEvent(HME_TRANS_FTB_BTN, BUTTON_PRESSED, 0), eERR_OK);
+    EXPECT_TRUE(Sent().empty());
+    eButtonState eState = BUTTON_PRESSED;
+    ASSERT_EQ(half->GetBtnPushState(HME_TRANS_FTB_BTN, &eState, 0), eERR_OK);
+    EXPECT_EQ(eState, BUTTON_RELEASED) << "the refused press is not recorded";
+    half->ButtonEvent(HME_TRANS_ATRAN_BTN, BUTTON_RELEASED, 0);
+    panel.Take();
+
+    EXPECT_EQ(half->ButtonEvent(HME_TRANS_FTB_BTN, BUTTON_PRESSED, 0), eERR_OK);
+    EXPECT_EQ(Calls({"SetFTBATRN"}), (Lines{"SetFTBATRN 0 0"}));
+    Lines lamps = Lamps("hme");
+    ASSERT_EQ(lamps.size(), 1u);
+    EXPECT_EQ(lamps[0].rfind("Colours hme 0 6 0 ", 0), 0u);
+    EXPECT_EQ(lamps[0].substr(lamps[0].size() - 4), " 500") << lamps[0];
+    half->ButtonEvent(HME_TRANS_FTB_BTN, BUTTON_RELEASED, 0);
+    half->ObserverUpdate(FTB_BLACK_MODE, "0");
+    EXPECT_EQ(half->GetLampValue(A::kFTB), BUTTON_DIM);
+    lamps = Lamps("hme");
+    ASSERT_EQ(lamps.size(), 1u);
+    EXPECT_EQ(lamps[0].substr(lamps[0].size() - 2), " 0") << lamps[0];
+    EXPECT_EQ(half->GetBtnPushState(HME_TRANS_TBAR, &eState, 0), eERR_OUT_OF_RANGE);
+}
+
+// --- the downstream key -----------------------------------------------------------------------------
+
+TEST_F(AreaFixture, DownstreamKeyArmsAloneAndItsHoldOpensTheKeyMenu)
+{
+    // Pressed alone and released, no FX trigger: DSK armed, BG disarmed, then the release event.
+    EXPECT_EQ(half->ButtonEvent(HME_TRANS_DSK_BTN, BUTTON_PRESSED, 0), eERR_OK);
+    EXPECT_EQ(half->ButtonEvent(HME_TRANS_DSK_BTN, BUTTON_RELEASED, 0), eERR_OK);
+    Lines sent = Sent();
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[0], "StartNewXMLInternal");
+    EXPECT_NE(sent[1].find("DSK"), std::string::npos) << sent[1];
+    EXPECT_EQ(sent[2], "BGArmMode 0 0 0");
+    EXPECT_EQ(sent[3], "StopNewXMLInternal 1 11000");
+    EXPECT_NE(sent[4].find("DSK"), std::string::npos) << sent[4];
+
+    // Armed (it takes part): the hold tells the frame and opens the key menu "DSK".
+    SetKey(DSKKey(), true, false);
+    half->ObserverUpdate(KEY_ON_PVW_PGM, "0 0 0 1 0");
+    EXPECT_EQ(half->GetLampValue(A::kKey0), BUTTON_ON);
+    log.Clear();
+    half->ButtonEvent(HME_TRANS_DSK_BTN, BUTTON_PRESSED, 0);
+    clock.Elapse();
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_EQ(*screen.LastMenu(), (RecordingGuiControl::Menu{"Key", {"DSK"}}));
+    const Lines held = Sent();
+    ASSERT_EQ(held.size(), 1u);
+    log.Clear();
+    half->ButtonEvent(HME_TRANS_DSK_BTN, BUTTON_RELEASED, 0);
+    sent = Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_NE(sent.back(), held[0]) << "the release event differs from the press event";
+    EXPECT_NE(sent.back().find("DSK"), std::string::npos);
+
+    // KEY_ON_PVW_PGM of another key does nothing.
+    EXPECT_EQ(half->ObserverUpdate(KEY_ON_PVW_PGM, "0 0 1 0 0"), eERR_OK);
+    EXPECT_EQ(half->GetLampValue(A::kKey0), BUTTON_ON);
+}
+
+TEST_F(AreaFixture, ExternalDownstreamKeyShowsEXT)
+{
+    CtrlBusElement element;
+    element.InitToXPTInput("", X(13), Native_Input_Module);
+    std::string label;
+    ASSERT_GE(Bus().GetLogicalButtonLabel(element, label), 0);
+    DSKOps dskOps{[](std::string) {}};
+    dskOps.dsk = element;
+    CtrlMainOpsIF* pPrevious = SetCtrlMainOps(&dskOps);
+    half->ObserverUpdate(DSK_EXT_MODE, "0");
+    EXPECT_EQ(std::string(half->GetLCD().GetText(labelRowTwo, LCD_COLUMN2)).substr(0, label.size()),
+              label.substr(0, 5));
+    half->ObserverUpdate(DSK_EXT_MODE, "1");
+    EXPECT_EQ(std::string(half->GetLCD().GetText(labelRowTwo, LCD_COLUMN2)), "EXT  ");
+    SetCtrlMainOps(pPrevious);
+}
+
+// --- FX trigger ---------------------------------------------------------------------------------------
+
+TEST_F(AreaFixture, FXTriggerFollowsTheKeysDVERoute)
+{
+    struct Case
+    {
+        const char* szName;
+        Mode eDVE;
+        int iKeyFrames;
+        Mode eArm;
+        bool bAllowed;
+        bool bArmed;
+    } cases[] = {
+        {"DVE mode, two key frames, armed", Mode_On, 2, Mode_On, true, true},
+        {"DVE mode, two key frames, not armed", Mode_On, 2, Mode_Off, true, false},
+        {"one key frame", Mode_On, 1, Mode_On, false, false},
+        {"key not in DVE mode", Mode_Off, 2, Mode_On, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        RouteCutThroughDVE(eME1_Bank, MEKey(0), c.eDVE, c.iKeyFrames, c.eArm);
+        me->ObserverUpdate(DVE_ARM_MODE, "");
+        EXPECT_EQ(me->IsSpecificFXTrigArmed(0), c.bArmed);
+        EXPECT_EQ(me->GetLampValue(A::kFX), c.bArmed ? BUTTON_ON : BUTTON_DIM);
+        // The label shows the trigger with the key not taking part (" ").
+        const std::string shown = me->GetLCD().GetText(labelRowOne, LCD_COLUMN2);
+        EXPECT_EQ(shown, c.bArmed ? std::string(" \xD6" "FX ") : std::string("KEY1 "));
+        log.Clear();
+        // Lamp lit or ignored: the channel is armed as asked; otherwise put off.
+        EXPECT_EQ(me->HandleFXTrigIndex(0, Mode_On, BUTTON_DIM, true, true), c.bAllowed);
+        EXPECT_EQ(Sent(), (Lines{c.bAllowed ? "DVEArm 0 0 1" : "DVEArm 0 0 0"}));
+        log.Clear();
+        me->HandleFXTrigIndex(0, Mode_On, BUTTON_DIM, false, true);
+        EXPECT_EQ(Sent(), (Lines{"DVEArm 0 0 0"}));
+    }
+    // Taking part in a Mix transition marks the label "M".
+    RouteCutThroughDVE(eME1_Bank, MEKey(0), Mode_On, 2, Mode_On);
+    SetKey(MEKey(0), true, false);
+    me->ObserverUpdate(KEY_ON_PVW_PGM, "1 0 0 1 0");
+    EXPECT_EQ(std::string(me->GetLCD().GetText(labelRowOne, LCD_COLUMN2)), "M\xD6" "FX ");
+    // Without a frame link nothing is sent and nothing reported armed.
+    GetFrameServices().SetFrameComm(nullptr);
+    log.Clear();
+    EXPECT_FALSE(me->HandleFXTrigIndex(0, Mode_On, BUTTON_ON, true, true));
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(AreaFixture, FXReleaseArmsTheTriggerAndDisarmsTheBank)
+{
+    // Key 1 takes part and its DVE effect may run with the transition; FX
+    // alone then arms the effect and leaves nothing else armed.
+    RouteCutThroughDVE(eME1_Bank, MEKey(0), Mode_On, 2, Mode_Off);
+    SetKey(MEKey(0), true, false);
+    me->ObserverUpdate(KEY_ON_PVW_PGM, "1 0 0 1 0");
+    log.Clear();
+    PressRelease(ME_TRANS_FX_BTN);
+    EXPECT_EQ(Sent(), (Lines{"StartNewXMLInternal", "DVEArm 0 0 1", "BGArmMode 1 0 0", KeyArmDoc(0, 0),
+                             KeyArmDoc(1, 0), "StopNewXMLInternal 1 11000"}));
+}
+
+// --- frame events -------------------------------------------------------------------------------------
+
+TEST_F(AreaFixture, FrameEventsActForTheirOwnBankOnlyAndShortPayloadsAreIgnored)
+{
+    struct Case
+    {
+        eFrameListenerEvent eEvent;
+        const char* szPayload;
+        tag_eSysErrors eResult;
+        A::Role eRole;
+        eLEDValue eLamp;
+    } cases[] = {
+        {MIXER_AUTO_TRANS_PROGRESS, "1 1 1", eERR_OK, A::kAuto, BUTTON_DIM}, // M/E 2's
+        {MIXER_AUTO_TRANS_PROGRESS, "0 0 1", eERR_OK, A::kAuto, BUTTON_DIM}, // the half mixer's
+        {MIXER_AUTO_TRANS_PROGRESS, "1 0", eERR_OK, A::kAuto, BUTTON_DIM},   // too short
+        {MIXER_AUTO_TRANS_PROGRESS, "1 0 1", eERR_OK, A::kAuto, BUTTON_ON},
+        {MIXER_AUTO_TRANS_PROGRESS, "1 0 0", eERR_OK, A::kAuto, BUTTON_DIM},
+        {KEY_AUTO_TRANS_PROGRESS, "1 0 2 1", eERR_OUT_OF_RANGE, A::kKeyMix1, BUTTON_DIM},
+        {KEY_AUTO_TRANS_PROGRESS, "1 0 1", eERR_OK, A::kKeyMix1, BUTTON_DIM},
+        {KEY_AUTO_TRANS_PROGRESS, "1 0 1 1", eERR_OK, A::kKeyMix1, BUTTON_ON},
+        {MIXER_BG_ARM_STATE_NO_UPDATE, "1 0 7", eERR_OUT_OF_RANGE, A::kBG, BUTTON_DIM},
+        {MIXER_BG_ARM_STATE_NO_UPDATE, "1 0 1", eERR_OK, A::kBG, BUTTON_ON},
+        {MIXER_BG_ARM_STATE, "1 0 -1", eERR_OUT_OF_RANGE, A::kBG, BUTTON_ON},
+        {MIXER_TRANS_TYPE, "1 0 9", eERR_OUT_OF_RANGE, A::kMix, BUTTON_ON},
+        {MIXER_TRANS_TYPE, "1 0 1", eERR_OK, A::kWipe, BUTTON_ON},
+        {KEY_ON_PVW_PGM, "1 0 5 1 0", eERR_OUT_OF_RANGE, A::kKey0, BUTTON_DIM},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.eEvent) + " '" + c.szPayload + "'");
+        EXPECT_EQ(me->ObserverUpdate(c.eEvent, c.szPayload), c.eResult);
+        EXPECT_EQ(me->GetLampValue(c.eRole), c.eLamp);
+    }
+    // An out-of-range arm mode changed nothing: a release still sees BG armed.
+    EXPECT_EQ(me->GetLampValue(A::kMix), BUTTON_DIM);
+    EXPECT_EQ(me->ObserverUpdate(SOURCE_ALL, nullptr), eERR_OK);
+
+    // LCD rows: memory number, transition time; another bank's go nowhere.
+    me->ObserverUpdate(MEM_LOAD_NUM, "1 0 42");
+    me->ObserverUpdate(MIXER_TRANS_TIME, "1 0 30");
+    me->ObserverUpdate(MIXER_TRANS_TIME, "1 1 99");
+    EXPECT_EQ(std::string(me->GetLCD().GetText(labelRowTwo, LCD_COLUMN1)), "42   ");
+    EXPECT_EQ(std::string(me->GetLCD().GetText(labelRowTwo, LCD_COLUMN4)), "  30 ");
+    half->ObserverUpdate(FTB_TRANS_TIME, "15");
+    half->ObserverUpdate(MIXER_TRANS_TIME, "0 0 20");
+    EXPECT_EQ(std::string(half->GetLCD().GetText(labelRowTwo, LCD_COLUMN4)), "  15 ");
+    EXPECT_EQ(std::string(half->GetLCD().GetText(labelRowTwo, LCD_COLUMN3)), "  20 ");
+
+    // Not connected: presses do nothing.
+    me->ObserverUpdate(FRAME_CONNECTED, "127.0.0.1 0");
+    log.Clear();
+    EXPECT_EQ(PressRelease(ME_TRANS_CUT_BTN), eERR_OK);
+    EXPECT_TRUE(Sent().empty());
+}
+
+// A key on programme is on air; one that takes part is on air while the
+// bank transitions, unless it ignores the bank's transitions. The lamp goes
+// to the panel on a change only; the M/E bank reports its value every time,
+// the half mixer only on a change.
+TEST_F(AreaFixture, KeyOnAirLampsFollowTheTransition)
+{
+    const auto onAir = [this](const char* szTag)
+    {
+        Lines out;
+        for (const std::string& l : Calls({"ProcessXML", "SetLEDState"}))
+            if (l == "SetLEDState" || l.find(szTag) != std::string::npos)
+                out.push_back(l == "SetLEDState" ? l : l.substr(l.find(szTag), std::string(szTag).size() + 1));
+        return out;
+    };
+    SetKey(MEKey(1), true, false);
+    log.Clear();
+    panel.Take();
+    me->ObserverUpdate(MIXER_TRANS_PROGRESS, "1 0 1");
+    EXPECT_EQ(panel.Take(), (Lines{"SetLEDState"})) << "key 2 goes on air";
+    EXPECT_EQ(onAir("<Key2PVWPGMLED>"), (Lines{"<Key2PVWPGMLED>1"}));
+    log.Clear();
+    me->ObserverUpdate(MIXER_TRANS_PROGRESS, "1 0 1");
+    EXPECT_TRUE(panel.Take().empty()) << "no change, nothing sent";
+    EXPECT_EQ(onAir("<Key2PVWPGMLED>"), (Lines{"<Key2PVWPGMLED>1"})) << "but reported again";
+    log.Clear();
+    me->ObserverUpdate(KEY_IGNORE_ME_TRANS, "1 0 1 1");
+    EXPECT_EQ(panel.Take(), (Lines{"SetLEDState"}));
+    EXPECT_EQ(onAir("<Key2PVWPGMLED>"), (Lines{"<Key2PVWPGMLED>0"}));
+
+    SetKey(DSKKey(), true, false);
+    half->ObserverUpdate(MIXER_AUTO_TRANS_PROGRESS, "0 0 1");
+    log.Clear();
+    half->ObserverUpdate(MIXER_AUTO_TRANS_PROGRESS, "0 0 1");
+    EXPECT_TRUE(Calls({"ProcessXML"}).empty()) << "the half mixer reports changes only";
+}
+
+TEST_F(AreaFixture, LockedOutLampsAreKeptAndPaintedAfterTheUnlock)
+{
+    GetSystemVars()->SetME1LockedOut(true);
+    me->ObserverUpdate(MIXER_AUTO_TRANS_PROGRESS, "1 0 1");
+    EXPECT_EQ(me->GetLampValue(A::kAuto), BUTTON_ON);
+    EXPECT_TRUE(Lamps("me").empty());
+    GetSystemVars()->SetME1LockedOut(false);
+    log.Clear();
+    EXPECT_EQ(me->SendInitData(HW_UPDATE_ALL), eERR_OK);
+    const Lines lamps = Lamps("me");
+    ASSERT_EQ(lamps.size(), 12u);
+    EXPECT_EQ(lamps[0].rfind("Colours me 0 14 0 ", 0), 0u) << "BG first";
+    EXPECT_EQ(lamps[7].rfind("Colours me 0 18 0 ", 0), 0u) << "AUTO eighth";
+    EXPECT_NE(lamps[7], lamps[6]) << "AUTO shows lit, CUT unlit";
+    EXPECT_EQ(Calls({"Slider"}), (Lines{"Slider 1 0 0 " + std::to_string(me->GetTBarDirection()) + " 0"}));
+
+    // The half mixer under the programme lock-out: no slider lamps.
+    GetSystemVars()->SetPGMLockedOut(true);
+    log.Clear();
+    half->SendInitData(HW_UPDATE_ALL);
+    EXPECT_TRUE(Calls({"Slider"}).empty());
+    // Switching off sends dark to every lamp, USER excepted, and the slider lamps.
+    panel.Take();
+    half->TurnOFFButtons();
+    EXPECT_EQ(Lamps("hme").size(), 8u);
+}
+
+// --- custom buttons -----------------------------------------------------------------------------------
+
+TEST_F(AreaFixture, CustomTransitionButtonsActOnTheirBankOnly)
+{
+    AllTransVars* pAll = GetAllTransVars();
+    ASSERT_NE(pAll, nullptr);
+    const bool bWasChecked = pAll->GetFMEChecked(0);
+    struct Case
+    {
+        const char* szName;
+        bool bChecked;
+        std::string payload;
+        Lines expected;
+    } cases[] = {
+        {"eAllTrans, M/E 1 selected", true, "3 1 1 0 1", {"SetATRN 1 0"}},
+        {"eAllTrans, M/E 1 not selected", false, "3 1 1 0 1", {}},
+        {"eAllCut, M/E 1 not selected", false, "3 1 1 1 1", {}},
+        {"eME1Cut", false, "3 1 1 3 1", {"SetCUT 1 0"}},
+        {"eME2Trans on M/E 1", true, "3 1 1 4 1", {}},
+        {"eME1CutKey2 press", true, "3 1 1 13 1", {"SetKeyCut 1 0 1"}},
+        {"eME1MixKey1 release", true, "3 1 1 10 0", {}},
+        {"another map type", true, "3 1 2 2 1", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        pAll->SetFMEChecked(0, c.bChecked);
+        log.Clear();
+        me->ObserverUpdate(CUSTOM_BUTTON_UPDATE, c.payload.c_str());
+        EXPECT_EQ(Sent(), c.expected);
+    }
+    pAll->SetFMEChecked(0, bWasChecked);
+
+    // The downstream key's FX trigger button acts as FX (through the press
+    // path, not while disconnected) and repaints with the FX lamp.
+    RouteCutThroughDVE(eHME_Bank, DSKKey(), Mode_On, 2, Mode_Off);
+    SetKey(DSKKey(), true, false);
+    half->ObserverUpdate(KEY_ON_PVW_PGM, "0 0 0 1 0");
+    log.Clear();
+    half->ObserverUpdate(CUSTOM_BUTTON_UPDATE, "3 1 0 4 1");
+    half->ObserverUpdate(CUSTOM_BUTTON_UPDATE, "3 1 0 4 0");
+    EXPECT_EQ(Calls({"DVEArm"}), (Lines{"DVEArm 0 0 1"}));
+    log.Clear();
+    RouteCutThroughDVE(eHME_Bank, DSKKey(), Mode_On, 2, Mode_On);
+    half->ObserverUpdate(DVE_ARM_MODE, "");
+    EXPECT_EQ(half->GetDSKFXButtonState(), BUTTON_ON);
+    EXPECT_EQ(Calls({"ProcessXML"}).size(), 1u) << "custom buttons told to repaint";
+}
+
+TEST_F(AreaFixture, HalfMixerCustomButtonsAndUserButtons)
+{
+    AllTransVars* pAll = GetAllTransVars();
+    ASSERT_NE(pAll, nullptr);
+    const bool bWasChecked = pAll->GetHMEChecked();
+    struct Case
+    {
+        const char* szName;
+        bool bChecked;
+        std::string payload;
+        Lines expected;
+    } cases[] = {
+        {"eAllTrans, half mixer selected", true, "3 1 1 0 1", {"SetATRN 0 0"}},
+        {"eAllTrans, half mixer not selected", false, "3 1 1 0 1", {}},
+        {"ePGMTrans", false, "3 1 1 6 1", {"SetATRN 0 0"}},
+        {"ePGMCut", false, "3 1 1 7 1", {"SetCUT 0 0"}},
+        {"ePGMCut release", false, "3 1 1 7 0", {}},
+        {"eDSKMix", false, "3 1 1 18 1", {"SetKeyMix 0 0 0"}},
+        {"eDSKCut", false, "3 1 1 19 1", {"SetKeyCut 0 0 0"}},
+        {"eME1Trans", true, "3 1 1 2 1", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        pAll->SetHMEChecked(c.bChecked);
+        log.Clear();
+        half->ObserverUpdate(CUSTOM_BUTTON_UPDATE, c.payload.c_str());
+        EXPECT_EQ(Sent(), c.expected);
+        half->ObserverUpdate(MIXER_AUTO_TRANS_PROGRESS, "0 0 0");
+    }
+    pAll->SetHMEChecked(bWasChecked);
+
+    // USER 1 and USER 2 are only recorded.
+    log.Clear();
+    EXPECT_EQ(half->ButtonEvent(HME_TRANS_USER_BTN, BUTTON_PRESSED, 1), eERR_OK);
+    eButtonState eUser1 = BUTTON_PRESSED, eUser2 = BUTTON_RELEASED;
+    half->GetBtnPushState(HME_TRANS_USER_BTN, &eUser1, 0);
+    half->GetBtnPushState(HME_TRANS_USER_BTN, &eUser2, 1);
+    EXPECT_EQ(eUser1, BUTTON_RELEASED);
+    EXPECT_EQ(eUser2, BUTTON_PRESSED);
+    EXPECT_TRUE(Sent().empty());
+}
+
+// --- lifetime -----------------------------------------------------------------------------------------
+
+TEST_F(AreaFixture, AnAreaGoesWhileAHoldTimerSleeps)
+{
+    ArmBackground(me.get(), "1");
+    me->ButtonEvent(ME_TRANS_MIX_BTN, BUTTON_PRESSED, 0);
+    for (int i = 0; i < 1000 && clock.Sleeps().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(clock.Sleeps().size(), 1u);
+    me.reset(); // stops and joins the sleeping timer
+    EXPECT_FALSE(screen.LastMenu());
+}
+} // namespace
