@@ -31,6 +31,7 @@
 #include "frameobj/FrameServices.h"
 #include "memories/BusTranslatorServices.h"
 #include "memories/CustomMap.h"
+#include "memories/ShotBoxVars.h"
 #include "memories/GPIOMgr.h"
 #include "memories/MemoryStartup.h"
 #include "memories/TallyMgr.h"
@@ -361,7 +362,7 @@ void ControllerProcess::StartUp(int argc, char** argv)
     DebugPrintf("---- Start Init 5 ----");
     // 23.
     pVars->SendInitDataToGUI();
-    Skipped("the shot boxes' state for the GUI");
+    GetShotBoxVars()->SendInitDataToGUI();
     if (AllTransVars* pAllTrans = GetAllTransVars())
         pAllTrans->SendCurrentToGUI();
     getCustomMaps()->sendInitDataToGUI();
