@@ -1,7 +1,8 @@
 // Arbitrary menu triples (device, property, value) through the property
 // dispatch, every service faked: the panel manager and router record
-// nothing, the router's bus part and the shot boxes take every call, the
-// stored files are never deleted, no program runs, and the links are never
+// nothing, the router's bus part takes every call, the shot boxes are the
+// process's own store in the temporary store folder, the stored files are
+// never deleted, no program runs, and the links are never
 // opened (every command answers at once). The property is a name of the
 // route table (the dictionary grows with the table) with arbitrary text
 // appended, or arbitrary text. After every write the hardware
@@ -63,16 +64,6 @@ public:
     int DeleteNV() override { return 0; }
 };
 
-// Takes every shot box call; the range checks are the store's own.
-class NoShotBoxes : public ShotBoxStoreIF
-{
-public:
-    int StoreShotbox(short, UINT8, UINT8, UINT8) override { return 0; }
-    int SetShotboxName(short, const QString&) override { return 0; }
-    int DeleteShotbox(short) override { return 0; }
-    int CopyShotbox(short, UINT8, UINT8, UINT8) override { return 0; }
-};
-
 class NoBusPanel : public BusPanelPropertiesIF
 {
 public:
@@ -105,11 +96,9 @@ struct World
         SetPanelRouterProperties(&panel);
         for (int i = 0; i < int(eStoredFile::Count); ++i)
             SetStoredFile(eStoredFile(i), &file);
-        SetShotBoxVars(&shotBoxes);
         SetBusPanelProperties(&busPanel);
     }
     NoPanel panel;
-    NoShotBoxes shotBoxes;
     NoBusPanel busPanel;
     KeptFile file;
     NoPrograms runner;

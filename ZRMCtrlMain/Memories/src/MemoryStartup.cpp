@@ -9,6 +9,7 @@
 #include "memories/CustomMap.h"
 #include "memories/Preset.h"
 #include "memories/PresetMgr.h"
+#include "memories/ShotBoxVars.h"
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
 
@@ -99,12 +100,14 @@ void InstallMemoryServices()
 {
     GetFrameServices().SetStartupMemory(&g_startupMemory);
     GetFrameServices().SetSavedStore(eSavedStore::CustomMap, getCustomMaps());
+    GetFrameServices().SetSavedStore(eSavedStore::ShotBox, GetShotBoxVars());
     SetBackupMemoryHooks(&g_backupMemory);
 }
 
 void RemoveMemoryServices()
 {
     SetBackupMemoryHooks(nullptr);
+    GetFrameServices().SetSavedStore(eSavedStore::ShotBox, nullptr);
     GetFrameServices().SetSavedStore(eSavedStore::CustomMap, nullptr);
     GetFrameServices().SetStartupMemory(nullptr);
 }

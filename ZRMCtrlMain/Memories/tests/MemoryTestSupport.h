@@ -3,7 +3,8 @@
 // mirror installed; recording fakes of the frame link, the controller
 // handler tree, the file flush, the controller core, the tally manager, the
 // user-defined lists and the menu, all writing to one call log; a bus
-// translator and a custom-map store of the test's own as the process's.
+// translator, a custom-map store and shot boxes of the test's own as the
+// process's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "memories/CustomMap.h"
 #include "memories/MemoryServices.h"
 #include "memories/Preset.h"
+#include "memories/ShotBoxVars.h"
 #include "platform/ProductSettings.h"
 #include "root/FrameHandler.h"
 #include "root/FrameSettings.h"
@@ -183,6 +185,8 @@ protected:
         SetTallyMemIF(&tally);
         m_pMaps = std::make_unique<CustomMap>();
         SetCustomMaps(m_pMaps.get());
+        m_pShotBoxes = std::make_unique<ShotBoxVars>();
+        SetShotBoxVars(m_pShotBoxes.get());
         SetAuxUserDefined(&lists);
         SetMemoryMenu(&menu);
         m_pBus = std::make_unique<BusTranslator>();
@@ -197,6 +201,8 @@ protected:
         SetAuxUserDefined(nullptr);
         SetCustomMaps(nullptr);
         m_pMaps.reset();
+        SetShotBoxVars(nullptr);
+        m_pShotBoxes.reset();
         SetTallyMemIF(nullptr);
         SetCtrlMainOps(nullptr);
         GetFrameServices().Clear();
@@ -264,6 +270,7 @@ private:
     std::unique_ptr<MirrorFrameModel> m_pModel;
     std::unique_ptr<BusTranslator> m_pBus;
     std::unique_ptr<CustomMap> m_pMaps;
+    std::unique_ptr<ShotBoxVars> m_pShotBoxes;
     FrameXMLHandlerIF* m_pPreviousHandler = nullptr;
 };
 

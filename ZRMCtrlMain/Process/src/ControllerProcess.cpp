@@ -18,6 +18,7 @@
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/FrameController.h"
 #include "ctrlprocess/MirrorReport.h"
+#include "ctrlprocess/CmdsDebug.h"
 #include "ctrlprocess/NetworkServers.h"
 #include "ctrlprocess/NicManager.h"
 #include "ctrlprocess/PanelStartup.h"
@@ -31,6 +32,7 @@
 #include "frameobj/FrameServices.h"
 #include "memories/BusTranslatorServices.h"
 #include "memories/CustomMap.h"
+#include "memories/ShotBoxVars.h"
 #include "memories/GPIOMgr.h"
 #include "memories/MemoryStartup.h"
 #include "memories/TallyMgr.h"
@@ -277,6 +279,10 @@ void ControllerProcess::StartUp(int argc, char** argv)
         m_pSignals->Listen();
     // 12.
     DebugPrintf("---- Start Init 1a ----");
+    // The controller's debug commands join the console's tables (the panel
+    // router, not built yet, will make them from its constructor; a second
+    // call changes nothing).
+    InitCommandTables();
     Skipped("the panel router and its panel sections");
     // 13.
     DebugPrintf("---- Start Init 1b ----");
@@ -368,7 +374,7 @@ void ControllerProcess::StartUp(int argc, char** argv)
     DebugPrintf("---- Start Init 5 ----");
     // 23.
     pVars->SendInitDataToGUI();
-    Skipped("the shot boxes' state for the GUI");
+    GetShotBoxVars()->SendInitDataToGUI();
     if (AllTransVars* pAllTrans = GetAllTransVars())
         pAllTrans->SendCurrentToGUI();
     getCustomMaps()->sendInitDataToGUI();
@@ -430,6 +436,9 @@ void ControllerProcess::ShutDown()
     if (m_pServers)
         m_pServers->StopConsole();
     m_pServers.reset();
+    // No console runs a debug command now; a T-bar sweep still running is
+    // stopped and joined with its table.
+    DeleteCommandTables();
     // 3. Every thread that uses the panel manager stops first: the lamp task,
     // then the main loop with its LCD thread and network watch.
     ShutdownStep("Exiting main: Stopping PanelMgr.");
@@ -461,8 +470,8 @@ void ControllerProcess::ShutDown()
     // 7.
     ShutdownStep("Exiting Ctrl app...");
     // 8. The system variables stay until the process ends: their accessor
-    // hands out the one store for the process's life. The shot boxes and
-    // the memory manager are not built yet.
+    // hands out the one store for the process's life, and so do the shot
+    // boxes'. The memory manager is not built yet.
     // 9. The main loop was stopped and joined in step 3.
     // 10.
     ShutdownStep("Exiting main: deleting frame comm mutex.\n");

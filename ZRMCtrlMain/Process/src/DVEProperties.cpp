@@ -18,6 +18,7 @@
 #include "ctrlprocess/PropertyServices.h"
 #include "elements/Translations.h"
 #include "frameobj/Frame.h"
+#include "memories/ShotBoxVars.h"
 #include "platform/Log.h"
 #include "root/FrameSettings.h"
 
@@ -327,7 +328,7 @@ void SetDVEKeyFrameProperty(PropertyWrite& write)
 // DVE key frame from the value's text, renaming takes the value as the name.
 void SetDVEShotBoxProperty(PropertyWrite& write)
 {
-    ShotBoxStoreIF* pStore = GetShotBoxVars();
+    ShotBoxVars* pStore = GetShotBoxVars();
     int iNumber = 0;
     if (!write.properties.MainLink() || !pStore || !ScanDecimal(write.device, &iNumber))
         return;
@@ -335,7 +336,7 @@ void SetDVEShotBoxProperty(PropertyWrite& write)
     const auto iIndex = static_cast<short>(iNumber < 1 || iNumber > 32767 ? -1 : iNumber - 1);
     const QString& name = write.name;
     if (name == QLatin1String("DVES_ShotSetName"))
-        pStore->SetShotboxName(iIndex, write.value.toString());
+        pStore->SetShotboxName(iIndex, write.value.toString().toStdString());
     else if (name == QLatin1String("DVES_ShotDelete"))
         pStore->DeleteShotbox(iIndex);
     else if (name == QLatin1String("DVES_ShotSetKF") || name == QLatin1String("DVES_ShotApply"))

@@ -8,7 +8,6 @@ std::atomic<PanelPropertiesIF*> g_pPanel{nullptr};
 std::atomic<PanelRouterPropertiesIF*> g_pRouter{nullptr};
 std::atomic<KeyPanelPropertiesIF*> g_pKeyPanel{nullptr};
 std::atomic<BusPanelPropertiesIF*> g_pBusPanel{nullptr};
-std::atomic<ShotBoxStoreIF*> g_pShotBoxes{nullptr};
 std::atomic<DiagnosticsPropertiesIF*> g_pDiagnostics{nullptr};
 std::atomic<StoredFileIF*> g_pStoredFiles[static_cast<int>(eStoredFile::Count)]{};
 
@@ -23,8 +22,6 @@ KeyPanelPropertiesIF* GetKeyPanelProperties() { return g_pKeyPanel.load(); }
 void SetKeyPanelProperties(KeyPanelPropertiesIF* pKeyPanel) { g_pKeyPanel.store(pKeyPanel); }
 BusPanelPropertiesIF* GetBusPanelProperties() { return g_pBusPanel.load(); }
 void SetBusPanelProperties(BusPanelPropertiesIF* pBusPanel) { g_pBusPanel.store(pBusPanel); }
-ShotBoxStoreIF* GetShotBoxVars() { return g_pShotBoxes.load(); }
-void SetShotBoxVars(ShotBoxStoreIF* pStore) { g_pShotBoxes.store(pStore); }
 DiagnosticsPropertiesIF* GetDiagnosticsProperties() { return g_pDiagnostics.load(); }
 void SetDiagnosticsProperties(DiagnosticsPropertiesIF* pDiagnostics) { g_pDiagnostics.store(pDiagnostics); }
 

@@ -16,6 +16,7 @@
 #include "hwpanel/HWPanel.h"
 #include "memories/BusTranslator.h"
 #include "memories/PresetMgr.h"
+#include "memories/ShotBoxVars.h"
 
 namespace
 {
@@ -38,6 +39,12 @@ public:
         pMgr->DeleteNV();
         return eERR_OK;
     }
+};
+
+class ShotBoxFile : public StoredFileIF
+{
+public:
+    int DeleteNV() override { return GetShotBoxVars()->DeleteNV(); }
 };
 
 class AllTransFile : public StoredFileIF
@@ -185,6 +192,7 @@ WallMirrorModel* WallModelOf(Frame* pFrame)
 struct PropertyStartup::Entries
 {
     BusTranslatorFile busTranslator;
+    ShotBoxFile shotBoxes;
     AllTransFile allTrans;
     MemoryFiles memories;
     PanelManagerProperties panel;
@@ -196,6 +204,7 @@ struct PropertyStartup::Entries
 PropertyStartup::PropertyStartup(Frame* pFrame, FrameProperties::Setup setup)
     : m_pFrame(pFrame), m_properties(setup), m_pEntries(std::make_unique<Entries>())
 {
+    SetStoredFile(eStoredFile::ShotBox, &m_pEntries->shotBoxes);
     SetStoredFile(eStoredFile::BusTranslator, &m_pEntries->busTranslator);
     SetStoredFile(eStoredFile::AllTrans, &m_pEntries->allTrans);
     SetStoredFile(eStoredFile::Memories, &m_pEntries->memories);
@@ -242,6 +251,8 @@ PropertyStartup::~PropertyStartup()
         m_pFrame->ProcessAuxCut = nullptr;
         m_pFrame->ProcessAuxTrans = nullptr;
     }
+    if (GetStoredFile(eStoredFile::ShotBox) == &m_pEntries->shotBoxes)
+        SetStoredFile(eStoredFile::ShotBox, nullptr);
     if (GetStoredFile(eStoredFile::BusTranslator) == &m_pEntries->busTranslator)
         SetStoredFile(eStoredFile::BusTranslator, nullptr);
     if (GetStoredFile(eStoredFile::AllTrans) == &m_pEntries->allTrans)

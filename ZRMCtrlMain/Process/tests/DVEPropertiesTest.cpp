@@ -4,48 +4,59 @@
 // behind it; the shot boxes through the store.
 #include <QVariant>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "PropertyTestSupport.h"
 #include "ctrlmain/FrameComm.h"
 #include "elements/Translations.h"
+#include "NonVolatileStorage/NVMgr.h"
 #include "frameobj/Frame.h"
+#include "memories/ShotBoxVars.h"
 #include "root/FrameSettings.h"
 
 namespace
 {
-class RecordingShotBoxes : public ShotBoxStoreIF, public CallLog
+// A store of the test's own over a temporary folder, installed as the
+// process's shot boxes while it lives.
+class TemporaryShotBoxes
 {
 public:
-    RecordingShotBoxes() { SetShotBoxVars(this); }
-    ~RecordingShotBoxes() override { SetShotBoxVars(nullptr); }
-    int StoreShotbox(short i, UINT8 c, UINT8 ch, UINT8 k) override
+    TemporaryShotBoxes()
     {
-        Record("Store " + Where(i, c, ch, k));
-        return 0;
+        std::string templ = (std::filesystem::temp_directory_path() / "shotboxesXXXXXX").string();
+        EXPECT_NE(::mkdtemp(templ.data()), nullptr);
+        m_dir = templ;
+        m_previousFolder = GetFilePath();
+        SetFilePath(m_dir.string());
+        m_pStore = std::make_unique<ShotBoxVars>();
+        m_pPrevious = SetShotBoxVars(m_pStore.get());
     }
-    int SetShotboxName(short i, const QString& name) override
+    ~TemporaryShotBoxes()
     {
-        Record("Name " + std::to_string(i) + " " + name.toStdString());
-        return 0;
+        SetShotBoxVars(m_pPrevious);
+        m_pStore.reset();
+        SetFilePath(m_previousFolder);
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
     }
-    int DeleteShotbox(short i) override
+    // The used shot boxes as "<index>:<name>", in order.
+    std::vector<std::string> Used() const
     {
-        Record("Delete " + std::to_string(i));
-        return 0;
+        std::vector<std::string> used;
+        for (int i = 0; i < ShotBoxVars::kShotBoxes; ++i)
+            if (m_pStore->GetShotBox(i)->bUsed)
+                used.push_back(std::to_string(i) + ":" + m_pStore->GetShotBox(i)->qName);
+        return used;
     }
-    int CopyShotbox(short i, UINT8 c, UINT8 ch, UINT8 k) override
-    {
-        Record("Copy " + Where(i, c, ch, k));
-        return 0;
-    }
+    ShotBoxVars& Store() { return *m_pStore; }
 
 private:
-    static std::string Where(short i, UINT8 c, UINT8 ch, UINT8 k)
-    {
-        return std::to_string(i) + " " + std::to_string(c) + " " + std::to_string(ch) + " " + std::to_string(k);
-    }
+    std::filesystem::path m_dir;
+    std::string m_previousFolder;
+    std::unique_ptr<ShotBoxVars> m_pStore;
+    ShotBoxVars* m_pPrevious = nullptr;
 };
 
 class DVEPropertyTest : public MirrorPropertyTest
@@ -308,36 +319,53 @@ TEST_F(DVEPropertyTest, AnOutputAnotherChannelHasSendsTheSharedArmModeToThatChan
     }
 }
 
+// The device is the shot box's number from 1; the key frame comes from the
+// value. Storing reads the mirror, applying sends one key frame to the frame.
 TEST_F(DVEPropertyTest, ShotBoxesAreNumberedFromOneAndTakeTheirKeyFrameFromTheValue)
 {
-    RecordingShotBoxes store;
+    TemporaryShotBoxes shots;
+    EditMirror([](FrameSettings& fs) {
+        Channel(fs, 1, 1).m_DVEEffectSettings.m_KeyFrameSettings[0].SetOpacity(40.0f);
+    });
     const struct
     {
         const char* device;
         const char* property;
         const char* value;
-        std::vector<std::string> calls;
+        std::vector<std::string> used;
     } rows[] = {
-        {"5", "DVES_ShotSetKF", "6 10 2 1", {"Store 4 1 1 0"}},
-        {"5", "DVES_ShotSetName", "Wide left", {"Name 4 Wide left"}},
-        {"5", "DVES_ShotDelete", "", {"Delete 4"}},
-        {"128", "DVES_ShotApply", "6 9 1 2", {"Copy 127 0 0 1"}},
-        // The store refuses what is out of its range.
-        {"0", "DVES_ShotDelete", "", {"Delete -1"}},
-        {"99999", "DVES_ShotDelete", "", {"Delete -1"}},
-        // No number, no key frame in the value, no member.
-        {"five", "DVES_ShotDelete", "", {}},
-        {"5", "DVES_ShotApply", "6 11 1 1", {}},
-        {"5", "DVES_ShotSetKF", "", {}},
-        {"5", "DVES_ShotGetInfo", "6 9 1 1", {}},
+        {"5", "DVES_ShotSetKF", "6 10 2 1", {"4:SHOT-5"}},
+        {"5", "DVES_ShotSetName", "Wide left", {"4:Wide left"}},
+        {"128", "DVES_ShotSetKF", "6 10 2 1", {"4:Wide left", "127:SHOT-128"}},
+        {"5", "DVES_ShotDelete", "", {"127:SHOT-128"}},
+        // Out of the store's range, no number, no key frame in the value, no member.
+        {"0", "DVES_ShotSetName", "x", {"127:SHOT-128"}},
+        {"129", "DVES_ShotSetKF", "6 10 2 1", {"127:SHOT-128"}},
+        {"99999", "DVES_ShotSetKF", "6 10 2 1", {"127:SHOT-128"}},
+        {"five", "DVES_ShotSetKF", "6 10 2 1", {"127:SHOT-128"}},
+        {"6", "DVES_ShotSetKF", "6 11 1 1", {"127:SHOT-128"}},
+        {"6", "DVES_ShotSetKF", "", {"127:SHOT-128"}},
+        {"6", "DVES_ShotGetInfo", "6 9 1 1", {"127:SHOT-128"}},
+        // A free shot box applies nothing.
+        {"5", "DVES_ShotApply", "6 9 1 2", {"127:SHOT-128"}},
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(std::string(row.device) + " " + row.property);
         Write(row.device, row.property, row.value);
         ExpectWriteOver();
-        EXPECT_EQ(store.Calls(), row.calls);
-        store.Clear();
+        EXPECT_EQ(shots.Used(), row.used);
+        EXPECT_TRUE(LeafDocs().empty());
     }
-    EXPECT_TRUE(LeafDocs().empty());
+
+    Write("128", "DVES_ShotApply", "6 9 1 2");
+    ExpectWriteOver();
+    const std::vector<std::string> docs = LeafDocs();
+    ASSERT_EQ(docs.size(), 1u);
+    EXPECT_TRUE(Holds(docs[0], "DVECard0/DVEChnl0/DVEEfct0/KyFrm1/Opacity=40.000000")) << docs[0];
+    EXPECT_EQ(docs[0].find("DVESrc"), std::string::npos) << docs[0];
+    EXPECT_EQ(docs[0].find("KyFrm0"), std::string::npos) << docs[0];
+    // The frame's acknowledgement reaches the mirror.
+    FrameSettings* pMirror = GetFrameSettings();
+    EXPECT_FLOAT_EQ(Channel(*pMirror, 0, 0).m_DVEEffectSettings.m_KeyFrameSettings[1].GetOpacity(), 40.0f);
 }

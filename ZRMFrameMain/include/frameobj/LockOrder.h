@@ -6,7 +6,11 @@
 //   0. a network server's command lock: "RemoteCtrl command lock" (one
 //      remote command of any connection at a time) and the console server's
 //      "EnetTCPSrvrUI mutex" (one poll: accepts, reads, the commands it
-//      runs); neither is held by a thread that holds the other;
+//      runs); neither is held by a thread that holds the other; under the
+//      console's lock a debug command holds "CmdsDebug mutex" (one at a
+//      time, ctrlprocess/CmdsDebug.h) while it calls the panel manager and
+//      the fast link; its T-bar sweep runs on a thread of its own, without
+//      either;
 //   1. a board handler's own mutex: the panel manager's callback mutex
 //      (HWPanel, the boards' connect and disconnect events) and the mutex of
 //      each board kind's input handler;

@@ -22,8 +22,8 @@ public:
 int BackupFrameSettings();
 int BackupDone();
 
-// Installs the start-up memory and the custom-map store (created here when
-// none is) in the frame's registry, and the backup and memory-manager hooks
+// Installs the start-up memory, the custom-map store and the shot boxes
+// (each created here when none is) in the frame's registry, and the backup and memory-manager hooks
 // in the frame link's host; RemoveMemoryServices takes them away.
 void InstallMemoryServices();
 void RemoveMemoryServices();

@@ -1,6 +1,7 @@
 // What the touch-screen menu's property writes call beyond the frame object
 // and its links: the panel manager's preferences, resets and locks, the panel
-// router's shift latching and the stored files that a factory reset deletes.
+// router's shift latching and the stored files that a factory reset deletes
+// (the shot boxes are the store's own: memories/ShotBoxVars.h).
 // Each is reached through an accessor that answers what start-up (or a test)
 // installed, or null; a write whose service is missing skips that step.
 #pragma once
@@ -97,26 +98,6 @@ public:
 };
 BusPanelPropertiesIF* GetBusPanelProperties();
 void SetBusPanelProperties(BusPanelPropertiesIF* pBusPanel);
-
-// The shot boxes: 128 stored DVE key frames the menu numbers from 1, here
-// indexed from 0. The store refuses an index outside 0-127, or a card,
-// channel or key frame above 1, without effect (-9994); each change is saved
-// and reported to the menu by the store itself.
-class ShotBoxStoreIF
-{
-public:
-    virtual ~ShotBoxStoreIF() = default;
-    // That key frame of the mirror, its source left out, into the shot box.
-    virtual int StoreShotbox(short iIndex, UINT8 uiCard, UINT8 uiChannel, UINT8 uiKeyFrame) = 0;
-    virtual int SetShotboxName(short iIndex, const QString& name) = 0;
-    // Not used any more, its name back to "SHOT-<number>".
-    virtual int DeleteShotbox(short iIndex) = 0;
-    // A used shot box's key frame to that key frame of the frame; a free one
-    // sends nothing.
-    virtual int CopyShotbox(short iIndex, UINT8 uiCard, UINT8 uiChannel, UINT8 uiKeyFrame) = 0;
-};
-ShotBoxStoreIF* GetShotBoxVars();
-void SetShotBoxVars(ShotBoxStoreIF* pStore);
 
 // The diagnostics pages' operations (ctrlpanel/Diagnostics.h, whose
 // results these are) and the panel firmware upgrade thread's start
