@@ -183,7 +183,7 @@ protected:
         SetTallyMemIF(&tally);
         m_pMaps = std::make_unique<CustomMap>();
         SetCustomMaps(m_pMaps.get());
-        SetAuxUserDefined(&lists);
+        SetUserDefinedListsMem(&lists);
         SetMemoryMenu(&menu);
         m_pBus = std::make_unique<BusTranslator>();
         m_pBus->Initialize(0, false);
@@ -194,7 +194,7 @@ protected:
     {
         SetBusTranslator(nullptr);
         SetMemoryMenu(nullptr);
-        SetAuxUserDefined(nullptr);
+        SetUserDefinedListsMem(nullptr);
         SetCustomMaps(nullptr);
         m_pMaps.reset();
         SetTallyMemIF(nullptr);

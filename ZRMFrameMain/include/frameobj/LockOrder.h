@@ -105,6 +105,12 @@
 // variables' data lock only again by its own calls), and notices and sends go
 // out after it is released.
 //
+// The user-defined aux lists' "AuxUserDefined mutex" (remotepanels/
+// AuxUserDefined.h, recursive) guards the lists only and sits just above the
+// bus translator's data mutex: under it only the translator's label and map
+// lookups (which take "BusTranslator mutex") are called; the controller
+// core, the notices and the colour lookups are reached with it released.
+//
 // A builder never waits for another thread's batch: the thread that holds a
 // batch writes into it, any other thread builds and sends a document of its
 // own (FrameComm::WithCommandBatch).
