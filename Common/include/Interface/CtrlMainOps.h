@@ -13,6 +13,7 @@
 #include "elements/ElementTypes.h"
 #include "Interface/ButtonTypes.h"
 #include "base/ModelTypes.h"
+#include "base/SysErrors.h"
 #include "elements/CtrlElements.h"
 #include "platform/Types.h"
 
@@ -91,6 +92,13 @@ public:
     // the multiple-select mode is about to change.
     virtual void AUXOutSelected(int /*iAux*/) {}
     virtual void SetAuxMultiSelectModeChanged(bool /*bChanged*/) {}
+    // A remote aux panel's source for aux output 0 to 29, routed as the aux
+    // panel routes its own (iButton -1: no bus button of the map). A core
+    // without the aux panel routes nothing and answers -9989.
+    virtual int SendRemoteAuxInputChange(int /*iAux*/, const CtrlBusElement& /*element*/, int /*iButton*/)
+    {
+        return eERR_POINTER_INVALID;
+    }
 };
 
 // The installed controller core, or null.

@@ -83,3 +83,9 @@ private:
     bool m_bIsLeft;
     CtrlBusElement m_Element;
 };
+
+// The nine values of a "FrameSrc" section, in the files' order.
+void WriteFrameSource(DataStorage& doc, const sFrameInputStruct& source);
+// Reads them into *pSource all together: false, nothing written, when one
+// but "Bkt" is missing, or "Bkt" too with bBucketRequired.
+bool ReadFrameSource(DataStorage& doc, sFrameInputStruct* pSource, bool bBucketRequired);

@@ -121,26 +121,27 @@ int BusInputInfo::SaveData(DataStorage* doc, bool bSpecifyTag, eDataLabel eUserL
     doc->AddUINT16(eBusInTypeData, static_cast<UINT16>(e.eInputType), true);
     if (doc->CreateAndSelectSection(eBusFrameSrc, 0, true) == eERR_OK)
     {
-        const sFrameInputStruct& s = e.sFrameInputInfo;
-        doc->AddUINT16(eSrcTypeTag, static_cast<UINT16>(s.eSrcType), true);
-        doc->AddUINT16(eXPTInput, static_cast<UINT16>(s.eInputNum), true);
-        doc->AddUINT32(eSlotModuleType, static_cast<UINT32>(s.eModuleType), true);
-        doc->AddUINT16(eTestPatternTag, static_cast<UINT16>(s.eTestPatt), true);
-        doc->AddINT16(eMatteSrcData, static_cast<INT16>(s.eMatteSrc), true);
-        doc->AddUINT16(eMatteY, s.m_MatteY, true);
-        doc->AddUINT16(eMatteCb, s.m_MatteCb, true);
-        doc->AddUINT16(eMatteCr, s.m_MatteCr, true);
-        doc->AddUINT8(eSrcBucketTag, s.uiSrcBucket, true);
+        WriteFrameSource(*doc, e.sFrameInputInfo);
         doc->UnSelectSection(eBusFrameSrc, 0);
     }
     doc->UnSelectSection(eRecord, uiNum);
     return result;
 }
 
-namespace
+void WriteFrameSource(DataStorage& doc, const sFrameInputStruct& s)
 {
-// The frame-input part of a "FrameSrc" section: all but "Bkt" must be there.
-bool ReadFrameSource(DataStorage& doc, sFrameInputStruct* pSource)
+    doc.AddUINT16(eSrcTypeTag, static_cast<UINT16>(s.eSrcType), true);
+    doc.AddUINT16(eXPTInput, static_cast<UINT16>(s.eInputNum), true);
+    doc.AddUINT32(eSlotModuleType, static_cast<UINT32>(s.eModuleType), true);
+    doc.AddUINT16(eTestPatternTag, static_cast<UINT16>(s.eTestPatt), true);
+    doc.AddINT16(eMatteSrcData, static_cast<INT16>(s.eMatteSrc), true);
+    doc.AddUINT16(eMatteY, s.m_MatteY, true);
+    doc.AddUINT16(eMatteCb, s.m_MatteCb, true);
+    doc.AddUINT16(eMatteCr, s.m_MatteCr, true);
+    doc.AddUINT8(eSrcBucketTag, s.uiSrcBucket, true);
+}
+
+bool ReadFrameSource(DataStorage& doc, sFrameInputStruct* pSource, bool bBucketRequired)
 {
     UINT16 uiType = 0;
     UINT16 uiInput = 0;
@@ -150,6 +151,7 @@ bool ReadFrameSource(DataStorage& doc, sFrameInputStruct* pSource)
     UINT16 uiY = 0;
     UINT16 uiCb = 0;
     UINT16 uiCr = 0;
+    UINT8 uiBucket = 0;
     const bool bComplete = doc.GetUINT16(eSrcTypeTag, &uiType, false, 0, 0, 0) == eERR_OK &&
                            doc.GetUINT16(eXPTInput, &uiInput, false, 0, 0, 0) == eERR_OK &&
                            doc.GetUINT32(eSlotModuleType, &uiModule, false, 0, 0, 0) == eERR_OK &&
@@ -158,7 +160,8 @@ bool ReadFrameSource(DataStorage& doc, sFrameInputStruct* pSource)
                            doc.GetUINT16(eMatteCb, &uiCb, false, 0, 0, 0) == eERR_OK &&
                            doc.GetUINT16(eMatteCr, &uiCr, false, 0, 0, 0) == eERR_OK &&
                            doc.GetINT16(eMatteSrcData, &iMatteSrc, false, 0, 0, 0) == eERR_OK;
-    if (!bComplete)
+    const bool bHasBucket = doc.GetUINT8(eSrcBucketTag, &uiBucket, false, 0, 0, 0) == eERR_OK;
+    if (!bComplete || (bBucketRequired && !bHasBucket))
         return false;
     pSource->eSrcType = static_cast<SrcType>(uiType);
     pSource->eInputNum = static_cast<XPTInput>(uiInput);
@@ -168,12 +171,10 @@ bool ReadFrameSource(DataStorage& doc, sFrameInputStruct* pSource)
     pSource->m_MatteY = uiY;
     pSource->m_MatteCb = uiCb;
     pSource->m_MatteCr = uiCr;
-    UINT8 uiBucket = 0;
-    if (doc.GetUINT8(eSrcBucketTag, &uiBucket, false, 0, 0, 0) == eERR_OK)
+    if (bHasBucket)
         pSource->uiSrcBucket = uiBucket;
     return true;
 }
-} // namespace
 
 int BusInputInfo::LoadData(DataStorage* doc, bool /*bRecurse*/, bool bSpecifyTag, eDataLabel eUserLabel)
 {
@@ -197,7 +198,7 @@ int BusInputInfo::LoadData(DataStorage* doc, bool /*bRecurse*/, bool bSpecifyTag
         element.eInputType = static_cast<eBusInputSrcType>(uiInType);
     if (doc->SelectSection(eBusFrameSrc, 0) == eERR_OK)
     {
-        const bool bComplete = ReadFrameSource(*doc, &element.sFrameInputInfo);
+        const bool bComplete = ReadFrameSource(*doc, &element.sFrameInputInfo, false);
         doc->UnSelectSection(eBusFrameSrc, 0);
         if (!bComplete)
             result = eERR_NOT_FOUND;

@@ -666,7 +666,7 @@ int CtrlMemSettings::PostRecallEMEM()
         m_pGlobalTallyMgr->UpdateAllTallyPins(true);
     }
     if (userDefinedEnabled)
-        if (AuxUserDefinedMemIF* pLists = getAuxUserDefined())
+        if (AuxUserDefinedMemIF* pLists = GetUserDefinedListsMem())
             pLists->LoadFromPreloaded();
     return m_pCustSettings->PostRecallEMEM();
 }
@@ -713,7 +713,7 @@ int CtrlMemSettings::ToXML(FrameDataStorage* pDoc, bool bRecurse, bool bGetNewDa
             pTally->SaveData(pDoc);
     }
     if (userDefinedEnabled && bGetNewData)
-        if (AuxUserDefinedMemIF* pLists = getAuxUserDefined())
+        if (AuxUserDefinedMemIF* pLists = GetUserDefinedListsMem())
             pLists->SaveData(pDoc);
     pDoc->UnSelectSection(eCtrlEMEM, 0);
     return eERR_OK;
@@ -742,7 +742,7 @@ int CtrlMemSettings::FromXML(FrameDataStorage* pDoc, bool bRecurse)
         m_pBusTranslator->LoadData(pDoc, bRecurse);
         if (m_pTallyMgr)
             m_pTallyMgr->LoadData(pDoc, bRecurse);
-        if (AuxUserDefinedMemIF* pLists = getAuxUserDefined())
+        if (AuxUserDefinedMemIF* pLists = GetUserDefinedListsMem())
             if (pLists->LoadData(pDoc, true) >= 0)
                 userDefinedEnabled = true;
     }

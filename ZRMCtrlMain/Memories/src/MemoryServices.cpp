@@ -14,7 +14,7 @@ TallyMemIF* GetTallyMemIF() { return s_pTally.load(); }
 TallyMemIF* SetTallyMemIF(TallyMemIF* p) { return s_pTally.exchange(p); }
 RemotePanelCustomIF* GetRemotePanelCustom() { return s_pRemote.load(); }
 RemotePanelCustomIF* SetRemotePanelCustom(RemotePanelCustomIF* p) { return s_pRemote.exchange(p); }
-AuxUserDefinedMemIF* getAuxUserDefined() { return s_pUserLists.load(); }
-AuxUserDefinedMemIF* SetAuxUserDefined(AuxUserDefinedMemIF* p) { return s_pUserLists.exchange(p); }
+AuxUserDefinedMemIF* GetUserDefinedListsMem() { return s_pUserLists.load(); }
+AuxUserDefinedMemIF* SetUserDefinedListsMem(AuxUserDefinedMemIF* p) { return s_pUserLists.exchange(p); }
 MemoryMenuIF* GetMemoryMenu() { return s_pMenu.load(); }
 MemoryMenuIF* SetMemoryMenu(MemoryMenuIF* p) { return s_pMenu.exchange(p); }

@@ -187,7 +187,7 @@ protected:
         SetCustomMaps(m_pMaps.get());
         m_pShotBoxes = std::make_unique<ShotBoxVars>();
         SetShotBoxVars(m_pShotBoxes.get());
-        SetAuxUserDefined(&lists);
+        SetUserDefinedListsMem(&lists);
         SetMemoryMenu(&menu);
         m_pBus = std::make_unique<BusTranslator>();
         m_pBus->Initialize(0, false);
@@ -198,7 +198,7 @@ protected:
     {
         SetBusTranslator(nullptr);
         SetMemoryMenu(nullptr);
-        SetAuxUserDefined(nullptr);
+        SetUserDefinedListsMem(nullptr);
         SetCustomMaps(nullptr);
         m_pMaps.reset();
         SetShotBoxVars(nullptr);

@@ -40,6 +40,7 @@
 #include "menuctrl/MenuCtrlInterface.h"
 #include "menuctrl/MenuNames.h"
 #include "platform/Log.h"
+#include "remotepanels/AuxUserDefined.h"
 #include "remotepanels/RemotePanelVars.h"
 #include "touchscreen/GuiControl.h"
 #include "touchscreen/GuiValueForwarder.h"
@@ -120,12 +121,21 @@ public:
     int DeleteNV() override { return pRegistry ? pRegistry->deleteNV() : static_cast<int>(eERR_POINTER_INVALID); }
 };
 
+// The factory reset deletes the user-defined aux lists' file.
+class UserDefinedListsFile : public StoredFileIF
+{
+public:
+    int DeleteNV() override { return getAuxUserDefined()->DeleteNV(); }
+};
+
 } // namespace
 
 struct ControllerProcess::Bridges
 {
     NicManagerOwnInterface ownInterface;
     RemotePanelFile remotePanelFile;
+    UserDefinedListsFile userListsFile;
+    bool bUserListsInstalled = false;
     std::unique_ptr<RemotePanelVars> pRemotePanels;
     // The stores' values for the menu reach the GUI of the moment.
     GuiValueForwarder valueSink;
@@ -262,6 +272,12 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // The memories' values reach the menu.
     SetMemoryMenu(GetMenuCtrlObject());
     m_pBridges->bMemoriesInstalled = true;
+    // The user-defined aux lists from "UserDefinedLists.txt" (a missing
+    // file leaves the default lists); memories carry them, the save of
+    // everything writes them and the factory reset deletes them.
+    StartAuxUserDefined();
+    SetStoredFile(eStoredFile::AuxUserDefined, &m_pBridges->userListsFile);
+    m_pBridges->bUserListsInstalled = true;
     // The tally definitions from "Tally.txt"; chunk ends, the links, the
     // save of everything and memory recalls reach the manager.
     StartTallyMgr();
@@ -483,6 +499,13 @@ void ControllerProcess::ShutDown()
         GetFrameServices().SetFileSync(nullptr);
     RemoveFrameStoreEntries();
     RemoveCtrlCoreEntry();
+    if (m_pBridges->bUserListsInstalled)
+    {
+        if (GetStoredFile(eStoredFile::AuxUserDefined) == &m_pBridges->userListsFile)
+            SetStoredFile(eStoredFile::AuxUserDefined, nullptr);
+        StopAuxUserDefined();
+        m_pBridges->bUserListsInstalled = false;
+    }
     if (RemotePanelVars* pRemotePanels = m_pBridges->pRemotePanels.get())
     {
         if (GetStoredFile(eStoredFile::RemotePanel) == &m_pBridges->remotePanelFile)

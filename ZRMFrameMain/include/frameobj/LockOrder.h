@@ -128,6 +128,12 @@
 // the model lock is taken, for that read; it is released before the panel's
 // lamp values are asked and before anything goes to a link.
 //
+// The user-defined aux lists' "AuxUserDefined mutex" (remotepanels/
+// AuxUserDefined.h, recursive) guards the lists only and sits just above the
+// bus translator's data mutex: under it only the translator's label and map
+// lookups (which take "BusTranslator mutex") are called; the controller
+// core, the notices and the colour lookups are reached with it released.
+//
 // A builder never waits for another thread's batch: the thread that holds a
 // batch writes into it, any other thread builds and sends a document of its
 // own (FrameComm::WithCommandBatch).

@@ -67,8 +67,8 @@ public:
     // The preloaded lists become live.
     virtual void LoadFromPreloaded() = 0;
 };
-AuxUserDefinedMemIF* getAuxUserDefined();
-AuxUserDefinedMemIF* SetAuxUserDefined(AuxUserDefinedMemIF* pLists);
+AuxUserDefinedMemIF* GetUserDefinedListsMem();
+AuxUserDefinedMemIF* SetUserDefinedListsMem(AuxUserDefinedMemIF* pLists);
 
 // --- the touch-screen menu's memory reports -----------------------------------------------
 class MemoryMenuIF
