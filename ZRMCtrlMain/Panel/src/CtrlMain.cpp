@@ -445,7 +445,7 @@ tag_eSysErrors CtrlMain::SendRemoteAuxInputButtonPush(int iAuxOut, int iLogicalB
 {
     return m_AuxPanel->SendRemoteAuxInputButtonPush(iAuxOut, iLogicalButton);
 }
-tag_eSysErrors CtrlMain::SendRemoteAuxInputChange(int iAuxOut, const CtrlBusElement& element, int iLogicalButton)
+int CtrlMain::SendRemoteAuxInputChange(int iAuxOut, const CtrlBusElement& element, int iLogicalButton)
 {
     return m_AuxPanel->SendRemoteAuxInputChange(iAuxOut, element, iLogicalButton);
 }

@@ -154,7 +154,7 @@ public:
     void AUXOutSelected(int iAux) override;
     void SetAuxMultiSelectModeChanged(bool bChanged) override;
     tag_eSysErrors SendRemoteAuxInputButtonPush(int iAuxOut, int iLogicalButton);
-    tag_eSysErrors SendRemoteAuxInputChange(int iAuxOut, const CtrlBusElement& element, int iLogicalButton);
+    int SendRemoteAuxInputChange(int iAuxOut, const CtrlBusElement& element, int iLogicalButton) override;
     tag_eSysErrors GetSelectedRemotePanelButtonFromAuxOut(int iAuxOut, int* piButton);
 
     // A recalled memory: the half mixer, the M/E banks and the aux panel take
