@@ -63,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int iEvent = static_cast<int16_t>(data[0] | (data[1] << 8));
     const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
     remote.expected = text.c_str();
-    Check(GetMenuCtrlObject()->ObserverUpdate(static_cast<eFrameListenerEvent>(iEvent), text.c_str()) == eERR_OK);
+    // An event is taken, or refused with an error (a bus-map button or a
+    // crosspoint the translator does not hold): never a positive result.
+    const int iResult = GetMenuCtrlObject()->ObserverUpdate(static_cast<eFrameListenerEvent>(iEvent), text.c_str());
+    Check(iResult <= eERR_OK);
     return 0;
 }
