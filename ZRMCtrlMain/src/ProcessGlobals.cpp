@@ -1,6 +1,7 @@
 #include "ctrlmain/ProcessGlobals.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,18 @@ std::atomic<int (*)()> g_pfnTouchLoop{nullptr};
 std::mutex g_nameLock;
 std::string g_invocationName;
 std::string g_invocationShortName;
+
+// Signalled whenever the menu-update or the asynchronous-exchange flag is
+// cleared, for the threads that wait for both to be clear (a leaf: held only
+// around the flags' test and the notification).
+std::mutex g_idleLock;
+std::condition_variable g_idleChanged;
+
+void SignalIdleChange()
+{
+    std::lock_guard<std::mutex> lock(g_idleLock);
+    g_idleChanged.notify_all();
+}
 
 std::atomic<bool> g_bQueryStateInProgress{false};
 std::atomic<bool> g_bASyncInProgress{false};
@@ -147,9 +160,26 @@ std::string GetProgramInvocationShortName()
 bool GetQueryStateInProgress() { return g_bQueryStateInProgress.load(); }
 void SetQueryStateInProgress(bool b) { g_bQueryStateInProgress.store(b); }
 bool GetAsyncInProgress() { return g_bASyncInProgress.load(); }
-void SetAsyncInProgress(bool b) { g_bASyncInProgress.store(b); }
+void SetAsyncInProgress(bool b)
+{
+    g_bASyncInProgress.store(b);
+    if (!b)
+        SignalIdleChange();
+}
 bool GetMenuUpdateInProgress() { return g_bMenuInProgress.load(); }
-void SetMenuUpdateInProgress(bool b) { g_bMenuInProgress.store(b); }
+void SetMenuUpdateInProgress(bool b)
+{
+    g_bMenuInProgress.store(b);
+    if (!b)
+        SignalIdleChange();
+}
+bool WaitMenuAndAsyncIdle(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock<std::mutex> lock(g_idleLock);
+    return g_idleChanged.wait_until(lock, deadline,
+                                    [] { return !g_bMenuInProgress.load() && !g_bASyncInProgress.load(); });
+}
 bool GetHWUpdateInProgress() { return g_bHWInProgress.load(); }
 void SetHWUpdateInProgress(bool b) { g_bHWInProgress.store(b); }
 bool IsInitialQueryStateDone() { return g_bInitialQueryStateDone.load(); }

@@ -6,6 +6,7 @@
 // on other threads.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/Types.h"
@@ -61,6 +62,10 @@ bool GetAsyncInProgress();
 void SetAsyncInProgress(bool b);
 bool GetMenuUpdateInProgress();
 void SetMenuUpdateInProgress(bool b);
+// Waits until neither a touch-screen menu update nor an asynchronous
+// frame-link exchange runs, woken as either flag clears, at most timeout on
+// the steady clock: true when both are clear, false at the deadline.
+bool WaitMenuAndAsyncIdle(std::chrono::milliseconds timeout);
 bool GetHWUpdateInProgress();
 void SetHWUpdateInProgress(bool b);
 bool IsInitialQueryStateDone();
