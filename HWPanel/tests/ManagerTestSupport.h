@@ -17,6 +17,7 @@
 #include "StoreFolder.h"
 #include "bpanel/UsbRecords.h"
 #include "hwpanel/HWPanel.h"
+#include "hwpanel/PanelMaps.h"
 
 namespace manager_test
 {
@@ -71,6 +72,20 @@ bool Received(const EmulatedBoard& board, const T& record)
             return true;
     }
     return false;
+}
+
+// The small keyboard's key of that aux input (-1: none).
+inline int AuxInputKey(HWPanel& panel, int iIndex)
+{
+    for (int k = 0; k <= kSmallKeyboardKeys; ++k)
+    {
+        ePanelType p;
+        int obj = 0, index = 0;
+        if (panel.MapSmallKeyBoard(k, &p, &obj, &index) == eERR_OK && p == AUX_PANEL && obj == AUX_IN_BTN &&
+            index == iIndex)
+            return k;
+    }
+    return -1;
 }
 
 class ManagerFixture : public StoreFolder

@@ -63,20 +63,6 @@ protected:
     std::shared_ptr<EmulatedBoard> transition;
 };
 
-// The key of aux input 3 on the small keyboard.
-int AuxInputKey(HWPanel& panel, int iIndex)
-{
-    for (int k = 0; k <= kSmallKeyboardKeys; ++k)
-    {
-        ePanelType p;
-        int obj = 0, index = 0;
-        if (panel.MapSmallKeyBoard(k, &p, &obj, &index) == eERR_OK && p == AUX_PANEL && obj == AUX_IN_BTN &&
-            index == iIndex)
-            return k;
-    }
-    return -1;
-}
-
 TEST_P(PanelEndToEnd, KeyAndTBarReachTheControllerAndItsLampReachesTheBoard)
 {
     Start(GetParam());
