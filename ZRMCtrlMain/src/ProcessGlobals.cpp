@@ -1,6 +1,7 @@
 #include "ctrlmain/ProcessGlobals.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,6 +57,21 @@ std::atomic<bool> g_bCloseAllSockets{false};
 std::atomic<UINT32> g_uiNewIPAddress{0};
 std::atomic<bool> g_bNewIPAddress{false};
 std::atomic<bool> g_bAutoNegotiationInProgress{false};
+
+// WaitForMenuAndAsyncIdle's waiters are woken when the menu or async flag is
+// cleared; the setters take the lock only while someone waits (a leaf).
+std::mutex g_idleLock;
+std::condition_variable g_idleChanged;
+std::atomic<int> g_iIdleWaiters{0};
+
+void WakeMenuAndAsyncWaiters()
+{
+    if (g_iIdleWaiters.load() == 0)
+        return;
+    // Taken so that a waiter between its test and its sleep cannot miss it.
+    std::lock_guard<std::mutex> lock(g_idleLock);
+    g_idleChanged.notify_all();
+}
 
 // The key-state query and the tally push: one record each, under one lock
 // (a leaf: nothing else is taken while it is held).
@@ -147,9 +163,32 @@ std::string GetProgramInvocationShortName()
 bool GetQueryStateInProgress() { return g_bQueryStateInProgress.load(); }
 void SetQueryStateInProgress(bool b) { g_bQueryStateInProgress.store(b); }
 bool GetAsyncInProgress() { return g_bASyncInProgress.load(); }
-void SetAsyncInProgress(bool b) { g_bASyncInProgress.store(b); }
+void SetAsyncInProgress(bool b)
+{
+    g_bASyncInProgress.store(b);
+    if (!b)
+        WakeMenuAndAsyncWaiters();
+}
 bool GetMenuUpdateInProgress() { return g_bMenuInProgress.load(); }
-void SetMenuUpdateInProgress(bool b) { g_bMenuInProgress.store(b); }
+void SetMenuUpdateInProgress(bool b)
+{
+    g_bMenuInProgress.store(b);
+    if (!b)
+        WakeMenuAndAsyncWaiters();
+}
+
+bool WaitForMenuAndAsyncIdle(std::chrono::milliseconds limit)
+{
+    const auto idle = [] { return !g_bMenuInProgress.load() && !g_bASyncInProgress.load(); };
+    if (idle())
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::unique_lock<std::mutex> lock(g_idleLock);
+    ++g_iIdleWaiters;
+    const bool bIdle = g_idleChanged.wait_until(lock, deadline, idle);
+    --g_iIdleWaiters;
+    return bIdle;
+}
 bool GetHWUpdateInProgress() { return g_bHWInProgress.load(); }
 void SetHWUpdateInProgress(bool b) { g_bHWInProgress.store(b); }
 bool IsInitialQueryStateDone() { return g_bInitialQueryStateDone.load(); }

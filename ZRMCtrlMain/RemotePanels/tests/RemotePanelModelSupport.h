@@ -4,6 +4,7 @@
 // labels and names the test gives them and which records the presses.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -108,6 +109,8 @@ public:
     int HandleButtonPress(unsigned char uiBus, unsigned char uiBtn, eButtonState eBtnState) override
     {
         presses.push_back(std::to_string(uiBus) + " " + std::to_string(uiBtn) + " " + std::to_string(eBtnState));
+        if (onPress)
+            onPress();
         return 0;
     }
     std::string getCustomMapName(CustomBusEnum::Values iBus) override { return Of(iBus).name; }
@@ -129,6 +132,8 @@ public:
     std::map<int, Bus> buses;
     // "bus button state", in order.
     std::vector<std::string> presses;
+    // Runs inside each press.
+    std::function<void()> onPress;
 
 private:
     const Bus& Of(int iBus)

@@ -6,6 +6,7 @@
 // on other threads.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/Types.h"
@@ -61,6 +62,10 @@ bool GetAsyncInProgress();
 void SetAsyncInProgress(bool b);
 bool GetMenuUpdateInProgress();
 void SetMenuUpdateInProgress(bool b);
+// Waits, without holding anything, until neither a menu update nor an
+// asynchronous frame-link exchange is in progress (woken when either flag is
+// cleared) or until the limit has passed on the steady clock; false then.
+bool WaitForMenuAndAsyncIdle(std::chrono::milliseconds limit);
 bool GetHWUpdateInProgress();
 void SetHWUpdateInProgress(bool b);
 bool IsInitialQueryStateDone();
