@@ -43,6 +43,18 @@ std::mutex g_nameLock;
 std::string g_invocationName;
 std::string g_invocationShortName;
 
+// Signalled whenever the menu-update or the asynchronous-exchange flag is
+// cleared, for the threads that wait for both to be clear (a leaf: held only
+// around the flags' test and the notification).
+std::mutex g_idleLock;
+std::condition_variable g_idleChanged;
+
+void SignalIdleChange()
+{
+    std::lock_guard<std::mutex> lock(g_idleLock);
+    g_idleChanged.notify_all();
+}
+
 std::atomic<bool> g_bQueryStateInProgress{false};
 std::atomic<bool> g_bASyncInProgress{false};
 std::atomic<bool> g_bMenuInProgress{false};
@@ -57,21 +69,6 @@ std::atomic<bool> g_bCloseAllSockets{false};
 std::atomic<UINT32> g_uiNewIPAddress{0};
 std::atomic<bool> g_bNewIPAddress{false};
 std::atomic<bool> g_bAutoNegotiationInProgress{false};
-
-// WaitForMenuAndAsyncIdle's waiters are woken when the menu or async flag is
-// cleared; the setters take the lock only while someone waits (a leaf).
-std::mutex g_idleLock;
-std::condition_variable g_idleChanged;
-std::atomic<int> g_iIdleWaiters{0};
-
-void WakeMenuAndAsyncWaiters()
-{
-    if (g_iIdleWaiters.load() == 0)
-        return;
-    // Taken so that a waiter between its test and its sleep cannot miss it.
-    std::lock_guard<std::mutex> lock(g_idleLock);
-    g_idleChanged.notify_all();
-}
 
 // The key-state query and the tally push: one record each, under one lock
 // (a leaf: nothing else is taken while it is held).
@@ -167,27 +164,21 @@ void SetAsyncInProgress(bool b)
 {
     g_bASyncInProgress.store(b);
     if (!b)
-        WakeMenuAndAsyncWaiters();
+        SignalIdleChange();
 }
 bool GetMenuUpdateInProgress() { return g_bMenuInProgress.load(); }
 void SetMenuUpdateInProgress(bool b)
 {
     g_bMenuInProgress.store(b);
     if (!b)
-        WakeMenuAndAsyncWaiters();
+        SignalIdleChange();
 }
-
-bool WaitForMenuAndAsyncIdle(std::chrono::milliseconds limit)
+bool WaitMenuAndAsyncIdle(std::chrono::milliseconds timeout)
 {
-    const auto idle = [] { return !g_bMenuInProgress.load() && !g_bASyncInProgress.load(); };
-    if (idle())
-        return true;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock<std::mutex> lock(g_idleLock);
-    ++g_iIdleWaiters;
-    const bool bIdle = g_idleChanged.wait_until(lock, deadline, idle);
-    --g_iIdleWaiters;
-    return bIdle;
+    return g_idleChanged.wait_until(lock, deadline,
+                                    [] { return !g_bMenuInProgress.load() && !g_bASyncInProgress.load(); });
 }
 bool GetHWUpdateInProgress() { return g_bHWInProgress.load(); }
 void SetHWUpdateInProgress(bool b) { g_bHWInProgress.store(b); }

@@ -99,6 +99,20 @@ public:
     {
         return eERR_POINTER_INVALID;
     }
+    // A remote aux panel's standard-map press: bus button 1 to 20 routed to
+    // aux output 0 to 29 as the aux panel routes its own. A core without the
+    // aux panel routes nothing and answers -9989.
+    virtual tag_eSysErrors SendRemoteAuxInputButtonPush(int /*iAux*/, int /*iButton*/) { return eERR_POINTER_INVALID; }
+    // The standard bus button (1 to 20) whose source aux output 0 to 29
+    // shows; a negative answer when none does. A core without the aux panel
+    // answers -9989.
+    virtual tag_eSysErrors GetSelectedRemotePanelButtonFromAuxOut(int /*iAux*/, int* /*piButton*/)
+    {
+        return eERR_POINTER_INVALID;
+    }
+    // Whether aux output 0 to 29 belongs to an aux mixer (it has a
+    // transition); false without the aux panel.
+    virtual bool isAuxMixer(int /*iAux*/) { return false; }
 };
 
 // The installed controller core, or null.

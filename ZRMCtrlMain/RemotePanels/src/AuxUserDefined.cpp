@@ -298,9 +298,13 @@ bool AuxUserDefined::matchesSrc(int auxIndex, int userDefinedIndex, int buttonIn
 void AuxUserDefined::PairLabelAndColor(const CtrlBusElement& low, const CtrlBusElement& high, QString& label,
                                        QString& color) const
 {
-    const BusTranslator& bus = *GetBusTranslator();
-    label = FourCharacterLabel(bus, low) + QStringLiteral(" ------ ") + FourCharacterLabel(bus, high);
+    label = PairLabel(*GetBusTranslator(), low, high);
     color = ShowsRed(low) || ShowsRed(high) ? QStringLiteral("red") : QStringLiteral("green");
+}
+
+QString AuxUserDefined::PairLabel(const BusTranslator& bus, const CtrlBusElement& low, const CtrlBusElement& high)
+{
+    return FourCharacterLabel(bus, low) + QStringLiteral(" ------ ") + FourCharacterLabel(bus, high);
 }
 
 void AuxUserDefined::fillLabelsAndColors(int userDefinedIndex, QMap<int, QString>& labels, QMap<int, QString>& colors)
@@ -524,6 +528,13 @@ void AuxUserDefined::dispatchButtonPress(int auxIndex, int userDefinedIndex, int
     CtrlMainOpsIF* pCore = GetCtrlMainOps();
     if (!pCore || auxIndex < 0 || auxIndex >= kAuxOutputs)
         return;
+    // The press routes a live source: only one the system knows.
+    if (!IsStorableButton(element))
+    {
+        ErrorPrintf("AuxUserDefined: list %d position %d names a source out of range; not routed", userDefinedIndex,
+                    iButton);
+        return;
+    }
     pCore->SendRemoteAuxInputChange(auxIndex, element, -1);
 }
 

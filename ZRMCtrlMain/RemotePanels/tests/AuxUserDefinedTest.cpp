@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "RecordingCtrlMainOps.h"
+#include "RecordingAuxCore.h"
 #include "StoreFolder.h"
 #include "memories/BusTranslator.h"
 #include "remotepanels/AuxUserDefined.h"
@@ -29,21 +29,6 @@ public:
         calls.push_back(std::to_string(userDefIndex) + " " + std::to_string(iButton));
     }
     std::vector<std::string> calls;
-};
-
-// A core that answers what each aux output carries and records the routes.
-class AuxCore : public RecordingCtrlMainOps
-{
-public:
-    AuxCore() : RecordingCtrlMainOps([](const std::string&) {}) {}
-    CtrlBusElement GetAUXOutputInfo(int iAux) override { return onAir[size_t(iAux)]; }
-    int SendRemoteAuxInputChange(int iAux, const CtrlBusElement& element, int iButton) override
-    {
-        routes.push_back(std::to_string(iAux) + " " + element.Describe() + " " + std::to_string(iButton));
-        return 0;
-    }
-    CtrlBusElement onAir[30];
-    std::vector<std::string> routes;
 };
 
 CtrlBusElement XPT(XPTInput eXPT, const char* szLabel = "")

@@ -13,6 +13,7 @@
 
 #include "QtTestEnvironment.h"
 #include "RecordingServer.h"
+#include "RegistryRecords.h"
 #include "StoreFolder.h"
 #include "platform/SleepClock.h"
 #include "remotepanels/RemotePanelVars.h"
@@ -110,22 +111,7 @@ protected:
     {
         std::vector<sRemotePanelData> all = vars.getAllRemotePanelData();
         all.insert(all.begin(), d);
-        eSysErrors eError = eERR_OK;
-        FrameXMLData doc(nullptr, &eError);
-        doc.CreateAndSelectSection(eRemotePanelVarsTag, 0, true);
-        for (size_t i = 0; i < all.size(); ++i)
-        {
-            const sRemotePanelData& r = all[i];
-            doc.CreateAndSelectSection(eRemotePanelVarTag, static_cast<UINT32>(i), true);
-            doc.AddINT16(eRemotePanelTypeTag, static_cast<INT16>(r.ePanelType), true);
-            doc.AddString(eRemotePanelIPAddressTag, r.qIPAddress.toLatin1().constData(), true);
-            doc.AddString(eRemotePanelNameTag, r.qName.toLatin1().constData(), true);
-            doc.AddINT16(eRemotePanelControlTypeTag, static_cast<INT16>(r.ePanelControlType), true);
-            doc.AddINT16(eAuxAssignmentTag, static_cast<INT16>(r.index >= 0 ? r.index + 1 : r.index), true);
-            doc.UnSelectSection(eRemotePanelVarTag, static_cast<UINT32>(i));
-        }
-        doc.UnSelectSection(eRemotePanelVarsTag, 0);
-        vars.loadData(&doc, false);
+        LoadRecords(vars, all);
     }
 
     TouchScreenGUI gui{std::make_unique<RecordingGuiControl>()};

@@ -62,10 +62,10 @@ bool GetAsyncInProgress();
 void SetAsyncInProgress(bool b);
 bool GetMenuUpdateInProgress();
 void SetMenuUpdateInProgress(bool b);
-// Waits, without holding anything, until neither a menu update nor an
-// asynchronous frame-link exchange is in progress (woken when either flag is
-// cleared) or until the limit has passed on the steady clock; false then.
-bool WaitForMenuAndAsyncIdle(std::chrono::milliseconds limit);
+// Waits until neither a touch-screen menu update nor an asynchronous
+// frame-link exchange runs, woken as either flag clears, at most timeout on
+// the steady clock: true when both are clear, false at the deadline.
+bool WaitMenuAndAsyncIdle(std::chrono::milliseconds timeout);
 bool GetHWUpdateInProgress();
 void SetHWUpdateInProgress(bool b);
 bool IsInitialQueryStateDone();

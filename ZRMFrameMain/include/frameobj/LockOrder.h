@@ -118,6 +118,9 @@
 // mutex", "RemotePanelVars mutex", ...), the remote-command server's list of connections
 // ("RemoteCtrl connections"), a remote panel's heartbeat's master address
 // ("HttpHeartBeat master lock"), a store's file lock, the system variables' data lock, the
+// idle signal of the menu-update and asynchronous-exchange flags
+// (ctrlmain/ProcessGlobals.h), the aux remote panels' standard labels and
+// colours ("AuxRemotePanel standard maps", remotepanels/AuxRemotePanel.h), the
 // queue of change events, the log and the registries guard their own data
 // only: each is a leaf, nothing else is taken while holding it (the system
 // variables' data lock only again by its own calls), and notices and sends go

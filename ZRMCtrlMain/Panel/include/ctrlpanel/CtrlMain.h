@@ -150,12 +150,12 @@ public:
     eButtonNumIdxType GetAUXLastBtn(int iAux) override;
     UINT16 GetAUXTransTime(int iAux) override;
     bool AUXOutIsSelected(int iAux) override;
-    bool isAuxMixer(int iAux);
+    bool isAuxMixer(int iAux) override;
     void AUXOutSelected(int iAux) override;
     void SetAuxMultiSelectModeChanged(bool bChanged) override;
-    tag_eSysErrors SendRemoteAuxInputButtonPush(int iAuxOut, int iLogicalButton);
+    tag_eSysErrors SendRemoteAuxInputButtonPush(int iAuxOut, int iLogicalButton) override;
     int SendRemoteAuxInputChange(int iAuxOut, const CtrlBusElement& element, int iLogicalButton) override;
-    tag_eSysErrors GetSelectedRemotePanelButtonFromAuxOut(int iAuxOut, int* piButton);
+    tag_eSysErrors GetSelectedRemotePanelButtonFromAuxOut(int iAuxOut, int* piButton) override;
 
     // A recalled memory: the half mixer, the M/E banks and the aux panel take
     // what it holds for them; then each DVE channel of the memory's frame

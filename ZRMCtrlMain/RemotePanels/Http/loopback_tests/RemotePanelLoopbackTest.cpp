@@ -59,7 +59,8 @@ protected:
         ASSERT_EQ(async.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kAsync)), eERR_OK);
         InstallFrameLinkEntries(&main, nullptr);
         ASSERT_EQ(RunFullStateQuery(main), eERR_OK);
-        translator.Install();
+        translator = std::make_unique<RemotePanelTranslator>();
+        translator->Install();
         HttpRemoteSettings settings;
         settings.listenAddress = QHostAddress(QStringLiteral("127.0.0.1"));
         settings.panels.uiPanelPort = panel.Port();
@@ -71,7 +72,7 @@ protected:
     void TearDown() override
     {
         pServer.reset();
-        translator.Withdraw();
+        translator.reset();
         RemoveFrameLinkEntries();
         DisconnectFrameLinks();
         main.CloseSocket();
@@ -122,7 +123,7 @@ protected:
     FrameComm main{true, "FrameComm", eFrameLinkRole::Main};
     FrameComm async{false, "AsyncFrameComm", eFrameLinkRole::Async};
     httptest::FakePanel panel;
-    RemotePanelTranslator translator;
+    std::unique_ptr<RemotePanelTranslator> translator;
     std::unique_ptr<CHttpRemoteSvr> pServer;
 };
 
@@ -131,7 +132,7 @@ TEST_F(RemotePanelsOverLoopback, ACustomPanelShowsItsBusAndItsPressFiresTheButto
     paneltest::FakeCustomTranslator custom;
     custom.Give(0, 8, "FRZ");
     Hold({paneltest::Panel("127.0.0.2", rpct_NoType, -1)});
-    translator.handleRemotePanelAssigment(kPanel, rpct_Custom, 1);
+    translator->handleRemotePanelAssigment(kPanel, rpct_Custom, 1);
     ASSERT_TRUE(Until([&] { return pServer->HasCommandConnection(kPanel) && !PanelBodies("FRZ7").empty(); }));
     EXPECT_EQ(Press(1).left(15), QByteArray("HTTP/1.1 200 OK"));
     ASSERT_TRUE(Until([&] { return custom.presses.size() >= 2; }));

@@ -7,18 +7,12 @@
 #include <limits>
 #include <utility>
 
-#include "ctrlmain/GenericMutex.h"
-#include "ctrlmain/ProcessGlobals.h"
 #include "platform/Log.h"
+#include "remotepanels/AuxRemotePanel.h"
 #include "remotepanels/CustomRemotePanel.h"
+#include "remotepanels/RemotePanelPress.h"
 #include "remotepanels/RemotePanelVars.h"
 
-#if __has_include("remotepanels/AuxRemotePanel.h")
-#include "remotepanels/AuxRemotePanel.h"
-#define ZRM_AUX_REMOTE_PANEL 1
-#else
-#define ZRM_AUX_REMOTE_PANEL 0
-#endif
 
 namespace
 {
@@ -39,11 +33,9 @@ int FromMenuIndex(int iIndex, int iCount, int iOutside)
 RemotePanelTranslator::RemotePanelTranslator() : RemotePanelTranslator(Settings{}) {}
 
 RemotePanelTranslator::RemotePanelTranslator(Settings settings)
-    : m_settings(settings), m_customRemotePanels(new CustomRemotePanel(this))
+    : m_settings(settings), m_auxRemotePanels(new AuxRemotePanel(this)),
+      m_customRemotePanels(new CustomRemotePanel(this))
 {
-#if ZRM_AUX_REMOTE_PANEL
-    m_auxRemotePanels = new AuxRemotePanel(this);
-#endif
 }
 
 RemotePanelTranslator::~RemotePanelTranslator()
@@ -109,14 +101,10 @@ void RemotePanelTranslator::setHttpRemoteSrv(CHttpRemoteSvr* pServer)
     connect(pServer, &CHttpRemoteSvr::buttonPressReceived, this, &RemotePanelTranslator::doButtonPress,
             Qt::UniqueConnection);
     // 4. The models' requests reach the server.
-#if ZRM_AUX_REMOTE_PANEL
     m_auxRemotePanels->connectToHttpServer(pServer);
-#endif
     m_customRemotePanels->connectToHttpServer(pServer);
     // 5. The aux model's standard buttons, on the models' thread.
-#if ZRM_AUX_REMOTE_PANEL
     OnOwnThread([this] { m_auxRemotePanels->initializeStandardButtons(); });
-#endif
     // 6., 7. The stored panels confirmed and started, the touch screen told.
     if (pVars)
     {
@@ -130,10 +118,7 @@ void RemotePanelTranslator::ProcessObserverUpdate(eFrameListenerEvent eEvent, co
     if (!szValue)
         return;
     OnOwnThread([this, eEvent, text = std::string(szValue)] {
-#if ZRM_AUX_REMOTE_PANEL
-        std::string auxText = text;
-        m_auxRemotePanels->ProcessObserverUpdate(eEvent, auxText.data());
-#endif
+        m_auxRemotePanels->ProcessObserverUpdate(eEvent, text.c_str());
         m_customRemotePanels->ProcessObserverUpdate(eEvent, text.c_str());
     });
 }
@@ -161,12 +146,10 @@ void RemotePanelTranslator::handleRemotePanelAssigment(const QString& ip, Remote
             DebugPrintf("RemotePanelTranslator: aux output %d of %s refused.", iIndex, ip.toLatin1().constData());
             return;
         }
-#if ZRM_AUX_REMOTE_PANEL
         OnOwnThread([this, ip, iAux] {
             m_auxRemotePanels->forceMasterIp(ip);
             m_auxRemotePanels->handleAuxAssigment(ip, iAux);
         });
-#endif
         return;
     }
     case rpct_NoType:
@@ -193,28 +176,18 @@ void RemotePanelTranslator::handleRemotePanelAssigment(const QString& ip, Remote
 
 void RemotePanelTranslator::handleUserDefinedChange(const QString& ip, int userDefinedIndex)
 {
-#if ZRM_AUX_REMOTE_PANEL
     OnOwnThread([this, ip, userDefinedIndex] {
         RemotePanelVars* pVars = FindRemotePanelVars();
         if (pVars && pVars->isAuxType(ip))
             m_auxRemotePanels->handleUserDefinedChange(ip, userDefinedIndex);
     });
-#else
-    (void)ip;
-    (void)userDefinedIndex;
-#endif
 }
 
 void RemotePanelTranslator::handleUserDefinedMappingChanged(int userDefIndex, int iButton)
 {
-#if ZRM_AUX_REMOTE_PANEL
     OnOwnThread([this, userDefIndex, iButton] {
         m_auxRemotePanels->handleUserDefinedMappingChanged(userDefIndex, iButton);
     });
-#else
-    (void)userDefIndex;
-    (void)iButton;
-#endif
 }
 
 void RemotePanelTranslator::handleCustomListNameChange(int iBus, const std::string& name)
@@ -230,9 +203,7 @@ void RemotePanelTranslator::handleCustomListNameChange(CustomBusEnum::Values bus
 
 void RemotePanelTranslator::handleAuxStateChange()
 {
-#if ZRM_AUX_REMOTE_PANEL
     OnOwnThread([this] { m_auxRemotePanels->handleAuxStateChange(); });
-#endif
 }
 
 void RemotePanelTranslator::doButtonPress(QString qIPAddress, int iButton)
@@ -250,22 +221,15 @@ void RemotePanelTranslator::doButtonPress(QString qIPAddress, int iButton)
     RemotePanelVars* pVars = FindRemotePanelVars();
     if (!pVars || (!pVars->isAuxType(qIPAddress) && !pVars->isCustomType(qIPAddress)))
         return;
-    if (!WaitForMenuAndAsyncIdle(m_settings.pressWait))
-        DebugPrintf("Timeout reached\r\n");
-    GenericMutexLock hardware(*GetHWMutex());
-    SetHWUpdateInProgress(true);
-    // Asked again: the panel may have been assigned anew meanwhile.
-    if (pVars->isAuxType(qIPAddress))
-    {
-#if ZRM_AUX_REMOTE_PANEL
-        m_auxRemotePanels->doButtonPress(qIPAddress, iButton);
-#endif
-    }
-    else if (pVars->isCustomType(qIPAddress))
-    {
-        m_customRemotePanels->doButtonPress(qIPAddress, iButton);
-    }
-    SetHWUpdateInProgress(false);
+    RunRemotePanelPress(
+        [&] {
+            // Asked again: the panel may have been assigned anew meanwhile.
+            if (pVars->isAuxType(qIPAddress))
+                m_auxRemotePanels->doButtonPress(qIPAddress, iButton);
+            else if (pVars->isCustomType(qIPAddress))
+                m_customRemotePanels->doButtonPress(qIPAddress, iButton);
+        },
+        m_settings.pressWait);
 }
 
 void RemotePanelTranslator::doRemotePanelStatusChange(QString qIPAddress, bool bIsOnline)
@@ -279,17 +243,9 @@ void RemotePanelTranslator::doRemotePanelStatusChange(QString qIPAddress, bool b
     if (!pVars)
         return;
     if (bIsOnline && pVars->isAuxType(qIPAddress))
-    {
-#if ZRM_AUX_REMOTE_PANEL
         m_auxRemotePanels->doRemotePanelStatusChange(qIPAddress, true);
-#endif
-    }
     else if (bIsOnline && pVars->isCustomType(qIPAddress))
-    {
         m_customRemotePanels->doRemotePanelStatusChange(qIPAddress, true);
-    }
     else
-    {
         pVars->doStatusChange(qIPAddress, bIsOnline);
-    }
 }

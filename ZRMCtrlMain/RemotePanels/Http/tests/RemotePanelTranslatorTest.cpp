@@ -20,6 +20,7 @@
 #include "ctrlmain/GenericMutex.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "httpremote/RemotePanelTranslator.h"
+#include "remotepanels/AuxRemotePanel.h"
 #include "remotepanels/CustomRemotePanel.h"
 #include "touchscreen/RecordingGuiControl.h"
 
@@ -47,20 +48,24 @@ protected:
     {
         RegistryFixture::SetUp();
         custom.Give(kBus, 20);
-        translator.customModel()->connectToHttpServer(&server);
+        // After the registry: the aux model takes the one installed.
+        translator = std::make_unique<RemotePanelTranslator>(Waiting(std::chrono::milliseconds(5000)));
+        translator->customModel()->connectToHttpServer(&server);
+        translator->auxModel()->connectToHttpServer(&server);
         pGui = static_cast<RecordingGuiControl*>(gui.GetControl());
     }
     void TearDown() override
     {
         SetMenuUpdateInProgress(false);
         SetAsyncInProgress(false);
+        translator.reset();
         RegistryFixture::TearDown();
     }
     // Panel A on custom bus 4, the calls cleared.
     void CustomA()
     {
         Hold({Panel("127.0.0.2", rpct_NoType, -1)});
-        translator.handleRemotePanelAssigment(kA, rpct_Custom, kBus + 1);
+        translator->handleRemotePanelAssigment(kA, rpct_Custom, kBus + 1);
         server.calls.clear();
         pGui->Clear();
     }
@@ -68,7 +73,7 @@ protected:
     TouchScreenGUI gui{std::make_unique<RecordingGuiControl>()};
     RecordingGuiControl* pGui = nullptr;
     FakeCustomTranslator custom;
-    RemotePanelTranslator translator{Waiting(std::chrono::milliseconds(5000))};
+    std::unique_ptr<RemotePanelTranslator> translator;
     RecordingServer server;
 };
 
@@ -95,6 +100,8 @@ TEST_F(TranslatorTest, EachAssignmentTypeReachesItsModelOrIsRefused)
         // Refused: the record stays as it was (custom bus 7).
         {2, 1, {}, rpct_Custom, 7, false},
         {-2, 1, {}, rpct_Custom, 7, false},
+        // Aux output 0 of the menu: none, the panel cleared in green.
+        {rpct_Aux, 0, {"master 127.0.0.2", "clear 127.0.0.2 green"}, rpct_Aux, -1, false},
         {rpct_Aux, 31, {}, rpct_Custom, 7, false},
         {rpct_Aux, -3, {}, rpct_Custom, 7, false},
     };
@@ -103,7 +110,7 @@ TEST_F(TranslatorTest, EachAssignmentTypeReachesItsModelOrIsRefused)
         SCOPED_TRACE(std::to_string(row.iType) + " " + std::to_string(row.iIndex));
         Hold({Panel("127.0.0.2", rpct_Custom, 7)});
         server.calls.clear();
-        translator.handleRemotePanelAssigment(kA, static_cast<RemotePanelControlType>(row.iType), row.iIndex);
+        translator->handleRemotePanelAssigment(kA, static_cast<RemotePanelControlType>(row.iType), row.iIndex);
         ASSERT_EQ(server.calls.size(), row.calls.size());
         for (size_t i = 0; i < row.calls.size(); ++i)
             EXPECT_EQ(server.calls[i].rfind(row.calls[i], 0), 0U) << server.calls[i];
@@ -114,20 +121,20 @@ TEST_F(TranslatorTest, EachAssignmentTypeReachesItsModelOrIsRefused)
     }
     // Unassigning an address the registry does not know does nothing.
     server.calls.clear();
-    translator.handleRemotePanelAssigment(kUnknown, rpct_NoType, -1);
+    translator->handleRemotePanelAssigment(kUnknown, rpct_NoType, -1);
     EXPECT_TRUE(server.calls.empty());
 }
 
 TEST_F(TranslatorTest, APressRunsTheModelUnderTheHardwareMutexOnlyForAKnownAssignedPanel)
 {
     Hold({Panel("127.0.0.2", rpct_NoType, -1), Panel("127.0.0.3", rpct_NoType, -1)});
-    translator.handleRemotePanelAssigment(kA, rpct_Custom, kBus + 1);
+    translator->handleRemotePanelAssigment(kA, rpct_Custom, kBus + 1);
     Lines seen;
     custom.onPress = [&] {
         seen.push_back(std::string(GetHWMutex()->HeldByCaller() ? "held" : "free") +
                        (GetHWUpdateInProgress() ? " updating" : " idle"));
     };
-    translator.doButtonPress(kA, 3);
+    translator->doButtonPress(kA, 3);
     EXPECT_EQ(custom.presses, (Lines{"4 2 1", "4 2 0"}));
     EXPECT_EQ(seen, (Lines{"held updating", "held updating"}));
     EXPECT_FALSE(GetHWMutex()->HeldByCaller());
@@ -135,10 +142,10 @@ TEST_F(TranslatorTest, APressRunsTheModelUnderTheHardwareMutexOnlyForAKnownAssig
 
     // Refused: unknown or unassigned panels, button numbers off the panel.
     custom.presses.clear();
-    translator.doButtonPress(kUnknown, 3);
-    translator.doButtonPress(QStringLiteral("127.0.0.3"), 3);
+    translator->doButtonPress(kUnknown, 3);
+    translator->doButtonPress(QStringLiteral("127.0.0.3"), 3);
     for (int iButton : {0, 13, -1, INT_MAX, INT_MIN})
-        translator.doButtonPress(kA, iButton);
+        translator->doButtonPress(kA, iButton);
     EXPECT_TRUE(custom.presses.empty());
 }
 
@@ -154,7 +161,7 @@ TEST_F(TranslatorTest, APressWaitsForTheMenuBoundedlyAndIsWokenWhenItEnds)
         SetMenuUpdateInProgress(false);
     });
     const auto start = std::chrono::steady_clock::now();
-    translator.doButtonPress(kA, 1);
+    translator->doButtonPress(kA, 1);
     const auto waited = std::chrono::steady_clock::now() - start;
     menu.join();
     EXPECT_EQ(custom.presses, (Lines{"4 0 1", "4 0 0"}));
@@ -176,18 +183,18 @@ TEST_F(TranslatorTest, APressWaitsForTheMenuBoundedlyAndIsWokenWhenItEnds)
 TEST_F(TranslatorTest, StatusReportsReachTheModelOnlyForAnAssignedPanelComingOnline)
 {
     Hold({Panel("127.0.0.2", rpct_NoType, -1), Panel("127.0.0.3", rpct_NoType, -1)});
-    translator.handleRemotePanelAssigment(kA, rpct_Custom, kBus + 1);
-    translator.doButtonPress(kA, 11); // the shift page
+    translator->handleRemotePanelAssigment(kA, rpct_Custom, kBus + 1);
+    translator->doButtonPress(kA, 11); // the shift page
     server.calls.clear();
     pGui->Clear();
 
-    translator.doRemotePanelStatusChange(kA, false);
+    translator->doRemotePanelStatusChange(kA, false);
     EXPECT_TRUE(server.calls.empty());
     EXPECT_TRUE(Record("127.0.0.2").bIsShifted);
     EXPECT_EQ(pGui->Calls(), (Lines{"FrameValueChanged \"127.0.0.2\" \"REMOTE_PanelStatus\" \"0\""}));
 
     pGui->Clear();
-    translator.doRemotePanelStatusChange(kA, true);
+    translator->doRemotePanelStatusChange(kA, true);
     ASSERT_FALSE(server.calls.empty());
     EXPECT_EQ(server.calls[0], "init 127.0.0.2   force");
     EXPECT_FALSE(Record("127.0.0.2").bIsShifted) << "assigned again, first page";
@@ -195,7 +202,7 @@ TEST_F(TranslatorTest, StatusReportsReachTheModelOnlyForAnAssignedPanelComingOnl
 
     server.calls.clear();
     pGui->Clear();
-    translator.doRemotePanelStatusChange(QStringLiteral("127.0.0.3"), true);
+    translator->doRemotePanelStatusChange(QStringLiteral("127.0.0.3"), true);
     EXPECT_TRUE(server.calls.empty());
     EXPECT_TRUE(Record("127.0.0.3").bIsOnline);
     EXPECT_EQ(pGui->Calls(), (Lines{"FrameValueChanged \"127.0.0.3\" \"REMOTE_PanelStatus\" \"1\""}));
@@ -204,16 +211,16 @@ TEST_F(TranslatorTest, StatusReportsReachTheModelOnlyForAnAssignedPanelComingOnl
 TEST_F(TranslatorTest, EventsAndListNamesReachTheModelsAndWorkFromOtherThreadsIsPostedInOrder)
 {
     CustomA();
-    translator.ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, "4 1");
-    translator.ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, nullptr);
-    translator.ProcessObserverUpdate(BUS_LINEAR_KEY_INPUT, "4 1");
+    translator->ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, "4 1");
+    translator->ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, nullptr);
+    translator->ProcessObserverUpdate(BUS_LINEAR_KEY_INPUT, "4 1");
     EXPECT_EQ(server.calls.size(), 1U);
     EXPECT_EQ(server.calls[0].rfind("label 127.0.0.2 2 ", 0), 0U);
 
     // A custom list's name, as the custom-bus translator tells it; a bus
     // that does not exist is ignored.
     server.calls.clear();
-    RemotePanelCustomIF& names = translator;
+    RemotePanelCustomIF& names = *translator;
     names.handleCustomListNameChange(kBus, "Studio");
     names.handleCustomListNameChange(13, "Nowhere");
     names.handleCustomListNameChange(-1, "Nowhere");
@@ -224,10 +231,10 @@ TEST_F(TranslatorTest, EventsAndListNamesReachTheModelsAndWorkFromOtherThreadsIs
     server.calls.clear();
     custom.buses[kBus].labels[5] = "LATER";
     std::thread other([&] {
-        translator.ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, "4 5");
-        translator.handleCustomListNameChange(kBus, "Second");
-        translator.doButtonPress(kA, 6);
-        translator.handleRemotePanelAssigment(kA, rpct_NoType, -1);
+        translator->ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, "4 5");
+        translator->handleCustomListNameChange(kBus, "Second");
+        translator->doButtonPress(kA, 6);
+        translator->handleRemotePanelAssigment(kA, rpct_NoType, -1);
     });
     other.join();
     EXPECT_TRUE(server.calls.empty());
@@ -250,10 +257,10 @@ TEST_F(TranslatorTest, InstalledBehindEverySeamAndWithdrawnBeforeItGoes)
         EXPECT_EQ(GetRemotePanelCustom(), &installed);
         EXPECT_EQ(GetHttpRemoteSvrListener(), &installed);
         // Another one installed later is not withdrawn by this one.
-        translator.Install();
+        translator->Install();
     }
-    EXPECT_EQ(getRemotePanelTranslator(), &translator);
-    translator.Withdraw();
+    EXPECT_EQ(getRemotePanelTranslator(), translator.get());
+    translator->Withdraw();
     EXPECT_EQ(getRemotePanelTranslator(), nullptr);
     EXPECT_EQ(GetUserDefinedMappingListener(), nullptr);
     EXPECT_EQ(GetRemotePanelCustom(), nullptr);
@@ -263,28 +270,28 @@ TEST_F(TranslatorTest, InstalledBehindEverySeamAndWithdrawnBeforeItGoes)
 TEST_F(TranslatorTest, AServerThatListensIsLinkedToTheModelsAndTheRegistry)
 {
     CustomA();
-    translator.Install();
+    translator->Install();
     httptest::FakePanel panel;
     HttpRemoteSettings settings;
     settings.listenAddress = QHostAddress(QStringLiteral("127.0.0.1"));
     settings.panels.uiPanelPort = panel.Port();
     auto pServer = std::make_unique<CHttpRemoteSvr>(0, nullptr, settings);
     ASSERT_TRUE(pServer->isListening());
-    EXPECT_EQ(translator.HttpRemoteSrv(), pServer.get());
+    EXPECT_EQ(translator->HttpRemoteSrv(), pServer.get());
     EXPECT_EQ(pGui->Calls(), (Lines{"FrameValueChanged \"\" \"REMOTE_PanelHTTPServerStated\" \"\""}));
 
-    // The server's reports reach the translator.
+    // The server's reports reach the translator->
     Q_EMIT pServer->buttonPressReceived(kA, 2);
     EXPECT_EQ(custom.presses, (Lines{"4 1 1", "4 1 0"}));
     Q_EMIT pServer->sendRemotePanelStatusChange(kA, false);
     EXPECT_FALSE(Record("127.0.0.2").bIsOnline);
     // The models' requests reach the server, which drives the panel.
     pServer->initializePanelThread(kA);
-    translator.customModel()->refreshTextAndColors(kA);
+    translator->customModel()->refreshTextAndColors(kA);
     EXPECT_TRUE(Pump([&] { return !panel.requests.empty(); }));
 
     pServer.reset();
-    EXPECT_EQ(translator.HttpRemoteSrv(), nullptr);
-    translator.Withdraw();
+    EXPECT_EQ(translator->HttpRemoteSrv(), nullptr);
+    translator->Withdraw();
 }
 } // namespace

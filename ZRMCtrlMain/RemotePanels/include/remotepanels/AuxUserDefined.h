@@ -32,6 +32,7 @@
 #include "memories/MemoryServices.h"
 #include "platform/Types.h"
 
+class BusTranslator;
 class DataStorage;
 class NVStoreFile;
 
@@ -128,11 +129,17 @@ public:
 
     // --- panel and frame services ----------------------------------------------------------------
     // Routes the source of position iButton (1 to 20) to aux output 0 to 29
-    // through the controller core.
+    // through the controller core; a button naming a source the system does
+    // not know is refused.
     void dispatchButtonPress(int auxIndex, int userDefinedIndex, int iButton);
     // Carries a crosspoint's new name into the labels of the buttons on it;
     // changed[list] gets each changed position (1 to 20). No notice.
     void XPTInputNameChanged(int xptInput, const std::string& new_name, std::map<int, std::list<int>>& changed);
+
+    // The 16-character label of a panel button showing two positions: the
+    // four-character label of each (four blanks where the translator has
+    // none) joined by " ------ ".
+    static QString PairLabel(const BusTranslator& bus, const CtrlBusElement& low, const CtrlBusElement& high);
 
     // Whether a button read from a file or a memory names only values the
     // system knows; one that does not is stored unassigned.

@@ -15,9 +15,10 @@
 // thread that owns the translator (the one that made it; it must run an event
 // loop): a call from another thread (frame events, the menu's setter, the
 // server's reports) is posted there in the order it came, with its text
-// copied. A button press waits, holding nothing, for a menu update or an
-// asynchronous frame-link exchange to end (at most pressWait), then runs the
-// model under the hardware mutex with the hardware-update flag set.
+// copied. A button press runs through RunRemotePanelPress: it waits,
+// holding nothing, for a menu update or an asynchronous frame-link exchange
+// to end (at most pressWait), then runs the model under the hardware mutex
+// with the hardware-update flag set.
 #pragma once
 
 #include <QObject>
@@ -34,6 +35,7 @@
 #include "memories/MemoryServices.h"
 #include "menuctrl/MenuCtrlInterface.h"
 #include "remotepanels/AuxUserDefined.h"
+#include "remotepanels/RemotePanelPress.h"
 
 class AuxRemotePanel;
 class CustomRemotePanel;
@@ -50,7 +52,7 @@ public:
     {
         // How long a press waits for a menu update or an asynchronous
         // exchange to end before it goes on regardless.
-        std::chrono::milliseconds pressWait{2000};
+        std::chrono::milliseconds pressWait{kRemotePanelPressWait};
     };
 
     RemotePanelTranslator();
@@ -99,6 +101,6 @@ private:
 
     Settings m_settings;
     std::atomic<CHttpRemoteSvr*> m_pHttpRemoteSrv{nullptr};
-    AuxRemotePanel* m_auxRemotePanels = nullptr;
+    AuxRemotePanel* m_auxRemotePanels;
     CustomRemotePanel* m_customRemotePanels;
 };
