@@ -2,7 +2,9 @@
 // 127.0.0.2 speaks HTTP with the controller's server on 127.0.0.1, the
 // translator and the panel models drive it, and its presses reach the
 // loopback frame as command documents through the process's frame object,
-// whose pushed changes come back to the panel as colours.
+// whose pushed changes come back to the panel as colours. The controller
+// core (the panel router) and the menu's observer, which passes the frame's
+// events on to the translator, are the process's own.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -20,8 +22,17 @@
 #include "frameobj/Frame.h"
 #include "httpremote/CHttpRemoteSvr.h"
 #include "httpremote/RemotePanelTranslator.h"
+#include "Interface/CtrlMainOps.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "ctrlpanel/CtrlMain.h"
 #include "memories/BusTranslator.h"
+#include "memories/BusTranslatorServices.h"
+#include "menuctrl/MenuCtrlInterface.h"
 #include "remotepanels/CustomRemotePanel.h"
+#include "root/FrameSettings.h"
+#include "root/FrameStatus.h"
+#include "touchscreen/GuiControl.h"
+#include "touchscreen/RecordingGuiControl.h"
 
 namespace
 {
@@ -47,18 +58,35 @@ protected:
                 pBus->SetInputInfo(b, e, false, true);
             }
         }
-        SetBusTranslator(pBus);
+        // The panel router and the menu's observer hear the frame object
+        // for good: one of each for the test program.
+        if (!pCore)
+        {
+            pCore = new CtrlMain;
+            pCore->RegisterObservers();
+            GetMenuCtrlInterface()->RegisterObservers();
+        }
     }
 
     void SetUp() override
     {
         RegistryFixture::SetUp();
+        // The frame object and the link reach the bus map: aux output 0 is
+        // the mixer card's aux output 0, bus buttons 1 to 6 crosspoints 11
+        // to 16.
+        InstallBusTranslatorServices(pBus);
+        // The frame's mixer card reports itself ready.
+        model.Read([](FrameSettings&, FrameStatus& status) {
+            status.m_MECardStatus.m_CardStatus.SetCardState(Card_Ready);
+        });
         frame.UseModel(&model);
         ASSERT_EQ(ConnectFrameLinks(pFrameObj), eERR_OK);
         ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
         ASSERT_EQ(async.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kAsync)), eERR_OK);
         InstallFrameLinkEntries(&main, nullptr);
         ASSERT_EQ(RunFullStateQuery(main), eERR_OK);
+        SetCtrlMainMgr(pCore);
+        SetCtrlMainOps(pCore);
         translator = std::make_unique<RemotePanelTranslator>();
         translator->Install();
         HttpRemoteSettings settings;
@@ -73,11 +101,14 @@ protected:
     {
         pServer.reset();
         translator.reset();
+        SetCtrlMainOps(nullptr);
+        SetCtrlMainMgr(nullptr);
         RemoveFrameLinkEntries();
         DisconnectFrameLinks();
         main.CloseSocket();
         async.CloseSocket();
         frame.UseModel(nullptr);
+        InstallBusTranslatorServices(nullptr);
         RegistryFixture::TearDown();
     }
 
@@ -118,11 +149,13 @@ protected:
 
     static inline Frame* pFrameObj = nullptr;
     static inline BusTranslator* pBus = nullptr;
+    static inline CtrlMain* pCore = nullptr;
     LoopbackFrameModel model;
     LoopbackFrame frame;
     FrameComm main{true, "FrameComm", eFrameLinkRole::Main};
     FrameComm async{false, "AsyncFrameComm", eFrameLinkRole::Async};
     httptest::FakePanel panel;
+    TouchScreenGUI gui{std::make_unique<RecordingGuiControl>()};
     std::unique_ptr<RemotePanelTranslator> translator;
     std::unique_ptr<CHttpRemoteSvr> pServer;
 };
@@ -140,5 +173,31 @@ TEST_F(RemotePanelsOverLoopback, ACustomPanelShowsItsBusAndItsPressFiresTheButto
     Press(12);
     Until([] { return false; }, 100);
     EXPECT_EQ(custom.presses, (Lines{"0 0 1", "0 0 0"}));
+}
+TEST_F(RemotePanelsOverLoopback, AnAuxPanelsPressRoutesOneDocumentAndThePanelLightsTheNewSource)
+{
+    Hold({paneltest::Panel("127.0.0.2", rpct_NoType, -1)});
+    // Aux output 0 (the menu counts from 1), the standard bus map.
+    translator->handleRemotePanelAssigment(kPanel, rpct_Aux, 1);
+    ASSERT_TRUE(Until([&] { return pServer->HasCommandConnection(kPanel) && !PanelBodies("SHIFT").empty(); }));
+    ASSERT_EQ(Record("127.0.0.2").ePanelControlType, rpct_Aux);
+    ASSERT_TRUE(Record("127.0.0.2").bIsValid) << "the mixer card's aux output is there";
+    Until([] { return false; }, 100);
+    panel.requests.clear();
+    const size_t before = frame.Received(LoopbackFrame::kMain).size();
+
+    // Button 2: bus button 2, crosspoint 12.
+    EXPECT_EQ(Press(2).left(15), QByteArray("HTTP/1.1 200 OK"));
+    ASSERT_TRUE(Until([&] { return !PanelBodies("method=SetBacklight&param1=2&param2=amber").empty(); }))
+        << "the frame's change lights the panel's new source";
+    const std::vector<std::string> docs = frame.Received(LoopbackFrame::kMain);
+    ASSERT_EQ(docs.size(), before + 1) << "one command document";
+    EXPECT_NE(docs.back().find(">12<"), std::string::npos) << "crosspoint 12: " << docs.back();
+    EXPECT_EQ(Record("127.0.0.2").iSelectedButton, 2);
+
+    // A button off the panel is refused before anything is routed.
+    Press(13);
+    Until([] { return false; }, 200);
+    EXPECT_EQ(frame.Received(LoopbackFrame::kMain).size(), before + 1);
 }
 } // namespace
