@@ -182,7 +182,8 @@ TEST_F(TranslatorTest, APressWaitsForTheMenuBoundedlyAndIsWokenWhenItEnds)
 
 TEST_F(TranslatorTest, StatusReportsReachTheModelOnlyForAnAssignedPanelComingOnline)
 {
-    Hold({Panel("127.0.0.2", rpct_NoType, -1), Panel("127.0.0.3", rpct_NoType, -1)});
+    Hold({Panel("127.0.0.2", rpct_NoType, -1), Panel("127.0.0.3", rpct_NoType, -1),
+          Panel("127.0.0.4", rpct_Aux, 3)});
     translator->handleRemotePanelAssigment(kA, rpct_Custom, kBus + 1);
     translator->doButtonPress(kA, 11); // the shift page
     server.calls.clear();
@@ -206,11 +207,30 @@ TEST_F(TranslatorTest, StatusReportsReachTheModelOnlyForAnAssignedPanelComingOnl
     EXPECT_TRUE(server.calls.empty());
     EXPECT_TRUE(Record("127.0.0.3").bIsOnline);
     EXPECT_EQ(pGui->Calls(), (Lines{"FrameValueChanged \"127.0.0.3\" \"REMOTE_PanelStatus\" \"1\""}));
+
+    // An aux panel: offline only the registry, online the aux model too
+    // (its aux output's card is not there: cleared in amber first).
+    const QString aux = QStringLiteral("127.0.0.4");
+    server.calls.clear();
+    pGui->Clear();
+    translator->doRemotePanelStatusChange(aux, false);
+    EXPECT_TRUE(server.calls.empty());
+    EXPECT_EQ(pGui->Calls(), (Lines{"FrameValueChanged \"127.0.0.4\" \"REMOTE_PanelStatus\" \"0\""}));
+    translator->doRemotePanelStatusChange(aux, true);
+    ASSERT_FALSE(server.calls.empty());
+    EXPECT_EQ(server.calls[0], "clear 127.0.0.4 amber");
+    EXPECT_TRUE(Record("127.0.0.4").bIsOnline);
 }
 
 TEST_F(TranslatorTest, EventsAndListNamesReachTheModelsAndWorkFromOtherThreadsIsPostedInOrder)
 {
     CustomA();
+    // The aux model hears the events too: a card event rebuilds its
+    // standard labels, which it has none of before the server runs.
+    ASSERT_TRUE(translator->auxModel()->standardButtons().first.isEmpty());
+    translator->ProcessObserverUpdate(SLOT_STATUS_AND_TYPE, "");
+    EXPECT_EQ(translator->auxModel()->standardButtons().first.size(), 10);
+    EXPECT_TRUE(server.calls.empty()) << "no aux panel to tell";
     translator->ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, "4 1");
     translator->ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, nullptr);
     translator->ProcessObserverUpdate(BUS_LINEAR_KEY_INPUT, "4 1");
