@@ -1,11 +1,13 @@
-// The AUTO TRANS button of the remote aux panels runs the frame object's aux
-// transition. The process's frame object, once made, stays for the rest of
-// the process and colours every source button from its empty mirror; these
-// tests therefore run in a binary of their own.
+// What the remote aux panels take from the process's frame object: the
+// AUTO TRANS button runs its aux transition, and the source buttons' colours
+// follow its inputs. The frame object, once made, stays for the rest of the
+// process and colours every source button from its mirror; these tests
+// therefore run in a binary of their own.
 #include <gtest/gtest.h>
 
 #include "AuxRemotePanelFixture.h"
 #include "frameobj/Frame.h"
+#include "root/FrameSettings.h"
 
 namespace
 {
@@ -43,4 +45,36 @@ TEST_F(AuxRemotePanelTest, AutoTransShowsAndRunsOnlyOnAnAuxMixer)
     pFrame->ProcessAuxTrans = previous;
 }
 
+// A changed input state recolours the source buttons it shows on: every aux
+// panel, standard or user-defined, gets the new colour of each changed
+// button, and only of those.
+TEST_F(AuxRemotePanelTest, AnInputStateChangeRecoloursTheStandardButtonsOfEveryAuxPanel)
+{
+    Frame* pFrame = StartFrameMgr();
+    FrameSettings& live = *pFrame->GetFrameSettings();
+    const auto saved = std::make_unique<FrameSettings>(live);
+    const auto reportErrors = [&](Mode eMode) {
+        for (auto& card : live.m_NICardSettings)
+            for (auto& input : card.m_NativeInputSettings)
+                input.m_InputSettings.SetErrorReportingMode(eMode);
+    };
+    reportErrors(Mode_Off);
+    panel->initializeStandardButtons();
+    Assign(kStd, 0);
+    Assign(kList, 0, 1);
+    for (int k = 1; k <= 10; ++k)
+        ASSERT_EQ(StdColor(k), "green") << k;
+    reportErrors(Mode_On);
+    EXPECT_EQ(Event(FRAME_INPUT_SYNC_STATUS, ""), eERR_OK);
+    Lines expected;
+    for (int k = 1; k <= 10; ++k)
+        if (StdColor(k) != "green")
+            for (const char* szIp : {"127.0.0.2", "127.0.0.3"})
+                expected.push_back("backlight " + std::string(szIp) + " " + std::to_string(k) + " " + StdColor(k));
+    EXPECT_FALSE(expected.empty()) << "inputs without sync show red";
+    EXPECT_EQ(Take(), expected);
+    EXPECT_EQ(Event(SLOT_STATUS_AND_TYPE, ""), eERR_OK);
+    EXPECT_TRUE(Take().empty()) << "nothing changed";
+    live = *saved;
+}
 } // namespace
