@@ -11,21 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "RegistryRecords.h"
 #include "StoreFolder.h"
 #include "memories/CustomTranslator.h"
 #include "remotepanels/RemotePanelVars.h"
-#include "xml/FrameXMLData.h"
 
 namespace paneltest
 {
-inline sRemotePanelData Panel(const char* szIp, RemotePanelControlType eType, int index, int userDefined = -1)
+inline sRemotePanelData Panel(const char* szIp, RemotePanelControlType eType, int index)
 {
     sRemotePanelData d;
     d.qIPAddress = QString::fromLatin1(szIp);
     d.qName = QStringLiteral("panel");
     d.ePanelControlType = eType;
     d.index = static_cast<INT16>(index);
-    d.userDefined = static_cast<INT16>(userDefined);
     return d;
 }
 
@@ -44,28 +43,8 @@ protected:
         pVars.reset();
         StoreFolder::TearDown();
     }
-    // The registry holds exactly these records (through the file form,
-    // its only way in besides discovery).
-    void Hold(const std::vector<sRemotePanelData>& records)
-    {
-        eSysErrors eError = eERR_OK;
-        FrameXMLData doc(nullptr, &eError);
-        doc.CreateAndSelectSection(eRemotePanelVarsTag, 0, true);
-        for (size_t i = 0; i < records.size(); ++i)
-        {
-            const sRemotePanelData& r = records[i];
-            doc.CreateAndSelectSection(eRemotePanelVarTag, static_cast<UINT32>(i), true);
-            doc.AddINT16(eRemotePanelTypeTag, static_cast<INT16>(r.ePanelType), true);
-            doc.AddString(eRemotePanelIPAddressTag, r.qIPAddress.toLatin1().constData(), true);
-            doc.AddString(eRemotePanelNameTag, r.qName.toLatin1().constData(), true);
-            doc.AddINT16(eRemotePanelControlTypeTag, static_cast<INT16>(r.ePanelControlType), true);
-            doc.AddINT16(eAuxAssignmentTag, static_cast<INT16>(r.index >= 0 ? r.index + 1 : r.index), true);
-            doc.AddINT16(eAuxUserDefinedIndexTag, r.userDefined, true);
-            doc.UnSelectSection(eRemotePanelVarTag, static_cast<UINT32>(i));
-        }
-        doc.UnSelectSection(eRemotePanelVarsTag, 0);
-        pVars->loadData(&doc, false);
-    }
+    // The registry holds exactly these records (through the file form).
+    void Hold(const std::vector<sRemotePanelData>& records) { LoadRecords(*pVars, records); }
     sRemotePanelData Record(const char* szIp) const
     {
         return pVars->getRemotePanelData(QString::fromLatin1(szIp)).value_or(sRemotePanelData{});
