@@ -13,7 +13,6 @@
 #include "remotepanels/RemotePanelPress.h"
 #include "remotepanels/RemotePanelVars.h"
 
-
 namespace
 {
 constexpr int kFirstButton = 1;

@@ -9,13 +9,14 @@
 // (Install): the menu's remote-panel translator (menuctrl), the user-defined
 // lists' mapping listener and the custom lists' name listener (remotepanels,
 // memories) and the HTTP server's listener; Withdraw takes it out again
-// before it goes.
+// before it goes. The aux model keeps the registry installed when the
+// translator is made, so it is made after the registry.
 //
-// Threads: the models keep no lock, so every piece of model work runs on the
-// thread that owns the translator (the one that made it; it must run an event
-// loop): a call from another thread (frame events, the menu's setter, the
-// server's reports) is posted there in the order it came, with its text
-// copied. A button press runs through RunRemotePanelPress: it waits,
+// Threads: every piece of model work runs on the thread that owns the
+// translator (the one that made it; it must run an event loop), so a panel's
+// record is never changed by two threads at once: a call from another thread
+// (frame events, the menu's setter, the server's reports) is posted there in
+// the order it came, with its text copied. A button press runs through RunRemotePanelPress: it waits,
 // holding nothing, for a menu update or an asynchronous frame-link exchange
 // to end (at most pressWait), then runs the model under the hardware mutex
 // with the hardware-update flag set.
