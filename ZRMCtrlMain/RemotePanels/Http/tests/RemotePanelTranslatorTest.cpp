@@ -267,6 +267,29 @@ TEST_F(TranslatorTest, EventsAndListNamesReachTheModelsAndWorkFromOtherThreadsIs
     EXPECT_EQ(server.calls[2], "clear 127.0.0.2 green");
 }
 
+TEST_F(TranslatorTest, AListChoiceReachesOnlyAnAuxPanelAndAListsChangeReachesItsPanels)
+{
+    const QString aux = QStringLiteral("127.0.0.4");
+    Hold({Panel("127.0.0.2", rpct_Custom, kBus), Panel("127.0.0.4", rpct_Aux, 3)});
+    translator->handleUserDefinedChange(aux, 2);
+    translator->handleUserDefinedChange(kA, 2);
+    translator->handleUserDefinedChange(kUnknown, 2);
+    EXPECT_EQ(Record("127.0.0.4").userDefined, 2);
+    EXPECT_EQ(Record("127.0.0.2").userDefined, -1) << "a custom panel has no list";
+
+    // A whole list changed in the store: its aux panels are initialised
+    // again (the card is not there: cleared in amber first); another list's
+    // change reaches none.
+    translator->Install();
+    server.calls.clear();
+    getAuxUserDefined()->unassignAllButtons(1);
+    EXPECT_TRUE(server.calls.empty());
+    getAuxUserDefined()->unassignAllButtons(2);
+    ASSERT_FALSE(server.calls.empty());
+    EXPECT_EQ(server.calls[0], "clear 127.0.0.4 amber");
+    translator->Withdraw();
+}
+
 TEST_F(TranslatorTest, InstalledBehindEverySeamAndWithdrawnBeforeItGoes)
 {
     {
