@@ -30,6 +30,7 @@
 #include "ctrlprocess/WorkerThreads.h"
 #include "frameobj/Frame.h"
 #include "frameobj/FrameServices.h"
+#include "httpremote/RemotePanelTranslator.h"
 #include "memories/BusTranslatorServices.h"
 #include "memories/CustomMap.h"
 #include "memories/ShotBoxVars.h"
@@ -137,6 +138,7 @@ struct ControllerProcess::Bridges
     UserDefinedListsFile userListsFile;
     bool bUserListsInstalled = false;
     std::unique_ptr<RemotePanelVars> pRemotePanels;
+    std::unique_ptr<RemotePanelTranslator> pRemotePanelTranslator;
     // The stores' values for the menu reach the GUI of the moment.
     GuiValueForwarder valueSink;
     bool bValueSinkInstalled = false;
@@ -282,7 +284,6 @@ void ControllerProcess::StartUp(int argc, char** argv)
     // save of everything and memory recalls reach the manager.
     StartTallyMgr();
     SetTallyMatch(&m_pBridges->tallyResults);
-    Skipped("loading the user-defined aux lists");
 
     // 11.
     DebugPrintf("---- Start Init 1 ----");
@@ -369,6 +370,11 @@ void ControllerProcess::StartUp(int argc, char** argv)
         m_pBridges->remotePanelFile.pRegistry = m_pBridges->pRemotePanels.get();
         SetStoredFile(eStoredFile::RemotePanel, &m_pBridges->remotePanelFile);
     }
+    // The remote-panel translator, owned by this thread (its event loop runs
+    // the panel models' work): the menu, the lists and the HTTP server, once
+    // it listens, reach the remote panels through it.
+    m_pBridges->pRemotePanelTranslator = std::make_unique<RemotePanelTranslator>();
+    m_pBridges->pRemotePanelTranslator->Install();
     // 20.
     DebugPrintf("---- Start Init 2a ----");
     m_pServers = std::make_unique<NetworkServers>(m_setup.settings);
@@ -435,6 +441,9 @@ void ControllerProcess::ShutDown()
     // joined: no remote command reaches the frame links after this.
     if (m_pServers)
         m_pServers->StopRemoteServers();
+    // No server is told of the translator any more, nor the menu or the lists.
+    if (m_pBridges->pRemotePanelTranslator)
+        m_pBridges->pRemotePanelTranslator->Withdraw();
     // The menu's "COMM" batch still open goes out while the links still send.
     if (m_pProperties)
         m_pProperties->Properties().CloseMenuBatch();
@@ -499,6 +508,8 @@ void ControllerProcess::ShutDown()
         GetFrameServices().SetFileSync(nullptr);
     RemoveFrameStoreEntries();
     RemoveCtrlCoreEntry();
+    // No thread reaches the translator now; the registry it uses goes after it.
+    m_pBridges->pRemotePanelTranslator.reset();
     if (m_pBridges->bUserListsInstalled)
     {
         if (GetStoredFile(eStoredFile::AuxUserDefined) == &m_pBridges->userListsFile)

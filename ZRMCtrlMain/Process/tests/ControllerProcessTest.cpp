@@ -28,6 +28,7 @@
 #include "ctrlprocess/ControllerProcess.h"
 #include "ctrlprocess/FrameController.h"
 #include "ctrlprocess/PanelStartup.h"
+#include "httpremote/RemotePanelTranslator.h"
 #include "hwpanel/PanelMgr.h"
 #include "ctrlprocess/SignalPipe.h"
 #include "ctrlpanel/UpgradeHWPanelSW.h"
@@ -228,6 +229,13 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     EXPECT_NE(GetFrameServices().GetBusTranslator(), nullptr);
     EXPECT_NE(GetFrameServices().GetSavedStore(eSavedStore::BusTranslator), nullptr);
     EXPECT_NE(GetCtrlBusTranslator(), nullptr);
+    // The remote-panel translator is behind the menu's, the lists' and the
+    // custom lists' seams and the HTTP server's listener.
+    RemotePanelTranslatorIF* pRemote = getRemotePanelTranslator();
+    ASSERT_NE(pRemote, nullptr);
+    EXPECT_EQ(GetHttpRemoteSvrListener(), dynamic_cast<HttpRemoteSvrListenerIF*>(pRemote));
+    EXPECT_EQ(GetUserDefinedMappingListener(), dynamic_cast<UserDefinedMappingListenerIF*>(pRemote));
+    EXPECT_EQ(GetRemotePanelCustom(), dynamic_cast<RemotePanelCustomIF*>(pRemote));
 
     // Once the frame is mirrored and the main loop's preparation has ended
     // (the frame can be mirrored before its last step), a SIGTERM ends the
@@ -308,6 +316,10 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     EXPECT_EQ(GetFrameServices().GetBusTranslator(), nullptr);
     EXPECT_EQ(GetFrameServices().GetSavedStore(eSavedStore::BusTranslator), nullptr);
     EXPECT_EQ(GetCtrlBusTranslator(), nullptr);
+    EXPECT_EQ(getRemotePanelTranslator(), nullptr);
+    EXPECT_EQ(GetHttpRemoteSvrListener(), nullptr);
+    EXPECT_EQ(GetUserDefinedMappingListener(), nullptr);
+    EXPECT_EQ(GetRemotePanelCustom(), nullptr);
     std::remove(busFile.c_str());
 }
 

@@ -23,7 +23,9 @@ public:
     // 0, or -9994 when the press is not handled (an invalid bus, a button
     // mapped to nothing valid or to an unsupported type). A save-all button
     // saves on the press only; every other press and release is sent on.
-    int HandleButtonPress(unsigned char uiBus, unsigned char uiBtn, eButtonState eBtnState);
+    // The press and the queries below are virtual so that the remote custom
+    // panels' tests can give a bus any number of buttons.
+    virtual int HandleButtonPress(unsigned char uiBus, unsigned char uiBtn, eButtonState eBtnState);
 
     // The map's result; on success the button is redrawn.
     int HandleButtonMappingChange(unsigned char uiBus, unsigned char uiBtn, unsigned int uiMapType,
@@ -43,11 +45,11 @@ public:
     // Redraws every button of every bus mapped to this type and value.
     void sendCustomPanelRefresh(CustomMapTypeEnum eMapType, unsigned int uiValue);
 
-    std::string getCustomMapName(CustomBusEnum::Values iBus);
-    int getNumberOfButtons(CustomBusEnum::Values iBus);
-    int GetLogicalButtonLabel(unsigned char uiBus, unsigned char uiBtn, std::string& label);
-    bool isAssigned(unsigned char uiBus, unsigned char uiBtn);
-    bool isBtnME2Control(unsigned char uiBus, unsigned char uiBtn);
+    virtual std::string getCustomMapName(CustomBusEnum::Values iBus);
+    virtual int getNumberOfButtons(CustomBusEnum::Values iBus);
+    virtual int GetLogicalButtonLabel(unsigned char uiBus, unsigned char uiBtn, std::string& label);
+    virtual bool isAssigned(unsigned char uiBus, unsigned char uiBtn);
+    virtual bool isBtnME2Control(unsigned char uiBus, unsigned char uiBtn);
     bool isBtnDSKFxTrigger(unsigned char uiBus, unsigned char uiBtn);
 
     // The memory hooks: after the memories are loaded, after one was stored
