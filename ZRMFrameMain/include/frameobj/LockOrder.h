@@ -118,7 +118,8 @@
 // mutex", "RemotePanelVars mutex", ...), the remote-command server's list of connections
 // ("RemoteCtrl connections"), a remote panel's heartbeat's master address
 // ("HttpHeartBeat master lock"), a store's file lock, the system variables' data lock, the
-// queue of change events, the log and the registries guard their own data
+// queue of change events, the subscriptions' lock (the subjects' observer
+// slots and each observer's subjects, frameobj/FrameSubject.h), the log and the registries guard their own data
 // only: each is a leaf, nothing else is taken while holding it (the system
 // variables' data lock only again by its own calls), and notices and sends go
 // out after it is released.
