@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -311,6 +312,9 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
                              "Exiting main complete.",
                          });
     EXPECT_EQ(texts.back(), "Exiting main complete.");
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(),
+                             [](const std::string& t) { return t.rfind("Start-up: skipped", 0) == 0; }))
+        << "every start-up step runs";
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Frame 127.0.0.1 connected"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Mirror: M/E 1 programme shows slot 1 input 4"), texts.end());
 
