@@ -353,6 +353,7 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
 // bank's programme lamp follows the frame's answer.
 TEST_F(ControllerProcessTest, APanelPressReachesTheFrameThroughTheRouterAndTheLampFollows)
 {
+    LogCapture log;
     ControllerProcess process(MakeSetup());
     char name[] = "zrmcontroller";
     char* argv[] = {name, nullptr};
