@@ -9,9 +9,11 @@
 # would) arriving in the controller's mirror. The controller run is the
 # demonstration's build of it (tools/panel_demo): the same process, with an
 # in-memory keyboard and transition board on an emulated bus and a small
-# logging controller core of its own, so that a key press and a T-bar move
-# show reaching the controller as logical events, and the lamp it sets
-# arriving at the emulated keyboard. After ZRM_DEMO_SECONDS
+# core of its own that logs each logical event before it hands it to the
+# panel router, so that a programme button press and a T-bar move show
+# reaching the controller, the press changing the frame's programme, and the
+# button's lamp following the frame's programme at the emulated keyboard.
+# After ZRM_DEMO_SECONDS
 # (default 15), or on Ctrl-C, both stop cleanly; the whole logs stay in
 # build/run/.
 set -euo pipefail

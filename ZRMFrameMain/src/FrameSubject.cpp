@@ -253,14 +253,94 @@ int FrameEventHold::Depth()
     return t_hold.depth;
 }
 
+namespace
+{
+// Guards every subject's slots while an observer is added or withdrawn and
+// every observer's list of subjects: a leaf (frameobj/LockOrder.h), nothing
+// is called while it is held.
+std::mutex g_subscriptionLock;
+
+void Forget(std::vector<FrameSubjectInterface*>& subjects, const FrameSubjectInterface* pSubject)
+{
+    subjects.erase(std::remove(subjects.begin(), subjects.end(), pSubject), subjects.end());
+}
+} // namespace
+
+FrameObserverInterface::~FrameObserverInterface()
+{
+    WithdrawFromSubjects();
+}
+
+void FrameObserverInterface::WithdrawFromSubjects()
+{
+    std::lock_guard<std::mutex> lock(g_subscriptionLock);
+    for (FrameSubjectInterface* pSubject : m_subjects)
+        pSubject->RemoveSlot(this);
+    m_subjects.clear();
+}
+
+std::size_t FrameObserverInterface::SubjectCount() const
+{
+    std::lock_guard<std::mutex> lock(g_subscriptionLock);
+    return m_subjects.size();
+}
+
+FrameSubjectInterface::~FrameSubjectInterface()
+{
+    if (m_pObserver[0] == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(g_subscriptionLock);
+    WithdrawAll();
+}
+
+FrameSubjectInterface::FrameSubjectInterface(const FrameSubjectInterface& other)
+{
+    std::lock_guard<std::mutex> lock(g_subscriptionLock);
+    std::copy(std::begin(other.m_pObserver), std::end(other.m_pObserver), std::begin(m_pObserver));
+    for (FrameObserverInterface* pObserver : m_pObserver)
+        if (pObserver)
+            pObserver->m_subjects.push_back(this);
+}
+
+FrameSubjectInterface& FrameSubjectInterface::operator=(const FrameSubjectInterface& other)
+{
+    if (this == &other)
+        return *this;
+    std::lock_guard<std::mutex> lock(g_subscriptionLock);
+    WithdrawAll();
+    std::copy(std::begin(other.m_pObserver), std::end(other.m_pObserver), std::begin(m_pObserver));
+    for (FrameObserverInterface* pObserver : m_pObserver)
+        if (pObserver)
+            pObserver->m_subjects.push_back(this);
+    return *this;
+}
+
+void FrameSubjectInterface::WithdrawAll()
+{
+    for (FrameObserverInterface*& pSlot : m_pObserver)
+    {
+        if (pSlot)
+            Forget(pSlot->m_subjects, this);
+        pSlot = nullptr;
+    }
+}
+
+void FrameSubjectInterface::RemoveSlot(FrameObserverInterface* pObserver)
+{
+    FrameObserverInterface** pEnd = std::remove(std::begin(m_pObserver), std::end(m_pObserver), pObserver);
+    std::fill(pEnd, std::end(m_pObserver), nullptr);
+}
+
 void FrameSubjectInterface::RegisterObserver(FrameObserverInterface* pObserver)
 {
     if (pObserver == nullptr)
         return;
+    std::unique_lock<std::mutex> lock(g_subscriptionLock);
     for (FrameObserverInterface* pSlot : m_pObserver)
     {
         if (pSlot == pObserver)
         {
+            lock.unlock();
             DebugPrintf("RegisterObserver: catch duplicate");
             return;
         }
@@ -270,10 +350,23 @@ void FrameSubjectInterface::RegisterObserver(FrameObserverInterface* pObserver)
         if (pSlot == nullptr)
         {
             pSlot = pObserver;
+            pObserver->m_subjects.push_back(this);
             return;
         }
     }
+    lock.unlock();
     DebugPrintf("Error! RegisterObserver: Reach max observer");
+}
+
+void FrameSubjectInterface::UnregisterObserver(FrameObserverInterface* pObserver)
+{
+    if (pObserver == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(g_subscriptionLock);
+    if (!IsObserver(pObserver))
+        return;
+    RemoveSlot(pObserver);
+    Forget(pObserver->m_subjects, this);
 }
 
 void FrameSubjectInterface::UpdateObservers(eFrameListenerEvent eEvent, const char* szText)
@@ -288,11 +381,17 @@ void FrameSubjectInterface::UpdateObservers(eFrameListenerEvent eEvent, const ch
 
 void FrameSubjectInterface::DeliverToObservers(eFrameListenerEvent eEvent, const char* szText)
 {
-    for (FrameObserverInterface* pSlot : m_pObserver)
+    // The observers registered now; one that an update withdraws (or
+    // deletes) is skipped from then on, and a slot moved up is not lost.
+    FrameObserverInterface* observers[kMaxObservers];
+    std::copy(std::begin(m_pObserver), std::end(m_pObserver), std::begin(observers));
+    for (FrameObserverInterface* pObserver : observers)
     {
-        if (pSlot == nullptr)
+        if (pObserver == nullptr)
             return;
-        pSlot->ObserverUpdate(eEvent, szText);
+        if (pObserver != observers[0] && !IsObserver(pObserver))
+            continue;
+        pObserver->ObserverUpdate(eEvent, szText);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -168,6 +169,75 @@ TEST(FrameSubject, CopyNotifiesTheSameObserversAndFailuresDoNotStopDelivery)
     copy.UpdateObservers(BLACK_LOS, 1);
     EXPECT_EQ(failing.Events().size(), 1u);
     EXPECT_EQ(b.Events(), (std::vector<Recorded>{{BLACK_LOS, "1"}}));
+}
+
+// An observer that goes withdraws from every subject (a copy's too), even
+// with a change of the subject still held; one deleted by another's update
+// is not called for the rest of that delivery, and the one after it still
+// is; a subject that goes is forgotten by its observers. ASan reports any
+// call into a deleted one.
+TEST(FrameSubject, ObserversAndSubjectsThatGoAreNeverCalledAgain)
+{
+    Subject subject;
+    auto gone = std::make_unique<RecordingObserver>();
+    RecordingObserver stays;
+    subject.RegisterObserver(gone.get());
+    subject.RegisterObserver(&stays);
+    Subject copy(subject);
+    EXPECT_EQ(gone->SubjectCount(), 2u);
+    {
+        FrameEventHold hold;
+        subject.UpdateObservers(BLACK_LOS, 1);
+        gone.reset();
+    }
+    copy.UpdateObservers(BLACK_LOS, 2);
+    EXPECT_EQ(subject.ObserverCount(), 1);
+    EXPECT_EQ(copy.ObserverCount(), 1);
+    EXPECT_EQ(stays.Events(), (std::vector<Recorded>{{BLACK_LOS, "1"}, {BLACK_LOS, "2"}}));
+
+    // The first observer's update deletes the second: the third is called.
+    struct Deleting : FrameObserverInterface
+    {
+        std::unique_ptr<RecordingObserver>* victim = nullptr;
+        tag_eSysErrors ObserverUpdate(eFrameListenerEvent, const char*) override
+        {
+            victim->reset();
+            return eERR_OK;
+        }
+    };
+    Subject second;
+    auto victim = std::make_unique<RecordingObserver>();
+    RecordingObserver third;
+    Deleting deleting;
+    deleting.victim = &victim;
+    second.RegisterObserver(&deleting);
+    second.RegisterObserver(victim.get());
+    second.RegisterObserver(&third);
+    second.UpdateObservers(FRAME_STATUS, 3);
+    EXPECT_EQ(third.Events(), (std::vector<Recorded>{{FRAME_STATUS, "3"}}));
+    EXPECT_EQ(second.ObserverCount(), 2);
+
+    // Withdrawn by hand, then registered again.
+    second.UnregisterObserver(&third);
+    second.UnregisterObserver(&third);
+    second.UnregisterObserver(nullptr);
+    EXPECT_FALSE(second.IsObserver(&third));
+    second.UpdateObservers(FRAME_STATUS, 4);
+    EXPECT_EQ(third.Events().size(), 1u);
+    second.RegisterObserver(&third);
+    second.UpdateObservers(FRAME_STATUS, 5);
+    EXPECT_EQ(third.Events().size(), 2u);
+
+    // A subject that goes first: its observer forgets it and goes cleanly.
+    RecordingObserver outlives;
+    {
+        Subject shortLived;
+        shortLived.RegisterObserver(&outlives);
+        Subject assigned;
+        assigned = shortLived;
+        EXPECT_EQ(outlives.SubjectCount(), 2u);
+    }
+    EXPECT_EQ(outlives.SubjectCount(), 0u);
 }
 
 // While a thread holds, its changes wait; the outermost hold's end hands

@@ -75,6 +75,8 @@ AuxPanel::AuxPanel(UINT8 uiInstance, HoldClock* pClock)
 
 AuxPanel::~AuxPanel()
 {
+    // No change reaches it once it starts to go.
+    WithdrawFromSubjects();
     // The timer's tick takes the hardware mutex and the section's flags: it
     // is ended (and joined) before anything it uses goes.
     if (m_pAssignTimerThread)
@@ -782,7 +784,8 @@ tag_eSysErrors AuxPanel::SendRemoteAuxInputChange(int iOutput, const CtrlBusElem
         return eERR_POINTER_INVALID;
     // A peer's source reaches live outputs only when every part of it is
     // one the frame takes, and only for an output this panel may route to.
-    if (InRangeAuxInputButtonIdx(iButton) != eERR_OK || strnlen(element.szLabel, sizeof element.szLabel) > 8)
+    if ((iButton != BUTTON_UNKNOWN && InRangeAuxInputButtonIdx(iButton) != eERR_OK) ||
+        strnlen(element.szLabel, sizeof element.szLabel) > 8)
         return eERR_OUT_OF_RANGE;
     if (!IsFrameInput(element))
     {

@@ -66,7 +66,11 @@ CustomPanel::CustomPanel(ePanelType eCallingPanelType, int iCallingPanelInstance
     m_pCustomBtnBus->SetShiftBtnValue(BUTTON_DIM);
 }
 
-CustomPanel::~CustomPanel() = default;
+CustomPanel::~CustomPanel()
+{
+    // No change reaches it once it starts to go.
+    WithdrawFromSubjects();
+}
 
 // --- questions ---------------------------------------------------------------------------------------
 

@@ -72,7 +72,11 @@ HalfMixer::HalfMixer(int)
     m_TBarPanelPtr = std::make_unique<HalfMixerTBarPanel>(0);
 }
 
-HalfMixer::~HalfMixer() = default;
+HalfMixer::~HalfMixer()
+{
+    // No change reaches it once it starts to go.
+    WithdrawFromSubjects();
+}
 
 UINT8 HalfMixer::GetMaxBusButtons()
 {

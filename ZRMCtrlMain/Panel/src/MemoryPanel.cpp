@@ -108,6 +108,8 @@ MemoryPanel::MemoryPanel(int iInstanceNum, HoldClock* pClock, IControllerInterfa
 
 MemoryPanel::~MemoryPanel()
 {
+    // No change reaches it once it starts to go.
+    WithdrawFromSubjects();
     // A tick takes the hardware mutex and this panel's flags: every timer is
     // ended and joined before anything it uses goes, holding neither.
     for (HoldTimer* pHold : {&m_Function, &m_Custom, &m_Still, &m_Clear})

@@ -71,7 +71,11 @@ MixerEffect::MixerEffect(INT32 iInstanceNum)
     loadSysVars();
 }
 
-MixerEffect::~MixerEffect() = default;
+MixerEffect::~MixerEffect()
+{
+    // No change reaches it once it starts to go.
+    WithdrawFromSubjects();
+}
 
 void MixerEffect::loadSysVars()
 {

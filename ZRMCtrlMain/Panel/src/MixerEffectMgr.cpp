@@ -78,6 +78,8 @@ MixerEffectMgr::MixerEffectMgr(MEBatchLink* pBatch) : m_batch(pBatch ? *pBatch :
 
 MixerEffectMgr::~MixerEffectMgr()
 {
+    // No change reaches it once it starts to go.
+    WithdrawFromSubjects();
     for (int i = 0; i < kBanks; ++i)
     {
         DebugPrintf("Deleting FME %d", i);

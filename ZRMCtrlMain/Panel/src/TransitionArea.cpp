@@ -110,7 +110,12 @@ TransitionArea::TransitionArea(ePanelType ePanel, INT32 iBank, TBarTracking::Sen
     m_FX.timer = std::make_unique<PanelTimer>(kTransitionHoldMS, ePanel, uiBank, FX_BUTTON, 0, this, pClock);
 }
 
-TransitionArea::~TransitionArea() { StopHoldTimers(); }
+TransitionArea::~TransitionArea()
+{
+    // No change reaches it once it starts to go.
+    WithdrawFromSubjects();
+    StopHoldTimers();
+}
 
 void TransitionArea::StopHoldTimers()
 {

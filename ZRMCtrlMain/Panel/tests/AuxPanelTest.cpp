@@ -655,6 +655,16 @@ TEST_F(AuxFixture, RemoteRoutesAreCheckedBeforeTheyReachTheFrame)
         EXPECT_EQ(aux->SendRemoteAuxInputChange(c.iOutput, c.element(), 7), c.eResult);
         EXPECT_TRUE(Routes().empty());
     }
+    // A source that is no button of the bus map (a user-defined list's) is
+    // routed all the same; a button below it is refused.
+    log.Clear();
+    EXPECT_EQ(aux->SendRemoteAuxInputChange(1, bustest::Crosspoint(X(12), Native_Input_Module), BUTTON_UNKNOWN),
+              eERR_OK);
+    EXPECT_EQ(Calls({"SetAUXSource"}).size(), 1u);
+    log.Clear();
+    EXPECT_EQ(aux->SendRemoteAuxInputChange(1, bustest::Crosspoint(X(12), Native_Input_Module), -2),
+              eERR_OUT_OF_RANGE);
+    EXPECT_TRUE(Routes().empty());
     // A selected output: every selected output in one document.
     SelectOnly({1, 2});
     log.Clear();

@@ -15,7 +15,10 @@
 
 #include "BankTestSupport.h"
 #include "StepHoldClock.h"
+#include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/CtrlKeyDVE.h"
+#include "frameobj/Frame.h"
+#include "ctrlpanel/AuxPanel.h"
 #include "ctrlpanel/CtrlMain.h"
 #include "elements/Translations.h"
 #include "root/FrameSettings.h"
@@ -216,6 +219,36 @@ TEST_F(CtrlMainFixture, SendInitDataReachesEverySection)
     const std::set<std::string> reached = Reached();
     for (const char* kind : {"me", "hme", "aux", "custom", "emem"})
         EXPECT_EQ(reached.count(kind), 1U) << kind;
+}
+
+// The sections listen to the frame and the controller-side handlers while
+// the router lives and withdraw from all of them when it goes: a change
+// raised afterwards calls into none of them (ASan and UBSan report a call
+// into a deleted section).
+TEST_F(CtrlMainFixture, TheSectionsWithdrawFromEverySubjectWhenTheRouterGoes)
+{
+    Make();
+    CtrlHandler* pCtrl = GetCtrlHandler();
+    Frame* pFrame = GetFrame();
+    ASSERT_NE(pFrame, nullptr);
+    const std::vector<FrameSubjectInterface*> subjects = {pCtrl, pCtrl->GetCustomHandler(), pCtrl->GetBusHandler(),
+                                                          pCtrl->GetME(0), pCtrl->GetHME(), pFrame};
+    const int iCtrlBefore = pCtrl->ObserverCount();
+    const int iCustomBefore = pCtrl->GetCustomHandler()->ObserverCount();
+    core->RegisterObservers();
+    const std::vector<const FrameObserverInterface*> sections = {&core->Aux(), &core->MEMgr(), &core->EMEMPanel()};
+    EXPECT_TRUE(pCtrl->IsObserver(&core->Aux()));
+    EXPECT_TRUE(pCtrl->GetCustomHandler()->IsObserver(&core->MEMgr()));
+    EXPECT_TRUE(pCtrl->GetBusHandler()->IsObserver(&core->EMEMPanel()));
+    EXPECT_GT(pCtrl->GetCustomHandler()->ObserverCount(), iCustomBefore);
+    core.reset();
+    for (const FrameSubjectInterface* pSubject : subjects)
+        for (const FrameObserverInterface* pSection : sections)
+            EXPECT_FALSE(pSubject->IsObserver(pSection));
+    EXPECT_EQ(pCtrl->ObserverCount(), iCtrlBefore);
+    EXPECT_EQ(pCtrl->GetCustomHandler()->ObserverCount(), iCustomBefore);
+    for (FrameSubjectInterface* pSubject : subjects)
+        pSubject->UpdateObservers(FRAME_STATUS, 1);
 }
 
 TEST_F(CtrlMainFixture, KnobTurnsInARowArePacedAndAnyOtherEventEndsTheRun)

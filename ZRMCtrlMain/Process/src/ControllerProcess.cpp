@@ -15,12 +15,15 @@
 #include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/FrameStoreEntries.h"
+#include "ctrlmain/PanelManager.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "ctrlpanel/CtrlMain.h"
 #include "ctrlprocess/FrameController.h"
 #include "ctrlprocess/MirrorReport.h"
 #include "ctrlprocess/CmdsDebug.h"
 #include "ctrlprocess/NetworkServers.h"
 #include "ctrlprocess/NicManager.h"
+#include "ctrlprocess/PanelRouterEntries.h"
 #include "ctrlprocess/PanelStartup.h"
 #include "ctrlprocess/PropertyServices.h"
 #include "ctrlprocess/PropertyStartup.h"
@@ -79,11 +82,6 @@ void InstallMenuSources()
 
 
 constexpr int kMaxVersionLine = 99;
-
-void Skipped(const char* szWhat)
-{
-    DebugPrintf("Start-up: skipped: %s (not built yet)", szWhat);
-}
 
 void ShutdownStep(const char* szText)
 {
@@ -296,11 +294,14 @@ void ControllerProcess::StartUp(int argc, char** argv)
         m_pSignals->Listen();
     // 12.
     DebugPrintf("---- Start Init 1a ----");
-    // The controller's debug commands join the console's tables (the panel
-    // router, not built yet, will make them from its constructor; a second
+    // The controller's debug commands join the console's tables (a second
     // call changes nothing).
     InitCommandTables();
-    Skipped("the panel router and its panel sections");
+    // The panel router with its sections, before the GUI and the panel
+    // manager: the frame's lock-outs, the memories, the menu, the remote
+    // panels, the lamp task and the menu's property writes reach it.
+    m_pCtrlMain = std::make_unique<CtrlMain>();
+    InstallPanelRouter();
     // 13.
     DebugPrintf("---- Start Init 1b ----");
     SystemVars* pVars = GetSystemVars();
@@ -347,8 +348,8 @@ void ControllerProcess::StartUp(int argc, char** argv)
         pGui->SetFrameControlInterface(m_pFrameController.get());
     }
     QCoreApplication::processEvents();
-    // 19. The panel router does not exist yet: the panel manager gets the
-    // setup's controller core, if any.
+    // 19. The panel manager reports the boards' events to the panel router
+    // (or to the setup's core).
     DebugPrintf("---- Start Init 1f ----");
     DebugPrintf("---- Start Init 2 ----");
     HWPanelConfig panel;
@@ -357,7 +358,7 @@ void ControllerProcess::StartUp(int argc, char** argv)
     panel.serial.hostRoot = m_setup.settings.systemRoot;
     for (std::string& device : panel.serial.devices)
         device = m_files.Path(device);
-    StartPanelMgr(m_setup.pCtrlMain, ProcessPanelConfig(std::move(panel)));
+    StartPanelMgr(m_setup.pCtrlMain ? m_setup.pCtrlMain : m_pCtrlMain.get(), ProcessPanelConfig(std::move(panel)));
     // The remote-panel registry, from "RemotePanel.txt": discovery reports
     // to it, the save of everything writes it, the factory reset deletes it.
     SetOwnInterface(&m_pBridges->ownInterface);
@@ -381,15 +382,18 @@ void ControllerProcess::StartUp(int argc, char** argv)
     m_pServers->StartConsole(m_uiConsolePort);
     // 21.
     DebugPrintf("---- Start Init 2b ----");
-    Skipped("the panel router's observers");
-    GetGPIOMgr()->RegisterObservers();
+    // The panel router's sections, the tally and the GPIO manager listen to
+    // the frame and the controller-side handlers (each section withdraws
+    // when the router deletes it); the multiviewer set-up, which lives above
+    // the router, registers here on its behalf.
+    m_pCtrlMain->RegisterObservers();
     GetMenuCtrlInterface()->RegisterObservers();
     // The multiviewer's tally colours.
     SetMVRSetup(GetMVRSetupObject());
     GetMVRSetupObject()->SetListening(true);
     GetMVRSetupObject()->RegisterObservers();
     StartMirrorReport(pFrame);
-    Skipped("the panel router's initial state");
+    m_pCtrlMain->SetupInitState();
     // 22.
     DebugPrintf("---- Start Init 3 ----");
     DebugPrintf("---- Start Init 4 ----");
@@ -429,6 +433,34 @@ int ControllerProcess::Exec()
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
                                   Qt::QueuedConnection);
     return QCoreApplication::exec();
+}
+
+void ControllerProcess::InstallPanelRouter()
+{
+    CtrlMain* pRouter = m_pCtrlMain.get();
+    SetCtrlMainMgr(pRouter);
+    SetCtrlMainOps(pRouter);
+    GetFrameServices().SetCtrlMainMgr(pRouter);
+    SetTBarDirectionSource(pRouter);
+    m_pRouterEntries = std::make_unique<PanelRouterEntries>(*pRouter);
+    m_pRouterEntries->Install();
+}
+
+void ControllerProcess::RemovePanelRouter()
+{
+    CtrlMain* pRouter = m_pCtrlMain.get();
+    if (!pRouter)
+        return;
+    if (m_pRouterEntries)
+        m_pRouterEntries->Remove();
+    m_pRouterEntries.reset();
+    if (GetTBarDirectionSource() == pRouter)
+        SetTBarDirectionSource(nullptr);
+    if (GetFrameServices().GetCtrlMainMgr() == pRouter)
+        GetFrameServices().SetCtrlMainMgr(nullptr);
+    if (GetCtrlMainOps() == pRouter)
+        SetCtrlMainOps(nullptr);
+    SetCtrlMainMgr(nullptr);
 }
 
 void ControllerProcess::ShutDown()
@@ -492,8 +524,12 @@ void ControllerProcess::ShutDown()
     // 6.
     ShutdownStep("Exiting main: Stopping FrameMgr.");
     StopFrameMgr();
-    // 7.
+    // 7. Nothing reaches the panel router once its entries are withdrawn;
+    // it goes without the hardware mutex held (its sections stop hold
+    // timers whose ticks take it).
     ShutdownStep("Exiting Ctrl app...");
+    RemovePanelRouter();
+    m_pCtrlMain.reset();
     // 8. The system variables stay until the process ends: their accessor
     // hands out the one store for the process's life, and so do the shot
     // boxes'. The memory manager is not built yet.

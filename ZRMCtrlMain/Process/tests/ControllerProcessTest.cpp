@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -22,7 +23,9 @@
 #include "NonVolatileStorage/NVMgr.h"
 #include "NonVolatileStorage/SystemVars.h"
 #include "ProcessTestSupport.h"
+#include "Interface/CtrlMainOps.h"
 #include "ctrlmain/CtrlFrameModel.h"
+#include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/PanelManager.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/ControllerProcess.h"
@@ -31,7 +34,10 @@
 #include "httpremote/RemotePanelTranslator.h"
 #include "hwpanel/PanelMgr.h"
 #include "ctrlprocess/SignalPipe.h"
+#include "ctrlpanel/AuxPanel.h"
+#include "ctrlpanel/CtrlMain.h"
 #include "ctrlpanel/UpgradeHWPanelSW.h"
+#include "ctrlprocess/PropertyServices.h"
 #include "frameobj/Frame.h"
 #include "frameobj/FrameServices.h"
 #include "memories/BusTranslator.h"
@@ -236,6 +242,22 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     EXPECT_EQ(GetHttpRemoteSvrListener(), dynamic_cast<HttpRemoteSvrListenerIF*>(pRemote));
     EXPECT_EQ(GetUserDefinedMappingListener(), dynamic_cast<UserDefinedMappingListenerIF*>(pRemote));
     EXPECT_EQ(GetRemotePanelCustom(), dynamic_cast<RemotePanelCustomIF*>(pRemote));
+    // The panel router is installed wherever it is asked for, and its
+    // sections listen to the controller-side handlers.
+    CtrlMain* pRouter = process.GetPanelRouter();
+    ASSERT_NE(pRouter, nullptr);
+    EXPECT_EQ(GetCtrlMainMgr(), pRouter);
+    EXPECT_EQ(GetCtrlMainOps(), pRouter);
+    EXPECT_EQ(GetFrameServices().GetCtrlMainMgr(), pRouter);
+    EXPECT_EQ(GetTBarDirectionSource(), pRouter);
+    ASSERT_NE(GetHWPanel(), nullptr);
+    EXPECT_EQ(GetHWPanel()->GetCtrlMainObject(), pRouter) << "the panel manager reports to the router";
+    EXPECT_NE(GetPanelRouterProperties(), nullptr);
+    EXPECT_NE(GetKeyPanelProperties(), nullptr);
+    EXPECT_NE(GetBusPanelProperties(), nullptr);
+    const FrameObserverInterface* pAux = &pRouter->Aux();
+    EXPECT_TRUE(GetCtrlHandler()->IsObserver(pAux));
+    EXPECT_TRUE(GetCtrlHandler()->GetBusHandler()->IsObserver(pAux));
 
     // Once the frame is mirrored and the main loop's preparation has ended
     // (the frame can be mirrored before its last step), a SIGTERM ends the
@@ -298,6 +320,9 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
                              "Exiting main complete.",
                          });
     EXPECT_EQ(texts.back(), "Exiting main complete.");
+    EXPECT_TRUE(std::none_of(texts.begin(), texts.end(),
+                             [](const std::string& t) { return t.rfind("Start-up: skipped", 0) == 0; }))
+        << "every start-up step runs";
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Frame 127.0.0.1 connected"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Mirror: M/E 1 programme shows slot 1 input 4"), texts.end());
 
@@ -320,7 +345,79 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     EXPECT_EQ(GetHttpRemoteSvrListener(), nullptr);
     EXPECT_EQ(GetUserDefinedMappingListener(), nullptr);
     EXPECT_EQ(GetRemotePanelCustom(), nullptr);
+    // The router is gone and nothing names it any more.
+    EXPECT_EQ(process.GetPanelRouter(), nullptr);
+    EXPECT_EQ(GetCtrlMainMgr(), nullptr);
+    EXPECT_EQ(GetCtrlMainOps(), nullptr);
+    EXPECT_EQ(GetFrameServices().GetCtrlMainMgr(), nullptr);
+    EXPECT_EQ(GetTBarDirectionSource(), nullptr);
+    EXPECT_EQ(GetPanelRouterProperties(), nullptr);
+    EXPECT_EQ(GetKeyPanelProperties(), nullptr);
+    EXPECT_EQ(GetBusPanelProperties(), nullptr);
+    EXPECT_FALSE(GetCtrlHandler()->IsObserver(pAux));
+    EXPECT_FALSE(GetCtrlHandler()->GetBusHandler()->IsObserver(pAux));
     std::remove(busFile.c_str());
+}
+
+// A board's programme press, as the panel driver reports it to the panel
+// manager's controller core, reaches the first M/E bank through the router
+// installed at start-up, goes to the loopback frame as a command, and the
+// bank's programme lamp follows the frame's answer.
+TEST_F(ControllerProcessTest, APanelPressReachesTheFrameThroughTheRouterAndTheLampFollows)
+{
+    LogCapture log;
+    ControllerProcess process(MakeSetup());
+    char name[] = "zrmcontroller";
+    char* argv[] = {name, nullptr};
+    process.StartUp(1, argv);
+    CtrlMain* pRouter = process.GetPanelRouter();
+    ASSERT_NE(pRouter, nullptr);
+    ASSERT_NE(GetHWPanel(), nullptr);
+    ICtrlMainInterface* pCore = GetHWPanel()->GetCtrlMainObject();
+    ASSERT_EQ(pCore, pRouter);
+    constexpr int kButton = 5;
+    CtrlBusElement wanted;
+    ASSERT_GE(GetBusTranslator()->GetInputInfo(kButton, &wanted, true), 0);
+    ASSERT_EQ(wanted.eInputType, BT_FRAME_INPUT) << wanted.Describe();
+    auto modelProgram = [&] {
+        CtrlBusElement pgm;
+        model.Read([&](FrameSettings& s, FrameStatus&) {
+            pgm = CtrlBusElement(s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings);
+        });
+        return pgm;
+    };
+    auto mirrorProgram = [] {
+        Frame* pFrame = StartFrameMgr();
+        auto guard = pFrame->ModelGuard();
+        return CtrlBusElement(pFrame->GetFrameSettings()->m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings);
+    };
+
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    safety.start(60000);
+    std::thread panel([&] {
+        EXPECT_TRUE(WaitUntil([&] { return MirrorProgram(0) == XPTInput_SLOT1_IN3 && IsInitialQueryStateDone(); }, 30s));
+        EXPECT_NE(modelProgram(), wanted) << "the press must change the programme";
+        EXPECT_EQ(pCore->ButtonEvent(0, ME_BUS_PGM_IN_BTN, BUTTON_PRESSED, kButton), eERR_OK);
+        pCore->ButtonEvent(0, ME_BUS_PGM_IN_BTN, BUTTON_RELEASED, kButton);
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return modelProgram() == wanted && mirrorProgram() == wanted &&
+                       pRouter->GetPGMLastBtn(MIXER_PANEL, 0) == static_cast<eButtonNumIdxType>(kButton);
+            },
+            30s))
+            << "frame " << modelProgram().Describe() << ", mirror " << mirrorProgram().Describe() << ", lamp "
+            << pRouter->GetPGMLastBtn(MIXER_PANEL, 0);
+        ::kill(::getpid(), SIGTERM);
+    });
+    const int code = process.Exec();
+    panel.join();
+    safety.stop();
+    EXPECT_EQ(code, 0);
+    process.ShutDown();
+    EXPECT_EQ(process.GetPanelRouter(), nullptr);
+    EXPECT_EQ(GetCtrlMainMgr(), nullptr);
 }
 
 // Start-up takes a signal that arrives before the event loop runs (its

@@ -6,6 +6,15 @@
 // without vsnprintf, to the same text. The subject takes no lock; observers
 // register during start-up and protect their own data.
 //
+// Withdrawal. Each observer keeps the subjects it is registered with; when
+// it goes it withdraws from all of them, and a subject that goes withdraws
+// from its observers, so neither ever calls into the other once gone. An
+// observer whose own members are used by its ObserverUpdate calls
+// WithdrawFromSubjects first thing in its destructor. Registering and
+// withdrawing happen while no other thread hands changes to that subject
+// (start-up, shutdown, or an observer's update on the delivering thread); an
+// observer withdrawn during a delivery is not called for the rest of it.
+//
 // Delivery. Every change is kept, and handed to the observers in the order
 // the changes reached the mirror, by one thread at a time, never under the
 // model lock or a frame link's exchange, apply or report lock (see
@@ -24,19 +33,39 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/SysErrors.h"
 #include "frameobj/FrameListenerEvent.h"
 #include "platform/Log.h"
 #include "platform/Types.h"
 
+class FrameSubjectInterface;
+
 class FrameObserverInterface
 {
 public:
-    virtual ~FrameObserverInterface() = default;
+    FrameObserverInterface() = default;
+    // Withdraws from every subject it is registered with.
+    virtual ~FrameObserverInterface();
+    // A copy is registered with nothing.
+    FrameObserverInterface(const FrameObserverInterface&) {}
+    FrameObserverInterface& operator=(const FrameObserverInterface&) { return *this; }
+
     // The text is valid only during the call; the same buffer goes on to the
     // next observers, so it is read-only. The subject ignores the result.
     virtual tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szText) = 0;
+
+    // Withdraws from every subject it is registered with (again: nothing).
+    void WithdrawFromSubjects();
+    // How many subjects it is registered with.
+    std::size_t SubjectCount() const;
+
+private:
+    friend class FrameSubjectInterface;
+    // The subjects it is registered with (guarded by the subscriptions'
+    // lock, frameobj/LockOrder.h).
+    std::vector<FrameSubjectInterface*> m_subjects;
 };
 
 class FrameSubjectInterface
@@ -46,10 +75,11 @@ public:
     static constexpr std::size_t kTextBufferSize = 512;
 
     FrameSubjectInterface() = default;
-    virtual ~FrameSubjectInterface() = default;
-    // A copy notifies the same observers.
-    FrameSubjectInterface(const FrameSubjectInterface&) = default;
-    FrameSubjectInterface& operator=(const FrameSubjectInterface&) = default;
+    // Withdraws from every observer it has.
+    virtual ~FrameSubjectInterface();
+    // A copy notifies the same observers (each is registered with it too).
+    FrameSubjectInterface(const FrameSubjectInterface& other);
+    FrameSubjectInterface& operator=(const FrameSubjectInterface& other);
 
     // Null is ignored; a duplicate prints "RegisterObserver: catch duplicate",
     // a 16th observer "Error! RegisterObserver: Reach max observer"; neither
@@ -67,12 +97,22 @@ public:
     // The registered observers fill slots 0..n-1.
     int ObserverCount() const;
     bool IsObserver(const FrameObserverInterface* pObserver) const;
+    // Removes a registered observer (null or one not registered: nothing);
+    // the later ones move up a slot.
+    void UnregisterObserver(FrameObserverInterface* pObserver);
 
     // Hands one change to every observer now, whatever the thread holds.
     void DeliverToObservers(eFrameListenerEvent eEvent, const char* szText);
 
 protected:
     FrameObserverInterface* m_pObserver[kMaxObservers] = {};
+
+private:
+    friend class FrameObserverInterface;
+    // Under the subscriptions' lock: drops pObserver from the slots.
+    void RemoveSlot(FrameObserverInterface* pObserver);
+    // Under the subscriptions' lock: withdraws from every observer.
+    void WithdrawAll();
 };
 
 // Keeps the changes this thread raises from reaching the observers while it

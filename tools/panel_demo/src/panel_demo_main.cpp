@@ -1,14 +1,15 @@
 // The controller with emulated panel boards, for the demonstration: never
 // part of the product. It runs the controller as main/main.cpp does, but its
 // panel boards are an in-memory small keyboard and small transition board on
-// an emulated bus, and the panel manager reports to a small logging
-// controller core of this program (the controller core itself is not built
-// yet): each logical event it gets is logged as "Panel demo: controller got
-// ...", and a pressed button's lamp is lit through the panel manager facade,
-// as the panel sections will. A player presses and releases aux input 3 and
-// moves the M/E T-bar every three seconds; a watcher logs each record for
-// that button's lamp that reaches the emulated keyboard ("Panel demo: the
-// keyboard got ..."). Arguments and environment are the controller's.
+// an emulated bus, and the panel manager reports to a small logging core of
+// this program that logs each logical event ("Panel demo: controller got
+// ...") and hands it on to the panel router start-up installed
+// (ctrlpanel/CtrlMain.h), whose sections send the frame its commands and
+// light the lamps. A player presses and releases the M/E programme button
+// 5 and moves the M/E T-bar every three seconds; a watcher logs each record
+// for that button's lamp that reaches the emulated keyboard ("Panel demo:
+// the keyboard got ..."), so the lamp is seen following the frame's
+// programme. Arguments and environment are the controller's.
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -17,10 +18,11 @@
 #include <utility>
 
 #include "Interface/ICtrlMainInterface.h"
-#include "Interface/IPanelMgr.h"
 #include "bpanel/InputDecoder.h"
 #include "bpanel/UsbRecords.h"
 #include "bpanel_emulator/BoardEmulator.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "ctrlpanel/CtrlMain.h"
 #include "ctrlprocess/ControllerProcess.h"
 #include "hwpanel/PanelMaps.h"
 #include "hwpanel/PanelMgr.h"
@@ -30,10 +32,12 @@ namespace
 {
 using namespace std::chrono_literals;
 
-constexpr int kAuxInput = 3;
+constexpr int kProgrammeButton = 5;
 
 const char* StateName(eButtonState s) { return s == BUTTON_PRESSED ? "pressed" : "released"; }
 
+// Logs each event and hands it on to the panel router (none yet, before
+// start-up has made it: dropped).
 class LoggingCtrlMain : public ICtrlMainInterface
 {
 public:
@@ -48,43 +52,43 @@ public:
     tag_eSysErrors JoystickEvent(int x, int y, int z) override
     {
         DebugPrintf("Panel demo: controller got JoystickEvent(%d, %d, %d)", x, y, z);
-        return eERR_OK;
+        return Forward([&](CtrlMain& r) { return r.JoystickEvent(x, y, z); });
     }
     tag_eSysErrors KnobEvent(int knob, int steps) override
     {
         DebugPrintf("Panel demo: controller got KnobEvent(knob %d, %d steps)", knob, steps);
-        return eERR_OK;
+        return Forward([&](CtrlMain& r) { return r.KnobEvent(knob, steps); });
     }
     tag_eSysErrors TBarEvent(ePanelType p, int bank, int value, bool first) override
     {
         DebugPrintf("Panel demo: controller got TBarEvent(%s, bank %d, position %d%s)",
                     p == MIXER_PANEL ? "M/E" : "half mixer", bank, value, first ? ", first reading" : "");
-        return eERR_OK;
+        return Forward([&](CtrlMain& r) { return r.TBarEvent(p, bank, value, first); });
     }
-    tag_eSysErrors DetectPanel(ePanelType p, ePanelSize, tag_eSubPanel, bool connected, int) override
+    tag_eSysErrors DetectPanel(ePanelType p, ePanelSize size, tag_eSubPanel part, bool connected, int i) override
     {
         DebugPrintf("Panel demo: controller got DetectPanel(panel kind %d, %s)", int(p),
                     connected ? "connected" : "gone");
-        return eERR_OK;
+        return Forward([&](CtrlMain& r) { return r.DetectPanel(p, size, part, connected, i); });
     }
-    tag_eSysErrors SendInitData(eHWUpdateType) override { return eERR_OK; }
+    tag_eSysErrors SendInitData(eHWUpdateType type) override
+    {
+        return Forward([&](CtrlMain& r) { return r.SendInitData(type); });
+    }
 
 private:
-    // A press lights the button green through the facade; a release dims it.
+    template <typename Call>
+    static tag_eSysErrors Forward(Call call)
+    {
+        CtrlMain* pRouter = GetCtrlMainMgr();
+        return pRouter ? call(*pRouter) : eERR_OK;
+    }
     template <typename Obj>
     tag_eSysErrors Button(const char* kind, int bank, Obj obj, eButtonState s, int index)
     {
         DebugPrintf("Panel demo: controller got ButtonEvent(%s, bank %d, object %d, index %d, %s)", kind, bank,
                     int(obj), index, StateName(s));
-        if (IPanelMgr* pPanel = GetPanelMgrInterface())
-        {
-            tagRGBA colour;
-            colour.ucAlpha = s == BUTTON_PRESSED ? 255 : 40;
-            colour.ucGreen = 255;
-            DebugPrintf("Panel demo: controller sets the button's lamp green, brightness %d", int(colour.ucAlpha));
-            pPanel->SetButtonColors(bank, obj, index, colour, 0);
-        }
-        return eERR_OK;
+        return Forward([&](CtrlMain& r) { return r.ButtonEvent(bank, obj, s, index); });
     }
 };
 
@@ -151,17 +155,18 @@ private:
         {
             ePanelType p;
             int obj = 0, index = 0;
-            if (MapSmallKeyboardKey(k, &p, &obj, &index) == eERR_OK && p == AUX_PANEL && obj == AUX_IN_BTN &&
-                index == kAuxInput)
+            if (MapSmallKeyboardKey(k, &p, &obj, &index) == eERR_OK && p == MIXER_PANEL && obj == ME_BUS_PGM_IN_BTN &&
+                index == kProgrammeButton)
                 key = k;
         }
-        const int lamp = SmallKeyboardLamp(AUX_IN_BTN, kAuxInput);
+        const int lamp = SmallKeyboardLamp(ME_BUS_PGM_IN_BTN, kProgrammeButton);
         if (key < 0 || !Listening(*m_keyboard) || !Listening(*m_transition))
             return;
         m_lampRecordsSeen = m_keyboard->RecordsOfKind(kRecordLED).size();
         for (int round = 0;; ++round)
         {
-            DebugPrintf("Panel demo: the emulated keyboard presses key %d (aux input %d)", key, kAuxInput);
+            DebugPrintf("Panel demo: the emulated keyboard presses key %d (M/E programme button %d)", key,
+                        kProgrammeButton);
             m_keyboard->PushRecords({InputRecord{PanelUsage(kUsageKey), (key << 8) | 1}});
             if (!Pause(500ms))
                 return;

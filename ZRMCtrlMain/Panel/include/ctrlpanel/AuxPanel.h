@@ -109,7 +109,8 @@ public:
     // A remote panel's source for an output. The output must be valid and
     // the element a frame input of a source in range with a label of at most
     // 8 characters; anything else is refused (-9994, -9999) before the row
-    // or the frame is touched.
+    // or the frame is touched. iButton BUTTON_UNKNOWN (-1): a source that is
+    // no button of the bus map (a user-defined list's), routed all the same.
     tag_eSysErrors SendRemoteAuxInputChange(int iOutput, const CtrlBusElement& element, int iButton);
     tag_eSysErrors SendRemoteAuxInputButtonPush(int iOutput, int iButton);
     tag_eSysErrors GetSelectedRemotePanelButtonFromAuxOutput(int iOutput, int* piButton);

@@ -154,6 +154,8 @@ public:
     void AUXOutSelected(int iAux) override;
     void SetAuxMultiSelectModeChanged(bool bChanged) override;
     tag_eSysErrors SendRemoteAuxInputButtonPush(int iAuxOut, int iLogicalButton) override;
+    // Routed as the aux panel routes a remote panel's source (iLogicalButton
+    // -1: no button of the bus map, as a user-defined list's press).
     int SendRemoteAuxInputChange(int iAuxOut, const CtrlBusElement& element, int iLogicalButton) override;
     tag_eSysErrors GetSelectedRemotePanelButtonFromAuxOut(int iAuxOut, int* piButton) override;
 

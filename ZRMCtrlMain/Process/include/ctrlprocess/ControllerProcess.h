@@ -1,8 +1,9 @@
 // The controller process: start-up in a fixed order, the Qt event loop on
 // the main thread, and shutdown in order when the loop ends (a signal, or
 // another part of the system). Start-up logs "---- Start Init 0 ----" to
-// "---- Start Init 5 ----"; a step whose subsystem is not built yet is
-// skipped at its place with one line naming it ("Start-up: skipped: ...").
+// "---- Start Init 5 ----". The panel router (ctrlpanel/CtrlMain.h) is made
+// before the GUI, reported to by the panel manager, and deleted after the
+// panel manager and the frame model have stopped.
 // Shutdown logs each step with a line beginning "Exiting main: " and ends
 // with "Exiting main complete.".
 //
@@ -26,7 +27,9 @@
 #include "ctrlprocess/WorkerClock.h"
 
 class IBoardBus;
+class CtrlMain;
 class ICtrlMainInterface;
+class PanelRouterEntries;
 class IUsbDeviceTree;
 class QCoreApplication;
 class FrameController;
@@ -78,9 +81,9 @@ struct ControllerSetup
     // told apart by; null: the machine's (libusb).
     IBoardBus* pBoardBus = nullptr;
     IUsbDeviceTree* pUsbTree = nullptr;
-    // The controller core the panel manager reports the boards' events to;
-    // null: none yet (the panel manager then drops them). It must outlive
-    // the process's run.
+    // A controller core the panel manager reports the boards' events to in
+    // place of the panel router (a demo's logging one); null: the router.
+    // It must outlive the process's run.
     ICtrlMainInterface* pCtrlMain = nullptr;
 };
 
@@ -108,8 +111,16 @@ public:
     // The console, remote-command and HTTP servers' threads (null before
     // start-up and after shutdown).
     NetworkServers* GetNetworkServers() const { return m_pServers.get(); }
+    // The panel router (null before start-up and after shutdown).
+    CtrlMain* GetPanelRouter() const { return m_pCtrlMain.get(); }
 
 private:
+    // Fills the registries the panel router answers (the process's, the
+    // frame's, the lamp task's and the menu's property writes); Remove
+    // clears each that still names it.
+    void InstallPanelRouter();
+    void RemovePanelRouter();
+
     ControllerSetup m_setup;
     HostFiles m_defaultFiles;
     QtProcessRunner m_defaultRunner;
@@ -122,6 +133,8 @@ private:
     std::unique_ptr<QCoreApplication> m_pApp;
     std::unique_ptr<TouchScreenGUI> m_pGui;
     std::unique_ptr<FrameController> m_pFrameController;
+    std::unique_ptr<CtrlMain> m_pCtrlMain;
+    std::unique_ptr<PanelRouterEntries> m_pRouterEntries;
     std::unique_ptr<PropertyStartup> m_pProperties;
     std::unique_ptr<MainLoop> m_pMainLoop;
     std::unique_ptr<LEDTaskThread> m_pLEDTask;
