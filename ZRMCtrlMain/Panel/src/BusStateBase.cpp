@@ -166,9 +166,10 @@ tag_eSysErrors BusStateBase::GetFirstOnOrRedLogicButton(eButtonNumIdxType* peBut
     if (!peButton || !peValue)
         return eERR_POINTER_INVALID;
     // The last button may hold any number a section stored: checked first.
-    if (BasicButton* pLast = Button(m_eLastButtonSrc); pLast && ShowsSelection(pLast->GetBtnLogicValue()))
+    const eButtonNumIdxType eLast = m_eLastButtonSrc.load();
+    if (BasicButton* pLast = Button(eLast); pLast && ShowsSelection(pLast->GetBtnLogicValue()))
     {
-        *peButton = m_eLastButtonSrc;
+        *peButton = eLast;
         *peValue = pLast->GetBtnLogicValue();
         return eERR_OK;
     }

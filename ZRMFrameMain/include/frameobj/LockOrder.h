@@ -121,6 +121,8 @@
 // idle signal of the menu-update and asynchronous-exchange flags
 // (ctrlmain/ProcessGlobals.h), the aux remote panels' standard labels and
 // colours ("AuxRemotePanel standard maps", remotepanels/AuxRemotePanel.h), the
+// remote-panel translator's queue of posted work ("RemotePanelTranslator posted
+// work", httpremote/RemotePanelTranslator.h), the
 // queue of change events, the subscriptions' lock (the subjects' observer
 // slots and each observer's subjects, frameobj/FrameSubject.h), the log and the registries guard their own data
 // only: each is a leaf, nothing else is taken while holding it (the system

@@ -18,6 +18,7 @@
 // Threads: no lock of its own; the owning section serialises its use.
 #pragma once
 
+#include <atomic>
 #include <array>
 #include <memory>
 
@@ -183,8 +184,8 @@ public:
         return m_BusElement.SetSrcTestPattern(ePattern);
     }
     tag_eSysErrors SetSrcBucket(UINT8 uiBucket) override { return m_BusElement.SetSrcBucket(uiBucket); }
-    eButtonNumIdxType GetLastButtonSrc() override { return m_eLastButtonSrc; }
-    void SetLastButtonSrc(eButtonNumIdxType eButton) override { m_eLastButtonSrc = eButton; }
+    eButtonNumIdxType GetLastButtonSrc() override { return m_eLastButtonSrc.load(); }
+    void SetLastButtonSrc(eButtonNumIdxType eButton) override { m_eLastButtonSrc.store(eButton); }
     void ClearAllButtonPushStates() override;
     bool CheckME1AndME1Shift() override;
     void SetMEOrderType(eMEOrderType eOrder) override { m_eMEType = eOrder; }
@@ -213,5 +214,7 @@ private:
     ePanelType m_ePanelType;
     UINT8 m_uiPanelIndex;
     eMEOrderType m_eMEType = eOrderME1ToME2;
-    eButtonNumIdxType m_eLastButtonSrc = BUTTON_UNKNOWN;
+    // Set by the thread that applies the frame's documents and by presses,
+    // read by the router's queries from the menu's and the tally's threads.
+    std::atomic<eButtonNumIdxType> m_eLastButtonSrc{BUTTON_UNKNOWN};
 };

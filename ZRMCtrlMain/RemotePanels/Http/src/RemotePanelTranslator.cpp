@@ -65,9 +65,29 @@ void RemotePanelTranslator::Withdraw()
 void RemotePanelTranslator::OnOwnThread(std::function<void()> work)
 {
     if (QThread::currentThread() == thread())
+    {
         work();
-    else
-        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+        return;
+    }
+    bool bFirst = false;
+    {
+        std::lock_guard<std::mutex> lock(m_postedMutex);
+        bFirst = m_posted.empty();
+        m_posted.push_back(std::move(work));
+    }
+    if (bFirst)
+        QMetaObject::invokeMethod(this, "RunPosted", Qt::QueuedConnection);
+}
+
+void RemotePanelTranslator::RunPosted()
+{
+    std::deque<std::function<void()>> posted;
+    {
+        std::lock_guard<std::mutex> lock(m_postedMutex);
+        posted.swap(m_posted);
+    }
+    for (std::function<void()>& work : posted)
+        work();
 }
 
 void RemotePanelTranslator::setHttpRemoteSrv(CHttpRemoteSvr* pServer)

@@ -27,7 +27,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "frameobj/CtrlNotifyTypes.h"
@@ -96,9 +98,19 @@ public Q_SLOTS:
     // panel the registry holds as an aux or a custom panel.
     void doButtonPress(QString qIPAddress, int iButton);
 
+private Q_SLOTS:
+    // Runs the work posted from other threads, in the order it was posted.
+    void RunPosted();
+
 private:
-    // Runs work on the translator's thread: at once there, else posted.
+    // Runs work on the translator's thread: at once there, else queued and
+    // the queue's run posted once (the work itself never crosses threads
+    // inside Qt, whose own reference counting the race checker cannot see).
     void OnOwnThread(std::function<void()> work);
+
+    // "RemotePanelTranslator posted work": a leaf (frameobj/LockOrder.h).
+    std::mutex m_postedMutex;
+    std::deque<std::function<void()>> m_posted;
 
     Settings m_settings;
     std::atomic<CHttpRemoteSvr*> m_pHttpRemoteSrv{nullptr};
