@@ -194,8 +194,9 @@ protected:
             if (run.lastStarted > run.lastDone)
                 allowed.insert(run.lastStarted);
             EXPECT_TRUE(allowed.count(lHeld)) << lane.dir << " " << file << " holds generation " << lHeld
-                                              << " after " << run.lastStarted << "/" << run.lastDone << " load "
-                                              << run.iLoad;
+                                              << " (held " << lBefore << " before; the child began "
+                                              << run.lastStarted << ", finished " << run.lastDone << ", loaded "
+                                              << run.iLoad << ")";
             lane.held[file] = lHeld;
         };
         fig.iKillsInSave += run.lastStarted > run.lastDone;
