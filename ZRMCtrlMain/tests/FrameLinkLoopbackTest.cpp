@@ -186,6 +186,52 @@ TEST(FrameLinkLoopback, FrameClosingTheLinkFailsTheCommandAndAppliesNothing)
     EXPECT_NE(log.All().find("FrameComm disconnect 127.0.0.1"), std::string::npos);
 }
 
+// The frame lost mid-reply, or answering garbage: the command is never
+// reported as sent, nothing of the reply reaches the mirror, the link is
+// closed, and once reopened the next command goes through whole. (Garbage
+// of 54 bytes or fewer passes for a bare acknowledgement: the frame's own
+// acknowledgement has no fixed form.)
+TEST(FrameLinkLoopback, AReplyTheFrameNeverFinishesFailsTheCommandAndAppliesNothing)
+{
+    const std::string whole = Status("Big", 600);
+    const std::string garbage = std::string("\x01\xff\x00", 3) + std::string(80, 'g') + "<<>>";
+    const struct
+    {
+        const char* name;
+        LoopbackFrame::Answer answer;
+        bool bLinkStays; // a whole document, however bad, leaves the link in step
+    } cases[] = {
+        {"reply cut mid-document by a close", LoopbackFrame::Cut(whole.substr(0, 300)), false},
+        {"reply cut after its first byte", LoopbackFrame::Cut(whole.substr(0, 1)), false},
+        {"garbage, then a close", LoopbackFrame::Cut(garbage), false},
+        {"garbage, then silence", LoopbackFrame::Reply(garbage), false},
+        {"a reply stalled half-way", LoopbackFrame::Reply(whole.substr(0, 300)), false},
+        {"a document that is no XML",
+         LoopbackFrame::Reply("<Frame Num=\"0\">\n<Big>" + std::string(60, '<') + "&</Big>\n</Frame>\n"), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingMirror mirror;
+        LoopbackFrame frame;
+        FrameComm main(true, "FrameComm", eFrameLinkRole::Main);
+        ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
+        frame.Script(LoopbackFrame::kMain, c.answer);
+        auto doc = Setting(1);
+        EXPECT_LT(main.SendXMLData(doc.get(), true, 300), 0);
+        EXPECT_TRUE(mirror.Docs().empty());
+        EXPECT_EQ(main.IsSocketOpen(), c.bLinkStays);
+
+        if (!c.bLinkStays)
+            ASSERT_EQ(main.OpenSocket(false), eERR_OK);
+        frame.Script(LoopbackFrame::kMain, LoopbackFrame::Reply(Status("Next", 100)));
+        auto next = Setting(2);
+        EXPECT_EQ(main.SendXMLData(next.get(), true, 2000), eERR_OK);
+        EXPECT_TRUE(mirror.Saw("<Next>"));
+        main.CloseSocket();
+    }
+}
+
 TEST(FrameLinkLoopback, CommandsWhileTheModelIsBusyWaitAndGoOutInOrder)
 {
     RecordingHost host;

@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
+#include "xml/XMLDataPugi.h"
 
 NVStoreFile::NVStoreFile(tag_eNVDATATypes eKind, const char* szStoreWord, const char* szMutexName)
     : m_eKind(eKind), m_stWord(szStoreWord), m_mutex(szMutexName, false)
@@ -34,6 +35,9 @@ int NVStoreFile::Load(const std::function<void(FrameXMLData&)>& readDocument)
     if (m_mutex.Lock() != eERR_OK)
         return eERR_MUTEX_GET;
     int iResult = eERR_FAILED;
+    // What a save cut off by a power failure left beside the stores.
+    const size_t slash = m_stFileName.rfind('/');
+    RemoveLeftoverTemporaries(slash == std::string::npos ? std::string(".") : m_stFileName.substr(0, slash + 1));
     // The file this store reads, sized: the store folder may have changed
     // since the path was resolved.
     if (FileSize(m_stFileName.c_str()) <= 0)

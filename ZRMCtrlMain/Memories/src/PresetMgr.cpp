@@ -12,6 +12,7 @@
 #include "memories/ProcessWide.h"
 #include "memories/BusTranslator.h"
 #include "memories/Preset.h"
+#include "NonVolatileStorage/NVMgr.h"
 #include "platform/Log.h"
 #include "root/FrameSettings.h"
 #include "xml/FrameXMLData.h"
@@ -100,6 +101,8 @@ PresetMgr::Handle PresetMgr::BuildSlot(unsigned int uiMemoryNum, eSysErrors* pEr
 void PresetMgr::LoadData()
 {
     GenericMutexLock operation(m_OperationLock);
+    // What a store cut off by a power failure left beside the memories.
+    RemoveLeftoverTemporaries(JoinPath(GetFilePath(), "MEM"));
     for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
     {
         eSysErrors eError = eERR_OK;
@@ -634,6 +637,8 @@ void PresetMgr::Delete(unsigned int uiMemoryNum)
 void PresetMgr::DeleteNV()
 {
     GenericMutexLock operation(m_OperationLock);
+    // Every memory goes, and whatever a store cut off by a power failure left.
+    RemoveLeftoverTemporaries(JoinPath(GetFilePath(), "MEM"));
     for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
         Delete(n);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@
 #include "touchscreen/RecordingGuiControl.h"
 #include "root/FrameSettings.h"
 #include "root/FrameStatus.h"
+#include "xml/FrameXMLData.h"
 
 namespace
 {
@@ -210,6 +212,152 @@ TEST_F(MainLoopTest, ALostFrameClosesAllThreeAndIsReconnectedAndQueriedAgain)
     EXPECT_EQ(Count(pFrame->Received(LoopbackFrame::kMain), "<Query>2</Query>"), 0)
         << "the key-state query was dropped";
     EXPECT_FALSE(loop->HasProbeSocket()) << "dropped after a successful reconnect";
+}
+
+// Every value of the frame's settings and status, written as the frame
+// answers a query: each value marked set first (the mirror keeps a window's
+// values but not their marks, which tell a chunk what it wrote), without the
+// frame's software version.
+std::string WholeDocument(const FrameSettings& settings, const FrameStatus& status)
+{
+    auto s = std::make_unique<FrameSettings>(settings);
+    auto t = std::make_unique<FrameStatus>(status);
+    s->SetAll();
+    std::string doc = LoopbackFrameModel::WholeFrameDocument(*s, *t);
+    // The software version the frame reports is not held in the mirror.
+    const size_t version = doc.find("<SWVrsn>");
+    if (version != std::string::npos)
+        doc.erase(version, doc.find('\n', version) + 1 - version);
+    return doc;
+}
+
+std::string MirrorDocument()
+{
+    Frame* pFrame = StartFrameMgr();
+    auto guard = pFrame->ModelGuard();
+    return WholeDocument(*pFrame->GetFrameSettings(), *pFrame->GetFrameStatus());
+}
+
+std::string ModelDocument(const LoopbackFrameModel& model)
+{
+    std::string doc;
+    model.Read([&doc](FrameSettings& settings, FrameStatus& status) { doc = WholeDocument(settings, status); });
+    return doc;
+}
+
+// The lines where two documents differ, "-" of the first and "+" of the
+// second, in order (empty when they are equal).
+std::string DifferentLines(const std::string& a, const std::string& b)
+{
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        size_t at = 0;
+        while (at < text.size())
+        {
+            const size_t end = text.find('\n', at);
+            out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return out;
+    };
+    const std::vector<std::string> la = lines(a), lb = lines(b);
+    std::string diff;
+    for (size_t i = 0; i < std::max(la.size(), lb.size()) && diff.size() < 2000; ++i)
+    {
+        const std::string* pa = i < la.size() ? &la[i] : nullptr;
+        const std::string* pb = i < lb.size() ? &lb[i] : nullptr;
+        if (pa && pb && *pa == *pb)
+            continue;
+        diff += "line " + std::to_string(i + 1) + ": -" + (pa ? *pa : "") + " +" + (pb ? *pb : "") + "\n";
+    }
+    return diff;
+}
+
+// Soak: the frame is lost again and again, each time another way: it goes
+// and comes back (restarts), it restarts and its reply to the state query is
+// cut off by a close, or it answers that query with garbage; while connected,
+// its reply to a programme change it has taken is cut off. Every time the
+// loop reconnects and queries the whole state again, and the mirror then
+// equals the frame's state; a change whose reply was cut off is never
+// reported as sent, yet the mirror shows it once the frame is queried again.
+TEST_F(MainLoopTest, AFrameLostAgainAndAgainIsMirroredWholeAfterEveryReconnection)
+{
+    auto loop = MakeLoop();
+    loop->Prepare();
+    ASSERT_TRUE(AllOpen());
+    ASSERT_EQ(DifferentLines(MirrorDocument(), ModelDocument(model)), "") << "mirrored whole at the start";
+    const UINT32 main = pFrame->Port(LoopbackFrame::kMain);
+    const UINT32 async = pFrame->Port(LoopbackFrame::kAsync);
+    const UINT32 fast = pFrame->Port(LoopbackFrame::kFast);
+    const std::string garbage = std::string(100, '\x7f') + "<Frame Num=\"0\">";
+    const XPTInput inputs[] = {XPTInput_SLOT1_IN1, XPTInput_SLOT1_IN2, XPTInput_SLOT4_IN3, XPTInput_SLOT4_IN4};
+    LoopbackFrameModel scratch; // writes the programme changes the controller sends
+    enum Fault
+    {
+        Restart,
+        QueryCut,
+        QueryGarbage,
+        ChangeCut,
+        kFaults
+    };
+    const char* const names[] = {"restart", "query reply cut", "query answered with garbage", "change reply cut"};
+    constexpr int kCycles = 8; // each way twice: the whole frame is queried, parsed and compared each time
+    int iReconnects = 0, iMaxPasses = 0, iRefused = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int cycle = 0; cycle < kCycles; ++cycle)
+    {
+        const Fault fault = static_cast<Fault>(cycle % kFaults);
+        SCOPED_TRACE(std::string("cycle ") + std::to_string(cycle) + ", " + names[fault]);
+        const int bank = cycle % 2;
+        const XPTInput input = inputs[(cycle / 2) % 4];
+        const int accepted = fault == ChangeCut ? pFrame->Accepted(LoopbackFrame::kMain) : 0;
+        if (fault == ChangeCut)
+        {
+            // The frame takes the change and is lost before its reply ends.
+            pFrame->Script(LoopbackFrame::kMain, LoopbackFrame::Cut());
+            eSysErrors eDoc = eERR_OK;
+            const std::string text = scratch.Change([&](FrameSettings& s) { SetProgram(s, bank, input); });
+            FrameXMLData doc(text.c_str(), &eDoc);
+            ASSERT_EQ(eDoc, eERR_OK);
+            const eSysErrors eSent = links.main.SendXMLData(&doc, true, 2000);
+            EXPECT_LT(eSent, 0) << "reported as sent without the frame's acknowledgement";
+            iRefused += eSent < 0;
+        }
+        else
+        {
+            // The frame changes while it is away, then comes back on its ports.
+            pFrame.reset();
+            loop->RunPass();
+            EXPECT_FALSE(links.main.IsSocketOpen());
+            model.Change([&](FrameSettings& s) { SetProgram(s, bank, input); });
+            StartFrame("127.0.0.1", main, async, fast);
+            if (fault == QueryCut)
+                pFrame->Script(LoopbackFrame::kMain, LoopbackFrame::Cut());
+            else if (fault == QueryGarbage)
+                pFrame->Script(LoopbackFrame::kMain, LoopbackFrame::Reply(garbage));
+        }
+        int passes = 0;
+        while (passes < 10 && !(AllOpen() && MirrorProgram(bank) == input))
+        {
+            loop->RunPass();
+            ++passes;
+        }
+        iMaxPasses = std::max(iMaxPasses, passes);
+        ASSERT_TRUE(AllOpen());
+        EXPECT_EQ(MirrorProgram(bank), input);
+        EXPECT_EQ(DifferentLines(MirrorDocument(), ModelDocument(model)), "");
+        if (fault == ChangeCut)
+            EXPECT_GT(pFrame->Accepted(LoopbackFrame::kMain), accepted) << "reconnected";
+        ++iReconnects;
+        if (HasFatalFailure())
+            return;
+    }
+    std::printf("[ figures  ] %d losses of the frame, %d reconnections each with the mirror equal to the frame, "
+                "%d cut-off changes refused, at most %d passes to recover, %ld ms in all\n",
+                kCycles, iReconnects, iRefused, iMaxPasses,
+                static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - t0)
+                                      .count()));
 }
 
 TEST_F(MainLoopTest, ARefusedCommandLeavesTheFrameConnected)

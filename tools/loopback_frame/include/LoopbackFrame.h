@@ -3,7 +3,8 @@
 // (main, asynchronous, fast) on one 127.0.0.x address, on ephemeral ports or
 // on ports the caller names. It cuts each received "<Frame " ... "</Frame>"
 // document and answers it by script: a reply (in one write or cut into
-// pieces), silence, or a close; it can push status documents on the
+// pieces), silence, a close, or a reply cut off by the connection closing
+// (the frame lost mid-reply); it can push status documents on the
 // asynchronous connections and answer a query with a whole frame's document.
 // With no script left it answers with a short acknowledgement, or, with a
 // model of its own (UseModel), as a frame does: the model answers the state
@@ -43,6 +44,10 @@ public:
             Reply,
             Silence,
             Close,
+            // `text`, then the connection closes. With no text and a model,
+            // the first half of what the model answers (the model has taken
+            // the document).
+            Cut,
         } kind = Reply;
         std::string text;
         size_t piece = 0;      // bytes per write; 0 = one write
@@ -52,6 +57,7 @@ public:
     static Answer Reply(std::string text, size_t piece = 0) { return {Answer::Reply, std::move(text), piece, {}, 0}; }
     static Answer Silence() { return {Answer::Silence, {}, 0, {}, 0}; }
     static Answer Close() { return {Answer::Close, {}, 0, {}, 0}; }
+    static Answer Cut(std::string text = {}) { return {Answer::Cut, std::move(text), 0, {}, 0}; }
     // The frame's bare acknowledgement: a short response document.
     static std::string AckText();
 

@@ -149,6 +149,8 @@ void LoopbackFrame::Handle(Conn& conn, const std::string& doc, std::vector<Conn>
         {
             answer = std::move(m_scripts[conn.link].front());
             m_scripts[conn.link].pop_front();
+            if (answer.kind == Answer::Cut && answer.text.empty())
+                pModel = m_pModel;
         }
         else if (m_pModel)
         {
@@ -168,8 +170,14 @@ void LoopbackFrame::Handle(Conn& conn, const std::string& doc, std::vector<Conn>
     if (pModel)
     {
         std::string push;
-        answer = Reply(pModel->Answer(doc, &push));
-        answer.pushAsync = std::move(push);
+        std::string full = pModel->Answer(doc, &push);
+        if (answer.kind == Answer::Cut)
+            answer.text = full.substr(0, full.size() / 2);
+        else
+        {
+            answer = Reply(std::move(full));
+            answer.pushAsync = std::move(push);
+        }
     }
     if (!answer.pushAsync.empty())
         for (Conn& c : conns)
@@ -183,6 +191,11 @@ void LoopbackFrame::Handle(Conn& conn, const std::string& doc, std::vector<Conn>
         WriteAll(conn.fd, answer.text, answer.piece);
         break;
     case Answer::Silence:
+        break;
+    case Answer::Cut:
+        WriteAll(conn.fd, answer.text, answer.piece);
+        ::close(conn.fd);
+        conn.fd = -1;
         break;
     case Answer::Close:
         ::close(conn.fd);

@@ -30,6 +30,11 @@ struct FileReplacement
 // when any step fails; a failure before the renames leaves every target as
 // it was (a link's target is replaced, the link stays).
 bool ReplaceFiles(const std::vector<FileReplacement>& files);
+// Removes the temporary files that a safe save in the folder left behind
+// when its process died before the rename ("<name>.tmp<pid>.<n>" of a
+// process that no longer runs); those of this process and of any running
+// one stay. Returns how many were removed.
+int RemoveLeftoverTemporaries(const std::string& folder);
 
 namespace xmlstore
 {

@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 #include <type_traits>
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +177,39 @@ bool ReplaceFiles(const std::vector<FileReplacement>& files)
     for (const StagedFile& file : staged)
         bOk = ::fsync(FolderOf(file.target).fd) == 0 && bOk;
     return bOk;
+}
+
+// The names Stage gives: "<target>.tmp<pid>.<counter>".
+int RemoveLeftoverTemporaries(const std::string& folder)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec);
+    int iRemoved = 0;
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    {
+        const std::string name = it->path().filename().string();
+        const size_t dot = name.rfind('.');
+        const size_t tmp = dot == std::string::npos || dot == 0 ? std::string::npos : name.rfind(".tmp", dot - 1);
+        if (tmp == std::string::npos || tmp == 0)
+            continue;
+        const char* pidBegin = name.data() + tmp + 4;
+        const char* pidEnd = name.data() + dot;
+        long lPid = 0;
+        unsigned long ulCounter = 0;
+        const auto pidParse = std::from_chars(pidBegin, pidEnd, lPid);
+        const auto counterParse = std::from_chars(name.data() + dot + 1, name.data() + name.size(), ulCounter);
+        if (pidParse.ec != std::errc() || pidParse.ptr != pidEnd || pidBegin == pidEnd || lPid <= 0 ||
+            counterParse.ec != std::errc() || counterParse.ptr != name.data() + name.size() ||
+            dot + 1 == name.size())
+            continue;
+        // A save of this process or of one still running may be in flight.
+        if (lPid == ::getpid() || ::kill(static_cast<pid_t>(lPid), 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code ecEntry;
+        if (it->is_regular_file(ecEntry) && std::filesystem::remove(it->path(), ecEntry))
+            ++iRemoved;
+    }
+    return iRemoved;
 }
 
 namespace

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
+#include "xml/XMLDataPugi.h"
 
 namespace fs = std::filesystem;
 
@@ -243,3 +245,36 @@ TEST_F(StoreFiles, LoadFailures)
         EXPECT_EQ(doc.SelectSection(eRectTag, 1), eERR_OK) << r.name; // cursor still on Frame
     }
 }
+
+namespace
+{
+// What a save cut off by a dead process left is removed; a save of this
+// process or of a running one, and every other name, stays.
+TEST_F(StoreFiles, LeftoverTemporariesOfADeadProcessAreRemoved)
+{
+    // A process that has ended: its number is free until something reuses it.
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(dead, &status, 0), dead);
+    const std::string me = std::to_string(::getpid());
+    const std::string gone = std::to_string(dead);
+    const std::vector<std::string> kept = {"SysVar.txt", "SysVar.txt.tmp" + me + ".3", "SysVar.txt.tmp1.0",
+                                           "SysVar.txt.tmp" + gone, "SysVar.txt.tmp" + gone + ".",
+                                           "SysVar.txt.tmp" + gone + ".x", "notes.tmp.txt", ".tmp" + gone + ".1"};
+    for (const std::string& name : kept)
+        Write(m_dir / name, "x");
+    Write(m_dir / ("SysVar.txt.tmp" + gone + ".0"), "cut");
+    Write(m_dir / ("MEMCtrl5.txt.tmp" + gone + ".17"), "cut");
+    fs::create_directory(m_dir / ("Folder.tmp" + gone + ".2"));
+
+    EXPECT_EQ(RemoveLeftoverTemporaries(m_dir.string()), 2);
+    std::vector<std::string> expected = kept;
+    expected.push_back("Folder.tmp" + gone + ".2");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(RemoveLeftoverTemporaries((m_dir / "missing").string()), 0);
+}
+} // namespace
