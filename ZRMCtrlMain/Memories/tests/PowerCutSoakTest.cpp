@@ -330,8 +330,11 @@ TEST_F(PowerCutSoak, EveryFileIsTheOldOrTheNewOneAfterEachKillAndEveryLoadSuccee
         {
             // The child's own load: whole, or missing when a kill came
             // before the first save after the cut file was set aside.
+            // (find, not [], which would record a generation 0 not yet seen.)
+            const auto sysVar = lanes[i].held.find("SysVar.txt");
+            const bool bMissing = sysVar != lanes[i].held.end() && sysVar->second == -1;
             if (!(r == kPlantAt && i == 0))
-                EXPECT_EQ(lanes[i].run.iLoad, lanes[i].held["SysVar.txt"] == -1 ? eERR_NOT_FOUND : eERR_OK);
+                EXPECT_EQ(lanes[i].run.iLoad, bMissing ? eERR_NOT_FOUND : eERR_OK);
             SetFilePath(lanes[i].dir.string());
             CheckLane(lanes[i], fig);
         }
