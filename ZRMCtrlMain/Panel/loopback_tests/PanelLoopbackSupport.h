@@ -18,44 +18,62 @@ namespace paneltest
 {
 constexpr XPTInput X(int i) { return static_cast<XPTInput>(i); }
 
+// The bus map of the test program, made once: buttons 1 to 6 select
+// crosspoints 11 to 16.
+inline BusTranslator* LoopbackBusMap()
+{
+    static BusTranslator* pMap = [] {
+        auto* p = new BusTranslator;
+        p->Initialize(0, false);
+        for (int b = 1; b <= 6; ++b)
+        {
+            CtrlBusElement e;
+            e.InitToXPTInput("", X(10 + b), Native_Input_Module);
+            p->SetInputInfo(b, e, false, true);
+        }
+        return p;
+    }();
+    return pMap;
+}
+
+// The frame object's main and asynchronous links opened to the loopback
+// frame serving model, and the mirror filled by the full state query (call
+// with ASSERT_NO_FATAL_FAILURE); then undone.
+inline void ConnectLoopbackLinks(Frame* pFrameObj, LoopbackFrame& frame, LoopbackFrameModel& model, FrameComm& main,
+                                 FrameComm& async)
+{
+    frame.UseModel(&model);
+    ASSERT_EQ(ConnectFrameLinks(pFrameObj), eERR_OK);
+    ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
+    ASSERT_EQ(async.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kAsync)), eERR_OK);
+    InstallFrameLinkEntries(&main, nullptr);
+    ASSERT_EQ(RunFullStateQuery(main), eERR_OK);
+}
+inline void DisconnectLoopbackLinks(LoopbackFrame& frame, FrameComm& main, FrameComm& async)
+{
+    RemoveFrameLinkEntries();
+    DisconnectFrameLinks();
+    main.CloseSocket();
+    async.CloseSocket();
+    frame.UseModel(nullptr);
+}
+
 class PanelOverLoopback : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
         pFrameObj = StartFrameMgr();
-        if (!translator)
-        {
-            translator = new BusTranslator;
-            translator->Initialize(0, false);
-            for (int b = 1; b <= 6; ++b)
-            {
-                CtrlBusElement e;
-                e.InitToXPTInput("", X(10 + b), Native_Input_Module);
-                translator->SetInputInfo(b, e, false, true);
-            }
-        }
+        translator = LoopbackBusMap();
         SetBusTranslator(translator);
     }
     // The links opened and the mirror filled (call with ASSERT_NO_FATAL_FAILURE).
     void ConnectLinks()
     {
-        frame.UseModel(&model);
-        ASSERT_EQ(ConnectFrameLinks(pFrameObj), eERR_OK);
-        ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
-        ASSERT_EQ(async.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kAsync)), eERR_OK);
-        InstallFrameLinkEntries(&main, nullptr);
-        ASSERT_EQ(RunFullStateQuery(main), eERR_OK);
+        ASSERT_NO_FATAL_FAILURE(ConnectLoopbackLinks(pFrameObj, frame, model, main, async));
         ASSERT_NE(pFrameObj->GetMECard(), nullptr) << "the model's mixer card is mirrored";
     }
-    void DisconnectLinks()
-    {
-        RemoveFrameLinkEntries();
-        DisconnectFrameLinks();
-        main.CloseSocket();
-        async.CloseSocket();
-        frame.UseModel(nullptr);
-    }
+    void DisconnectLinks() { DisconnectLoopbackLinks(frame, main, async); }
     // The programme of an M/E bank in the loopback frame's model.
     XPTInput ModelProgramme(int iBank = 0)
     {

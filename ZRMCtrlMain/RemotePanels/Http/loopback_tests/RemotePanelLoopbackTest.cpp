@@ -16,6 +16,7 @@
 #include "FakePanel.h"
 #include "LoopbackFrame.h"
 #include "LoopbackFrameModel.h"
+#include "PanelLoopbackSupport.h"
 #include "RemotePanelModelSupport.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
@@ -47,17 +48,7 @@ protected:
     static void SetUpTestSuite()
     {
         pFrameObj = StartFrameMgr();
-        if (!pBus)
-        {
-            pBus = new BusTranslator;
-            pBus->Initialize(0, false);
-            for (int b = 1; b <= 6; ++b)
-            {
-                CtrlBusElement e;
-                e.InitToXPTInput("", static_cast<XPTInput>(10 + b), Native_Input_Module);
-                pBus->SetInputInfo(b, e, false, true);
-            }
-        }
+        pBus = paneltest::LoopbackBusMap();
         // The panel router and the menu's observer hear the frame object
         // for good: one of each for the test program.
         if (!pCore)
@@ -79,12 +70,7 @@ protected:
         model.Read([](FrameSettings&, FrameStatus& status) {
             status.m_MECardStatus.m_CardStatus.SetCardState(Card_Ready);
         });
-        frame.UseModel(&model);
-        ASSERT_EQ(ConnectFrameLinks(pFrameObj), eERR_OK);
-        ASSERT_EQ(main.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kMain)), eERR_OK);
-        ASSERT_EQ(async.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kAsync)), eERR_OK);
-        InstallFrameLinkEntries(&main, nullptr);
-        ASSERT_EQ(RunFullStateQuery(main), eERR_OK);
+        ASSERT_NO_FATAL_FAILURE(paneltest::ConnectLoopbackLinks(pFrameObj, frame, model, main, async));
         SetCtrlMainMgr(pCore);
         SetCtrlMainOps(pCore);
         translator = std::make_unique<RemotePanelTranslator>();
@@ -103,11 +89,7 @@ protected:
         translator.reset();
         SetCtrlMainOps(nullptr);
         SetCtrlMainMgr(nullptr);
-        RemoveFrameLinkEntries();
-        DisconnectFrameLinks();
-        main.CloseSocket();
-        async.CloseSocket();
-        frame.UseModel(nullptr);
+        paneltest::DisconnectLoopbackLinks(frame, main, async);
         InstallBusTranslatorServices(nullptr);
         RegistryFixture::TearDown();
     }
