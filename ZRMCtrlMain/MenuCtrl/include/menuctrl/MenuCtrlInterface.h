@@ -23,23 +23,10 @@
 #include "memories/MemoryServices.h" // MemoryMenuIF
 #include "platform/GenericMutex.h"
 #include "platform/Types.h"
+#include "memories/MemoryFunctions.h"
 #include "video/VideoFormatDefs.h" // tag_eConnectorType
 
 class Frame;
-
-// The parts of a memory as the menu's memory screens name them: the item of
-// the "MEM_Module" and "MEM_Active" values.
-enum tag_eMemoryModuleIndex : int
-{
-    eMEM_ME1_INDEX = 0,
-    eMEM_ME2_INDEX = 1,
-    eMEM_PGM_INDEX = 2,
-    eMEM_SYS_INDEX = 3,
-    eMEM_CUST_INDEX = 4,
-    eMEM_STILL_INDEX = 5,
-    eMEM_AUX_INDEX = 6,
-    eMEM_DVE_INDEX = 7,
-};
 
 // The menu's side of the network reports, as the process's threads call it.
 // Each sends one triple of group "Enet" and answers 0, or -9989 and sends
@@ -121,7 +108,7 @@ public:
     // without the GUI (the enables also without the memory manager).
     // "MEM_Module": the memory number and the enable state (0 off, 1
     // available, 2 enabled) of each section of one part, item the part's
-    // tag_eMemoryModuleIndex; bank 0 is item "0", any other bank "1".
+    // eMemoryFunctions index; bank 0 is item "0", any other bank "1".
     int SendMemoryFMEEnables(unsigned int uiMemoryNum, int iObjInstance) override;
     int SendMemoryHMEEnables(unsigned int uiMemoryNum, int iObjInstance) override;
     int SendMemorySYSEnables(unsigned int uiMemoryNum) override;

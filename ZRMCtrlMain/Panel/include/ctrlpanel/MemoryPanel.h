@@ -28,6 +28,7 @@
 #include "Interface/ButtonTypes.h"
 #include "Interface/PanelTypes.h"
 #include "base/SysErrors.h"
+#include "memories/MemoryFunctions.h"
 #include "ctrlpanel/BasicButton.h"
 #include "ctrlpanel/LCDScreen.h"
 #include "ctrlpanel/PanelTimer.h"
@@ -39,20 +40,6 @@ class Frame;
 class IControllerInterface;
 class PresetMgr;
 class QString;
-
-// The module buttons, in the order of the memory notifications' module index.
-enum eMemoryFunctions : INT32
-{
-    eMEM_ME1_INDEX = 0,
-    eMEM_ME2_INDEX = 1,
-    eMEM_PGM_INDEX = 2,
-    eMEM_SYS_INDEX = 3,
-    eMEM_CUST_INDEX = 4,
-    eMEM_STILL_INDEX = 5,
-    eMEM_AUX_INDEX = 6,
-    eMEM_DVE_INDEX = 7,
-    eMEM_FUNCTION_COUNT = 8,
-};
 
 // The panel object and button instance of a module; any other index is
 // logged and taken as PGM.
