@@ -14,6 +14,9 @@
 // the move's due time (a backlog would show as a growing delay: late_moves
 // counts moves that ended after the next one was due). Against a raw socket
 // writing the same T-bar documents and reading the same acknowledgements.
+// The loopback road once more with the panel router (CtrlMain) as the panel
+// manager's core, as the process installs it: the router hands the lever to
+// its M/E manager's bank.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -21,8 +24,10 @@
 
 #include "LoopbackBench.h"
 #include "LoopbackFrame.h"
+#include "TemporaryFolder.h"
 #include "ctrlmain/FrameComm.h"
 #include "ctrlmain/FrameLinkWiring.h"
+#include "ctrlpanel/CtrlMain.h"
 #include "ctrlpanel/MixEffectTBarPanel.h"
 #include "frameobj/Frame.h"
 
@@ -208,7 +213,7 @@ struct AreaCore : TBarOnlyCore
 // frame object's fast link, connected to a loopback frame.
 struct FastRoad
 {
-    FastRoad() : previous(SetFrameHandler(&mirror))
+    explicit FastRoad(bool bRouter = false) : previous(SetFrameHandler(&mirror))
     {
         StartFrameMgr();
         connected = fast.OpenNewSocket(frame.Addr(), frame.Port(LoopbackFrame::kFast)) == eERR_OK;
@@ -216,7 +221,16 @@ struct FastRoad
         config.board.bus = &bus;
         config.board.startMonitor = false;
         panel = std::make_unique<HWPanel>(config);
-        panel->SetCtrlMainObject(&core);
+        if (bRouter)
+        {
+            CtrlMain::Setup setup;
+            setup.startupMemoryPath =
+                std::string(bench::TemporaryStoreFolder("tbar_road_bench_")) + "/CtrlMemStartup.txt";
+            router = std::make_unique<CtrlMain>(setup);
+            panel->SetCtrlMainObject(router.get());
+        }
+        else
+            panel->SetCtrlMainObject(&core);
         panel->SetFirstFMETBarFlag(false);
         sink.pPanel = panel.get();
         for (int i = 0; i < 3; ++i)
@@ -225,6 +239,7 @@ struct FastRoad
     ~FastRoad()
     {
         panel.reset();
+        router.reset();
         RemoveFrameLinkEntries();
         fast.CloseSocket();
         SetFrameHandler(previous);
@@ -244,15 +259,17 @@ struct FastRoad
     EmulatedBus bus;
     HWPanelConfig config;
     AreaCore core;
+    // The panel goes first (no event reaches the router after), then the router.
+    std::unique_ptr<CtrlMain> router;
     std::unique_ptr<HWPanel> panel;
     Decoder d;
     InputDecoder decoder{d.controls};
     EventSink sink;
 };
 
-void BM_TBarMoveToFastLink(benchmark::State& state)
+void MoveToFastLink(benchmark::State& state, bool bRouter)
 {
-    FastRoad road;
+    FastRoad road(bRouter);
     if (!road.connected)
     {
         state.SkipWithError("cannot connect to the loopback frame");
@@ -261,15 +278,21 @@ void BM_TBarMoveToFastLink(benchmark::State& state)
     const auto records = Records();
     size_t n = 0;
     TimeEach(state, "the fast link refused a position", [&] { return road.Move(records[n++ % records.size()].data()); });
-    state.counters["documents"] = static_cast<double>(road.frame.Received(LoopbackFrame::kFast).size());
+    const size_t documents = road.frame.Received(LoopbackFrame::kFast).size();
+    state.counters["documents"] = static_cast<double>(documents);
+    if (documents == 0)
+        state.SkipWithError("no position reached the fast link");
 }
+void BM_TBarMoveToFastLink(benchmark::State& state) { MoveToFastLink(state, false); }
 BENCHMARK(BM_TBarMoveToFastLink)->Unit(benchmark::kMicrosecond)->UseRealTime();
+void BM_RouterTBarMoveToFastLink(benchmark::State& state) { MoveToFastLink(state, true); }
+BENCHMARK(BM_RouterTBarMoveToFastLink)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Moves due every 2 ms (500 of them, a second of lever travel), each timed
 // from its due time to the acknowledged write.
-void BM_TBarMovesEvery2ms(benchmark::State& state)
+void MovesEvery2ms(benchmark::State& state, bool bRouter)
 {
-    FastRoad road;
+    FastRoad road(bRouter);
     if (!road.connected)
     {
         state.SkipWithError("cannot connect to the loopback frame");
@@ -299,8 +322,13 @@ void BM_TBarMovesEvery2ms(benchmark::State& state)
     ReportPercentiles(state, us);
     state.counters["late_moves"] = late;
     state.counters["max_us"] = us.empty() ? 0 : *std::max_element(us.begin(), us.end());
+    if (road.frame.Received(LoopbackFrame::kFast).empty())
+        state.SkipWithError("no position reached the fast link");
 }
+void BM_TBarMovesEvery2ms(benchmark::State& state) { MovesEvery2ms(state, false); }
 BENCHMARK(BM_TBarMovesEvery2ms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_RouterTBarMovesEvery2ms(benchmark::State& state) { MovesEvery2ms(state, true); }
+BENCHMARK(BM_RouterTBarMovesEvery2ms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The T-bar documents one lever travel puts on the wire, as received.
 std::vector<std::string> MoveBytes()
@@ -345,4 +373,12 @@ BENCHMARK(BareDecode);
 [[maybe_unused]] const bool kFastP99 =
     bench::Compare({"a T-bar move to the fast link's acknowledged write, 99th percentile", "a raw socket, 99th percentile",
                     {"BM_TBarMoveToFastLink", "p99_us"}, {"BM_RawSocketSameTBarBytes", "p99_us"}});
+[[maybe_unused]] const bool kRouterP99 =
+    bench::Compare({"a T-bar move through the router to the fast link's acknowledged write, 99th percentile",
+                    "a raw socket, 99th percentile", {"BM_RouterTBarMoveToFastLink", "p99_us"},
+                    {"BM_RawSocketSameTBarBytes", "p99_us"}});
+[[maybe_unused]] const bool kRouterPaced =
+    bench::Compare({"moves every 2 ms through the router, 99th percentile from due time",
+                    "the same without the router", {"BM_RouterTBarMovesEvery2ms", "p99_us"},
+                    {"BM_TBarMovesEvery2ms", "p99_us"}});
 } // namespace
