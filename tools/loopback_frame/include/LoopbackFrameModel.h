@@ -1,8 +1,9 @@
 // The loopback frame's own frame: the settings and status of a whole frame,
 // kept with the data model the controller mirrors into. It answers as a frame
 // does: a query with the part of the frame it asks for, a settings document
-// by taking it and reporting the change on the asynchronous link, anything
-// else with a bare acknowledgement. Its changes of its own (Change) are what
+// by taking it and reporting the change on the asynchronous link, a cut or an
+// auto transition of a bank by swapping its programme and preview sources at
+// once (reported the same way), anything else with a bare acknowledgement. Its changes of its own (Change) are what
 // an operator at another panel would make. Thread-safe: one lock around the
 // trees.
 #pragma once
@@ -47,6 +48,7 @@ public:
 
 private:
     std::string ApplyLocked(const std::string& doc);
+    std::string ChangeLocked(const std::function<void(FrameSettings&)>& change);
 
     mutable std::mutex m_lock;
     std::unique_ptr<FrameSettings> m_pSettings;
