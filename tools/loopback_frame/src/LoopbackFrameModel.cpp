@@ -62,6 +62,21 @@ std::vector<int> TransitionedBanks(const std::string& text)
     return banks;
 }
 
+// The tally outputs a command sets and clears ("SystemCard" 0, "Tally" 0,
+// "Set" and "Clear" with a bit for each output); false when it names none.
+bool TallyChange(const std::string& text, UINT32* puiSet, UINT32* puiClear)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size()))
+        return false;
+    const pugi::xml_node tally = doc.child("Frame").child("SystemCard").child("Tally");
+    if (!tally)
+        return false;
+    *puiSet = tally.child("Set").text().as_uint(0);
+    *puiClear = tally.child("Clear").text().as_uint(0);
+    return true;
+}
+
 // A transition's end: the programme source takes the preview's and the
 // preview the programme's, each keeping its own place and marked set.
 void SwapBackground(SrcSettings& pgm, SrcSettings& pst)
@@ -134,6 +149,10 @@ std::string LoopbackFrameModel::Answer(const std::string& text, std::string* pPu
     }
     case XML_COMMAND:
     {
+        UINT32 uiSet = 0;
+        UINT32 uiClear = 0;
+        if (TallyChange(text, &uiSet, &uiClear))
+            m_uiTally = (m_uiTally & ~uiClear) | uiSet;
         // A cut or an auto transition ends at once: the banks' programme and
         // preview sources change places, reported on the asynchronous link.
         const std::vector<int> banks = TransitionedBanks(text);
@@ -207,6 +226,12 @@ void LoopbackFrameModel::Read(const std::function<void(FrameSettings&, FrameStat
 {
     std::lock_guard<std::mutex> lock(m_lock);
     read(*m_pSettings, *m_pStatus);
+}
+
+UINT32 LoopbackFrameModel::TallyOutputs() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_uiTally;
 }
 
 int LoopbackFrameModel::TakenCount() const

@@ -158,6 +158,38 @@ TEST(LoopbackFrameModel, ACutOrAnAutoTransitionSwapsTheNamedBanksProgrammeAndPre
     }
 }
 
+// The tally commands the controller sends set and clear the frame's tally
+// outputs; other commands leave them.
+TEST(LoopbackFrameModel, ATallyCommandSetsAndClearsItsOutputs)
+{
+    LoopbackFrameModel model;
+    const auto tally = [](const char* szWhat, int iBits) {
+        return std::string("<Frame Num=\"0\">\n<CmdType>1</CmdType>\n<SystemCard Num=\"0\">\n<Tally Num=\"0\">\n<") +
+               szWhat + ">" + std::to_string(iBits) + "</" + szWhat + ">\n</Tally>\n</SystemCard>\n</Frame>";
+    };
+    struct Step
+    {
+        std::string doc;
+        UINT32 uiOn;
+    };
+    const Step steps[] = {
+        {tally("Set", 5), 5},
+        {tally("Set", 8), 13},
+        {tally("Clear", 1), 12},
+        {"<Frame Num=\"0\"><CmdType>1</CmdType><Save/></Frame>", 12},
+        {"<Frame Num=\"0\"><CmdType>1</CmdType><SystemCard Num=\"0\"><Tally Num=\"0\"><Set>1</Set><Clear>12</Clear>"
+         "</Tally></SystemCard></Frame>",
+         1},
+    };
+    for (const Step& step : steps)
+    {
+        std::string push;
+        EXPECT_EQ(model.Answer(step.doc, &push), LoopbackFrame::AckText());
+        EXPECT_TRUE(push.empty());
+        EXPECT_EQ(model.TallyOutputs(), step.uiOn) << step.doc;
+    }
+}
+
 TEST(LoopbackFrameDemo, EachStepChangesTheModelAndNamesTheChangeItPushes)
 {
     LoopbackFrameModel model;
