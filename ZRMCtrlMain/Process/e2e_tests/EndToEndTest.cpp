@@ -39,6 +39,7 @@
 
 #include "LoopbackFrame.h"
 #include "LoopbackFrameModel.h"
+#include "PanelDemoRoads.h"
 #include "ProcessTestSupport.h"
 #include "bpanel/InputDecoder.h"
 #include "bpanel/UsbRecords.h"
@@ -157,108 +158,14 @@ Records Lamps(std::initializer_list<Records> lamps)
     return out;
 }
 
-// The small keyboard's key of a programme or preview button of the first bank.
-int KeyboardKey(eMixerObj eObj, int iButton)
-{
-    for (int k = 0; k < kSmallKeyboardKeys; ++k)
-    {
-        ePanelType ePanel;
-        int iObj = 0;
-        int iIndex = 0;
-        if (MapSmallKeyboardKey(k, &ePanel, &iObj, &iIndex) == eERR_OK && ePanel == MIXER_PANEL && iObj == eObj &&
-            iIndex == iButton)
-            return k;
-    }
-    return -1;
-}
-
-// The transition board's key of a memory keypad button (the keypad of
-// current boards, which the emulated board reports).
-int KeypadKey(eEMEMObj eObj, int iIndex)
-{
-    for (int k = 0; k < kSmallTransitionKeys; ++k)
-    {
-        ePanelType ePanel;
-        int iObj = 0;
-        int iIndex2 = 0;
-        if (IsKeypadKey(k) && MapSmallTransitionKey(k, false, &ePanel, &iObj, &iIndex2) == TranKeyResult::Mapped &&
-            ePanel == EMEM_PANEL && iObj == eObj && iIndex2 == iIndex)
-            return k;
-    }
-    return -1;
-}
-
 bool IsKeepAlive(const std::string& doc) { return doc.find("<CmdType>5</CmdType>") != std::string::npos; }
 bool IsTally(const std::string& doc) { return doc.find("<Tally Num=\"0\">") != std::string::npos; }
-
-std::string Printable(const std::string& bytes)
-{
-    std::string out;
-    for (char c : bytes)
-        out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
-    return out;
-}
 
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// A remote-command client on loopback: each line's reply is read up to the
-// prompt that ends it.
-class RemoteClient
-{
-public:
-    explicit RemoteClient(unsigned uiPort)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        timeval tv{0, 100000};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        sa.sin_port = htons(static_cast<uint16_t>(uiPort));
-        m_bConnected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-    }
-    ~RemoteClient() { ::close(m_fd); }
-    RemoteClient(const RemoteClient&) = delete;
-    RemoteClient& operator=(const RemoteClient&) = delete;
-
-    bool Connected() const { return m_bConnected; }
-    // What the server wrote up to and with its next prompt "KC>".
-    std::string ReadReply()
-    {
-        const auto end = std::chrono::steady_clock::now() + kWait;
-        while (std::chrono::steady_clock::now() < end)
-        {
-            const size_t at = m_buffer.find("KC>");
-            if (at != std::string::npos)
-            {
-                std::string reply = m_buffer.substr(0, at + 3);
-                m_buffer.erase(0, at + 3);
-                return reply;
-            }
-            char buf[4096];
-            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
-            if (n == 0)
-                break;
-            if (n > 0)
-                m_buffer.append(buf, static_cast<size_t>(n));
-        }
-        return "(no prompt) " + m_buffer;
-    }
-    std::string Command(const std::string& line)
-    {
-        ::send(m_fd, line.data(), line.size(), MSG_NOSIGNAL);
-        return ReadReply();
-    }
-
-private:
-    int m_fd = -1;
-    bool m_bConnected = false;
-    std::string m_buffer;
-};
 
 class EndToEnd : public testing::Test
 {
@@ -505,7 +412,7 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
 
         // A programme press: the source, the multiviewer's tally colour and
         // the bank's button; the tally and the lamps follow.
-        Press(*keyboard, KeyboardKey(ME_BUS_PGM_IN_BTN, kPressedButton));
+        Press(*keyboard, SmallKeyboardKeyOf(ME_BUS_PGM_IN_BTN, kPressedButton));
         sent = Take(LoopbackFrame::kMain, 3, 1);
         EXPECT_EQ(sent.docs, (Docs{ProgrammeSource(43), MultiviewerTally({{9, 4}, {13, 10}}), ProgrammeButton(5)}));
         EXPECT_EQ(sent.tallies, Docs{Tally("Set", 1)});
@@ -522,10 +429,10 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         // answered by the prompt alone. CUT cuts each bank in a document of
         // its own, ATRN sends one document for all three.
         ASSERT_TRUE(WaitUntil([&] { return process.GetNetworkServers()->RemoteCtrl()->ListeningPort() != 0; }, kWait));
-        RemoteClient client(process.GetNetworkServers()->RemoteCtrl()->ListeningPort());
+        RemoteCommandLine client(INADDR_LOOPBACK, process.GetNetworkServers()->RemoteCtrl()->ListeningPort(), kWait);
         ASSERT_TRUE(client.Connected());
-        EXPECT_EQ(client.ReadReply(), "KC>");
-        EXPECT_EQ(client.Command("CUT\r\n"), "KC>");
+        EXPECT_EQ(client.Reply(), "KC>");
+        EXPECT_EQ(client.Send("CUT\r\n"), "KC>");
         sent = Take(LoopbackFrame::kMain, 5, 1);
         EXPECT_EQ(sent.docs, (Docs{Command(BankCommand("FME", 0, "Cut")), Command(BankCommand("FME", 1, "Cut")),
                                    Command(BankCommand("HME", 0, "Cut")), MultiviewerTally({{11, 10}, {13, 9}}),
@@ -535,7 +442,7 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         EXPECT_EQ(FrameProgramme(), XPTInput(27));
         EXPECT_EQ(FramePreview(), XPTInput(43));
 
-        EXPECT_EQ(client.Command("ATRN\r\n"), "KC>");
+        EXPECT_EQ(client.Send("ATRN\r\n"), "KC>");
         sent = Take(LoopbackFrame::kMain, 2, 1);
         EXPECT_EQ(sent.docs, (Docs{Command(BankCommand("FME", 0, "AutoTrans") + BankCommand("FME", 1, "AutoTrans") +
                                            BankCommand("HME", 0, "AutoTrans")),
@@ -548,7 +455,7 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         // A memory stored on the keypad (STR, 7, ENTER): the controller
         // writes its two files and sends the frame nothing.
         for (auto [eObj, iIndex] : {std::pair{EMEM_STR_BTN, 0}, {EMEM_NUMBER_BTN, kMemory}, {EMEM_ENTER_BTN, 0}})
-            Press(*transition, KeypadKey(eObj, iIndex));
+            Press(*transition, MemoryKeypadKeyOf(eObj, iIndex));
         sent = Take(LoopbackFrame::kMain, 0);
         EXPECT_TRUE(sent.docs.empty());
         EXPECT_TRUE(sent.tallies.empty());
@@ -557,7 +464,7 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         EXPECT_FALSE(ReadFile(memories / "MEMCtrl7.txt").empty());
 
         // The programme changed away from the stored one.
-        Press(*keyboard, KeyboardKey(ME_BUS_PGM_IN_BTN, kStartProgrammeButton));
+        Press(*keyboard, SmallKeyboardKeyOf(ME_BUS_PGM_IN_BTN, kStartProgrammeButton));
         sent = Take(LoopbackFrame::kMain, 3, 1);
         EXPECT_EQ(sent.docs, (Docs{ProgrammeSource(19), MultiviewerTally({{9, 10}, {13, 4}}), ProgrammeButton(1)}));
         EXPECT_EQ(sent.tallies, Docs{Tally("Clear", 1)});
@@ -569,7 +476,7 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         // programme and preview; the frame takes it and the programme
         // returns, with its tally and lamp.
         for (auto [eObj, iIndex] : {std::pair{EMEM_RCL_BTN, 0}, {EMEM_NUMBER_BTN, kMemory}, {EMEM_ENTER_BTN, 0}})
-            Press(*transition, KeypadKey(eObj, iIndex));
+            Press(*transition, MemoryKeypadKeyOf(eObj, iIndex));
         sent = Take(LoopbackFrame::kMain, 1, 1);
         ASSERT_EQ(sent.docs.size(), 1u);
         const std::string recall = sent.docs[0];
@@ -592,10 +499,10 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
 
         // The same memory by the remote command: the same document; a
         // memory that does not exist is refused (10) and nothing is sent.
-        EXPECT_EQ(client.Command("PRESET R 7\r\n"), "KC>");
+        EXPECT_EQ(client.Send("PRESET R 7\r\n"), "KC>");
         sent = Take(LoopbackFrame::kMain, 1);
         EXPECT_EQ(sent.docs, Docs{recall});
-        EXPECT_EQ(client.Command("PRESET R 8\r\n"), "!ERR_10\r\nKC>");
+        EXPECT_EQ(client.Send("PRESET R 8\r\n"), "!ERR_10\r\nKC>");
         EXPECT_TRUE(Take(LoopbackFrame::kMain, 0).docs.empty());
     });
 }

@@ -19,9 +19,7 @@
 // keyboard got ...") and the tally manager's result for output 1; then it
 // asks the process to shut down, as a signal does. Arguments and environment
 // are the controller's; the remote-command server starts at once here.
-#include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +33,7 @@
 #include <utility>
 
 #include "Interface/ICtrlMainInterface.h"
+#include "PanelDemoRoads.h"
 #include "bpanel/InputDecoder.h"
 #include "bpanel/UsbRecords.h"
 #include "bpanel_emulator/BoardEmulator.h"
@@ -123,60 +122,6 @@ struct Lamp
     std::string name;
 };
 
-// A remote-command client on loopback: each line's reply is read up to the
-// prompt that ends it, within a few seconds.
-class RemoteLine
-{
-public:
-    RemoteLine(UINT32 uiAddr, unsigned uiPort)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        timeval tv{0, 100000};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(uiAddr);
-        sa.sin_port = htons(static_cast<uint16_t>(uiPort));
-        m_bConnected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-    }
-    ~RemoteLine() { ::close(m_fd); }
-    RemoteLine(const RemoteLine&) = delete;
-    RemoteLine& operator=(const RemoteLine&) = delete;
-    bool Connected() const { return m_bConnected; }
-    std::string Reply()
-    {
-        std::string reply;
-        for (int i = 0; i < 50 && reply.find("KC>") == std::string::npos; ++i)
-        {
-            char buf[512];
-            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
-            if (n == 0)
-                break;
-            if (n > 0)
-                reply.append(buf, static_cast<size_t>(n));
-        }
-        return reply;
-    }
-    std::string Send(const std::string& line)
-    {
-        ::send(m_fd, line.data(), line.size(), MSG_NOSIGNAL);
-        return Reply();
-    }
-
-private:
-    int m_fd = -1;
-    bool m_bConnected = false;
-};
-
-// The bytes as a person reads them: line ends named.
-std::string Shown(const std::string& bytes)
-{
-    std::string out;
-    for (char c : bytes)
-        out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
-    return out;
-}
-
 // The demonstration's script on the emulated boards and a remote-command
 // client, on a thread of its own.
 class Player
@@ -231,34 +176,11 @@ private:
     {
         for (auto [eObj, index] : keys)
         {
-            const int key = KeypadKey(eObj, index);
+            const int key = MemoryKeypadKeyOf(eObj, index);
             if (key < 0 || !Press(*m_transition, key))
                 return false;
         }
         return true;
-    }
-    static int KeyboardKey(int obj, int button)
-    {
-        for (int k = 0; k < kSmallKeyboardKeys; ++k)
-        {
-            ePanelType p;
-            int o = 0, index = 0;
-            if (MapSmallKeyboardKey(k, &p, &o, &index) == eERR_OK && p == MIXER_PANEL && o == obj && index == button)
-                return k;
-        }
-        return -1;
-    }
-    static int KeypadKey(eEMEMObj eObj, int index)
-    {
-        for (int k = 0; k < kSmallTransitionKeys; ++k)
-        {
-            ePanelType p;
-            int o = 0, i = 0;
-            if (IsKeypadKey(k) && MapSmallTransitionKey(k, false, &p, &o, &i) == TranKeyResult::Mapped &&
-                p == EMEM_PANEL && o == eObj && i == index)
-                return k;
-        }
-        return -1;
     }
     // Of the lamp records the keyboard got since the last report, the last
     // of each watched lamp and kind.
@@ -301,17 +223,17 @@ private:
         ReportTally();
         return true;
     }
-    bool Remote(RemoteLine& line, const char* szCommand)
+    bool Remote(RemoteCommandLine& line, const char* szCommand)
     {
         DebugPrintf("Panel demo: the remote-command client sends \"%s\"", szCommand);
         const std::string reply = line.Send(std::string(szCommand) + "\r\n");
-        DebugPrintf("Panel demo: the remote-command server replied \"%s\"", Shown(reply).c_str());
+        DebugPrintf("Panel demo: the remote-command server replied \"%s\"", ShownBytes(reply).c_str());
         return Followed();
     }
     void Run()
     {
-        const int key = KeyboardKey(ME_BUS_PGM_IN_BTN, kProgrammeButton);
-        const int otherKey = KeyboardKey(ME_BUS_PGM_IN_BTN, kOtherProgrammeButton);
+        const int key = SmallKeyboardKeyOf(ME_BUS_PGM_IN_BTN, kProgrammeButton);
+        const int otherKey = SmallKeyboardKeyOf(ME_BUS_PGM_IN_BTN, kOtherProgrammeButton);
         for (int button : {kOtherProgrammeButton, 3, kProgrammeButton})
         {
             m_lampNames[SmallKeyboardLamp(ME_BUS_PGM_IN_BTN, button)] = "programme " + std::to_string(button);
@@ -344,13 +266,13 @@ private:
         if (!Pause(600ms))
             return;
 
-        RemoteLine line(m_uiRemoteAddr, m_uiRemotePort);
+        RemoteCommandLine line(m_uiRemoteAddr, m_uiRemotePort, 5s);
         if (!line.Connected())
             DebugPrintf("Panel demo: the remote-command server does not answer");
         else
         {
             DebugPrintf("Panel demo: the remote-command client connected; the server's prompt \"%s\"",
-                        Shown(line.Reply()).c_str());
+                        ShownBytes(line.Reply()).c_str());
             if (!Remote(line, "CUT") || !Remote(line, "ATRN"))
                 return;
         }
