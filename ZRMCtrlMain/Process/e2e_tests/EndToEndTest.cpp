@@ -7,10 +7,11 @@
 // reads, the lamp records the keyboard receives.
 //
 // Normalised, and only these: the keep-alives the main loop sends on its own
-// period are left out of the frame's documents; the tally commands the main
-// loop sends from its own thread are compared as a list of their own (their
-// place among a road's other documents depends on that thread), a command
-// repeating the one before it folded into it; and of the lamp records, which
+// period are left out of the frame's documents; the tally commands and the
+// multiviewer's tally colours, which are evaluated on the threads that apply
+// the frame's changes, are compared as lists of their own (their place among
+// a road's other documents depends on those threads), one repeating the one
+// before it folded into it; and of the lamp records, which
 // the lamp task repaints, the last record of each lamp and kind is compared.
 // The memory's recall document (the whole frame part, some 190 kB) is
 // compared by its head, its tail and its first bank's background, and the
@@ -51,6 +52,7 @@
 #include "frameobj/Frame.h"
 #include "hwpanel/PanelMaps.h"
 #include "memories/BusTranslator.h"
+#include "memories/PresetMgr.h"
 #include "memories/TallyMgr.h"
 #include "platform/Log.h"
 #include "remotectrl/ServerThreads.h"
@@ -159,7 +161,25 @@ Records Lamps(std::initializer_list<Records> lamps)
 }
 
 bool IsKeepAlive(const std::string& doc) { return doc.find("<CmdType>5</CmdType>") != std::string::npos; }
-bool IsTally(const std::string& doc) { return doc.find("<Tally Num=\"0\">") != std::string::npos; }
+// A tally command, and a settings document of the multiviewer's tally
+// colours alone (a memory's frame part holds those colours too).
+bool IsTally(const std::string& doc)
+{
+    return doc.rfind("<Frame Num=\"0\">\n<CmdType>1</CmdType>\n<SystemCard Num=\"0\">\n<Tally Num=\"0\">\n", 0) == 0;
+}
+bool IsMultiviewerTally(const std::string& doc)
+{
+    const std::string head = "<Frame Num=\"0\">\n<CmdType>2</CmdType>\n<MVCard Num=\"0\">\n";
+    if (doc.rfind(head, 0) != 0)
+        return false;
+    // Nothing but windows' colour types.
+    std::string rest = doc.substr(head.size());
+    for (const char* szAllowed : {"<MVPIP Num=", "<UMDClr Num=\"0\">", "<Type>", "</Type>", "</UMDClr>", "</MVPIP>",
+                                  "</MVCard>", "</Frame>"})
+        for (size_t at = rest.find(szAllowed); at != std::string::npos; at = rest.find(szAllowed))
+            rest.erase(at, std::char_traits<char>::length(szAllowed));
+    return rest.find('<') == std::string::npos;
+}
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -242,6 +262,7 @@ protected:
         setup.pBoardBus = &boards;
         setup.pUsbTree = &usbTree;
         LogCapture log;
+        m_pLog = &log;
         ControllerProcess process(std::move(setup));
         char name[] = "zrmcontroller";
         char* argv[] = {name, nullptr};
@@ -263,6 +284,7 @@ protected:
         safety.stop();
         EXPECT_EQ(code, 0);
         process.ShutDown();
+        m_pLog = nullptr;
         std::vector<std::string> texts;
         for (const LogLine& line : log.Lines())
             texts.push_back(line.text);
@@ -282,43 +304,73 @@ protected:
             board.PushRecords({InputRecord{PanelUsage(kUsageKey), 1}});
         return board.WaitUntilIdle(kWait);
     }
-    // A key held for a moment, then let go.
+    // A key held until the board has been sent a lamp record since (the
+    // press has reached the controller: the board's key thread samples the
+    // keys' state, so a tap shorter than its round is not seen), at most a
+    // fifth of a second (a longer hold of a memory function key opens its
+    // menu instead), then let go.
     void Press(EmulatedBoard& board, int iKey)
     {
         ASSERT_GE(iKey, 0);
+        const size_t lamps = board.RecordsOfKind(kRecordLED).size();
         board.PushRecords({InputRecord{PanelUsage(kUsageKey), (iKey << 8) | 1}});
         ASSERT_TRUE(board.WaitUntilIdle(kWait));
-        std::this_thread::sleep_for(100ms);
+        WaitUntil([&] { return board.RecordsOfKind(kRecordLED).size() > lamps; }, 200ms);
         board.PushRecords({InputRecord{PanelUsage(kUsageKey), (iKey << 8) | 2}});
         ASSERT_TRUE(board.WaitUntilIdle(kWait));
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(150ms);
+    }
+
+    // STR or RCL, the memory's number and ENTER on the transition board's
+    // keypad, each key once the memory manager shows the one before it
+    // taken (as an operator reads the keypad's display).
+    void Keypad(eEMEMObj eFunction, tag_eMemoryStoreRecall eMode)
+    {
+        PresetMgr* pPresets = GetPresetMgr();
+        Press(*transition, MemoryKeypadKeyOf(eFunction, 0));
+        ASSERT_TRUE(WaitUntil([&] { return pPresets->GetActiveMode() == eMode; }, kWait)) << "mode " << eMode;
+        Press(*transition, MemoryKeypadKeyOf(EMEM_NUMBER_BTN, kMemory));
+        ASSERT_TRUE(WaitUntil([&] { return pPresets->GetActiveMemoryNum() == kMemory; }, kWait))
+            << "memory " << pPresets->GetActiveMemoryNum();
+        Press(*transition, MemoryKeypadKeyOf(EMEM_ENTER_BTN, 0));
     }
 
     // What a road sent the frame: the documents a link received since the
-    // last call, keep-alives left out, and the tally commands among them
-    // apart, once `docs` documents and `tallies` tally commands have come and
-    // nothing more came for a while. A tally command repeating the one
-    // before it (the main loop sends again what a later change evaluated the
-    // same) is folded into it.
+    // last call, keep-alives left out, with the tally commands and the
+    // multiviewer's tally colours apart, once `docs` documents and `tallies`
+    // tally commands have come and nothing more came for a while. Those two
+    // are evaluated on the threads that apply the frame's changes, so their
+    // place among the road's documents varies; one repeating the one before
+    // it (a later change evaluated the same) is folded into it.
     struct Sent
     {
         Docs docs;
         Docs tallies;
+        Docs colours;
     };
     Sent Take(LoopbackFrame::Link link, size_t docs, size_t tallies = 0)
     {
         auto collect = [&] {
             Sent sent;
             const Docs all = frame.Received(link);
-            std::string last = m_lastTally;
+            std::string lastTally = m_lastTally;
+            std::string lastColour = m_lastColour;
             for (size_t i = m_seen[link]; i < all.size(); ++i)
             {
                 if (IsKeepAlive(all[i]))
                     continue;
-                if (!IsTally(all[i]))
+                if (IsTally(all[i]))
+                {
+                    if (all[i] != lastTally)
+                        sent.tallies.push_back(lastTally = all[i]);
+                }
+                else if (IsMultiviewerTally(all[i]))
+                {
+                    if (all[i] != lastColour)
+                        sent.colours.push_back(lastColour = all[i]);
+                }
+                else
                     sent.docs.push_back(all[i]);
-                else if (all[i] != last)
-                    sent.tallies.push_back(last = all[i]);
             }
             return sent;
         };
@@ -333,7 +385,30 @@ protected:
         m_seen[link] = frame.Received(link).size();
         if (!sent.tallies.empty())
             m_lastTally = sent.tallies.back();
+        if (!sent.colours.empty())
+            m_lastColour = sent.colours.back();
         return sent;
+    }
+    // Until the frame has received nothing but keep-alives for a second and
+    // a half (bounded).
+    void Settle()
+    {
+        auto count = [&] {
+            const Docs all = frame.Received(LoopbackFrame::kMain);
+            return std::count_if(all.begin(), all.end(), [](const std::string& d) { return !IsKeepAlive(d); });
+        };
+        const auto end = std::chrono::steady_clock::now() + kWait;
+        auto seen = count();
+        auto quietSince = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < end && std::chrono::steady_clock::now() - quietSince < 1500ms)
+        {
+            std::this_thread::sleep_for(50ms);
+            if (const auto now = count(); now != seen)
+            {
+                seen = now;
+                quietSince = std::chrono::steady_clock::now();
+            }
+        }
     }
     void SkipDocs()
     {
@@ -378,6 +453,8 @@ protected:
     std::shared_ptr<EmulatedBoard> transition;
     size_t m_seen[LoopbackFrame::kLinkCount] = {};
     std::string m_lastTally;
+    std::string m_lastColour;
+    LogCapture* m_pLog = nullptr;
     size_t m_lampsSeen = 0;
 };
 
@@ -406,6 +483,9 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         GetTallyMgr()->SetSendGate([this] { return links.main.IsSocketOpen(); });
         ASSERT_EQ(GetTallyMgr()->SetTallyXptInput(0, 43, Native_Input_Module, 1, 5, 0), 0);
         ASSERT_EQ(GetTallyMgr()->AddTallyOutput(0, 1, 14, 0), 0);
+        // What start-up and the boards' arrival sent has ended: nothing new
+        // for a while.
+        Settle();
         Sent sent = Take(LoopbackFrame::kMain, 0);
         SkipLamps();
         auto lamps = [&] { return NewLamps({kPgmLamp1, kPgmLamp3, kPgmLamp5, kPvwLamp1, kPvwLamp3, kPvwLamp5}); };
@@ -413,8 +493,9 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         // A programme press: the source, the multiviewer's tally colour and
         // the bank's button; the tally and the lamps follow.
         Press(*keyboard, SmallKeyboardKeyOf(ME_BUS_PGM_IN_BTN, kPressedButton));
-        sent = Take(LoopbackFrame::kMain, 3, 1);
-        EXPECT_EQ(sent.docs, (Docs{ProgrammeSource(43), MultiviewerTally({{9, 4}, {13, 10}}), ProgrammeButton(5)}));
+        sent = Take(LoopbackFrame::kMain, 2, 1);
+        EXPECT_EQ(sent.docs, (Docs{ProgrammeSource(43), ProgrammeButton(5)}));
+        EXPECT_EQ(sent.colours, Docs{MultiviewerTally({{9, 4}, {13, 10}})});
         EXPECT_EQ(sent.tallies, Docs{Tally("Set", 1)});
         EXPECT_EQ(lamps(), Lamps({Dim(kPgmLamp1), OnAir(kPgmLamp5)}));
         EXPECT_EQ(FrameProgramme(), XPTInput(43));
@@ -433,20 +514,20 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         ASSERT_TRUE(client.Connected());
         EXPECT_EQ(client.Reply(), "KC>");
         EXPECT_EQ(client.Send("CUT\r\n"), "KC>");
-        sent = Take(LoopbackFrame::kMain, 5, 1);
+        sent = Take(LoopbackFrame::kMain, 4, 1);
         EXPECT_EQ(sent.docs, (Docs{Command(BankCommand("FME", 0, "Cut")), Command(BankCommand("FME", 1, "Cut")),
-                                   Command(BankCommand("HME", 0, "Cut")), MultiviewerTally({{11, 10}, {13, 9}}),
-                                   kHalfBankQuery}));
+                                   Command(BankCommand("HME", 0, "Cut")), kHalfBankQuery}));
+        EXPECT_EQ(sent.colours, Docs{MultiviewerTally({{11, 10}, {13, 9}})});
         EXPECT_EQ(sent.tallies, Docs{Tally("Clear", 1)});
         EXPECT_EQ(lamps(), Lamps({OnAir(kPgmLamp3), Dim(kPgmLamp5), Dim(kPvwLamp3), Preview(kPvwLamp5)}));
         EXPECT_EQ(FrameProgramme(), XPTInput(27));
         EXPECT_EQ(FramePreview(), XPTInput(43));
 
         EXPECT_EQ(client.Send("ATRN\r\n"), "KC>");
-        sent = Take(LoopbackFrame::kMain, 2, 1);
-        EXPECT_EQ(sent.docs, (Docs{Command(BankCommand("FME", 0, "AutoTrans") + BankCommand("FME", 1, "AutoTrans") +
-                                           BankCommand("HME", 0, "AutoTrans")),
-                                   MultiviewerTally({{11, 9}, {13, 10}})}));
+        sent = Take(LoopbackFrame::kMain, 1, 1);
+        EXPECT_EQ(sent.docs, Docs{Command(BankCommand("FME", 0, "AutoTrans") + BankCommand("FME", 1, "AutoTrans") +
+                                          BankCommand("HME", 0, "AutoTrans"))});
+        EXPECT_EQ(sent.colours, Docs{MultiviewerTally({{11, 9}, {13, 10}})});
         EXPECT_EQ(sent.tallies, Docs{Tally("Set", 1)});
         EXPECT_EQ(lamps(), Lamps({Dim(kPgmLamp3), OnAir(kPgmLamp5), Preview(kPvwLamp3), Dim(kPvwLamp5)}));
         EXPECT_EQ(FrameProgramme(), XPTInput(43));
@@ -454,19 +535,28 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
 
         // A memory stored on the keypad (STR, 7, ENTER): the controller
         // writes its two files and sends the frame nothing.
-        for (auto [eObj, iIndex] : {std::pair{EMEM_STR_BTN, 0}, {EMEM_NUMBER_BTN, kMemory}, {EMEM_ENTER_BTN, 0}})
-            Press(*transition, MemoryKeypadKeyOf(eObj, iIndex));
+        ASSERT_NO_FATAL_FAILURE(Keypad(EMEM_STR_BTN, eStore));
+        const std::filesystem::path memories = std::filesystem::path(GetFilePath()) / "MEM";
+        // Stored once the memory manager has ended the store and knows the
+        // memory (a keypad pressed before then is not listened to).
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                PresetMgr* pPresets = FindPresetMgr();
+                return pPresets && !pPresets->GetProcessDataInProgress() && pPresets->Exist(kMemory);
+            },
+            kWait));
+        EXPECT_FALSE(ReadFile(memories / "MEMFrame7.txt").empty());
+        EXPECT_FALSE(ReadFile(memories / "MEMCtrl7.txt").empty());
         sent = Take(LoopbackFrame::kMain, 0);
         EXPECT_TRUE(sent.docs.empty());
         EXPECT_TRUE(sent.tallies.empty());
-        const std::filesystem::path memories = std::filesystem::path(GetFilePath()) / "MEM";
-        EXPECT_FALSE(ReadFile(memories / "MEMFrame7.txt").empty());
-        EXPECT_FALSE(ReadFile(memories / "MEMCtrl7.txt").empty());
+        EXPECT_TRUE(sent.colours.empty());
 
         // The programme changed away from the stored one.
         Press(*keyboard, SmallKeyboardKeyOf(ME_BUS_PGM_IN_BTN, kStartProgrammeButton));
-        sent = Take(LoopbackFrame::kMain, 3, 1);
-        EXPECT_EQ(sent.docs, (Docs{ProgrammeSource(19), MultiviewerTally({{9, 10}, {13, 4}}), ProgrammeButton(1)}));
+        sent = Take(LoopbackFrame::kMain, 2, 1);
+        EXPECT_EQ(sent.docs, (Docs{ProgrammeSource(19), ProgrammeButton(1)}));
+        EXPECT_EQ(sent.colours, Docs{MultiviewerTally({{9, 10}, {13, 4}})});
         EXPECT_EQ(sent.tallies, Docs{Tally("Clear", 1)});
         EXPECT_EQ(lamps(), Lamps({OnAir(kPgmLamp1), Dim(kPgmLamp5)}));
         EXPECT_EQ(FrameProgramme(), XPTInput(19));
@@ -475,9 +565,14 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         // as one preset document, whose M/E 1 background holds the stored
         // programme and preview; the frame takes it and the programme
         // returns, with its tally and lamp.
-        for (auto [eObj, iIndex] : {std::pair{EMEM_RCL_BTN, 0}, {EMEM_NUMBER_BTN, kMemory}, {EMEM_ENTER_BTN, 0}})
-            Press(*transition, MemoryKeypadKeyOf(eObj, iIndex));
+        ASSERT_NO_FATAL_FAILURE(Keypad(EMEM_RCL_BTN, eRecall));
         sent = Take(LoopbackFrame::kMain, 1, 1);
+        if (sent.docs.size() != 1u)
+            for (const LogLine& line : m_pLog->Lines())
+                if (line.text.find("reset") != std::string::npos || line.text.find("Preset") != std::string::npos ||
+                    line.text.find("MEM") != std::string::npos || line.text.find("emory") != std::string::npos ||
+                    line.text.find("Timeout") != std::string::npos || line.text.find("ButtonEvent") != std::string::npos)
+                    std::printf("log: %s\n", line.text.c_str());
         ASSERT_EQ(sent.docs.size(), 1u);
         const std::string recall = sent.docs[0];
         EXPECT_EQ(recall.substr(0, kRecallHead.size()), kRecallHead);
@@ -492,6 +587,13 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
                                        StoredSource("PGMSrc", 43) + "</BG>\n";
         EXPECT_EQ(recall.substr(bg, expectedBg.size()), expectedBg);
         EXPECT_EQ(sent.tallies, Docs{Tally("Set", 1)});
+        // The multiviewer's colours come back with the memory's own document.
+        EXPECT_TRUE(sent.colours.empty());
+        // Window 13 (button 5's source) in the programme's colour, type 10.
+        const size_t window = recall.find("<MVPIP Num=\"13\">\n");
+        ASSERT_NE(window, std::string::npos);
+        const std::string windowPart = recall.substr(window, recall.find("</MVPIP>", window) - window);
+        EXPECT_NE(windowPart.find("\n<UMDClr Num=\"0\">\n<Type>10</Type>\n"), std::string::npos) << windowPart;
         EXPECT_EQ(lamps(), Lamps({Dim(kPgmLamp1), OnAir(kPgmLamp5), Preview(kPvwLamp3)}));
         EXPECT_EQ(FrameProgramme(), XPTInput(43));
         EXPECT_EQ(FramePreview(), XPTInput(27));
