@@ -567,12 +567,10 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         // returns, with its tally and lamp.
         ASSERT_NO_FATAL_FAILURE(Keypad(EMEM_RCL_BTN, eRecall));
         sent = Take(LoopbackFrame::kMain, 1, 1);
-        if (sent.docs.size() != 1u)
+        if (sent.docs.size() != 1u) // what the memory manager logged, to tell why
             for (const LogLine& line : m_pLog->Lines())
-                if (line.text.find("reset") != std::string::npos || line.text.find("Preset") != std::string::npos ||
-                    line.text.find("MEM") != std::string::npos || line.text.find("emory") != std::string::npos ||
-                    line.text.find("Timeout") != std::string::npos || line.text.find("ButtonEvent") != std::string::npos)
-                    std::printf("log: %s\n", line.text.c_str());
+                if (line.text.find("Preset") != std::string::npos)
+                    std::printf("controller: %s\n", line.text.c_str());
         ASSERT_EQ(sent.docs.size(), 1u);
         const std::string recall = sent.docs[0];
         EXPECT_EQ(recall.substr(0, kRecallHead.size()), kRecallHead);
