@@ -3,25 +3,27 @@
 # the controller against the loopback frame of our own (tools/loopback_frame)
 # for a short demonstration. The frame listens on an address of its own in
 # 127.0.0.0/8; the controller runs in a data folder of its own
-# (build/run/data), whose system variables name that frame. Shown as it
-# happens: the start-up steps, the frame connected, its state mirrored, and
-# the changes the frame makes by itself (as an operator at another panel
-# would) arriving in the controller's mirror. The controller run is the
-# demonstration's build of it (tools/panel_demo): the same process, with an
-# in-memory keyboard and transition board on an emulated bus and a small
-# core of its own that logs each logical event before it hands it to the
-# panel router, so that a programme button press and a T-bar move show
-# reaching the controller, the press changing the frame's programme, and the
-# button's lamp following the frame's programme at the emulated keyboard.
-# After ZRM_DEMO_SECONDS
-# (default 15), or on Ctrl-C, both stop cleanly; the whole logs stay in
-# build/run/.
+# (build/run/data), whose system variables name that frame, and its network
+# servers listen on that address only. Shown as it happens: the start-up
+# steps, the frame connected, its state mirrored, and the first changes the
+# frame makes by itself (as an operator at another panel would) arriving in
+# the controller's mirror. The controller run is the demonstration's build of
+# it (tools/panel_demo): the same process, with an in-memory keyboard and
+# transition board on an emulated bus and a small core of its own that logs
+# each logical event before it hands it to the panel router. Its script: a
+# programme button press and a T-bar move; a remote-command client sending
+# CUT, then ATRN, with the server's replies; a memory stored on the
+# transition board's keypad, the programme changed, the memory recalled.
+# After each step the frame reports its programme, preview and tally outputs,
+# and the controller the keyboard's lamps and its tally; then the controller
+# shuts down in order by itself. ZRM_DEMO_SECONDS (default 25) bounds the
+# whole run; Ctrl-C stops it earlier. The whole logs stay in build/run/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh release
 
-seconds=${ZRM_DEMO_SECONDS:-15}
+seconds=${ZRM_DEMO_SECONDS:-25}
 controller=$PWD/build/release/tools/panel_demo/zrmcontroller_panel_demo
 frame=$PWD/build/release/tools/loopback_frame/loopback_frame
 run=$PWD/build/run
@@ -45,15 +47,19 @@ EOF
 frame_pid=
 controller_pid=
 display_pids=()
+peak=
+# The controller's peak resident memory, while it runs.
+sample_peak() {
+  local key value _
+  [[ -n $controller_pid ]] || return 0
+  while read -r key value _; do
+    [[ $key == VmHWM: ]] && peak="$((value / 1024)) MB"
+  done <"/proc/$controller_pid/status" 2>/dev/null || true
+}
 stop_all() {
-  local peak
   trap - INT TERM
   if [[ -n $controller_pid ]] && kill -0 "$controller_pid" 2>/dev/null; then
-    local key value _
-    while read -r key value _; do
-      [[ $key == VmHWM: ]] && peak="$((value / 1024)) MB"
-    done <"/proc/$controller_pid/status" 2>/dev/null || true
-    [[ -z $peak ]] || echo "  (the controller's peak resident memory so far: $peak)"
+    sample_peak
     kill -TERM "$controller_pid" 2>/dev/null || true
   fi
   local status=0
@@ -69,17 +75,19 @@ stop_all() {
     wait "$pid" 2>/dev/null || true
   done
   echo
+  [[ -z $peak ]] || echo "The controller's peak resident memory: $peak"
   if ((status == 0)) && grep -q "^Exiting main complete\.$" "$controller_log"; then
     echo "The controller stopped cleanly."
   else
     echo "The controller ended with status $status." >&2
   fi
+  echo "Data folder: $data"
   echo "Whole logs: $controller_log and $frame_log"
   exit "$status"
 }
 trap stop_all INT TERM
 
-"$frame" --address "$addr" --change-every-ms 2000 >"$frame_log" 2>&1 &
+"$frame" --address "$addr" --change-every-ms 1000 --changes 3 >"$frame_log" 2>&1 &
 frame_pid=$!
 for _ in $(seq 50); do
   grep -q "listening on" "$frame_log" 2>/dev/null && break
@@ -105,11 +113,16 @@ tail --pid="$controller_pid" -n +1 -f "$controller_log" 2>/dev/null |
   sed -u 's/^/  controller | /' &
 display_pids+=($!)
 tail --pid="$frame_pid" -n +1 -f "$frame_log" 2>/dev/null |
-  grep --line-buffered -E '^loopback frame: (M/E|aux)' |
+  grep --line-buffered -E '^loopback frame: (M/E|aux|tally)' |
   sed -u 's/^loopback frame: /  frame      | /' &
 display_pids+=($!)
 
-# Ctrl-C ends this sleep and runs the trap (the programs run in the
-# background, where a script's children ignore it).
-sleep "$seconds" || true
+# Until the controller has ended by itself, or the time is up. Ctrl-C ends
+# a sleep and runs the trap (the programs run in the background, where a
+# script's children ignore it).
+deadline=$((SECONDS + seconds))
+while ((SECONDS < deadline)) && kill -0 "$controller_pid" 2>/dev/null; do
+  sample_peak
+  sleep 0.2 || true
+done
 stop_all

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "source/SrcTypes.h"
+
 class LoopbackFrameModel;
 
 class LoopbackFrameDemo
@@ -14,6 +16,9 @@ public:
     explicit LoopbackFrameDemo(LoopbackFrameModel& model) : m_model(model) {}
     // Makes the next change; returns what changed, for a person to read.
     std::string Step();
+    // A crosspoint input as the steps name it: "slot 1 input 1" to "slot 1
+    // input 5", any other "crosspoint input N".
+    static std::string SourceName(XPTInput eInput);
     // The settings document of the last change.
     const std::string& LastDocument() const { return m_lastDocument; }
 

@@ -1,8 +1,10 @@
 // The loopback frame's own frame: the settings and status of a whole frame,
 // kept with the data model the controller mirrors into. It answers as a frame
 // does: a query with the part of the frame it asks for, a settings document
-// by taking it and reporting the change on the asynchronous link, anything
-// else with a bare acknowledgement. Its changes of its own (Change) are what
+// by taking it and reporting the change on the asynchronous link, a cut or an
+// auto transition of a bank by swapping its programme and preview sources at
+// once (reported the same way), a tally command by setting and clearing its
+// tally outputs, anything else with a bare acknowledgement. Its changes of its own (Change) are what
 // an operator at another panel would make. Thread-safe: one lock around the
 // trees.
 #pragma once
@@ -11,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "platform/Types.h"
 
 class FrameHandler;
 class FrameSettings;
@@ -44,13 +48,17 @@ public:
 
     // Documents received and taken so far (settings and presets).
     int TakenCount() const;
+    // The tally outputs on: bit n for output n + 1.
+    UINT32 TallyOutputs() const;
 
 private:
     std::string ApplyLocked(const std::string& doc);
+    std::string ChangeLocked(const std::function<void(FrameSettings&)>& change);
 
     mutable std::mutex m_lock;
     std::unique_ptr<FrameSettings> m_pSettings;
     std::unique_ptr<FrameStatus> m_pStatus;
     std::unique_ptr<FrameHandler> m_pHandler;
     int m_iTaken = 0;
+    UINT32 m_uiTally = 0;
 };

@@ -1,6 +1,7 @@
 #include "LoopbackFrameDemo.h"
 
 #include <cstdio>
+#include <string>
 
 #include "LoopbackFrameModel.h"
 #include "root/FrameSettings.h"
@@ -19,6 +20,14 @@ void Take(SrcSettings& src, unsigned input)
     src.SetXPTInput(kSlot1Inputs[input]);
 }
 } // namespace
+
+std::string LoopbackFrameDemo::SourceName(XPTInput eInput)
+{
+    for (unsigned i = 0; i < kInputCount; ++i)
+        if (kSlot1Inputs[i] == eInput)
+            return "slot 1 input " + std::to_string(i + 1);
+    return "crosspoint input " + std::to_string(static_cast<int>(eInput));
+}
 
 std::string LoopbackFrameDemo::Step()
 {

@@ -6,6 +6,10 @@
 #include "root/FrameStatus.h"
 #include "xml/FrameXMLData.h"
 
+#include <pugixml.hpp>
+
+#include <vector>
+
 namespace
 {
 
@@ -26,6 +30,65 @@ eXMLDataType KindOf(FrameXMLData& doc)
     doc.GetXMLType(&kind);
     doc.UnSelectSection(eFrameSettings, 0);
     return kind;
+}
+
+// The backgrounds a command document cuts or auto-transitions: "Cut" or
+// "AutoTrans" in an "ME" of an M/E bank ("FME" 0 or 1) or of the half bank
+// ("HME"); -1 stands for the half bank.
+std::vector<int> TransitionedBanks(const std::string& text)
+{
+    std::vector<int> banks;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size()))
+        return banks;
+    const auto transitions = [](const pugi::xml_node& bank) {
+        for (const pugi::xml_node& me : bank.children("ME"))
+            if (me.child("Cut") || me.child("AutoTrans"))
+                return true;
+        return false;
+    };
+    for (const pugi::xml_node& card : doc.child("Frame").children("MECard"))
+    {
+        for (const pugi::xml_node& bank : card.children("FME"))
+        {
+            const int iNum = bank.attribute("Num").as_int(-1);
+            if ((iNum == 0 || iNum == 1) && transitions(bank))
+                banks.push_back(iNum);
+        }
+        for (const pugi::xml_node& bank : card.children("HME"))
+            if (transitions(bank))
+                banks.push_back(-1);
+    }
+    return banks;
+}
+
+// The tally outputs a command sets and clears ("SystemCard" 0, "Tally" 0,
+// "Set" and "Clear" with a bit for each output); false when it names none.
+bool TallyChange(const std::string& text, UINT32* puiSet, UINT32* puiClear)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size()))
+        return false;
+    const pugi::xml_node tally = doc.child("Frame").child("SystemCard").child("Tally");
+    if (!tally)
+        return false;
+    *puiSet = tally.child("Set").text().as_uint(0);
+    *puiClear = tally.child("Clear").text().as_uint(0);
+    return true;
+}
+
+// A transition's end: the programme source takes the preview's and the
+// preview the programme's, each keeping its own place and marked set.
+void SwapBackground(SrcSettings& pgm, SrcSettings& pst)
+{
+    const SrcSettings oldPgm = pgm;
+    pgm = pst;
+    pgm.Init(oldPgm.m_num, ePGMSrc);
+    pgm.SetAll();
+    const UINT8 pstNum = pst.m_num;
+    pst = oldPgm;
+    pst.Init(pstNum, ePSTSrc);
+    pst.SetAll();
 }
 
 } // namespace
@@ -84,6 +147,29 @@ std::string LoopbackFrameModel::Answer(const std::string& text, std::string* pPu
                                m_pStatus.get(), nullptr);
         return DocumentText(answer);
     }
+    case XML_COMMAND:
+    {
+        UINT32 uiSet = 0;
+        UINT32 uiClear = 0;
+        if (TallyChange(text, &uiSet, &uiClear))
+            m_uiTally = (m_uiTally & ~uiClear) | uiSet;
+        // A cut or an auto transition ends at once: the banks' programme and
+        // preview sources change places, reported on the asynchronous link.
+        const std::vector<int> banks = TransitionedBanks(text);
+        if (banks.empty())
+            return LoopbackFrame::AckText();
+        const std::string push = ChangeLocked([&](FrameSettings& s) {
+            for (int iBank : banks)
+            {
+                BGSettings& bg = iBank < 0 ? s.m_MECardSettings.m_HMESettings.m_BGSettings
+                                           : s.m_MECardSettings.m_FMESettings[iBank].m_BGSettings;
+                SwapBackground(bg.m_PGMSrcSettings, bg.m_PSTSrcSettings);
+            }
+        });
+        if (pPush)
+            *pPush = push;
+        return LoopbackFrame::AckText();
+    }
     case XML_SETTING:
     case XML_PRESET:
         // Taken, and reported as the frame's own status change.
@@ -118,6 +204,11 @@ std::string LoopbackFrameModel::ApplyLocked(const std::string& text)
 std::string LoopbackFrameModel::Change(const std::function<void(FrameSettings&)>& change)
 {
     std::lock_guard<std::mutex> lock(m_lock);
+    return ChangeLocked(change);
+}
+
+std::string LoopbackFrameModel::ChangeLocked(const std::function<void(FrameSettings&)>& change)
+{
     auto delta = std::make_unique<FrameSettings>(*m_pSettings);
     delta->UnSetAll();
     change(*delta);
@@ -135,6 +226,12 @@ void LoopbackFrameModel::Read(const std::function<void(FrameSettings&, FrameStat
 {
     std::lock_guard<std::mutex> lock(m_lock);
     read(*m_pSettings, *m_pStatus);
+}
+
+UINT32 LoopbackFrameModel::TallyOutputs() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_uiTally;
 }
 
 int LoopbackFrameModel::TakenCount() const

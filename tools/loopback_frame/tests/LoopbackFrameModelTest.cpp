@@ -84,6 +84,112 @@ TEST(LoopbackFrameModel, AcknowledgesCommandsKeepalivesAndGarbageWithoutChange)
     EXPECT_EQ(ProgramOf(model), before);
 }
 
+// A cut or an auto transition, as the controller's transition commands write
+// them, ends at once: each named bank's programme and preview change places
+// and the change is pushed; a bank not named keeps its sources.
+TEST(LoopbackFrameModel, ACutOrAnAutoTransitionSwapsTheNamedBanksProgrammeAndPreview)
+{
+    struct Case
+    {
+        const char* name;
+        std::string command;
+        bool bME1;
+        bool bME2;
+        bool bHalf;
+    };
+    const Case cases[] = {
+        {"cut of M/E 1",
+         "<Frame Num=\"0\">\n<CmdType>1</CmdType>\n<MECard Num=\"0\">\n<FME Num=\"0\">\n<ME Num=\"0\">\n<Cut />\n"
+         "</ME>\n</FME>\n</MECard>\n</Frame>\n",
+         true, false, false},
+        {"auto transition of all three",
+         "<Frame Num=\"0\">\n<CmdType>1</CmdType>\n<MECard Num=\"0\">\n<FME Num=\"0\">\n<ME Num=\"0\">\n"
+         "<AutoTrans />\n</ME>\n</FME>\n<FME Num=\"1\">\n<ME Num=\"0\">\n<AutoTrans />\n</ME>\n</FME>\n"
+         "<HME Num=\"0\">\n<ME Num=\"0\">\n<AutoTrans />\n</ME>\n</HME>\n</MECard>\n</Frame>\n",
+         true, true, true},
+        {"cut of the half bank", "<Frame Num=\"0\"><CmdType>1</CmdType><MECard Num=\"0\"><HME Num=\"0\"><ME Num=\"0\">"
+                                 "<Cut/></ME></HME></MECard></Frame>",
+         false, false, true},
+        {"a bank number out of range", "<Frame Num=\"0\"><CmdType>1</CmdType><MECard Num=\"0\"><FME Num=\"7\">"
+                                       "<ME Num=\"0\"><Cut/></ME></FME></MECard></Frame>",
+         false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoopbackFrameModel model;
+        // Programme and preview of each bank on inputs of their own.
+        model.Change([](FrameSettings& s) {
+            MECardSettings& card = s.m_MECardSettings;
+            BGSettings* banks[] = {&card.m_FMESettings[0].m_BGSettings, &card.m_FMESettings[1].m_BGSettings,
+                                   &card.m_HMESettings.m_BGSettings};
+            for (int i = 0; i < 3; ++i)
+            {
+                banks[i]->m_PGMSrcSettings.SetSrcType(SrcType_XPTInput);
+                banks[i]->m_PGMSrcSettings.SetXPTInput(static_cast<XPTInput>(10 + i));
+                banks[i]->m_PSTSrcSettings.SetSrcType(SrcType_XPTInput);
+                banks[i]->m_PSTSrcSettings.SetXPTInput(static_cast<XPTInput>(20 + i));
+            }
+        });
+        std::string push;
+        EXPECT_EQ(model.Answer(c.command, &push), LoopbackFrame::AckText());
+        const bool swapped[] = {c.bME1, c.bME2, c.bHalf};
+        model.Read([&](FrameSettings& s, FrameStatus&) {
+            MECardSettings& card = s.m_MECardSettings;
+            BGSettings* banks[] = {&card.m_FMESettings[0].m_BGSettings, &card.m_FMESettings[1].m_BGSettings,
+                                   &card.m_HMESettings.m_BGSettings};
+            for (int i = 0; i < 3; ++i)
+            {
+                EXPECT_EQ(banks[i]->m_PGMSrcSettings.GetXPTInput(), static_cast<XPTInput>(swapped[i] ? 20 + i : 10 + i))
+                    << "bank " << i;
+                EXPECT_EQ(banks[i]->m_PSTSrcSettings.GetXPTInput(), static_cast<XPTInput>(swapped[i] ? 10 + i : 20 + i))
+                    << "bank " << i;
+            }
+        });
+        if (!c.bME1 && !c.bME2 && !c.bHalf)
+        {
+            EXPECT_TRUE(push.empty()) << push;
+            continue;
+        }
+        // The push, applied to a second frame, makes the same change there.
+        EXPECT_NE(push.find("<CmdType>2</CmdType>"), std::string::npos) << push;
+        if (c.bME1)
+            EXPECT_NE(push.find("<PGMSrc Num=\"0\">\n<Bkt>0</Bkt>\n<XPTInput>20</XPTInput>"), std::string::npos) << push;
+    }
+}
+
+// The tally commands the controller sends set and clear the frame's tally
+// outputs; other commands leave them.
+TEST(LoopbackFrameModel, ATallyCommandSetsAndClearsItsOutputs)
+{
+    LoopbackFrameModel model;
+    const auto tally = [](const char* szWhat, int iBits) {
+        return std::string("<Frame Num=\"0\">\n<CmdType>1</CmdType>\n<SystemCard Num=\"0\">\n<Tally Num=\"0\">\n<") +
+               szWhat + ">" + std::to_string(iBits) + "</" + szWhat + ">\n</Tally>\n</SystemCard>\n</Frame>";
+    };
+    struct Step
+    {
+        std::string doc;
+        UINT32 uiOn;
+    };
+    const Step steps[] = {
+        {tally("Set", 5), 5},
+        {tally("Set", 8), 13},
+        {tally("Clear", 1), 12},
+        {"<Frame Num=\"0\"><CmdType>1</CmdType><Save/></Frame>", 12},
+        {"<Frame Num=\"0\"><CmdType>1</CmdType><SystemCard Num=\"0\"><Tally Num=\"0\"><Set>1</Set><Clear>12</Clear>"
+         "</Tally></SystemCard></Frame>",
+         1},
+    };
+    for (const Step& step : steps)
+    {
+        std::string push;
+        EXPECT_EQ(model.Answer(step.doc, &push), LoopbackFrame::AckText());
+        EXPECT_TRUE(push.empty());
+        EXPECT_EQ(model.TallyOutputs(), step.uiOn) << step.doc;
+    }
+}
+
 TEST(LoopbackFrameDemo, EachStepChangesTheModelAndNamesTheChangeItPushes)
 {
     LoopbackFrameModel model;
