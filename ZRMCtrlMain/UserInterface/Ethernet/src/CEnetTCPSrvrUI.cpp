@@ -327,6 +327,16 @@ int EnetTCPSrvrUI::EnetGetNumberOfSocketConnected()
     return sSocketInfo.iSocketConnectionCount;
 }
 
+long EnetTCPSrvrUI::GetBufferedBytes()
+{
+    GenericMutexLock lock(m_Mutex);
+    long total = 0;
+    for (CmdParser* pParser : sSocketInfo.EnetParser)
+        if (pParser)
+            total += pParser->GetByteCountInBuffer();
+    return total;
+}
+
 int EnetTCPSrvrUI::EnetSearchForUserInterfaceInList(UserInterface* pUI)
 {
     if (!pUI)

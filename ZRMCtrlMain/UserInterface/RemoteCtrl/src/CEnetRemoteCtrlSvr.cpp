@@ -128,6 +128,15 @@ void CEnetRemoteCtrlSvr::incomingConnection(qintptr iSocketDescriptor)
     pConnection->start();
 }
 
+long CEnetRemoteCtrlSvr::BufferedBytes()
+{
+    std::lock_guard<std::mutex> lock(m_connectionsLock);
+    long total = 0;
+    for (const CEnetRemoteCtrlSocket* pConnection : m_connections)
+        total += pConnection->BufferedBytes();
+    return total;
+}
+
 void CEnetRemoteCtrlSvr::decrementConnectCount(CEnetRemoteCtrlSocket*)
 {
     if (m_bShuttingDown || m_iConnectCount.load() <= 0)
@@ -244,10 +253,17 @@ void CEnetRemoteCtrlSocket::run()
     }
     m_pTcpSocket = nullptr;
     m_pUploadTimer = nullptr;
+    m_iBuffered.store(0);
     m_pServer->decrementConnectCount(this);
 }
 
 void CEnetRemoteCtrlSocket::processReadyRead()
+{
+    readAndProcess();
+    m_iBuffered.store(m_pTcpSocket ? static_cast<long>(m_pTcpSocket->bytesAvailable()) : 0);
+}
+
+void CEnetRemoteCtrlSocket::readAndProcess()
 {
     if (m_bShuttingDown || !m_pTcpSocket)
         return;
@@ -294,7 +310,9 @@ bool CEnetRemoteCtrlSocket::processNextLine()
         processMessage(line);
         return true;
     }
-    const QByteArray head = m_pTcpSocket->peek(kLongestLine);
+    // A line may end in CR alone; one longer than a command is still a line
+    // (answered as a bad command), wherever its CR stands in the buffer.
+    const QByteArray head = m_pTcpSocket->peek(kReadBufferLimit);
     const qsizetype cr = head.indexOf('\r');
     if (cr >= 0)
     {
@@ -306,8 +324,16 @@ bool CEnetRemoteCtrlSocket::processNextLine()
         processMessage(m_pTcpSocket->read(cr + 1));
         return true;
     }
+    if (head.size() >= kReadBufferLimit)
+    {
+        // The read buffer is full and holds no line end: nothing more can
+        // be read, so no line can ever be framed. The peer is told and
+        // closed, as for too many bytes with no CR.
+        handleInvalidCommand(0);
+        return false;
+    }
     if (!head.isEmpty())
-        DebugPrintf("*** can't read line yet, Received %s***", head.constData());
+        DebugPrintf("*** can't read line yet, Received %d bytes***", static_cast<int>(head.size()));
     return false;
 }
 

@@ -68,6 +68,9 @@ public:
     eSysErrors RxData(bool* bProcessedData) override;
 
     int EnetGetNumberOfSocketConnected();
+    // The bytes of unfinished lines the clients' framers hold now (each at
+    // most its buffer's size).
+    long GetBufferedBytes();
     int EnetSearchForUserInterfaceInList(UserInterface* pUI);
     // The port listened on (the one the system chose for 0).
     unsigned GetPortNumber() const { return m_uiPort; }

@@ -68,6 +68,9 @@ public:
 
     // The connections now running.
     int ConnectCount() const { return m_iConnectCount.load(); }
+    // The bytes the connections hold unread now (each at most its socket's
+    // read buffer).
+    long BufferedBytes();
     unsigned ListeningPort() const { return serverPort(); }
     QMutex& CommandLock() { return m_commandLock; }
     const RemoteCtrlSettings& Settings() const { return m_settings; }
@@ -106,12 +109,15 @@ public:
     // Ends the connection's event loop (from any thread).
     void quit();
     bool isFinished() const { return m_bFinished.load(); }
+    // The bytes its socket held unread when it last read.
+    long BufferedBytes() const { return m_iBuffered.load(); }
     // Joins the thread.
     void wait();
 
 private:
     void run();
     void processReadyRead();
+    void readAndProcess();
     // Returns false when nothing complete was waiting.
     bool processNextLine();
     void processMessage(const QByteArray& line);
@@ -146,5 +152,6 @@ private:
 
     std::thread m_thread;
     std::atomic<bool> m_bFinished{false};
+    std::atomic<long> m_iBuffered{0};
     std::unique_ptr<LoopWaker> m_pWaker;
 };
