@@ -181,7 +181,7 @@ TEST_P(HttpUnderAttack, ThePanelsPressesAreAnsweredAndMemoryStaysBounded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, HttpUnderAttack,
-                         testing::Values(Load::Flood, Load::Trickle, Load::Oversized, Load::Malformed),
+                         testing::Values(Load::Flood, Load::Trickle, Load::Oversized, Load::Malformed, Load::Unread),
                          [](const testing::TestParamInfo<Load>& info) { return std::string(LoadName(info.param)); });
 
 // Connections over the limit wait for a place; while they wait, what they

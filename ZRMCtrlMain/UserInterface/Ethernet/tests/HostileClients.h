@@ -60,12 +60,15 @@ inline int MsLeft(Clock::time_point deadline)
 class Peer
 {
 public:
-    // Connects within iConnectMs; Connected() tells whether it did.
-    Peer(unsigned uiPort, int iHost, int iConnectMs = 1000)
+    // Connects within iConnectMs; Connected() tells whether it did. A
+    // receive buffer size other than 0 is asked of the system first.
+    Peer(unsigned uiPort, int iHost, int iConnectMs = 1000, int iReceiveBuffer = 0)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (m_fd < 0)
             return;
+        if (iReceiveBuffer > 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &iReceiveBuffer, sizeof iReceiveBuffer);
         sockaddr_in from{};
         from.sin_family = AF_INET;
         from.sin_addr.s_addr = htonl(0x7F000000u | static_cast<UINT32>(iHost));
@@ -478,8 +481,9 @@ struct ServerProbe
 };
 
 // Runs the load on its threads for iRunMs while the well-behaved client
-// repeats its exchange on the calling thread, sampling the server's
-// connections and buffered bytes between exchanges.
+// repeats its exchange on the calling thread; a thread of its own samples
+// the server's connections and buffered bytes meanwhile (a sample may wait
+// for the server's lock: the good client's exchanges never do).
 inline LoadReport RunAgainst(Load eLoad, unsigned uiPort, const HostileInput& input, const ServerProbe& probe,
                              int iRunMs)
 {
@@ -489,11 +493,19 @@ inline LoadReport RunAgainst(Load eLoad, unsigned uiPort, const HostileInput& in
     const long rssBefore = PeakRssKb();
     std::unique_ptr<Peer> good = probe.bConnectionPerExchange ? nullptr : probe.connect();
     std::thread load([&] { RunLoad(eLoad, uiPort, input, counts, stop); });
+    std::atomic<long> peakHeld{0};
+    std::atomic<long> peakBuffered{0};
+    std::thread sampler([&] {
+        while (!stop.load())
+        {
+            peakHeld = std::max(peakHeld.load(), probe.held());
+            peakBuffered = std::max(peakBuffered.load(), probe.buffered());
+            std::this_thread::sleep_for(2ms);
+        }
+    });
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(iRunMs);
     while (Clock::now() < end)
     {
-        report.peakHeld = std::max(report.peakHeld, probe.held());
-        report.peakBuffered = std::max(report.peakBuffered, probe.buffered());
         if (probe.bConnectionPerExchange)
             good = probe.connect();
         const Clock::time_point start = Clock::now();
@@ -510,6 +522,9 @@ inline LoadReport RunAgainst(Load eLoad, unsigned uiPort, const HostileInput& in
     }
     stop = true;
     load.join();
+    sampler.join();
+    report.peakHeld = peakHeld;
+    report.peakBuffered = peakBuffered;
     report.attempted = counts.attempted;
     report.connected = counts.connected;
     report.closedByServer = counts.closedByServer;

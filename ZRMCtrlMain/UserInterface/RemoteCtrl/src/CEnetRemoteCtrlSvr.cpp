@@ -2,10 +2,11 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <mutex>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -230,6 +231,16 @@ void CEnetRemoteCtrlSocket::run()
     // The socket lives on this thread: its notices run here.
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { processReadyRead(); });
     QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [this] { peerDisconnect(); });
+    // Lines held back while replies were unread run once they have gone
+    // (from the event loop, never within a write).
+    QObject::connect(
+        &socket, &QTcpSocket::bytesWritten, &socket,
+        [this] {
+            if (m_pTcpSocket && m_pTcpSocket->bytesAvailable() > 0 &&
+                m_pTcpSocket->bytesToWrite() < kReplyBacklogLimit)
+                processReadyRead();
+        },
+        Qt::QueuedConnection);
     m_peer = socket.peerAddress().toString();
     SysPrint::Printf(llSystem, "Connected socket %d to Remote host %s Remote port %d \n", m_iSocketDescriptor,
                      m_peer.toLatin1().constData(), static_cast<int>(socket.peerPort()));
@@ -260,7 +271,8 @@ void CEnetRemoteCtrlSocket::run()
 void CEnetRemoteCtrlSocket::processReadyRead()
 {
     readAndProcess();
-    m_iBuffered.store(m_pTcpSocket ? static_cast<long>(m_pTcpSocket->bytesAvailable()) : 0);
+    m_iBuffered.store(m_pTcpSocket ? static_cast<long>(m_pTcpSocket->bytesAvailable() + m_pTcpSocket->bytesToWrite())
+                                   : 0);
 }
 
 void CEnetRemoteCtrlSocket::readAndProcess()
@@ -281,7 +293,7 @@ void CEnetRemoteCtrlSocket::readAndProcess()
                 DebugPrintf("MEMPUT: %zu bytes after the end tag dropped", m_pUpload->data.Dropped());
             int iResult = 0;
             {
-                QMutexLocker command(&m_pServer->CommandLock());
+                std::lock_guard<FifoLock> command(m_pServer->CommandLock());
                 iResult = RemoteCmdMgr::StoreUpload(m_pUpload->uiMemory, m_pUpload->data.CtrlPart(),
                                                     m_pUpload->data.Document());
             }
@@ -295,7 +307,8 @@ void CEnetRemoteCtrlSocket::readAndProcess()
         }
         return;
     }
-    while (!m_bShuttingDown && !m_pUpload && m_pTcpSocket && processNextLine())
+    while (!m_bShuttingDown && !m_pUpload && m_pTcpSocket && m_pTcpSocket->bytesToWrite() < kReplyBacklogLimit &&
+           processNextLine())
     {
     }
 }
@@ -387,7 +400,7 @@ void CEnetRemoteCtrlSocket::processMessage(const QByteArray& line)
                                  command.constData(), m_peer.toLatin1().constData());
                 int iResult = -1;
                 {
-                    QMutexLocker lock(&m_pServer->CommandLock());
+                    std::lock_guard<FifoLock> lock(m_pServer->CommandLock());
                     iResult = m_RemoteParser.ProcessRxBytes(command.toStdString(), this);
                 }
                 if (iResult == RemoteCmdParser::kReplyAfterUpload)

@@ -159,12 +159,12 @@ TEST_P(ConsoleUnderAttack, TheWellBehavedClientIsServedAndMemoryStaysBounded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, ConsoleUnderAttack,
-                         testing::Values(Load::Flood, Load::Trickle, Load::Oversized, Load::Malformed),
+                         testing::Values(Load::Flood, Load::Trickle, Load::Oversized, Load::Malformed, Load::Unread),
                          [](const testing::TestParamInfo<Load>& info) { return std::string(LoadName(info.param)); });
 
 // --- the remote-command server --------------------------------------------------------------------------
 
-class RemoteUnderAttack : public remotetest::RemoteMemories, public testing::WithParamInterface<Load>
+class RemoteServerOnThread : public remotetest::RemoteMemories
 {
 protected:
     void SetUp() override
@@ -196,6 +196,10 @@ protected:
     int iMaxConnections = 0;
 };
 
+class RemoteUnderAttack : public RemoteServerOnThread, public testing::WithParamInterface<Load>
+{
+};
+
 TEST_P(RemoteUnderAttack, TheWellBehavedClientIsServedAndMemoryStaysBounded)
 {
     ServerProbe probe;
@@ -213,12 +217,14 @@ TEST_P(RemoteUnderAttack, TheWellBehavedClientIsServedAndMemoryStaysBounded)
     probe.buffered = [&] { return thread->BufferedBytes(); };
 
     HostileInput input = LineInput({3, 4, 5, 6}, 4);
-    input.unread = "MEMLIST\r\n";
+    input.unread = "XYZ1\r\n"; // answered with an error
     const LoadReport r = RunAgainst(GetParam(), port, input, probe, kRunMs);
     CheckLatency("remote commands", GetParam(), r);
     EXPECT_LE(r.peakHeld, iMaxConnections);
-    // A connection's socket reads at most 1 KiB ahead of its lines.
-    EXPECT_LE(r.peakBuffered, static_cast<long>(iMaxConnections) * 1024);
+    // A connection's socket reads at most 1 KiB ahead of its lines, and runs
+    // no line while its replies back up (a help text past the limit at most).
+    EXPECT_LE(r.peakBuffered,
+              static_cast<long>(iMaxConnections) * (1024 + CEnetRemoteCtrlSocket::kReplyBacklogLimit + 1024));
     if (GetParam() == Load::Oversized)
         EXPECT_EQ(r.closedByServer, r.connected) << "a line that can never end closes its connection";
     const Clock::time_point end = Clock::now() + 3s;
@@ -228,6 +234,45 @@ TEST_P(RemoteUnderAttack, TheWellBehavedClientIsServedAndMemoryStaysBounded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, RemoteUnderAttack,
-                         testing::Values(Load::Flood, Load::Trickle, Load::Oversized, Load::Malformed),
+                         testing::Values(Load::Flood, Load::Trickle, Load::Oversized, Load::Malformed, Load::Unread),
                          [](const testing::TestParamInfo<Load>& info) { return std::string(LoadName(info.param)); });
+
+// A client that sends thousands of lines and reads no reply for a while:
+// the server holds no more than its limits for it (its lines wait in the
+// system), and when it reads at last every line is answered, none lost.
+TEST_F(RemoteServerOnThread, AClientThatReadsNoReplyForAWhileIsHeldToTheLimitsAndLosesNoLine)
+{
+    Peer p(port, kGoodHost, 1000, 4096);
+    ASSERT_TRUE(p.Connected());
+    constexpr int kLines = 12000;
+    std::string lines;
+    for (int i = 0; i < kLines; ++i)
+        lines += "HELP\r\n";
+    const size_t sent = p.Send(lines, 2000);
+    ASSERT_EQ(sent, lines.size()) << "the system holds the lines the server does not read yet";
+    long most = 0;
+    const Clock::time_point settle = Clock::now() + 1500ms;
+    while (Clock::now() < settle)
+    {
+        most = std::max(most, thread->BufferedBytes());
+        std::this_thread::sleep_for(5ms);
+    }
+    std::printf("remote commands: a client that read no reply had %ld bytes held for it\n", most);
+    EXPECT_LE(most, 1024 + CEnetRemoteCtrlSocket::kReplyBacklogLimit + 1024);
+    EXPECT_GT(most, 0);
+
+    // Counted as they come: the replies run to megabytes.
+    std::string tail;
+    size_t prompts = 0;
+    const Clock::time_point end = Clock::now() + 20s;
+    while (prompts < kLines + 1 && Clock::now() < end)
+    {
+        if (!p.ReadSome(&tail, 50))
+            continue;
+        for (size_t at = tail.find("KC>"); at != std::string::npos; at = tail.find("KC>", at + 3))
+            ++prompts;
+        tail.erase(0, tail.size() > 2 ? tail.size() - 2 : 0);
+    }
+    EXPECT_EQ(prompts, static_cast<size_t>(kLines) + 1) << "the first prompt and one per line";
+}
 } // namespace

@@ -129,7 +129,7 @@ public:
     // The port listened on once the server exists (0 before).
     unsigned ListeningPort() const { return m_uiListeningPort.load(); }
     int ConnectCount() const;
-    // The bytes its connections hold unread (0 without a server).
+    // The bytes its connections hold, unread and unsent (0 without a server).
     long BufferedBytes() const;
 
 protected:
