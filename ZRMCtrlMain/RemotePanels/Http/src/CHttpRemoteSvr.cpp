@@ -20,6 +20,15 @@ namespace
 {
 std::atomic<HttpRemoteSvrListenerIF*> g_pListener{nullptr};
 
+// Ends a connection at once, without a reply, and lets it go with no
+// further word to the server.
+void Discard(QTcpSocket* pSocket, QObject* pServer)
+{
+    pSocket->disconnect(pServer);
+    pSocket->abort();
+    pSocket->deleteLater();
+}
+
 // The listener: its sockets read at most a request's size ahead of the
 // server, also while they wait in its queue for a place (a socket reads
 // as data comes, whether anyone takes it or not), so that a peer that
@@ -196,8 +205,7 @@ void CHttpRemoteSvr::getConnection()
         {
             DebugPrintf("CHttpRemoteSvr::getConnection() unknown client trying to connect: %s, ignore",
                         peer.toLatin1().constData());
-            pSocket->abort();
-            pSocket->deleteLater();
+            Discard(pSocket, this);
             continue;
         }
         if (ServedFrom(peer) >= m_settings.iMaxConnectionsPerPeer)
@@ -206,8 +214,7 @@ void CHttpRemoteSvr::getConnection()
             {
                 DebugPrintf("CHttpRemoteSvr: %s has too many connections waiting, closed",
                             peer.toLatin1().constData());
-                pSocket->abort();
-                pSocket->deleteLater();
+                Discard(pSocket, this);
                 continue;
             }
             m_waiting.push_back(pSocket);
@@ -232,9 +239,7 @@ void CHttpRemoteSvr::dropWaiting(QTcpSocket* pSocket)
     if (it == m_waiting.end())
         return;
     m_waiting.erase(it);
-    pSocket->disconnect(this);
-    pSocket->abort();
-    pSocket->deleteLater();
+    Discard(pSocket, this);
 }
 
 void CHttpRemoteSvr::serveConnection(QTcpSocket* pSocket, const QString& peer)
@@ -327,9 +332,7 @@ void CHttpRemoteSvr::closeConnection(QTcpSocket* pSocket)
     if (it == m_connections.end())
         return;
     m_connections.erase(it);
-    pSocket->disconnect(this);
-    pSocket->abort();
-    pSocket->deleteLater();
+    Discard(pSocket, this);
     // A waiting connection may come in now.
     if (!m_bShuttingDown)
         QTimer::singleShot(0, this, &CHttpRemoteSvr::getConnection);

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -41,12 +42,15 @@ inline constexpr UINT32 kServerAddr = 0x7F000001; // 127.0.0.1
 // goal is a p99 of 10 ms; the sanitizers' builds on a shared machine are
 // held to a looser bound (ThreadSanitizer's to a looser one still, and its
 // runs are shorter: it repeats every test), while the figures are printed.
+// On an idle machine the ASan build's figures meet the goal but for a
+// console busy with four clients that flood commands (about 12 ms); with
+// other builds running beside it they reached 35 ms.
 #if defined(__SANITIZE_THREAD__)
 inline constexpr int kRunMs = 400;
-inline constexpr double kBoundP99Ms = 200.0;
+inline constexpr double kBoundP99Ms = 250.0;
 #else
 inline constexpr int kRunMs = 1000;
-inline constexpr double kBoundP99Ms = 50.0;
+inline constexpr double kBoundP99Ms = 100.0;
 #endif
 inline constexpr double kGoalP99Ms = 10.0;
 
@@ -319,6 +323,43 @@ inline void RunLoad(Load eLoad, unsigned uiPort, const HostileInput& input, Load
                     const std::atomic<bool>& stop)
 {
     auto host = [&](size_t i) { return input.hosts[i % input.hosts.size()]; };
+    using Peers = std::vector<std::unique_ptr<Peer>>;
+    // Connections that each send the head first.
+    auto open = [&](int iCount, const std::string& head) {
+        Peers peers;
+        for (int i = 0; i < iCount; ++i)
+        {
+            ++counts.attempted;
+            peers.push_back(std::make_unique<Peer>(uiPort, host(static_cast<size_t>(i))));
+            counts.connected += peers.back()->Connected() ? 1 : 0;
+            if (!head.empty())
+                peers.back()->Send(head, 100);
+        }
+        return peers;
+    };
+    auto tally = [&](const Peers& peers) {
+        for (const auto& p : peers)
+            counts.closedByServer += p->ClosedByServer() ? 1 : 0;
+    };
+    // Each peer sends the chunk over and over until the load stops, the
+    // server closes it or it has sent uiLimit bytes; with bRead it reads and
+    // drops what comes back.
+    auto push = [&](const Peers& peers, const std::string& chunk, size_t uiLimit, bool bRead) {
+        bool bAnyOpen = true;
+        while (!stop.load() && bAnyOpen)
+        {
+            bAnyOpen = false;
+            for (const auto& p : peers)
+            {
+                if (!p->Connected() || p->ClosedByServer() || p->Sent() >= uiLimit)
+                    continue;
+                bAnyOpen = true;
+                counts.bytesSent += static_cast<long>(p->Send(chunk, 5));
+                if (bRead)
+                    p->Drain();
+            }
+        }
+    };
     switch (eLoad)
     {
     case Load::Flood:
@@ -351,17 +392,11 @@ inline void RunLoad(Load eLoad, unsigned uiPort, const HostileInput& input, Load
     }
     case Load::Trickle:
     {
-        std::vector<std::unique_ptr<Peer>> peers;
-        for (int i = 0; i < input.iTrickleConnections; ++i)
-        {
-            ++counts.attempted;
-            peers.push_back(std::make_unique<Peer>(uiPort, host(static_cast<size_t>(i))));
-            counts.connected += peers.back()->Connected() ? 1 : 0;
-        }
+        const Peers peers = open(input.iTrickleConnections, std::string());
         size_t at = 0;
         while (!stop.load())
         {
-            for (auto& p : peers)
+            for (const auto& p : peers)
                 if (p->Connected() && !p->ClosedByServer())
                 {
                     const std::string byte = input.trickle.substr(at % input.trickle.size(), 1);
@@ -371,65 +406,24 @@ inline void RunLoad(Load eLoad, unsigned uiPort, const HostileInput& input, Load
             ++at;
             std::this_thread::sleep_for(std::chrono::milliseconds(input.iTricklePauseMs));
         }
-        for (auto& p : peers)
-            counts.closedByServer += p->ClosedByServer() ? 1 : 0;
+        tally(peers);
         break;
     }
     case Load::Oversized:
     {
-        std::vector<std::unique_ptr<Peer>> peers;
-        for (int i = 0; i < input.iOversizedConnections; ++i)
-        {
-            ++counts.attempted;
-            peers.push_back(std::make_unique<Peer>(uiPort, host(static_cast<size_t>(i))));
-            counts.connected += peers.back()->Connected() ? 1 : 0;
-            if (!input.oversizedHead.empty())
-                peers.back()->Send(input.oversizedHead, 100);
-        }
-        const std::string chunk(64 * 1024, 'X');
-        bool bAnyOpen = true;
-        while (!stop.load() && bAnyOpen)
-        {
-            bAnyOpen = false;
-            for (auto& p : peers)
-            {
-                if (!p->Connected() || p->ClosedByServer() || p->Sent() >= input.uiOversizedBytes)
-                    continue;
-                bAnyOpen = true;
-                counts.bytesSent += static_cast<long>(p->Send(chunk, 5));
-                p->Drain();
-            }
-        }
-        for (auto& p : peers)
-            counts.closedByServer += p->ClosedByServer() ? 1 : 0;
+        const Peers peers = open(input.iOversizedConnections, input.oversizedHead);
+        push(peers, std::string(64 * 1024, 'X'), input.uiOversizedBytes, true);
+        tally(peers);
         break;
     }
     case Load::Unread:
     {
-        std::vector<std::unique_ptr<Peer>> peers;
-        for (int i = 0; i < input.iUnreadConnections; ++i)
-        {
-            ++counts.attempted;
-            peers.push_back(std::make_unique<Peer>(uiPort, host(static_cast<size_t>(i))));
-            counts.connected += peers.back()->Connected() ? 1 : 0;
-        }
+        const Peers peers = open(input.iUnreadConnections, std::string());
         std::string chunk;
         while (chunk.size() < 16 * 1024)
             chunk += input.unread;
-        bool bAnyOpen = true;
-        while (!stop.load() && bAnyOpen)
-        {
-            bAnyOpen = false;
-            for (auto& p : peers)
-            {
-                if (!p->Connected() || p->ClosedByServer())
-                    continue;
-                bAnyOpen = true;
-                counts.bytesSent += static_cast<long>(p->Send(chunk, 5));
-            }
-        }
-        for (auto& p : peers)
-            counts.closedByServer += p->ClosedByServer() ? 1 : 0;
+        push(peers, chunk, SIZE_MAX, false);
+        tally(peers);
         break;
     }
     case Load::Malformed:

@@ -277,7 +277,9 @@ void CEnetRemoteCtrlSocket::processReadyRead()
 
 void CEnetRemoteCtrlSocket::readAndProcess()
 {
-    if (m_bShuttingDown || !m_pTcpSocket)
+    // A connection told to end runs no further line, however busy its peer
+    // keeps it.
+    if (m_bShuttingDown || m_pWaker->Woken() || !m_pTcpSocket)
         return;
     if (m_pUpload)
     {
@@ -307,8 +309,8 @@ void CEnetRemoteCtrlSocket::readAndProcess()
         }
         return;
     }
-    while (!m_bShuttingDown && !m_pUpload && m_pTcpSocket && m_pTcpSocket->bytesToWrite() < kReplyBacklogLimit &&
-           processNextLine())
+    while (!m_bShuttingDown && !m_pWaker->Woken() && !m_pUpload && m_pTcpSocket &&
+           m_pTcpSocket->bytesToWrite() < kReplyBacklogLimit && processNextLine())
     {
     }
 }

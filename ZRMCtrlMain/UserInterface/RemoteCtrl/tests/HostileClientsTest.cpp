@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,7 +93,7 @@ public:
 // Its status line: the command, "-e" and the result.
 const std::string kPingReply = "PING -e +0000";
 
-class ConsoleUnderAttack : public testing::TestWithParam<Load>
+class ConsoleOnThread : public testing::Test
 {
 protected:
     void SetUp() override
@@ -123,6 +124,10 @@ protected:
     PingTable table;
     std::unique_ptr<EnetSrvrThread> thread;
     unsigned port = 0;
+};
+
+class ConsoleUnderAttack : public ConsoleOnThread, public testing::WithParamInterface<Load>
+{
 };
 
 TEST_P(ConsoleUnderAttack, TheWellBehavedClientIsServedAndMemoryStaysBounded)
@@ -161,6 +166,40 @@ TEST_P(ConsoleUnderAttack, TheWellBehavedClientIsServedAndMemoryStaysBounded)
 INSTANTIATE_TEST_SUITE_P(Loads, ConsoleUnderAttack,
                          testing::Values(Load::Flood, Load::Trickle, Load::Oversized, Load::Malformed, Load::Unread),
                          [](const testing::TestParamInfo<Load>& info) { return std::string(LoadName(info.param)); });
+
+// Stops its thread within the bound while hostile clients are connected
+// and busy (trickling, flooding commands whose replies they never read),
+// and reports how long that took.
+template <class Stop>
+void StopsPromptlyUnderLoad(const char* szServer, unsigned uiPort, HostileInput input, Stop stopServer)
+{
+    input.iTrickleConnections = 2;
+    input.iUnreadConnections = 2;
+    std::atomic<bool> stop{false};
+    LoadCounts counts;
+    std::thread unread([&] { RunLoad(Load::Unread, uiPort, input, counts, stop); });
+    std::thread trickle([&] { RunLoad(Load::Trickle, uiPort, input, counts, stop); });
+    std::this_thread::sleep_for(300ms);
+    const Clock::time_point start = Clock::now();
+    const bool bEnded = stopServer();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    stop = true;
+    unread.join();
+    trickle.join();
+    std::printf("%s: stopped in %.1f ms with %ld hostile clients connected\n", szServer, ms, counts.connected.load());
+    EXPECT_TRUE(bEnded);
+    EXPECT_LT(ms, 3000.0);
+}
+
+TEST_F(ConsoleOnThread, ItsThreadEndsPromptlyWithHostileClientsConnected)
+{
+    HostileInput input = LineInput({3, 4, 5, 6}, 2);
+    input.unread = "ping\r";
+    StopsPromptlyUnderLoad("console", port, input, [&] {
+        thread->Stop();
+        return thread->wait(5000);
+    });
+}
 
 // --- the remote-command server --------------------------------------------------------------------------
 
@@ -236,6 +275,16 @@ TEST_P(RemoteUnderAttack, TheWellBehavedClientIsServedAndMemoryStaysBounded)
 INSTANTIATE_TEST_SUITE_P(Loads, RemoteUnderAttack,
                          testing::Values(Load::Flood, Load::Trickle, Load::Oversized, Load::Malformed, Load::Unread),
                          [](const testing::TestParamInfo<Load>& info) { return std::string(LoadName(info.param)); });
+
+TEST_F(RemoteServerOnThread, ItsThreadEndsPromptlyWithHostileClientsConnected)
+{
+    HostileInput input = LineInput({3, 4, 5, 6}, 2);
+    input.unread = "XYZ1\r\n";
+    StopsPromptlyUnderLoad("remote commands", port, input, [&] {
+        thread->StartShutdown();
+        return thread->wait(5000);
+    });
+}
 
 // A client that sends thousands of lines and reads no reply for a while:
 // the server holds no more than its limits for it (its lines wait in the
