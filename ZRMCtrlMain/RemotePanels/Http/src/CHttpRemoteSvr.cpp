@@ -100,6 +100,7 @@ CHttpRemoteSvr::CHttpRemoteSvr(unsigned int uiPort, QObject* parent, HttpRemoteS
     connect(m_pListener, &QTcpServer::newConnection, this, &CHttpRemoteSvr::getConnection);
     // Panels on the network are reached directly, never through a proxy.
     m_pListener->setProxy(QNetworkProxy::NoProxy);
+    m_pListener->setListenBacklogSize(std::max(m_settings.iListenBacklog, 1));
     connect(this, &CHttpRemoteSvr::requestChangeInitMode, this, [this](QString ip, bool bDoingInit) {
         for (const auto& [panelIp, panel] : m_oHeartBeatPanels)
             if (auto* pHeartBeat = static_cast<CHttpHeartBeatSocket*>(panel.pConnection))

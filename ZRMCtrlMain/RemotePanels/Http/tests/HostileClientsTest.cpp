@@ -73,7 +73,7 @@ private:
             if (m_bStop.load())
                 loop.quit();
         });
-        sampler.start(1);
+        sampler.start(5);
         m_uiPort = server.ListeningPort();
         loop.exec();
         server.StartShutdown();
@@ -113,10 +113,6 @@ HostileInput HttpInput()
     // would take every place.
     in.hosts = {kHostilePanel, kHostilePanel, kOtherPeer};
     in.iTrickleConnections = 12;
-    // Each batch of the flood stays within the listener's queue (50): more
-    // at once and the system drops connections before the server sees
-    // them, the good panel's among them (its retry comes a second later).
-    in.iFloodHeld = 25;
     in.trickle = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
     in.unread = Press(5);
     in.oversizedHead = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: ";
@@ -195,22 +191,13 @@ TEST(HttpServerThread, EndsPromptlyWithHostileClientsConnected)
     auto server = std::make_unique<ServerOnThread>(Settings(8));
     const unsigned port = server->Port();
     ASSERT_NE(port, 0u);
-    HostileInput input = HttpInput();
-    input.iTrickleConnections = 4;
-    std::atomic<bool> stop{false};
-    LoadCounts counts;
-    std::thread unread([&] { RunLoad(Load::Unread, port, input, counts, stop); });
-    std::thread trickle([&] { RunLoad(Load::Trickle, port, input, counts, stop); });
-    std::this_thread::sleep_for(300ms);
-    const Clock::time_point start = Clock::now();
-    server.reset();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    stop = true;
-    unread.join();
-    trickle.join();
-    std::printf("HTTP remote panels: stopped in %.1f ms with %ld hostile clients connected\n", ms,
-                counts.connected.load());
-    EXPECT_LT(ms, 3000.0);
+    const StopUnderLoad stop = StopWhileBusy(port, HttpInput(), [&] {
+        server.reset();
+        return true;
+    });
+    std::printf("HTTP remote panels: stopped in %.1f ms with %ld hostile clients connected\n", stop.ms,
+                stop.connected);
+    EXPECT_LT(stop.ms, 3000.0);
 }
 
 // Connections over the limit wait for a place; while they wait, what they

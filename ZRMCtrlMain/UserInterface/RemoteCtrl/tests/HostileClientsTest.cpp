@@ -167,38 +167,25 @@ INSTANTIATE_TEST_SUITE_P(Loads, ConsoleUnderAttack,
                          testing::Values(Load::Flood, Load::Trickle, Load::Oversized, Load::Malformed, Load::Unread),
                          [](const testing::TestParamInfo<Load>& info) { return std::string(LoadName(info.param)); });
 
-// Stops its thread within the bound while hostile clients are connected
-// and busy (trickling, flooding commands whose replies they never read),
-// and reports how long that took.
-template <class Stop>
-void StopsPromptlyUnderLoad(const char* szServer, unsigned uiPort, HostileInput input, Stop stopServer)
+// Stopped while hostile clients are connected and busy (trickling,
+// flooding commands whose replies they never read), a server's thread ends
+// within the bound.
+void CheckStop(const char* szServer, const StopUnderLoad& stop)
 {
-    input.iTrickleConnections = 2;
-    input.iUnreadConnections = 2;
-    std::atomic<bool> stop{false};
-    LoadCounts counts;
-    std::thread unread([&] { RunLoad(Load::Unread, uiPort, input, counts, stop); });
-    std::thread trickle([&] { RunLoad(Load::Trickle, uiPort, input, counts, stop); });
-    std::this_thread::sleep_for(300ms);
-    const Clock::time_point start = Clock::now();
-    const bool bEnded = stopServer();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    stop = true;
-    unread.join();
-    trickle.join();
-    std::printf("%s: stopped in %.1f ms with %ld hostile clients connected\n", szServer, ms, counts.connected.load());
-    EXPECT_TRUE(bEnded);
-    EXPECT_LT(ms, 3000.0);
+    std::printf("%s: stopped in %.1f ms with %ld hostile clients connected\n", szServer, stop.ms, stop.connected);
+    EXPECT_TRUE(stop.bEnded);
+    EXPECT_LT(stop.ms, 3000.0);
 }
 
 TEST_F(ConsoleOnThread, ItsThreadEndsPromptlyWithHostileClientsConnected)
 {
     HostileInput input = LineInput({3, 4, 5, 6}, 2);
     input.unread = "ping\r";
-    StopsPromptlyUnderLoad("console", port, input, [&] {
-        thread->Stop();
-        return thread->wait(5000);
-    });
+    input.iUnreadConnections = 2;
+    CheckStop("console", StopWhileBusy(port, input, [&] {
+                  thread->Stop();
+                  return thread->wait(5000);
+              }));
 }
 
 // --- the remote-command server --------------------------------------------------------------------------
@@ -280,10 +267,11 @@ TEST_F(RemoteServerOnThread, ItsThreadEndsPromptlyWithHostileClientsConnected)
 {
     HostileInput input = LineInput({3, 4, 5, 6}, 2);
     input.unread = "XYZ1\r\n";
-    StopsPromptlyUnderLoad("remote commands", port, input, [&] {
-        thread->StartShutdown();
-        return thread->wait(5000);
-    });
+    input.iUnreadConnections = 2;
+    CheckStop("remote commands", StopWhileBusy(port, input, [&] {
+                  thread->StartShutdown();
+                  return thread->wait(5000);
+              }));
 }
 
 // A client that sends thousands of lines and reads no reply for a while:

@@ -59,6 +59,10 @@ struct HttpRemoteSettings
     int iMaxConnections = 8;
     int iMaxConnectionsPerPeer = 2;
     int iMaxWaitingConnections = 32;
+    // Connections the system holds until the server takes them: a burst
+    // beyond it is dropped before the server sees it (each peer then tries
+    // again a second later), a panel's press among them.
+    int iListenBacklog = 128;
     // A request's longest head and body together, and how long a
     // connection may take to send it.
     int iMaxRequestBytes = 8192;
