@@ -7,7 +7,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+
+#include <unistd.h>
 
 #include "httpremote/CHttpHeartBeatSocket.h"
 #include "httpremote/HttpMessages.h"
@@ -16,6 +19,42 @@
 namespace
 {
 std::atomic<HttpRemoteSvrListenerIF*> g_pListener{nullptr};
+
+// Ends a connection at once, without a reply, and lets it go with no
+// further word to the server.
+void Discard(QTcpSocket* pSocket, QObject* pServer)
+{
+    pSocket->disconnect(pServer);
+    pSocket->abort();
+    pSocket->deleteLater();
+}
+
+// The listener: its sockets read at most a request's size ahead of the
+// server, also while they wait in its queue for a place (a socket reads
+// as data comes, whether anyone takes it or not), so that a peer that
+// pushes megabytes holds no more than that.
+class BoundedListener : public QTcpServer
+{
+public:
+    BoundedListener(qint64 iReadLimit, QObject* parent) : QTcpServer(parent), m_iReadLimit(iReadLimit) {}
+
+protected:
+    void incomingConnection(qintptr iDescriptor) override
+    {
+        auto* pSocket = new QTcpSocket(this);
+        pSocket->setReadBufferSize(m_iReadLimit);
+        if (!pSocket->setSocketDescriptor(iDescriptor))
+        {
+            delete pSocket;
+            ::close(static_cast<int>(iDescriptor));
+            return;
+        }
+        addPendingConnection(pSocket);
+    }
+
+private:
+    qint64 m_iReadLimit;
+};
 
 // The dotted IPv4 text of an address (also of an IPv4 address mapped into
 // IPv6).
@@ -52,7 +91,8 @@ struct CHttpRemoteSvr::Connection
 };
 
 CHttpRemoteSvr::CHttpRemoteSvr(unsigned int uiPort, QObject* parent, HttpRemoteSettings settings)
-    : RemotePanelServerIF(parent), m_settings(std::move(settings)), m_pListener(new QTcpServer(this)),
+    : RemotePanelServerIF(parent), m_settings(std::move(settings)),
+      m_pListener(new BoundedListener(std::max(m_settings.iMaxRequestBytes, 1), this)),
       m_pInbox(std::make_unique<ThreadInbox>())
 {
     // The panel models' maps travel into this thread by their type's name.
@@ -60,6 +100,7 @@ CHttpRemoteSvr::CHttpRemoteSvr(unsigned int uiPort, QObject* parent, HttpRemoteS
     connect(m_pListener, &QTcpServer::newConnection, this, &CHttpRemoteSvr::getConnection);
     // Panels on the network are reached directly, never through a proxy.
     m_pListener->setProxy(QNetworkProxy::NoProxy);
+    m_pListener->setListenBacklogSize(std::max(m_settings.iListenBacklog, 1));
     connect(this, &CHttpRemoteSvr::requestChangeInitMode, this, [this](QString ip, bool bDoingInit) {
         for (const auto& [panelIp, panel] : m_oHeartBeatPanels)
             if (auto* pHeartBeat = static_cast<CHttpHeartBeatSocket*>(panel.pConnection))
@@ -82,6 +123,8 @@ CHttpRemoteSvr::~CHttpRemoteSvr()
     DebugPrintf("Http Remote Server destructor called");
     while (!m_connections.empty())
         closeConnection(m_connections.begin()->first);
+    while (!m_waiting.empty())
+        dropWaiting(m_waiting.front());
     // Every thread is told first (its connection goes with its loop), then
     // each is awaited.
     for (auto* pTable : {&m_oClientPanels, &m_oHeartBeatPanels})
@@ -106,12 +149,25 @@ unsigned CHttpRemoteSvr::ListeningPort() const
     return m_pListener->isListening() ? m_pListener->serverPort() : 0;
 }
 
+long CHttpRemoteSvr::BufferedBytes() const
+{
+    long total = 0;
+    for (const auto& [pSocket, pConnection] : m_connections)
+        total += static_cast<long>(pConnection->collector.Message().size());
+    // The accepted sockets, waiting or served, are the listener's children.
+    for (const QTcpSocket* pSocket : m_pListener->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+        total += static_cast<long>(pSocket->bytesAvailable());
+    return total;
+}
+
 void CHttpRemoteSvr::StartShutdown()
 {
     DebugPrintf("Http RemoteServer is Starting Shutdown of Connections");
     m_bShuttingDown = true;
     while (!m_connections.empty())
         closeConnection(m_connections.begin()->first);
+    while (!m_waiting.empty())
+        dropWaiting(m_waiting.front());
     if (m_pListener->isListening())
         m_pListener->close();
     Q_EMIT shutdownHttpSocket();
@@ -121,10 +177,26 @@ void CHttpRemoteSvr::StartShutdown()
 
 void CHttpRemoteSvr::getConnection()
 {
+    const auto placeFree = [this] {
+        return !m_bShuttingDown && static_cast<int>(m_connections.size()) < m_settings.iMaxConnections;
+    };
+    // Waiting connections whose peer has room again go first, in their order.
+    for (auto it = m_waiting.begin(); it != m_waiting.end() && placeFree();)
+    {
+        QTcpSocket* pSocket = *it;
+        const QString peer = Dotted(pSocket->peerAddress());
+        if (ServedFrom(peer) >= m_settings.iMaxConnectionsPerPeer)
+        {
+            ++it;
+            continue;
+        }
+        it = m_waiting.erase(it);
+        pSocket->disconnect(this);
+        serveConnection(pSocket, peer);
+    }
     // At the limit the rest wait in the listener's queue until a connection
     // ends.
-    while (!m_bShuttingDown && m_pListener->hasPendingConnections() &&
-           static_cast<int>(m_connections.size()) < m_settings.iMaxConnections)
+    while (placeFree() && m_pListener->hasPendingConnections())
     {
         QTcpSocket* pSocket = m_pListener->nextPendingConnection();
         if (!pSocket)
@@ -134,26 +206,60 @@ void CHttpRemoteSvr::getConnection()
         {
             DebugPrintf("CHttpRemoteSvr::getConnection() unknown client trying to connect: %s, ignore",
                         peer.toLatin1().constData());
-            pSocket->abort();
-            pSocket->deleteLater();
+            Discard(pSocket, this);
             continue;
         }
-        auto pOwned = std::make_unique<Connection>(pSocket, peer, m_settings.iMaxRequestBytes);
-        m_connections.emplace(pSocket, std::move(pOwned));
-        // The links name the socket: a record is looked up, never kept.
-        connect(pSocket, &QTcpSocket::readyRead, this, [this, pSocket] { processReadyRead(pSocket); });
-        connect(pSocket, &QTcpSocket::disconnected, this, [this, pSocket] { closeConnection(pSocket); });
-        // A connection that does not finish its request in time is closed.
-        auto* pDeadline = new QTimer(pSocket);
-        pDeadline->setSingleShot(true);
-        connect(pDeadline, &QTimer::timeout, this, [this, pSocket, peer] {
-            DebugPrintf("CHttpRemoteSvr: %s sent no whole request in time, closed", peer.toLatin1().constData());
-            closeConnection(pSocket);
-        });
-        pDeadline->start(m_settings.iRequestTimeLimitMs);
-        if (pSocket->bytesAvailable() > 0)
-            processReadyRead(pSocket);
+        if (ServedFrom(peer) >= m_settings.iMaxConnectionsPerPeer)
+        {
+            if (static_cast<int>(m_waiting.size()) >= m_settings.iMaxWaitingConnections)
+            {
+                DebugPrintf("CHttpRemoteSvr: %s has too many connections waiting, closed",
+                            peer.toLatin1().constData());
+                Discard(pSocket, this);
+                continue;
+            }
+            m_waiting.push_back(pSocket);
+            connect(pSocket, &QTcpSocket::disconnected, this, [this, pSocket] { dropWaiting(pSocket); });
+            continue;
+        }
+        serveConnection(pSocket, peer);
     }
+}
+
+int CHttpRemoteSvr::ServedFrom(const QString& peer) const
+{
+    int iCount = 0;
+    for (const auto& [pSocket, pConnection] : m_connections)
+        iCount += pConnection->m_oRemoteConnection == peer ? 1 : 0;
+    return iCount;
+}
+
+void CHttpRemoteSvr::dropWaiting(QTcpSocket* pSocket)
+{
+    const auto it = std::find(m_waiting.begin(), m_waiting.end(), pSocket);
+    if (it == m_waiting.end())
+        return;
+    m_waiting.erase(it);
+    Discard(pSocket, this);
+}
+
+void CHttpRemoteSvr::serveConnection(QTcpSocket* pSocket, const QString& peer)
+{
+    auto pOwned = std::make_unique<Connection>(pSocket, peer, m_settings.iMaxRequestBytes);
+    m_connections.emplace(pSocket, std::move(pOwned));
+    // The links name the socket: a record is looked up, never kept.
+    connect(pSocket, &QTcpSocket::readyRead, this, [this, pSocket] { processReadyRead(pSocket); });
+    connect(pSocket, &QTcpSocket::disconnected, this, [this, pSocket] { closeConnection(pSocket); });
+    // A connection that does not finish its request in time is closed.
+    auto* pDeadline = new QTimer(pSocket);
+    pDeadline->setSingleShot(true);
+    connect(pDeadline, &QTimer::timeout, this, [this, pSocket, peer] {
+        DebugPrintf("CHttpRemoteSvr: %s sent no whole request in time, closed", peer.toLatin1().constData());
+        closeConnection(pSocket);
+    });
+    pDeadline->start(m_settings.iRequestTimeLimitMs);
+    if (pSocket->bytesAvailable() > 0)
+        processReadyRead(pSocket);
 }
 
 void CHttpRemoteSvr::processReadyRead(QTcpSocket* pSocket)
@@ -227,9 +333,7 @@ void CHttpRemoteSvr::closeConnection(QTcpSocket* pSocket)
     if (it == m_connections.end())
         return;
     m_connections.erase(it);
-    pSocket->disconnect(this);
-    pSocket->abort();
-    pSocket->deleteLater();
+    Discard(pSocket, this);
     // A waiting connection may come in now.
     if (!m_bShuttingDown)
         QTimer::singleShot(0, this, &CHttpRemoteSvr::getConnection);

@@ -162,6 +162,33 @@ TEST_F(ServerFixture, ConnectionsAtOnceAreLimitedNotPanelsAndEachIsServed)
     EXPECT_EQ(presses, (Strings{"127.0.0.2 1", "127.0.0.2 3", "127.0.0.2 2"}));
 }
 
+// One panel has at most its share of the places: its further connections
+// wait aside, in order, while another panel is served at once.
+TEST_F(ServerFixture, APanelAtItsShareWaitsAsideWhileAnotherIsServed)
+{
+    MakeServer(4);
+    pServer->initializePanelThread(kPanel);
+    pServer->initializePanelThread(QStringLiteral("127.0.0.4"));
+    PanelPress first(Port());
+    PanelPress second(Port());
+    PanelPress third(Port());
+    PumpFor(100);
+    EXPECT_EQ(pServer->OpenConnections(), 2) << "the third waits aside";
+    third.Send(PressRequest("method=BtnPress&param1=3"));
+    PanelPress other(Port(), "127.0.0.4");
+    other.Send(PressRequest("method=BtnPress&param1=9"));
+    ASSERT_TRUE(other.WaitClosed());
+    EXPECT_EQ(other.reply, kOk);
+    EXPECT_TRUE(third.reply.isEmpty());
+    first.Send(PressRequest("method=BtnPress&param1=1"));
+    ASSERT_TRUE(first.WaitClosed());
+    ASSERT_TRUE(third.WaitClosed()) << "served once its panel had room";
+    EXPECT_EQ(third.reply, kOk);
+    second.Send(PressRequest("method=BtnPress&param1=2"));
+    ASSERT_TRUE(second.WaitClosed());
+    EXPECT_EQ(presses, (Strings{"127.0.0.4 9", "127.0.0.2 1", "127.0.0.2 3", "127.0.0.2 2"}));
+}
+
 TEST_F(ServerFixture, ARequestTooLongIsClosed)
 {
     pServer->initializePanelThread(kPanel);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -254,26 +255,46 @@ bool EnetTCPSrvrUI::ReadAndProcessData(int iIndex)
     UserInterface* pUI = s.EnetUI[i];
     if (!pUI || !s.EnetParser[i] || !s.sRxBuf[i])
         return false;
-    INT32 iCount = 0;
-    const eSysErrors eResult = pUI->RxString(s.sRxBuf[i], static_cast<UINT32>(s.iRxBufTotalSize[i] - 1), &iCount);
-    if (eResult < 0)
+    // A share at a time: a piece with a line end runs commands and ends the
+    // client's turn in this poll; pieces without one (a line too long, which
+    // the framer drops) cost little and are taken on, up to the buffer's
+    // size, so that such a stream drains as fast as it did in one read.
+    const INT32 iShare = std::min(s.iRxBufTotalSize[i] - 1, static_cast<INT32>(kReadPerPoll));
+    INT32 iTaken = 0;
+    for (;;)
     {
-        DebugPrintf("TCP socket disconnect %s (%d, 2)\n", DottedAddress(s.uiIPAddr[i]).c_str(),
-                    static_cast<int>(eResult));
-        RemoveClient(iIndex);
-        return false;
-    }
-    if (iCount > 0)
-    {
-        // What a network client types is logged with its address.
-        std::string text(s.sRxBuf[i], static_cast<size_t>(std::min(iCount, 200)));
-        for (char& c : text)
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-                c = '.';
-        SysPrint::Printf(llSystem, "Console %s: %s", DottedAddress(s.uiIPAddr[i]).c_str(), text.c_str());
+        INT32 iCount = 0;
+        const eSysErrors eResult = pUI->RxString(s.sRxBuf[i], static_cast<UINT32>(iShare), &iCount);
+        if (eResult < 0)
+        {
+            DebugPrintf("TCP socket disconnect %s (%d, 2)\n", DottedAddress(s.uiIPAddr[i]).c_str(),
+                        static_cast<int>(eResult));
+            RemoveClient(iIndex);
+            return false;
+        }
+        if (iCount <= 0)
+            return true;
+        const char* const pBytes = s.sRxBuf[i];
+        if (iTaken == 0)
+        {
+            // What a network client types is logged with its address.
+            std::string text(pBytes, static_cast<size_t>(std::min(iCount, 200)));
+            for (char& c : text)
+                if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+                    c = '.';
+            SysPrint::Printf(llSystem, "Console %s: %s", DottedAddress(s.uiIPAddr[i]).c_str(), text.c_str());
+        }
+        const bool bLineEnd = std::memchr(pBytes, '\n', static_cast<size_t>(iCount)) != nullptr ||
+                              std::memchr(pBytes, '\r', static_cast<size_t>(iCount)) != nullptr;
         s.EnetParser[i]->ProcessRxBytes(pUI, s.sRxBuf[i], iCount, nullptr);
+        iTaken += iCount;
+        // A command may have closed the client.
+        if (s.EnetUI[i] != pUI || !s.sRxBuf[i])
+            return false;
+        // (RxString fills all but the terminator's place.)
+        if (bLineEnd || iCount < iShare - 1 || iTaken >= s.iRxBufTotalSize[i] - 1)
+            return true;
     }
-    return true;
 }
 
 eSysErrors EnetTCPSrvrUI::TxData(UserInterface* pUserIntr, char* szTxBytes, INT32 iNumTxBytes)
@@ -325,6 +346,16 @@ int EnetTCPSrvrUI::EnetGetNumberOfSocketConnected()
 {
     GenericMutexLock lock(m_Mutex);
     return sSocketInfo.iSocketConnectionCount;
+}
+
+long EnetTCPSrvrUI::GetBufferedBytes()
+{
+    GenericMutexLock lock(m_Mutex);
+    long total = 0;
+    for (CmdParser* pParser : sSocketInfo.EnetParser)
+        if (pParser)
+            total += pParser->GetByteCountInBuffer();
+    return total;
 }
 
 int EnetTCPSrvrUI::EnetSearchForUserInterfaceInList(UserInterface* pUI)

@@ -2,10 +2,11 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <mutex>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -128,6 +129,15 @@ void CEnetRemoteCtrlSvr::incomingConnection(qintptr iSocketDescriptor)
     pConnection->start();
 }
 
+long CEnetRemoteCtrlSvr::BufferedBytes()
+{
+    std::lock_guard<std::mutex> lock(m_connectionsLock);
+    long total = 0;
+    for (const CEnetRemoteCtrlSocket* pConnection : m_connections)
+        total += pConnection->BufferedBytes();
+    return total;
+}
+
 void CEnetRemoteCtrlSvr::decrementConnectCount(CEnetRemoteCtrlSocket*)
 {
     if (m_bShuttingDown || m_iConnectCount.load() <= 0)
@@ -221,6 +231,16 @@ void CEnetRemoteCtrlSocket::run()
     // The socket lives on this thread: its notices run here.
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { processReadyRead(); });
     QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [this] { peerDisconnect(); });
+    // Lines held back while replies were unread run once they have gone
+    // (from the event loop, never within a write).
+    QObject::connect(
+        &socket, &QTcpSocket::bytesWritten, &socket,
+        [this] {
+            if (m_pTcpSocket && m_pTcpSocket->bytesAvailable() > 0 &&
+                m_pTcpSocket->bytesToWrite() < kReplyBacklogLimit)
+                processReadyRead();
+        },
+        Qt::QueuedConnection);
     m_peer = socket.peerAddress().toString();
     SysPrint::Printf(llSystem, "Connected socket %d to Remote host %s Remote port %d \n", m_iSocketDescriptor,
                      m_peer.toLatin1().constData(), static_cast<int>(socket.peerPort()));
@@ -244,12 +264,22 @@ void CEnetRemoteCtrlSocket::run()
     }
     m_pTcpSocket = nullptr;
     m_pUploadTimer = nullptr;
+    m_iBuffered.store(0);
     m_pServer->decrementConnectCount(this);
 }
 
 void CEnetRemoteCtrlSocket::processReadyRead()
 {
-    if (m_bShuttingDown || !m_pTcpSocket)
+    readAndProcess();
+    m_iBuffered.store(m_pTcpSocket ? static_cast<long>(m_pTcpSocket->bytesAvailable() + m_pTcpSocket->bytesToWrite())
+                                   : 0);
+}
+
+void CEnetRemoteCtrlSocket::readAndProcess()
+{
+    // A connection told to end runs no further line, however busy its peer
+    // keeps it.
+    if (m_bShuttingDown || m_pWaker->Woken() || !m_pTcpSocket)
         return;
     if (m_pUpload)
     {
@@ -265,7 +295,7 @@ void CEnetRemoteCtrlSocket::processReadyRead()
                 DebugPrintf("MEMPUT: %zu bytes after the end tag dropped", m_pUpload->data.Dropped());
             int iResult = 0;
             {
-                QMutexLocker command(&m_pServer->CommandLock());
+                std::lock_guard<FifoLock> command(m_pServer->CommandLock());
                 iResult = RemoteCmdMgr::StoreUpload(m_pUpload->uiMemory, m_pUpload->data.CtrlPart(),
                                                     m_pUpload->data.Document());
             }
@@ -279,7 +309,8 @@ void CEnetRemoteCtrlSocket::processReadyRead()
         }
         return;
     }
-    while (!m_bShuttingDown && !m_pUpload && m_pTcpSocket && processNextLine())
+    while (!m_bShuttingDown && !m_pWaker->Woken() && !m_pUpload && m_pTcpSocket &&
+           m_pTcpSocket->bytesToWrite() < kReplyBacklogLimit && processNextLine())
     {
     }
 }
@@ -294,7 +325,9 @@ bool CEnetRemoteCtrlSocket::processNextLine()
         processMessage(line);
         return true;
     }
-    const QByteArray head = m_pTcpSocket->peek(kLongestLine);
+    // A line may end in CR alone; one longer than a command is still a line
+    // (answered as a bad command), wherever its CR stands in the buffer.
+    const QByteArray head = m_pTcpSocket->peek(kReadBufferLimit);
     const qsizetype cr = head.indexOf('\r');
     if (cr >= 0)
     {
@@ -306,8 +339,16 @@ bool CEnetRemoteCtrlSocket::processNextLine()
         processMessage(m_pTcpSocket->read(cr + 1));
         return true;
     }
+    if (head.size() >= kReadBufferLimit)
+    {
+        // The read buffer is full and holds no line end: nothing more can
+        // be read, so no line can ever be framed. The peer is told and
+        // closed, as for too many bytes with no CR.
+        handleInvalidCommand(0);
+        return false;
+    }
     if (!head.isEmpty())
-        DebugPrintf("*** can't read line yet, Received %s***", head.constData());
+        DebugPrintf("*** can't read line yet, Received %d bytes***", static_cast<int>(head.size()));
     return false;
 }
 
@@ -361,7 +402,7 @@ void CEnetRemoteCtrlSocket::processMessage(const QByteArray& line)
                                  command.constData(), m_peer.toLatin1().constData());
                 int iResult = -1;
                 {
-                    QMutexLocker lock(&m_pServer->CommandLock());
+                    std::lock_guard<FifoLock> lock(m_pServer->CommandLock());
                     iResult = m_RemoteParser.ProcessRxBytes(command.toStdString(), this);
                 }
                 if (iResult == RemoteCmdParser::kReplyAfterUpload)

@@ -145,6 +145,12 @@ int EnetRemoteCtrlSvrThread::ConnectCount() const
     return m_pRemoteCtrlSvr ? m_pRemoteCtrlSvr->ConnectCount() : 0;
 }
 
+long EnetRemoteCtrlSvrThread::BufferedBytes() const
+{
+    std::lock_guard<std::mutex> lock(m_serverLock);
+    return m_pRemoteCtrlSvr ? m_pRemoteCtrlSvr->BufferedBytes() : 0;
+}
+
 void EnetRemoteCtrlSvrThread::run()
 {
     // Nothing listens before the wait is over: the system refuses clients.

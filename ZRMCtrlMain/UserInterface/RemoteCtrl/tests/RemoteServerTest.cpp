@@ -198,6 +198,8 @@ TEST_F(RemoteServer, TheExchangesOfTheLineProtocol)
         {"PRESET R ABC\r\n", "!ERR_2\r\nKC>", {}},
         {"TBAR\r\n", "!ERR_0\r\nKC>", {}},
         {"     \r\n", "!ERR_0\r\nKC>", {}},
+        // Longer than any command, ending in CR alone: still a line.
+        {"PRESET R 5 AND MUCH MORE THAN A COMMAND\r", "!ERR_0\r\nKC>", {}},
     };
     for (const auto& c : cases)
     {

@@ -11,7 +11,12 @@
 // button). A request without "BtnPress" is left unanswered; the connection
 // is closed when its time is up. Several panels may be connected at once,
 // up to a limit of their own: further connections wait in the listener's
-// queue until one ends. Other peers are closed without a reply.
+// queue until one ends, and no socket reads more than a request's size
+// ahead of the server meanwhile. One panel has at most a few of the places
+// at once: its further connections wait aside (up to a bound, beyond which
+// they are closed) until one of its own ends, so that a panel that floods
+// or trickles cannot keep the others out. Other peers are closed without a
+// reply.
 //
 // Outgoing: per panel one command connection (CHttpClientSocket) and one
 // heartbeat connection (CHttpHeartBeatSocket), each in a worker thread of
@@ -33,6 +38,7 @@
 #include <QMap>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,8 +54,15 @@ struct HttpRemoteSettings
 {
     // Where it listens: any IPv4 address by default.
     QHostAddress listenAddress{QHostAddress::AnyIPv4};
-    // Connections served at once.
+    // Connections served at once, of them from one peer, and connections
+    // of peers at their share waiting aside.
     int iMaxConnections = 8;
+    int iMaxConnectionsPerPeer = 2;
+    int iMaxWaitingConnections = 32;
+    // Connections the system holds until the server takes them: a burst
+    // beyond it is dropped before the server sees it (each peer then tries
+    // again a second later), a panel's press among them.
+    int iListenBacklog = 128;
     // A request's longest head and body together, and how long a
     // connection may take to send it.
     int iMaxRequestBytes = 8192;
@@ -87,6 +100,9 @@ public:
     bool HasHeartBeat(const QString& ip) const { return m_oHeartBeatPanels.count(ip) != 0; }
     // Connections from panels now open.
     int OpenConnections() const { return static_cast<int>(m_connections.size()); }
+    // The bytes held now for the peers' requests: those collected and those
+    // read but not yet taken, also of connections still waiting for a place.
+    long BufferedBytes() const;
 
 public Q_SLOTS:
     void doStartHeartBeat(QString qPanelAddress) override;
@@ -125,6 +141,11 @@ private:
     };
 
     void getConnection();
+    // Serves an accepted connection from a panel.
+    void serveConnection(QTcpSocket* pSocket, const QString& peer);
+    // Connections of the peer now served.
+    int ServedFrom(const QString& peer) const;
+    void dropWaiting(QTcpSocket* pSocket);
     void processReadyRead(QTcpSocket* pSocket);
     void handleButtonPress(Connection* pConnection);
     void sendReply(Connection* pConnection, bool bSuccess);
@@ -143,6 +164,8 @@ private:
     int m_iConnectCount = 0;
     bool m_bShuttingDown = false;
     std::map<QTcpSocket*, std::unique_ptr<Connection>> m_connections;
+    // Connections of peers at their share, in the order they came.
+    std::deque<QTcpSocket*> m_waiting;
     // The heartbeats' reports into this thread.
     std::unique_ptr<ThreadInbox> m_pInbox;
 };

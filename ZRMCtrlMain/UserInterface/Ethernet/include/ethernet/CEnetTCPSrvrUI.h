@@ -2,8 +2,9 @@
 // with its own UserInterface (an accepted EnetSocket), command-line framer
 // (CmdParser, text mode) and receive buffer. It has no event loop: its thread
 // calls ProcessUI() every 100 ms, which now and then accepts new clients and
-// feeds whatever each client sent into its framer, which runs complete lines
-// through the command manager and answers through the client's socket.
+// feeds what each client sent (a share at most per poll) into its framer,
+// which runs complete lines through the command manager and answers through
+// the client's socket.
 //
 // Accepting takes every pending connection: each is served or closed at
 // once (a refused peer, no free slot). At most two clients share one peer
@@ -48,6 +49,10 @@ public:
     static constexpr int kClientBufferSize = 321000;
     // Polls between two accept attempts: one in six (about every 600 ms).
     static constexpr int kPollsPerAccept = 5;
+    // The most bytes taken from one client in one poll: a client that sends
+    // without pause has its lines run a share at a time, and every other
+    // client is served in between (about 10 KB a second at 100 ms polls).
+    static constexpr int kReadPerPoll = 1024;
 
     // Listens on the access settings' bind address (0: every address) at
     // uiListenPort (0: a port the system chooses; see GetPortNumber). The
@@ -68,6 +73,9 @@ public:
     eSysErrors RxData(bool* bProcessedData) override;
 
     int EnetGetNumberOfSocketConnected();
+    // The bytes of unfinished lines the clients' framers hold now (each at
+    // most its buffer's size).
+    long GetBufferedBytes();
     int EnetSearchForUserInterfaceInList(UserInterface* pUI);
     // The port listened on (the one the system chose for 0).
     unsigned GetPortNumber() const { return m_uiPort; }

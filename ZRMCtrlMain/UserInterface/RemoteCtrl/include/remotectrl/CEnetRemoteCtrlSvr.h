@@ -14,20 +14,26 @@
 // At most 10 connections are served; a connection over the limit, from a
 // peer not allowed, or arriving during shutdown is closed at once.
 //
+// A connection whose peer leaves its replies unread (more than
+// kReplyBacklogLimit bytes waiting to be sent) runs no further line until
+// they go: its lines wait in the system, and the peer's sending stops.
+//
 // Locks (frameobj/LockOrder.h): "RemoteCtrl command lock" is taken before
-// the hardware mutex; "RemoteCtrl connections" is a leaf over the list of
-// connections.
+// the hardware mutex and is granted in the order asked for, so that a
+// connection that sends command after command keeps no other waiting
+// longer than one command of each; "RemoteCtrl connections" is a leaf over
+// the list of connections.
 #pragma once
 
 #include <QAbstractSocket>
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
 #include <QTcpServer>
 #include <QThread>
 #include <QEventLoop>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,6 +47,32 @@ class QTcpSocket;
 class QTimer;
 class CEnetRemoteCtrlSocket;
 class LoopWaker;
+
+// A lock granted in the order it was asked for (a ticket lock).
+class FifoLock
+{
+public:
+    void lock()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        const unsigned long ticket = m_ulNext++;
+        m_turn.wait(guard, [&] { return m_ulServing == ticket; });
+    }
+    void unlock()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            ++m_ulServing;
+        }
+        m_turn.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_turn;
+    unsigned long m_ulNext = 0;
+    unsigned long m_ulServing = 0;
+};
 
 struct RemoteCtrlSettings
 {
@@ -68,8 +100,11 @@ public:
 
     // The connections now running.
     int ConnectCount() const { return m_iConnectCount.load(); }
+    // The bytes the connections hold now: read but not yet run, and replies
+    // not yet sent.
+    long BufferedBytes();
     unsigned ListeningPort() const { return serverPort(); }
-    QMutex& CommandLock() { return m_commandLock; }
+    FifoLock& CommandLock() { return m_commandLock; }
     const RemoteCtrlSettings& Settings() const { return m_settings; }
 
 protected:
@@ -80,7 +115,7 @@ private:
     std::atomic<int> m_iConnectCount{0};
     std::atomic<bool> m_bShuttingDown{false};
     // "RemoteCtrl command lock": one command of any connection at a time.
-    QMutex m_commandLock;
+    FifoLock m_commandLock;
     // "RemoteCtrl connections"
     std::mutex m_connectionsLock;
     std::vector<CEnetRemoteCtrlSocket*> m_connections;
@@ -94,6 +129,8 @@ public:
     static const char* const m_skoPrompt;    // "KC>"
     static const char* const m_skoErrPrefix; // "!ERR_"
     static const char* const m_skoReturnLF;  // "\r\n"
+    // Reply bytes left unsent above which no further line is run.
+    static constexpr qint64 kReplyBacklogLimit = 64 * 1024;
     // The help text, seven lines.
     static const QString& HelpText();
 
@@ -106,12 +143,15 @@ public:
     // Ends the connection's event loop (from any thread).
     void quit();
     bool isFinished() const { return m_bFinished.load(); }
+    // The bytes its socket held, unread and unsent, when it last read.
+    long BufferedBytes() const { return m_iBuffered.load(); }
     // Joins the thread.
     void wait();
 
 private:
     void run();
     void processReadyRead();
+    void readAndProcess();
     // Returns false when nothing complete was waiting.
     bool processNextLine();
     void processMessage(const QByteArray& line);
@@ -146,5 +186,6 @@ private:
 
     std::thread m_thread;
     std::atomic<bool> m_bFinished{false};
+    std::atomic<long> m_iBuffered{0};
     std::unique_ptr<LoopWaker> m_pWaker;
 };

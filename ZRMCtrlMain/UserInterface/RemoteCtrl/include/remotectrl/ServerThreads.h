@@ -129,6 +129,8 @@ public:
     // The port listened on once the server exists (0 before).
     unsigned ListeningPort() const { return m_uiListeningPort.load(); }
     int ConnectCount() const;
+    // The bytes its connections hold, unread and unsent (0 without a server).
+    long BufferedBytes() const;
 
 protected:
     void run() override;
