@@ -4,9 +4,11 @@
 // 10) kept in "AllTrans.txt".
 //
 // The store's lock ("AllTransVars mutex") guards Load, Save, DeleteNV, the
-// three item setters and SetCurrent.
+// three item setters and SetCurrent; the current selection has a leaf lock
+// of its own, so that it may be read from any thread.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "NonVolatileStorage/NVStoreFile.h"
@@ -51,7 +53,7 @@ public:
     AllTransVars(const AllTransVars&) = delete;
     AllTransVars& operator=(const AllTransVars&) = delete;
 
-    tag_sAllTransData GetCurrent() const { return m_sCurrentSettings; }
+    tag_sAllTransData GetCurrent() const;
     // Stores the selection into slot 0, then recalls slot 0 into the current
     // selection and the menu. The file is not written.
     int SetCurrent(tag_sAllTransData sData);
@@ -60,7 +62,7 @@ public:
     // false outside 0 to 29 (aux) and 0 to 1 (M/E).
     bool GetAuxChecked(int iAux) const;
     bool GetFMEChecked(int iME) const;
-    bool GetHMEChecked() const { return m_sCurrentSettings.bHMEChecked; }
+    bool GetHMEChecked() const { return GetCurrent().bHMEChecked; }
     // An index out of range changes nothing; 0.
     int setAuxChecked(int iAux, bool bChecked);
     int SetFMEChecked(int iME, bool bChecked);
@@ -94,6 +96,10 @@ private:
     static bool IsSlot(int iSlot) { return iSlot >= 0 && iSlot < kAllTransSlotCount; }
 
     tag_sAllTransData m_sSettings[kAllTransSlotCount];
+    // The current selection is read by the panel sections on the threads
+    // that hand the frame's events over while the menu or a memory recall
+    // changes it: "AllTransVars current mutex", a leaf (frameobj/LockOrder.h).
+    mutable std::mutex m_currentLock;
     tag_sAllTransData m_sCurrentSettings;
     NVStoreFile m_file;
 };

@@ -119,17 +119,24 @@ int AllTransVars::SetCurrent(tag_sAllTransData sData)
 
 int AllTransVars::ClearCurrent()
 {
+    std::lock_guard<std::mutex> lock(m_currentLock);
     return ResetAllTransVars(&m_sCurrentSettings);
+}
+
+tag_sAllTransData AllTransVars::GetCurrent() const
+{
+    std::lock_guard<std::mutex> lock(m_currentLock);
+    return m_sCurrentSettings;
 }
 
 bool AllTransVars::GetAuxChecked(int iAux) const
 {
-    return iAux >= 0 && iAux < kAllTransAuxCount && m_sCurrentSettings.bAuxChecked[iAux];
+    return iAux >= 0 && iAux < kAllTransAuxCount && GetCurrent().bAuxChecked[iAux];
 }
 
 bool AllTransVars::GetFMEChecked(int iME) const
 {
-    return iME >= 0 && iME < kAllTransFMECount && m_sCurrentSettings.bFMEChecked[iME];
+    return iME >= 0 && iME < kAllTransFMECount && GetCurrent().bFMEChecked[iME];
 }
 
 int AllTransVars::setAuxChecked(int iAux, bool bChecked)
@@ -138,7 +145,10 @@ int AllTransVars::setAuxChecked(int iAux, bool bChecked)
     if (mutex.Lock() != eERR_OK)
         return eERR_MUTEX_GET;
     if (iAux >= 0 && iAux < kAllTransAuxCount)
+    {
+        std::lock_guard<std::mutex> lock(m_currentLock);
         m_sCurrentSettings.bAuxChecked[iAux] = bChecked;
+    }
     return mutex.UnLock() == eERR_OK ? eERR_OK : eERR_MUTEX_RELEASE;
 }
 
@@ -148,7 +158,10 @@ int AllTransVars::SetFMEChecked(int iME, bool bChecked)
     if (mutex.Lock() != eERR_OK)
         return eERR_MUTEX_GET;
     if (iME >= 0 && iME < kAllTransFMECount)
+    {
+        std::lock_guard<std::mutex> lock(m_currentLock);
         m_sCurrentSettings.bFMEChecked[iME] = bChecked;
+    }
     return mutex.UnLock() == eERR_OK ? eERR_OK : eERR_MUTEX_RELEASE;
 }
 
@@ -157,7 +170,10 @@ int AllTransVars::SetHMEChecked(bool bChecked)
     Mutex& mutex = m_file.GetMutex();
     if (mutex.Lock() != eERR_OK)
         return eERR_MUTEX_GET;
-    m_sCurrentSettings.bHMEChecked = bChecked;
+    {
+        std::lock_guard<std::mutex> lock(m_currentLock);
+        m_sCurrentSettings.bHMEChecked = bChecked;
+    }
     return mutex.UnLock() == eERR_OK ? eERR_OK : eERR_MUTEX_RELEASE;
 }
 
@@ -165,7 +181,7 @@ int AllTransVars::SaveAllTrans(int iSlot)
 {
     if (!IsSlot(iSlot))
         return eERR_OUT_OF_RANGE;
-    m_sSettings[iSlot] = m_sCurrentSettings;
+    m_sSettings[iSlot] = GetCurrent();
     return Save();
 }
 
@@ -173,7 +189,10 @@ int AllTransVars::RecallAllTrans(int iSlot, bool bUpdateGUI)
 {
     if (!IsSlot(iSlot))
         return eERR_OUT_OF_RANGE;
-    m_sCurrentSettings = m_sSettings[iSlot];
+    {
+        std::lock_guard<std::mutex> lock(m_currentLock);
+        m_sCurrentSettings = m_sSettings[iSlot];
+    }
     if (bUpdateGUI)
         UpdateGUI(iSlot);
     return eERR_OK;
@@ -198,6 +217,7 @@ void AllTransVars::InitData()
 {
     for (int i = 0; i < kAllTransSlotCount; ++i)
         ResetAllTrans(i, false);
+    std::lock_guard<std::mutex> lock(m_currentLock);
     m_sCurrentSettings = DefaultSelection();
 }
 
@@ -206,7 +226,7 @@ void AllTransVars::UpdateGUI(int iDataIndex) const
     IFrameValueSink* pGui = GetFrameValueSink();
     if (!pGui || iDataIndex > 10)
         return;
-    pGui->FrameValueChanged(AllTransSelectionText(m_sCurrentSettings), "Trans_AllTrans_Sel", "1");
+    pGui->FrameValueChanged(AllTransSelectionText(GetCurrent()), "Trans_AllTrans_Sel", "1");
 }
 
 int AllTransVars::Save()

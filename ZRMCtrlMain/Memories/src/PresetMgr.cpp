@@ -114,7 +114,7 @@ void PresetMgr::LoadData()
 
 // --- mode, number and processing ---------------------------------------------------------------------
 
-int PresetMgr::SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool bIgnoreNewNumberCheck)
+int PresetMgr::SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool bIgnoreNewNumberCheck, bool bReport)
 {
     GenericMutexLock operation(m_OperationLock);
     Frame* pFrame = Frame::pInstance.load();
@@ -177,7 +177,7 @@ int PresetMgr::SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool 
         }
     }
 
-    if (iResult >= 0)
+    if (iResult >= 0 && bReport)
     {
         if (bModeChanged)
             pFrame->SetMemoryMode(eMode);
@@ -374,6 +374,9 @@ int PresetMgr::DisableAllActive()
 
 int PresetMgr::HandleAUXCardStateChange()
 {
+    // The active register's choices change as under ChangeActive: a store
+    // or a choice made on another thread must not meet this one.
+    GenericMutexLock operation(m_OperationLock);
     Handle pActive = Active();
     if (GetActiveMode() != eStore || !pActive)
         return eERR_OK;
@@ -385,6 +388,9 @@ int PresetMgr::HandleAUXCardStateChange()
 
 int PresetMgr::HandleAUXMixerStateChange()
 {
+    // The active register's choices change as under ChangeActive: a store
+    // or a choice made on another thread must not meet this one.
+    GenericMutexLock operation(m_OperationLock);
     Handle pActive = Active();
     if (GetActiveMode() != eStore || !pActive)
         return eERR_OK;

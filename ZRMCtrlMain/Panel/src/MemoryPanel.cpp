@@ -332,13 +332,13 @@ void MemoryPanel::NoticeSelectedNumber()
 
 // --- the register number and the LCD -------------------------------------------------------------------
 
-void MemoryPanel::SetLCDRegNumber(int iNumber, bool bIgnoreNewNumberCheck)
+void MemoryPanel::SetLCDRegNumber(int iNumber, bool bIgnoreNewNumberCheck, bool bReport)
 {
     PresetMgr* pMgr = GetPresetMgr();
     if (!pMgr)
         return;
     m_iLastTempReg = iNumber;
-    pMgr->SetActiveMode(pMgr->GetActiveMode(), iNumber, bIgnoreNewNumberCheck);
+    pMgr->SetActiveMode(pMgr->GetActiveMode(), iNumber, bIgnoreNewNumberCheck, bReport);
     m_bResetNumber = false;
     UpdateLCDPanel();
 }
@@ -865,7 +865,7 @@ tag_eSysErrors MemoryPanel::ObserverUpdate(eFrameListenerEvent eEvent, const cha
         if (n < 1)
             eResult = eERR_OUT_OF_RANGE;
         else if (v[0] != pMgr->GetActiveMemoryNum())
-            SetLCDRegNumber(v[0], false);
+            SetLCDRegNumber(v[0], false, false); // the notice itself told every observer
         break;
     case MEM_ENTER_BTN: PressAndRelease(EMEM_ENTER_BTN); break;
     case MEM_MODULE_MODE:

@@ -8,6 +8,7 @@
 // before it selects or indexes anything.
 #include <cstring>
 
+#include "card/FrameModelSeam.h"
 #include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -374,17 +375,23 @@ tag_eSysErrors MixerEffect::HandleSourceAll(const int* v)
     }
     if (v[0] == HALF_MIXER_PANEL && v[1] == 0)
     {
-        BGSettings& bg = pFS->m_MECardSettings.m_HMESettings.m_BGSettings;
-        sHME_PVWSrc = FromSettings(bg.m_PSTSrcSettings);
-        sHME_PGMSrc = FromSettings(bg.m_PGMSrcSettings);
+        {
+            FrameModelLock model; // the links write the mirror under it
+            BGSettings& bg = pFS->m_MECardSettings.m_HMESettings.m_BGSettings;
+            sHME_PVWSrc = FromSettings(bg.m_PSTSrcSettings);
+            sHME_PGMSrc = FromSettings(bg.m_PGMSrcSettings);
+        }
         ReEvaluateLamps();
         return eERR_OK;
     }
     if (v[0] == MIXER_PANEL && v[1] == m_iOtherMEInstanceNum)
     {
-        BGSettings& bg = pFS->m_MECardSettings.m_FMESettings[m_iOtherMEInstanceNum].m_BGSettings;
-        sOtherFME_PVWSrc = FromSettings(bg.m_PSTSrcSettings);
-        sOtherFME_PGMSrc = FromSettings(bg.m_PGMSrcSettings);
+        {
+            FrameModelLock model; // the links write the mirror under it
+            BGSettings& bg = pFS->m_MECardSettings.m_FMESettings[m_iOtherMEInstanceNum].m_BGSettings;
+            sOtherFME_PVWSrc = FromSettings(bg.m_PSTSrcSettings);
+            sOtherFME_PGMSrc = FromSettings(bg.m_PGMSrcSettings);
+        }
         ReEvaluateLamps();
         return eERR_OK;
     }
@@ -426,19 +433,25 @@ tag_eSysErrors MixerEffect::HandleKeySourceAll(const int* v)
     }
     if (v[0] == HALF_MIXER_PANEL && v[1] == 0)
     {
-        KeySettings& key = pFS->m_MECardSettings.m_HMESettings.m_DSKSettings.m_KeySettings;
-        sHME_DSKAlphaSrc = FromSettings(key.m_AlphaSrcSettings);
-        sHME_DSKFillSrc = FromSettings(key.m_FillSrcSettings);
+        {
+            FrameModelLock model; // the links write the mirror under it
+            KeySettings& key = pFS->m_MECardSettings.m_HMESettings.m_DSKSettings.m_KeySettings;
+            sHME_DSKAlphaSrc = FromSettings(key.m_AlphaSrcSettings);
+            sHME_DSKFillSrc = FromSettings(key.m_FillSrcSettings);
+        }
         ReEvaluateLamps();
         return eERR_OK;
     }
     if (v[0] == MIXER_PANEL && v[1] == m_iOtherMEInstanceNum && InKeyRange(v[2]))
     {
-        KeySettings& key = pFS->m_MECardSettings.m_FMESettings[m_iOtherMEInstanceNum].m_KeySettings[v[2]];
-        SrcSettings alpha = GetActualKeySource(key.m_AlphaSrcSettings, 0, pFS);
-        SrcSettings fill = GetActualKeySource(key.m_FillSrcSettings, 0, pFS);
-        (v[2] == 0 ? sOtherFME_Key1AlphaSrc : sOtherFME_Key2AlphaSrc) = FromSettings(alpha);
-        (v[2] == 0 ? sOtherFME_Key1FillSrc : sOtherFME_Key2FillSrc) = FromSettings(fill);
+        {
+            FrameModelLock model; // the links write the mirror under it
+            KeySettings& key = pFS->m_MECardSettings.m_FMESettings[m_iOtherMEInstanceNum].m_KeySettings[v[2]];
+            SrcSettings alpha = GetActualKeySource(key.m_AlphaSrcSettings, 0, pFS);
+            SrcSettings fill = GetActualKeySource(key.m_FillSrcSettings, 0, pFS);
+            (v[2] == 0 ? sOtherFME_Key1AlphaSrc : sOtherFME_Key2AlphaSrc) = FromSettings(alpha);
+            (v[2] == 0 ? sOtherFME_Key1FillSrc : sOtherFME_Key2FillSrc) = FromSettings(fill);
+        }
         ReEvaluateLamps();
     }
     return eERR_OK;

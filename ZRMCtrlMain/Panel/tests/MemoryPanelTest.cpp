@@ -13,6 +13,7 @@
 
 #include "MemoryPanelSupport.h"
 #include "frameobj/FrameListenerEvent.h"
+#include "frameobj/FrameSubject.h"
 
 namespace
 {
@@ -362,6 +363,52 @@ TEST_F(MemoryPanelFixture, NotificationsAndRecallsFromElsewhere)
     EXPECT_EQ(pad->ObserverUpdate(MEM_ENTER_BTN, "1"), eERR_OK);
     EXPECT_EQ(Calls({"TxEMEM"}).size(), 1U);
     EXPECT_EQ(pad->GetLastRecalledReg(), 8);
+}
+
+// Two number changes made one after the other reach the keypad only after
+// both (the notices are handed on after the change, as when the menu and a
+// remote recall select numbers at once): the keypad follows each notice in
+// turn, ends on the later number with the manager, and raises no notice of
+// its own, which the keypad would take up again and echo between the two
+// numbers for ever. A counter of the notices withdraws the keypad if they
+// do not stop.
+TEST_F(MemoryPanelFixture, NumberNoticesOvertakenByALaterChangeEndOnItAndAreNotEchoed)
+{
+    class NoticeCounter : public FrameObserverInterface
+    {
+    public:
+        NoticeCounter(FrameSubjectInterface& subject, MemoryPanel& pad) : m_subject(subject), m_pad(pad)
+        {
+            subject.RegisterObserver(this);
+        }
+        tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szText) override
+        {
+            if (eEvent != MEM_STORE_RECALL_NUM)
+                return eERR_OK;
+            numbers.push_back(szText);
+            if (numbers.size() == 20)
+                m_subject.UnregisterObserver(&m_pad);
+            return eERR_OK;
+        }
+        std::vector<std::string> numbers;
+
+    private:
+        FrameSubjectInterface& m_subject;
+        MemoryPanel& m_pad;
+    };
+    Store(11, "Eleven");
+    Store(12, "Twelve");
+    Mgr().LoadData();
+    ASSERT_EQ(Mgr().SetActiveMode(eRecall, 0, false), eERR_OK);
+    NoticeCounter counter(*handler.GetMemoryHandler(), *pad);
+    {
+        FrameEventHold hold;
+        ASSERT_EQ(Mgr().SetActiveMode(eRecall, 11, false), eERR_OK);
+        ASSERT_EQ(Mgr().SetActiveMode(eRecall, 12, false), eERR_OK);
+    }
+    EXPECT_EQ(counter.numbers, (std::vector<std::string>{"11", "12"}));
+    EXPECT_EQ(Mgr().GetActiveMemoryNum(), 12);
+    EXPECT_EQ(Row(labelRowTwo), "RCL:   12 Twelve    ");
 }
 
 TEST_F(MemoryPanelFixture, ARefreshSendsTheRowsAndEveryButtonInOrder)

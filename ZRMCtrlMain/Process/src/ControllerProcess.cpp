@@ -601,10 +601,17 @@ void ControllerProcess::ShutDown()
 // waits on Qt's own futex-based lock, which ThreadSanitizer cannot see (Qt
 // is not built with it), so it takes the destruction of a joined QThread's
 // wait condition for a race with the thread's last wake-up. Only that
-// destruction is silenced; the threads' own data stays checked.
+// destruction is silenced; the threads' own data stays checked. In the same
+// way a queued signal's call event and the copies of its arguments, made
+// where the signal is emitted and handed over through Qt's event queue (its
+// lock unseen too), are taken for races with their delivery on the
+// receiver's thread: only races with the making of such an event or copy
+// are silenced.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:QWaitCondition::~QWaitCondition\n";
+    return "race:QWaitCondition::~QWaitCondition\n"
+           "race:QMetaCallEvent::QMetaCallEvent\n"
+           "race:QMetaType::create\n";
 }
 #endif
 

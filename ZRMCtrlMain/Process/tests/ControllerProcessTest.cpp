@@ -18,8 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "LoopbackFrame.h"
-#include "LoopbackFrameModel.h"
+#include "LoopbackProcessFixture.h"
 #include "NonVolatileStorage/NVMgr.h"
 #include "NonVolatileStorage/SystemVars.h"
 #include "ProcessTestSupport.h"
@@ -137,68 +136,8 @@ TEST(CommandLine, TheFirstArgumentIsTheConsolePort)
     EXPECT_EQ(ConsoleListenPort(6000), 6000u);
 }
 
-class ControllerProcessTest : public testing::Test
+class ControllerProcessTest : public LoopbackProcessFixture
 {
-protected:
-    ControllerProcessTest()
-    {
-        ResetProcessState();
-        // What an earlier run left in the process-wide mirror must not pass
-        // for this run's.
-        SetInitialQueryStateDone(false);
-        {
-            Frame* pFrame = StartFrameMgr();
-            auto guard = pFrame->ModelGuard();
-            pFrame->GetFrameSettings()->m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings.SetXPTInput(
-                XPTInput_SLOT1_IN0);
-        }
-        model.Change([](FrameSettings& s) {
-            SrcSettings& pgm = s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings;
-            pgm.SetSrcType(SrcType_XPTInput);
-            pgm.SetXPTInput(XPTInput_SLOT1_IN3);
-        });
-        frame.UseModel(&model);
-        AimLinksAt(frame.Addr(), frame.Port(LoopbackFrame::kMain), frame.Port(LoopbackFrame::kAsync),
-                   frame.Port(LoopbackFrame::kFast));
-        host.Write("CFVer.txt", "A\r\nB\r\n");
-        host.Write("proc/version", "Linux version 2.6.32-5-686 (Debian 2.6.32-48)\n");
-    }
-    ~ControllerProcessTest() override
-    {
-        frame.UseModel(nullptr);
-        ResetProcessState();
-    }
-    ControllerSetup MakeSetup()
-    {
-        ControllerSetup setup;
-        setup.pFiles = &files;
-        setup.pRunner = &runner;
-        setup.pClock = &clock;
-        setup.links = links.Get();
-        setup.settings.touchControllerScript = QStringLiteral("/opt/zrm/Tsharc304c/boot.tsharc");
-        UseLoopbackServers(setup.settings);
-        setup.settings.bManageNetworkInterfaces = false;
-        setup.makeGui = [this] {
-            auto gui = std::make_unique<RecordingGuiControl>();
-            pGui = gui.get();
-            return gui;
-        };
-        setup.pBoardBus = &boards;
-        setup.pUsbTree = &usbTree;
-        return setup;
-    }
-
-    LoopbackFrameModel model;
-    LoopbackFrame frame{"127.0.0.1"};
-    TestLinks links;
-    TempFolder host;
-    CountingFiles files{host.Str()};
-    CountingClock clock{1};
-    RecordingRunner runner;
-    FakeNics nics;
-    RecordingGuiControl* pGui = nullptr;
-    NoBoardsBus boards;
-    NoUsbTree usbTree;
 };
 
 TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnSIGTERM)

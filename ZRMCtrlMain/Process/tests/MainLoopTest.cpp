@@ -214,65 +214,6 @@ TEST_F(MainLoopTest, ALostFrameClosesAllThreeAndIsReconnectedAndQueriedAgain)
     EXPECT_FALSE(loop->HasProbeSocket()) << "dropped after a successful reconnect";
 }
 
-// Every value of the frame's settings and status, written as the frame
-// answers a query: each value marked set first (the mirror keeps a window's
-// values but not their marks, which tell a chunk what it wrote), without the
-// frame's software version.
-std::string WholeDocument(const FrameSettings& settings, const FrameStatus& status)
-{
-    auto s = std::make_unique<FrameSettings>(settings);
-    auto t = std::make_unique<FrameStatus>(status);
-    s->SetAll();
-    std::string doc = LoopbackFrameModel::WholeFrameDocument(*s, *t);
-    // The software version the frame reports is not held in the mirror.
-    const size_t version = doc.find("<SWVrsn>");
-    if (version != std::string::npos)
-        doc.erase(version, doc.find('\n', version) + 1 - version);
-    return doc;
-}
-
-std::string MirrorDocument()
-{
-    Frame* pFrame = StartFrameMgr();
-    auto guard = pFrame->ModelGuard();
-    return WholeDocument(*pFrame->GetFrameSettings(), *pFrame->GetFrameStatus());
-}
-
-std::string ModelDocument(const LoopbackFrameModel& model)
-{
-    std::string doc;
-    model.Read([&doc](FrameSettings& settings, FrameStatus& status) { doc = WholeDocument(settings, status); });
-    return doc;
-}
-
-// The lines where two documents differ, "-" of the first and "+" of the
-// second, in order (empty when they are equal).
-std::string DifferentLines(const std::string& a, const std::string& b)
-{
-    auto lines = [](const std::string& text) {
-        std::vector<std::string> out;
-        size_t at = 0;
-        while (at < text.size())
-        {
-            const size_t end = text.find('\n', at);
-            out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-            at = end == std::string::npos ? text.size() : end + 1;
-        }
-        return out;
-    };
-    const std::vector<std::string> la = lines(a), lb = lines(b);
-    std::string diff;
-    for (size_t i = 0; i < std::max(la.size(), lb.size()) && diff.size() < 2000; ++i)
-    {
-        const std::string* pa = i < la.size() ? &la[i] : nullptr;
-        const std::string* pb = i < lb.size() ? &lb[i] : nullptr;
-        if (pa && pb && *pa == *pb)
-            continue;
-        diff += "line " + std::to_string(i + 1) + ": -" + (pa ? *pa : "") + " +" + (pb ? *pb : "") + "\n";
-    }
-    return diff;
-}
-
 // Soak: the frame is lost again and again, each time another way: it goes
 // and comes back (restarts), it restarts and its reply to the state query is
 // cut off by a close, or it answers that query with garbage; while connected,

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -15,6 +16,8 @@
 #include "NonVolatileStorage/NVMgr.h"
 #include "NonVolatileStorage/SystemVars.h"
 #include "LoopbackFrame.h"
+#include "LoopbackFrameModel.h"
+#include "LoopbackProcessFixture.h"
 #include "ethernet/CEnetSocket.h"
 #include "ctrlmain/FrameLinkWiring.h"
 #include "ctrlmain/GenericMutex.h"
@@ -22,6 +25,8 @@
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/Frame.h"
 #include "platform/TimeDelay.h"
+#include "root/FrameSettings.h"
+#include "root/FrameStatus.h"
 
 #if defined(__SANITIZE_THREAD__)
 // The program's test starts the controller through QProcess, which forks
@@ -419,4 +424,116 @@ std::vector<UINT32> DiscoveryResponder::Requests() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_requests;
+}
+
+// Every value of the frame's settings and status, written as the frame
+// answers a query: each value marked set first (the mirror keeps a window's
+// values but not their marks, which tell a chunk what it wrote), without the
+// frame's software version.
+namespace
+{
+std::string WholeDocument(const FrameSettings& settings, const FrameStatus& status)
+{
+    auto s = std::make_unique<FrameSettings>(settings);
+    auto t = std::make_unique<FrameStatus>(status);
+    s->SetAll();
+    std::string doc = LoopbackFrameModel::WholeFrameDocument(*s, *t);
+    // The software version the frame reports is not held in the mirror.
+    const size_t version = doc.find("<SWVrsn>");
+    if (version != std::string::npos)
+        doc.erase(version, doc.find('\n', version) + 1 - version);
+    return doc;
+}
+} // namespace
+
+std::string MirrorDocument()
+{
+    Frame* pFrame = StartFrameMgr();
+    auto guard = pFrame->ModelGuard();
+    return WholeDocument(*pFrame->GetFrameSettings(), *pFrame->GetFrameStatus());
+}
+
+std::string ModelDocument(const LoopbackFrameModel& model)
+{
+    std::string doc;
+    model.Read([&doc](FrameSettings& settings, FrameStatus& status) { doc = WholeDocument(settings, status); });
+    return doc;
+}
+
+// The lines where two documents differ, "-" of the first and "+" of the
+// second, in order (empty when they are equal).
+std::string DifferentLines(const std::string& a, const std::string& b)
+{
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        size_t at = 0;
+        while (at < text.size())
+        {
+            const size_t end = text.find('\n', at);
+            out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return out;
+    };
+    const std::vector<std::string> la = lines(a), lb = lines(b);
+    std::string diff;
+    for (size_t i = 0; i < std::max(la.size(), lb.size()) && diff.size() < 2000; ++i)
+    {
+        const std::string* pa = i < la.size() ? &la[i] : nullptr;
+        const std::string* pb = i < lb.size() ? &lb[i] : nullptr;
+        if (pa && pb && *pa == *pb)
+            continue;
+        diff += "line " + std::to_string(i + 1) + ": -" + (pa ? *pa : "") + " +" + (pb ? *pb : "") + "\n";
+    }
+    return diff;
+}
+
+LoopbackProcessFixture::LoopbackProcessFixture()
+{
+    ResetProcessState();
+    // What an earlier run left in the process-wide mirror must not pass for
+    // this run's.
+    SetInitialQueryStateDone(false);
+    {
+        Frame* pFrame = StartFrameMgr();
+        auto guard = pFrame->ModelGuard();
+        pFrame->GetFrameSettings()->m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings.SetXPTInput(
+            XPTInput_SLOT1_IN0);
+    }
+    model.Change([](FrameSettings& s) {
+        SrcSettings& pgm = s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings;
+        pgm.SetSrcType(SrcType_XPTInput);
+        pgm.SetXPTInput(XPTInput_SLOT1_IN3);
+    });
+    frame.UseModel(&model);
+    AimLinksAt(frame.Addr(), frame.Port(LoopbackFrame::kMain), frame.Port(LoopbackFrame::kAsync),
+               frame.Port(LoopbackFrame::kFast));
+    host.Write("CFVer.txt", "A\r\nB\r\n");
+    host.Write("proc/version", "Linux version 2.6.32-5-686 (Debian 2.6.32-48)\n");
+}
+
+LoopbackProcessFixture::~LoopbackProcessFixture()
+{
+    frame.UseModel(nullptr);
+    ResetProcessState();
+}
+
+ControllerSetup LoopbackProcessFixture::MakeSetup(IBoardBus* pBoards)
+{
+    ControllerSetup setup;
+    setup.pFiles = &files;
+    setup.pRunner = &runner;
+    setup.pClock = &clock;
+    setup.links = links.Get();
+    setup.settings.touchControllerScript = QStringLiteral("/opt/zrm/Tsharc304c/boot.tsharc");
+    UseLoopbackServers(setup.settings);
+    setup.settings.bManageNetworkInterfaces = false;
+    setup.makeGui = [this] {
+        auto gui = std::make_unique<RecordingGuiControl>();
+        pGui = gui.get();
+        return gui;
+    };
+    setup.pBoardBus = pBoards ? pBoards : &boards;
+    setup.pUsbTree = &usbTree;
+    return setup;
 }

@@ -28,6 +28,8 @@
 #include "ctrlprocess/ProcessServices.h"
 #include "ctrlprocess/WorkerClock.h"
 
+class LoopbackFrameModel;
+
 // A folder of its own under the system's temporary folder, removed at the end.
 class TempFolder
 {
@@ -308,6 +310,16 @@ private:
 // The frame's whole state in the mirror equals the loopback model's: the
 // value the test reads of both.
 UINT32 MirrorSlotModule(int slot);
+
+// The frame's whole state, every value of its settings and status written
+// as the frame answers a query (without the software version, which the
+// mirror does not hold): the mirror's, and the loopback model's. The mirror
+// equals the frame when the two are equal.
+std::string MirrorDocument();
+std::string ModelDocument(const LoopbackFrameModel& model);
+// The lines where two documents differ, "-" of the first and "+" of the
+// second, in order (empty when they are equal).
+std::string DifferentLines(const std::string& a, const std::string& b);
 
 // Polls until true or the limit.
 bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit);

@@ -1,6 +1,5 @@
 #include "remotepanels/RemotePanelBase.h"
 
-#include <QMetaType>
 
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
@@ -13,21 +12,51 @@ void RemotePanelBase::connectToHttpServer(RemotePanelServerIF* pServer)
 {
     if (!pServer)
         return;
-    // Queued into the server's thread, the maps travel by their type's name.
     // Each request is linked once however often this runs.
-    qRegisterMetaType<IntStringMap>("IntStringMap");
-    connect(this, &RemotePanelBase::requestInitializePanel, pServer, &RemotePanelServerIF::doInitializePanel,
-            Qt::UniqueConnection);
-    connect(this, &RemotePanelBase::requestSetAllButtons, pServer, &RemotePanelServerIF::doSetAllButtonLabels,
-            Qt::UniqueConnection);
-    connect(this, &RemotePanelBase::requestSetButtonLabel, pServer, &RemotePanelServerIF::doSetButtonLabel,
-            Qt::UniqueConnection);
-    connect(this, &RemotePanelBase::requestSetBacklight, pServer, &RemotePanelServerIF::doSetBacklight,
-            Qt::UniqueConnection);
-    connect(this, &RemotePanelBase::clearAllButtonText, pServer, &RemotePanelServerIF::doClearAllButtonText,
-            Qt::UniqueConnection);
-    connect(this, &RemotePanelBase::requestForceMasterIp, pServer, &RemotePanelServerIF::forceMasterIp,
-            Qt::UniqueConnection);
+    std::erase_if(m_linkedServers, [](const QPointer<RemotePanelServerIF>& p) { return p.isNull(); });
+    for (const QPointer<RemotePanelServerIF>& p : m_linkedServers)
+        if (p.data() == pServer)
+            return;
+    m_linkedServers.emplace_back(pServer);
+    // Each request is handed to the server's thread as it is emitted (not
+    // through Qt's queued calls, whose hand-over the thread checker cannot
+    // see); the links go with the server.
+    connect(
+        this, &RemotePanelBase::requestInitializePanel, pServer,
+        [pServer](QString ip, const IntStringMap& labels, const IntStringMap& colors, bool bForce) {
+            pServer->RunOnServerThread(
+                [pServer, ip, labels, colors, bForce] { pServer->doInitializePanel(ip, labels, colors, bForce); });
+        },
+        Qt::DirectConnection);
+    connect(
+        this, &RemotePanelBase::requestSetAllButtons, pServer,
+        [pServer](QString ip, const IntStringMap& labels, const IntStringMap& colors) {
+            pServer->RunOnServerThread([pServer, ip, labels, colors] { pServer->doSetAllButtonLabels(ip, labels, colors); });
+        },
+        Qt::DirectConnection);
+    connect(
+        this, &RemotePanelBase::requestSetButtonLabel, pServer,
+        [pServer](QString ip, int iButton, QString text, QString color) {
+            pServer->RunOnServerThread(
+                [pServer, ip, iButton, text, color] { pServer->doSetButtonLabel(ip, iButton, text, color); });
+        },
+        Qt::DirectConnection);
+    connect(
+        this, &RemotePanelBase::requestSetBacklight, pServer,
+        [pServer](QString ip, int iButton, QString color) {
+            pServer->RunOnServerThread([pServer, ip, iButton, color] { pServer->doSetBacklight(ip, iButton, color); });
+        },
+        Qt::DirectConnection);
+    connect(
+        this, &RemotePanelBase::clearAllButtonText, pServer,
+        [pServer](QString ip, QString color) {
+            pServer->RunOnServerThread([pServer, ip, color] { pServer->doClearAllButtonText(ip, color); });
+        },
+        Qt::DirectConnection);
+    connect(
+        this, &RemotePanelBase::requestForceMasterIp, pServer,
+        [pServer](QString ip) { pServer->RunOnServerThread([pServer, ip] { pServer->forceMasterIp(ip); }); },
+        Qt::DirectConnection);
 }
 
 void RemotePanelBase::forceMasterIp(const QString& ip)

@@ -1,6 +1,8 @@
 #include "remotepanels/RemotePanelVars.h"
 
+#include <QMetaObject>
 #include <QNetworkProxy>
+#include <QThread>
 #include <QUdpSocket>
 
 #include <atomic>
@@ -691,4 +693,12 @@ RemotePanelVars* SetRemotePanelVars(RemotePanelVars* pRegistry)
 RemotePanelVars* FindRemotePanelVars()
 {
     return Instance().Find();
+}
+
+void RemotePanelServerIF::RunOnServerThread(std::function<void()> work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }

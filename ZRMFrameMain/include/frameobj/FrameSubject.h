@@ -32,6 +32,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,23 @@ public:
     static void RunAfterRelease(std::function<void()> work);
     // How many holds the calling thread has open.
     static int Depth();
+};
+
+// A lock that also holds the changes raised while it is held until after it
+// is released: no observer runs under it (a panel section's state lock, whose
+// own commands raise the changes other sections observe).
+template <class Lockable>
+class EventHoldingLock
+{
+public:
+    explicit EventHoldingLock(Lockable& lockable) : m_lock(lockable) {}
+    EventHoldingLock(const EventHoldingLock&) = delete;
+    EventHoldingLock& operator=(const EventHoldingLock&) = delete;
+
+private:
+    // Made before the lock is taken, ended after it is released.
+    FrameEventHold m_hold;
+    std::lock_guard<Lockable> m_lock;
 };
 
 // Kept as an empty interface: nothing derives from it or calls through it.

@@ -22,7 +22,9 @@
 //      mix-effect bank's memory recall ("MixerEffect Internal mutex") and
 //      then the bank's state lock ("MixerEffect state mutex", recursive,
 //      taken by presses and by the bank's frame events; two banks' together
-//      only through std::scoped_lock), likewise the half mixer's recall
+//      only through std::scoped_lock; like the half mixer's, it holds the
+//      changes raised under it until it is released, so that no other
+//      section's observer runs under it), likewise the half mixer's recall
 //      ("HalfMixer Internal mutex") over its state lock ("HalfMixer state
 //      mutex", recursive, taken by its presses and frame events), under each
 //      section's state lock its transition area's state ("MixEffectTBarPanel
@@ -117,7 +119,8 @@
 // A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", "GPIOMgr
 // mutex", "RemotePanelVars mutex", ...), the remote-command server's list of connections
 // ("RemoteCtrl connections"), a remote panel's heartbeat's master address
-// ("HttpHeartBeat master lock"), a store's file lock, the system variables' data lock, the
+// ("HttpHeartBeat master lock"), a store's file lock, the all-transition store's current
+// selection ("AllTransVars current mutex", also taken under that store's file lock), the system variables' data lock, the
 // idle signal of the menu-update and asynchronous-exchange flags
 // (ctrlmain/ProcessGlobals.h), the aux remote panels' standard labels and
 // colours ("AuxRemotePanel standard maps", remotepanels/AuxRemotePanel.h), the

@@ -66,8 +66,13 @@ public:
     // register that keeps the choices made so far; recall 1 to 1000 loads an
     // existing memory, -9993 for a missing one); reports a changed mode, then
     // a changed number, unless the result is negative. The mode and number
-    // stay changed either way.
-    int SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool bIgnoreNewNumberCheck);
+    // stay changed either way. bReport false leaves out both reports: the
+    // memory keypad following a number notice selects that number without
+    // raising the notice again (the notices reach the observers after the
+    // change, so one that a later change has overtaken would otherwise be
+    // echoed back and forth between two numbers for ever).
+    int SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool bIgnoreNewNumberCheck,
+                      bool bReport = true);
     tag_eMemoryStoreRecall GetActiveMode() const;
     int GetActiveMemoryNum() const;
 

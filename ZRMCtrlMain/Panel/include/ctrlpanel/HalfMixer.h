@@ -20,6 +20,7 @@
 // during a memory recall. Both: frameobj/LockOrder.h.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -167,7 +168,9 @@ public:
     void HandlePresetRecall(FrameSettings* pEMEMSettings, CtrlMemSettings* pCtrlMemSettings);
 
 private:
-    using StateLock = std::lock_guard<std::recursive_mutex>;
+    // The changes the section's commands raise reach the observers (the other
+    // sections among them) after the state lock is released.
+    using StateLock = EventHoldingLock<std::recursive_mutex>;
     bool MidTravelOrRunning() const;
     // The DSK row the preview row shows in DSK mode.
     KeyBusStateBase* ShownDSKRow() const;
@@ -208,7 +211,9 @@ private:
     tag_ePreviewBusMode m_eCurrentPreviewBusMode = SHOW_PREVIEW_MODE;
     tag_ePreviewBusMode m_ePrevPreviewBusMode = SHOW_PREVIEW_MODE;
     tagRGBA m_sLCD_RGBA_Color{};
-    eMode m_eBGArmMode = OFF;
+    // Also read by a memory store on its own thread (GetBGARMMode), outside
+    // the state lock.
+    std::atomic<eMode> m_eBGArmMode{OFF};
     eMode m_eDSKArmMode = OFF;
     UINT32 m_iPanelTBARValue = 0;
     KeyFillType m_eDSKFillType = KeyFillType_Split;

@@ -115,7 +115,9 @@ private:
     tag_eSysErrors HandleBACKSPACEButtonEvent(eButtonState eState);
     tag_eSysErrors HandleMISCKEYPADButtonEvent(eEMEMObj eObj, eButtonState eState, const char* szKey);
     tag_eSysErrors HandleFineAdjustButtonEvent(eButtonState eState);
-    void SetLCDRegNumber(int iNumber, bool bIgnoreNewNumberCheck);
+    // bReport false: the manager selects the number without reporting it
+    // (PresetMgr::SetActiveMode), as when following the number notice.
+    void SetLCDRegNumber(int iNumber, bool bIgnoreNewNumberCheck, bool bReport = true);
     void IncrementLCDRegNumber(int iNextNumber);
     void DecrementLCDRegNumber();
     void UpdateLCDPanel();

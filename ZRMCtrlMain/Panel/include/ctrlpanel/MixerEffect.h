@@ -19,6 +19,7 @@
 // recall ("MixerEffect Internal mutex"). Both: frameobj/LockOrder.h.
 #pragma once
 
+#include <atomic>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -224,7 +225,9 @@ private:
     GenericMUTEX* m_MutexPtr = nullptr;
     GenericMUTEX m_InternalMutex{"MixerEffect Internal mutex"};
     std::recursive_mutex m_StateMutex; // "MixerEffect state mutex"
-    using StateLock = std::lock_guard<std::recursive_mutex>;
+    // The changes the section's commands raise reach the observers (the other
+    // sections among them) after the state lock is released.
+    using StateLock = EventHoldingLock<std::recursive_mutex>;
     std::unique_ptr<MixEffectTBarPanel> m_TBarPanelPtr;
     BusTranslator* m_Translator = nullptr;
     std::unique_ptr<BusStateBase> m_PreviewBus;
@@ -236,7 +239,9 @@ private:
     std::unique_ptr<BasicButton> m_pKeySelBtn;
     std::unique_ptr<CustomPanel> m_CustomPanel;
     int m_iGreenLedPositionVar = 0;
-    eMode m_eBGArmMode = OFF;
+    // Also read by a memory store on its own thread (GetBGARMMode), outside
+    // the state lock.
+    std::atomic<eMode> m_eBGArmMode{OFF};
     eMode m_eKey1ArmMode = OFF;
     eMode m_eKey2ArmMode = OFF;
     bool m_bTransInProgress = false;

@@ -36,6 +36,7 @@ public:
 
     EnetSrvrThread* Console() const { return m_pConsole.get(); }
     EnetRemoteCtrlSvrThread* RemoteCtrl() const { return m_pRemote.get(); }
+    HttpRemoteSvrThread* Http() const { return m_pHttp.get(); }
 
 private:
     HostSettings m_settings;

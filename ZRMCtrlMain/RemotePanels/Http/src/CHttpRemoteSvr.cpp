@@ -5,6 +5,7 @@
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -383,6 +384,14 @@ QString CHttpRemoteSvr::getMasterIp(const QString& panelIp)
     if (it == m_oHeartBeatPanels.end() || !it->second.pConnection)
         return QString();
     return QString::fromLatin1(static_cast<CHttpHeartBeatSocket*>(it->second.pConnection)->getMasterIp());
+}
+
+void CHttpRemoteSvr::RunOnServerThread(std::function<void()> work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        m_pInbox->Post(std::move(work));
 }
 
 void CHttpRemoteSvr::doStartHeartBeat(QString qPanelAddress)

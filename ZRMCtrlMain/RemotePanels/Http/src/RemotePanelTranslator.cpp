@@ -111,14 +111,20 @@ void RemotePanelTranslator::setHttpRemoteSrv(CHttpRemoteSvr* pServer)
         Qt::DirectConnection);
     // 2. The maps travel through queued links by their type's name.
     qRegisterMetaType<IntStringMap>("IntStringMap");
-    // 3. The server's reports reach this thread.
-    connect(pServer, &CHttpRemoteSvr::sendRemotePanelStatusChange, this,
-            &RemotePanelTranslator::doRemotePanelStatusChange, Qt::UniqueConnection);
+    // 3. The server's reports reach this thread. The presses and status
+    // changes come through this translator's own queue (OnOwnThread), whose
+    // hand-over the thread checker sees, as the frame's events do.
+    connect(
+        pServer, &CHttpRemoteSvr::sendRemotePanelStatusChange, this,
+        [this](QString ip, bool bOnline) { OnOwnThread([this, ip, bOnline] { doRemotePanelStatusChange(ip, bOnline); }); },
+        Qt::DirectConnection);
     if (pVars)
         connect(pServer, &CHttpRemoteSvr::sendRemotePanelMasterIpChange, pVars, &RemotePanelVars::changedMasterIp,
                 Qt::UniqueConnection);
-    connect(pServer, &CHttpRemoteSvr::buttonPressReceived, this, &RemotePanelTranslator::doButtonPress,
-            Qt::UniqueConnection);
+    connect(
+        pServer, &CHttpRemoteSvr::buttonPressReceived, this,
+        [this](QString ip, int iButton) { OnOwnThread([this, ip, iButton] { doButtonPress(ip, iButton); }); },
+        Qt::DirectConnection);
     // 4. The models' requests reach the server.
     m_auxRemotePanels->connectToHttpServer(pServer);
     m_customRemotePanels->connectToHttpServer(pServer);

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <vector>
 
 #include "remotepanels/RemotePanelVars.h"
 
@@ -17,8 +20,9 @@ public:
     explicit RemotePanelBase(QObject* parent = nullptr);
     ~RemotePanelBase() override;
 
-    // Links every request to the server's slot of the same arguments; across
-    // threads they are queued into the server's thread.
+    // Links every request to the server's slot of the same arguments, once
+    // however often this runs; across threads they are handed to the
+    // server's thread (RemotePanelServerIF::RunOnServerThread).
     void connectToHttpServer(RemotePanelServerIF* pServer);
     void forceMasterIp(const QString& ip);
     // The touch screen's "REMOTE_PanelWorkingName" of the panel; nothing
@@ -36,4 +40,8 @@ Q_SIGNALS:
     // Every label emptied, every backlight in one colour.
     void clearAllButtonText(QString qIPAddress, QString oColor);
     void requestForceMasterIp(QString qIPAddress);
+
+private:
+    // The servers linked so far (gone ones read null).
+    std::vector<QPointer<RemotePanelServerIF>> m_linkedServers;
 };

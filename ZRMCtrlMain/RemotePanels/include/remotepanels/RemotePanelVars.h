@@ -98,6 +98,11 @@ public:
     // The panel's master controller as its heartbeat last reported it;
     // empty when none is known.
     virtual QString getMasterIp(const QString& panelIp) = 0;
+    // Runs work on the server's thread, after the work handed over before
+    // it (the panel models' requests come this way, from any thread): at
+    // once on that thread, else queued into its event loop. A server whose
+    // thread runs an inbox the thread checker sees hands it over there.
+    virtual void RunOnServerThread(std::function<void()> work);
 
 public Q_SLOTS:
     virtual void doStartHeartBeat(QString qIPAddress) = 0;

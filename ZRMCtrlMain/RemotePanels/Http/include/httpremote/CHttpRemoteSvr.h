@@ -93,6 +93,8 @@ public:
     void StartShutdown();
 
     QString getMasterIp(const QString& panelIp) override;
+    // From another thread through the server's inbox.
+    void RunOnServerThread(std::function<void()> work) override;
     // Makes sure the panel has a command connection.
     void initializePanelThread(const QString& ip);
     void doSetMasterIp(const QString& ip, const QString& masterIp);
