@@ -267,10 +267,7 @@ protected:
         char name[] = "zrmcontroller";
         char* argv[] = {name, nullptr};
         process.StartUp(1, argv);
-        QTimer safety;
-        safety.setSingleShot(true);
-        QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-        safety.start(120000);
+        SafetyTimer safety(120000);
         std::thread driver([&] {
             if (WaitUntil([&] { return IsInitialQueryStateDone() && MirrorProgramme() == FrameProgramme(); }, kWait) &&
                 Listening(*keyboard) && Listening(*transition))

@@ -269,10 +269,7 @@ TEST_F(MixedTrafficSoak, EveryKindOfTrafficAtOnceLeavesTheMirrorEqualToTheFrameA
         return !stop;
     };
 
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    safety.start((iSeconds + 180) * 1000);
+    SafetyTimer safety((iSeconds + 180) * 1000);
 
     std::string mirrorDiff = "not compared";
     long lPeakRssKb = 0;

@@ -201,10 +201,7 @@ TEST_F(ControllerProcessTest, StartsInOrderMirrorsTheFrameAndShutsDownInOrderOnS
     // Once the frame is mirrored and the main loop's preparation has ended
     // (the frame can be mirrored before its last step), a SIGTERM ends the
     // event loop.
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    safety.start(60000);
+    SafetyTimer safety(60000);
     std::thread signaller([&] {
         EXPECT_TRUE(WaitUntil(
             [&] {
@@ -331,10 +328,7 @@ TEST_F(ControllerProcessTest, APanelPressReachesTheFrameThroughTheRouterAndTheLa
         return CtrlBusElement(pFrame->GetFrameSettings()->m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings);
     };
 
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    safety.start(60000);
+    SafetyTimer safety(60000);
     std::thread panel([&] {
         EXPECT_TRUE(WaitUntil([&] { return MirrorProgram(0) == XPTInput_SLOT1_IN3 && IsInitialQueryStateDone(); }, 30s));
         EXPECT_NE(modelProgram(), wanted) << "the press must change the programme";
@@ -376,10 +370,7 @@ TEST_F(ControllerProcessTest, ASignalDuringStartUpEndsTheLoopAtOnce)
     char name[] = "zrmcontroller";
     char* argv[] = {name, nullptr};
     process.StartUp(1, argv);
-    QTimer safety;
-    safety.setSingleShot(true);
-    QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    safety.start(5000);
+    SafetyTimer safety(5000);
     const auto started = std::chrono::steady_clock::now();
     const int code = process.Exec();
     safety.stop();
@@ -429,10 +420,7 @@ TEST(SignalPipe, EachCaughtSignalEndsTheEventLoopWithZeroAndTheHandlersAreRestor
             // Raised before the loop listens: it waits in the pipe.
             ::raise(sig);
             pipe.Listen();
-            QTimer safety;
-            safety.setSingleShot(true);
-            QObject::connect(&safety, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-            safety.start(10000);
+            SafetyTimer safety(10000);
             EXPECT_EQ(QCoreApplication::exec(), 0);
             EXPECT_EQ(pipe.LastSignal(), sig);
         }

@@ -7,9 +7,11 @@
 // Qt application and a store folder of its own before anything else runs.
 #pragma once
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -320,6 +322,23 @@ std::string ModelDocument(const LoopbackFrameModel& model);
 // The lines where two documents differ, "-" of the first and "+" of the
 // second, in order (empty when they are equal).
 std::string DifferentLines(const std::string& a, const std::string& b);
+
+// Ends the event loop with 7 when a run lasts beyond its limit (a test's
+// guard against a loop that never ends); stop() once the loop has returned.
+class SafetyTimer
+{
+public:
+    explicit SafetyTimer(int iMs)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        m_timer.start(iMs);
+    }
+    void stop() { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+};
 
 // Polls until true or the limit.
 bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit);
