@@ -167,18 +167,22 @@ RemotePanelVars::PanelMap RemotePanelVars::ReadPanels(FrameDataStorage& fds)
     {
         if (fds.SelectSection(eRemotePanelVarTag, uiNum) < 0)
             break;
-        INT32 iType = rpt_Unknown;
+        // Read at the width it is written with (signed 16 bits), so that a
+        // saved record reads back as it was read.
+        INT16 type = rpt_Unknown;
         INT32 iControl = rpct_NoType;
         INT16 index = -1;
         INT16 userDefined = -1;
         eSysErrors eName = eERR_OK;
         eSysErrors eAddress = eERR_OK;
         const char* szAddress = fds.GetString(eRemotePanelIPAddressTag, &eAddress);
-        const QString address = szAddress ? QString::fromLatin1(szAddress) : QString();
+        // Leading blanks are never written: an address read with them would
+        // be saved as another address. One of blanks only is no address.
+        const QString address = szAddress ? QString::fromLatin1(szAddress).trimmed() : QString();
         // An entry without name element was written for an empty name.
         const char* szName = fds.GetStringAllowSpaces(eRemotePanelNameTag, &eName);
         const QString name = szName ? QString::fromLatin1(szName).trimmed() : QString();
-        bool bAccepted = szAddress && fds.GetINT32(eRemotePanelTypeTag, &iType, false, 0, 0, 0) == eERR_OK &&
+        bool bAccepted = !address.isEmpty() && fds.GetINT16(eRemotePanelTypeTag, &type, false, 0, 0, 0) == eERR_OK &&
                          fds.GetINT32(eRemotePanelControlTypeTag, &iControl, false, 0, 0, 0) == eERR_OK &&
                          isValidRemotePanelControlType(iControl);
         if (bAccepted && iControl != rpct_NoType)
@@ -197,7 +201,7 @@ RemotePanelVars::PanelMap RemotePanelVars::ReadPanels(FrameDataStorage& fds)
             fds.GetINT16(eAuxUserDefinedIndexTag, &userDefined, false, 0, 0, 0);
             sRemotePanelData record;
             clearData(&record, static_cast<RemotePanelControlType>(iControl));
-            record.ePanelType = static_cast<RemotePanelType>(iType);
+            record.ePanelType = static_cast<RemotePanelType>(type);
             record.qIPAddress = address;
             record.qName = name;
             record.index = iControl == rpct_NoType ? static_cast<INT16>(-1) : index;

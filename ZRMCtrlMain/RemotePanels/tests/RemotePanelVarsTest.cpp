@@ -218,6 +218,31 @@ TEST_F(RemotePanelVarsTest, EntriesAreReadByTheirRulesAndRefusedOnesSkipped)
     }
 }
 
+// What is read is what a save writes: the file keeps no leading blanks and
+// numbers of 16 bits, so an entry read otherwise would come back changed (an
+// address no peer has, a type cut to another value) after the next save.
+TEST_F(RemotePanelVarsTest, ASavedRegistryReadsBackAsItWasRead)
+{
+    WriteFile(File(Entry(0, "40000", "  1.1.1.1 ", "A", "0", "1") + Entry(1, "17", "   ", "B", "0", "2") +
+                   Entry(2, "-17", "1.1.1.3", "C", "1", "3")));
+    tag_eSysErrors eResult = eERR_FAILED;
+    RemotePanelVars vars(&eResult);
+    ASSERT_EQ(eResult, eERR_OK);
+    const std::vector<std::string> rows{"1.1.1.1 A 0 0 -1", "1.1.1.3 C 1 2 -1"};
+    EXPECT_EQ(Rows(vars), rows) << "an address of blanks only is none: its entry is refused";
+    const std::vector<sRemotePanelData> read = vars.getAllRemotePanelData();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].ePanelType, static_cast<RemotePanelType>(static_cast<INT16>(40000)));
+
+    ASSERT_EQ(vars.save(), eERR_OK);
+    RemotePanelVars again(&eResult);
+    EXPECT_EQ(Rows(again), rows);
+    const std::vector<sRemotePanelData> reread = again.getAllRemotePanelData();
+    ASSERT_EQ(reread.size(), 2u);
+    EXPECT_EQ(reread[0].ePanelType, read[0].ePanelType);
+    EXPECT_EQ(reread[1].ePanelType, rpt_Unknown);
+}
+
 TEST_F(RemotePanelVarsTest, AtMost32EntriesAreReadAndStoredPanelsWaitForConfirmation)
 {
     std::string entries;

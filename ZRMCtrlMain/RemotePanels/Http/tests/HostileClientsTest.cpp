@@ -171,7 +171,7 @@ TEST_P(HttpUnderAttack, ThePanelsPressesAreAnsweredAndMemoryStaysBounded)
 
     const LoadReport r = RunAgainst(GetParam(), port, HttpInput(), probe, kRunMs);
     Print("HTTP remote panels", GetParam(), r);
-    EXPECT_GE(r.good.Count(), 10u) << "the panel kept pressing";
+    EXPECT_GE(r.good.Count(), kMinGoodExchanges) << "the panel kept pressing";
     EXPECT_EQ(r.iGoodFailures, 0);
     EXPECT_LE(r.good.P99(), kBoundP99Ms) << "goal " << kGoalP99Ms << " ms";
     EXPECT_LE(r.peakHeld, settings.iMaxConnections);

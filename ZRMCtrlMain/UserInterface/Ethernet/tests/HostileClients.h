@@ -58,6 +58,12 @@ inline constexpr int kRunMs = 1000;
 inline constexpr double kBoundP99Ms = 150.0;
 #endif
 inline constexpr double kGoalP99Ms = 10.0;
+// The well-behaved client's exchanges a run makes at least, however long
+// they take (a run goes on past its time for them, up to kRunCapMs): on a
+// slow build under a flood a few slow exchanges must not end the run with
+// too few to judge.
+inline constexpr std::size_t kMinGoodExchanges = 10;
+inline constexpr int kRunCapMs = 15000;
 
 inline int MsLeft(Clock::time_point deadline)
 {
@@ -70,8 +76,10 @@ class Peer
 {
 public:
     // Connects within iConnectMs; Connected() tells whether it did. A
-    // receive buffer size other than 0 is asked of the system first.
-    Peer(unsigned uiPort, int iHost, int iConnectMs = 1000, int iReceiveBuffer = 0)
+    // receive buffer size other than 0 is asked of the system first. The
+    // default waits past the system's first repeat of a connection request
+    // (1 s), which a full accept queue of a flooded server makes it send.
+    Peer(unsigned uiPort, int iHost, int iConnectMs = 3500, int iReceiveBuffer = 0)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (m_fd < 0)
@@ -534,7 +542,9 @@ inline LoadReport RunAgainst(Load eLoad, unsigned uiPort, const HostileInput& in
         }
     });
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(iRunMs);
-    while (Clock::now() < end)
+    const Clock::time_point cap = Clock::now() + std::chrono::milliseconds(std::max(iRunMs, kRunCapMs));
+    auto made = [&] { return report.good.Count() + static_cast<std::size_t>(report.iGoodFailures); };
+    while (Clock::now() < end || (made() < kMinGoodExchanges && Clock::now() < cap))
     {
         if (probe.bConnectionPerExchange)
             good = probe.connect();

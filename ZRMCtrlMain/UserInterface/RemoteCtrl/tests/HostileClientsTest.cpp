@@ -63,7 +63,7 @@ HostileInput LineInput(std::vector<int> hosts, int iTrickleConnections)
 void CheckLatency(const char* szServer, Load eLoad, const LoadReport& r)
 {
     Print(szServer, eLoad, r);
-    EXPECT_GE(r.good.Count(), 10u) << "the well-behaved client kept working";
+    EXPECT_GE(r.good.Count(), kMinGoodExchanges) << "the well-behaved client kept working";
     EXPECT_EQ(r.iGoodFailures, 0);
     EXPECT_LE(r.good.P99(), kBoundP99Ms) << "goal " << kGoalP99Ms << " ms";
 }
