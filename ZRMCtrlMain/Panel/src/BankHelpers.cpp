@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "card/FrameModelSeam.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/TranslateSlots.h"
 #include "dve/DVEChannel.h"
@@ -277,9 +278,11 @@ struct DVEFeed
     Mode eMode = Mode_Off;
 };
 
+// Reads the key and the DVE channels of the mirror (pFS) under the model lock.
 DVEFeed FeedOf(BankEnum eBank, int iKey, INT8 iCutOrFill, FrameSettings* pFS)
 {
     DVEFeed f;
+    FrameModelLock model; // the links write the mirror under it
     IsKeyAssignedToDVE(eBank, static_cast<INT8>(iKey), iCutOrFill, pFS, &f.bAssigned, &f.iDVE, &f.iChannel, &f.eMode,
                        false);
     return f;
@@ -310,6 +313,7 @@ bool KeySideArmedThroughDVE(BankEnum eBank, int iKey, INT8 iCutOrFill)
     FrameSettings* pFS = GetFrameSettings();
     if (!pFS || iKey < 0 || iKey > 1)
         return false;
+    FrameModelLock model; // the links write the mirror under it
     const DVEFeed f = FeedOf(eBank, iKey, iCutOrFill, pFS);
     if (!f.bAssigned || f.eMode != Mode_On)
         return false;
@@ -323,6 +327,20 @@ eKeyerType KeyerTypeOf(KeySettings& key)
     return key.GetChromaKeyMode() == Mode_On ? eKT_Chroma : static_cast<eKeyerType>(key.GetType());
 }
 
+bool ReadKeyTypes(BankEnum eBank, int iKey, KeyFillType* peFill, eKeyerType* peType)
+{
+    FrameSettings* pFS = GetFrameSettings();
+    if (!pFS)
+        return false;
+    FrameModelLock model; // the links write the mirror under it
+    KeySettings* pKey = GetKeySettingPointer(eBank, static_cast<INT8>(iKey), pFS);
+    if (!pKey)
+        return false;
+    *peFill = pKey->GetFillType();
+    *peType = KeyerTypeOf(*pKey);
+    return true;
+}
+
 tag_eSysErrors SendKeySourceToFrame(BankEnum eBank, ePanelType ePanel, int iInstance, UINT8 uiKey, bool bFill,
                                     sFrameInputStruct source, bool bSendLast, eButtonNumIdxType eLast)
 {
@@ -330,17 +348,23 @@ tag_eSysErrors SendKeySourceToFrame(BankEnum eBank, ePanelType ePanel, int iInst
     if (!pFrame || !GetFrameServices().GetFrameComm())
         return eERR_POINTER_INVALID;
     FrameSettings* pFS = GetFrameSettings();
-    KeySettings* pKey = GetKeySettingPointer(eBank, static_cast<INT8>(uiKey), pFS);
-    if (bFill && !pKey)
-        return eERR_OK;
+    DVEFeed f;
+    bool bSubstitute = !bFill;
+    {
+        // What the sends below need of the mirror, read before any is sent.
+        FrameModelLock model; // the links write the mirror under it
+        KeySettings* pKey = GetKeySettingPointer(eBank, static_cast<INT8>(uiKey), pFS);
+        if (bFill && !pKey)
+            return eERR_OK;
+        f = FeedOf(eBank, uiKey, bFill ? 1 : 0, pFS);
+        bSubstitute = bSubstitute ||
+                      (pKey->GetType() != KeyType_Luma && pKey->GetChromaKeyMode() != Mode_On) ||
+                      pKey->GetFillType() != KeyFillType_Self;
+    }
     tag_eSysErrors eRet = eERR_OK;
-    const DVEFeed f = FeedOf(eBank, uiKey, bFill ? 1 : 0, pFS);
     if (f.bAssigned && f.eMode == Mode_On)
     {
         eRet = pFrame->SetDVESource(f.iDVE, f.iChannel, source, -1);
-        const bool bSubstitute = !bFill ||
-                                 (pKey->GetType() != KeyType_Luma && pKey->GetChromaKeyMode() != Mode_On) ||
-                                 pKey->GetFillType() != KeyFillType_Self;
         if (bSubstitute)
         {
             XPTInput eXPT = XPTInput_TEST_IN;

@@ -189,8 +189,8 @@ tag_eSysErrors HalfMixer::ObserverUpdate(eFrameListenerEvent eEvent, const char*
     {
         if (!dsk(4) || v[3] < eKT_Luma || v[3] > eKT_Chroma)
             return eERR_OK;
-        if (KeySettings* pKey = GetKeySettingPointer(eHME_Bank, 0, GetFrameSettings()))
-            m_eDSKFillType = pKey->GetFillType();
+        eKeyerType eMirrorType = eKT_Luma;
+        ReadKeyTypes(eHME_Bank, 0, &m_eDSKFillType, &eMirrorType);
         m_eDSKType = static_cast<eKeyerType>(v[3]);
         if (eEvent == MIXER_KEY_TYPE)
             return eERR_OK;
@@ -224,12 +224,14 @@ tag_eSysErrors HalfMixer::ObserverUpdate(eFrameListenerEvent eEvent, const char*
     case MIXER_KEY_FILL_VALUE_INTERNAL:
         if (!dsk(4) || v[3] < KeyFillType_Self || v[3] > KeyFillType_Matte)
             return eERR_OK;
-        if (KeySettings* pKey = GetKeySettingPointer(eHME_Bank, 0, GetFrameSettings()))
-            m_eDSKType = KeyerTypeOf(*pKey);
+    {
+        KeyFillType eMirrorFill = KeyFillType_Split;
+        ReadKeyTypes(eHME_Bank, 0, &eMirrorFill, &m_eDSKType);
         m_eDSKFillType = static_cast<KeyFillType>(v[3]);
         if (eEvent == MIXER_KEY_FILL_VALUE_INTERNAL)
             UpdateKeyFill(false, false);
         return eERR_OK;
+    }
     case BUS_INPUT_UPDATE_MODE:
         if (need(1))
             m_bBufferLCDChanges = v[0] != 0;
@@ -313,10 +315,10 @@ tag_eSysErrors HalfMixer::HandleKeySourceAll(const int* v)
     UpdateKeyPanel();
     bool bUpdate = bAlphaChanged;
     // Without the frame's settings tree the stored key and fill types stay.
-    if (KeySettings* pKey = GetKeySettingPointer(eHME_Bank, 0, GetFrameSettings()))
+    KeyFillType eFill = KeyFillType_Split;
+    eKeyerType eType = eKT_Luma;
+    if (ReadKeyTypes(eHME_Bank, 0, &eFill, &eType))
     {
-        const KeyFillType eFill = pKey->GetFillType();
-        const eKeyerType eType = KeyerTypeOf(*pKey);
         bUpdate = bUpdate || eFill != m_eDSKFillType || eType != m_eDSKType ||
                   (eType != eKT_Linear && eFill == KeyFillType_Self);
         m_eDSKFillType = eFill;

@@ -21,7 +21,7 @@ CtrlBusElement KeyBusStateBase::GetSrcInfo()
     UINT8 uiCard = 0;
     UINT8 uiChannel = 0;
     if (raw.eInputType != BT_FRAME_INPUT || raw.sFrameInputInfo.eSrcType != SrcType_XPTInput ||
-        !m_Bus.GetDVESrcIfAny(&uiCard, &uiChannel))
+        !GetDVEChannelOfReturn(raw.sFrameInputInfo.eInputNum, &uiCard, &uiChannel))
         return raw;
     FrameSettings* pSettings = GetFrameSettings();
     if (!pSettings)
@@ -30,8 +30,8 @@ CtrlBusElement KeyBusStateBase::GetSrcInfo()
     SrcSettings* pSource = GetDVESrcSettingPointer(uiCard, uiChannel, 0, pSettings);
     if (!pSource)
         return raw;
-    eDVESrc = raw;
-    eDVESrc.eInputType = BT_FRAME_INPUT;
-    CopyTranslatorFrame(*pSource, &eDVESrc.sFrameInputInfo);
-    return eDVESrc;
+    CtrlBusElement source = raw;
+    source.eInputType = BT_FRAME_INPUT;
+    CopyTranslatorFrame(*pSource, &source.sFrameInputInfo);
+    return source;
 }

@@ -271,12 +271,14 @@ tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const cha
     case MIXER_KEY_TYPE_INTERNAL:
         if (!need(4) || !bOwn || !InKeyRange(v[2]) || v[3] < eKT_Luma || v[3] > eKT_Chroma)
             return eERR_OK;
+    {
         m_eKeyType[v[2]] = static_cast<eKeyerType>(v[3]);
-        if (KeySettings* pKey = GetKeySettingPointer(Bank(), static_cast<INT8>(v[2]), pFS))
-            m_eKeyFillType[v[2]] = pKey->GetFillType();
+        eKeyerType eMirrorType = eKT_Luma;
+        ReadKeyTypes(Bank(), v[2], &m_eKeyFillType[v[2]], &eMirrorType);
         if (eEvent == MIXER_KEY_TYPE_INTERNAL)
             UpdateKeyType(static_cast<UINT8>(v[2]));
         return eERR_OK;
+    }
     case MIXER_KEY_FORCE_FILL_TO_SELF:
         if (need(4) && bOwn && InKeyRange(v[2]))
             UpdateKeyFill(static_cast<UINT8>(v[2]), false, true);
@@ -302,12 +304,14 @@ tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const cha
     case MIXER_KEY_FILL_VALUE_INTERNAL:
         if (!need(4) || !bOwn || !InKeyRange(v[2]) || v[3] < KeyFillType_Self || v[3] > KeyFillType_Matte)
             return eERR_OK;
-        if (KeySettings* pKey = GetKeySettingPointer(Bank(), static_cast<INT8>(v[2]), pFS))
-            m_eKeyType[v[2]] = KeyerTypeOf(*pKey);
+    {
+        KeyFillType eMirrorFill = KeyFillType_Split;
+        ReadKeyTypes(Bank(), v[2], &eMirrorFill, &m_eKeyType[v[2]]);
         m_eKeyFillType[v[2]] = static_cast<KeyFillType>(v[3]);
         if (eEvent == MIXER_KEY_FILL_VALUE_INTERNAL)
             UpdateKeyFill(static_cast<UINT8>(v[2]), false, false);
         return eERR_OK;
+    }
     case BUS_INPUT:
     case BUS_LINEAR_KEY_INPUT:
     {
@@ -418,10 +422,10 @@ tag_eSysErrors MixerEffect::HandleKeySourceAll(const int* v)
             return eERR_OK;
         UpdateKeyPanel(static_cast<eLEDKey>(k), pAlpha, pFill);
         bool bUpdate = bAlphaChanged;
-        if (KeySettings* pKey = GetKeySettingPointer(Bank(), static_cast<INT8>(k), pFS))
+        KeyFillType eFill = KeyFillType_Split;
+        eKeyerType eType = eKT_Luma;
+        if (ReadKeyTypes(Bank(), k, &eFill, &eType))
         {
-            const KeyFillType eFill = pKey->GetFillType();
-            const eKeyerType eType = KeyerTypeOf(*pKey);
             bUpdate = bUpdate || eFill != m_eKeyFillType[k] || eType != m_eKeyType[k] ||
                       (eType != eKT_Linear && eFill == KeyFillType_Self);
             m_eKeyFillType[k] = eFill;

@@ -68,6 +68,7 @@ bool MixerEffect::MidTravelOrRunning() const
 
 eLEDValue MixerEffect::GetProgramBusActiveBtnValue()
 {
+    std::lock_guard lock(m_StateMutex);
     const bool bOnAir = OnAirThrough(OwnReturn()) || (OnAirThrough(OtherReturn()) && OtherBankUses(OwnReturn()));
     if (!bOnAir)
         return BUTTON_OWN_PGM;
@@ -76,11 +77,13 @@ eLEDValue MixerEffect::GetProgramBusActiveBtnValue()
 
 eLEDValue MixerEffect::GetPreviewBusActiveBtnValue()
 {
+    std::lock_guard lock(m_StateMutex);
     return m_eBGArmMode != OFF && MidTravelOrRunning() ? GetProgramBusActiveBtnValue() : BUTTON_ON;
 }
 
 eLEDValue MixerEffect::GetKeyBusActiveBtnValue(UINT8 uiKeyIndex)
 {
+    std::lock_guard lock(m_StateMutex);
     const int k = uiKeyIndex ? 1 : 0;
     const bool bOnPGM = k ? m_bKey2OnPGM : m_bKey1OnPGM;
     const bool bArmed = (k ? m_eKey2ArmMode : m_eKey1ArmMode) != OFF;

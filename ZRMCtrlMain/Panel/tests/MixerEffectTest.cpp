@@ -597,4 +597,79 @@ TEST_F(BankFixture, PressesAndFrameReportsFromTwoThreads)
         [this](int i) { Press(i % 2 ? ME_BUS_PGM_IN_BTN : ME_BUS_PVW_IN_BTN, 1 + i % 6); });
     EXPECT_GE(Calls({"SetProgramSource"}).size(), 100u);
 }
+
+// The tally's and the menu's questions come from their own threads while the
+// frame's reports change the rows, the key flags and the lamps: every answer
+// is one the bank held, and once the reports stop the answers are the last
+// reports'.
+TEST_F(BankFixture, QuestionsFromAnotherThreadWhileTheFrameReports)
+{
+    auto& hme = Live().m_MECardSettings.m_HMESettings;
+    hme.m_BGSettings.m_PGMSrcSettings.SetSrcType(SrcType_XPTInput);
+    hme.m_BGSettings.m_PGMSrcSettings.SetXPTInput(XPTInput_FME0_PGM_RTN);
+    const int iBefore = bank->GetPGMBusInfo().sFrameInputInfo.eInputNum;
+    std::vector<int> programmes;
+    PressWhileReporting(
+        [this](int i)
+        {
+            ReportSource(ePGMSrc, 11 + i % 6);
+            ReportSource(ePGMSrc, 0, 0, HALF_MIXER_PANEL);
+            Event(KEY_ON_PVW_PGM, i % 2 ? "1 0 0 1 0" : "1 0 0 0 1");
+            Event(MIXER_TRANS_PROGRESS, i % 2 ? "1 0 1" : "1 0 0");
+            Event(FTB_BLACK_MODE, i % 2 ? "1" : "0");
+        },
+        [&](int)
+        {
+            programmes.push_back(bank->GetPGMBusInfo().sFrameInputInfo.eInputNum);
+            bank->GetPVWBusInfo();
+            bank->GetKeyAlphaBusInfo(0);
+            bank->GetKeyFillBusInfo(1);
+            bank->GetProgramBusActiveBtnValue();
+            bank->GetPreviewBusActiveBtnValue();
+            bank->GetKeyBusActiveBtnValue(0);
+            bank->GetKeyOnPGM(0);
+            bank->GetKeyOnPVW(0);
+        });
+    for (int iXPT : programmes)
+        EXPECT_TRUE(iXPT == iBefore || (iXPT >= 11 && iXPT <= 16)) << iXPT;
+    ReportSource(ePGMSrc, 14);
+    Event(KEY_ON_PVW_PGM, "1 0 0 0 1");
+    Event(FTB_BLACK_MODE, "0");
+    EXPECT_EQ(bank->GetPGMBusInfo().sFrameInputInfo.eInputNum, 14);
+    EXPECT_TRUE(bank->GetKeyOnPGM(0));
+    EXPECT_FALSE(bank->GetKeyOnPVW(0));
+    EXPECT_EQ(bank->GetProgramBusActiveBtnValue(), BUTTON_RED);
+    EXPECT_EQ(bank->GetKeyBusActiveBtnValue(0), BUTTON_RED);
+}
+
+// The key's type and fill reports read the rest of the key from the mirror
+// while the main loop writes it (under the model lock), and take what the
+// mirror holds.
+TEST_F(BankFixture, KeyReportsReadTheKeyWhileTheMirrorIsWritten)
+{
+    KeySettings& key = Live().m_MECardSettings.m_FMESettings[0].m_KeySettings[0];
+    PressWhileReporting(
+        [&](int i)
+        {
+            auto guard = m_pFrame->ModelGuard();
+            key.SetFillType(i % 2 ? KeyFillType_Self : KeyFillType_Split);
+            key.SetType(i % 3 ? KeyType_Luma : KeyType_Linear);
+        },
+        [this](int i)
+        {
+            Event(MIXER_KEY_TYPE, "1 0 0 0");
+            Event(MIXER_KEY_FILL_VALUE, i % 2 ? "1 0 0 2" : "1 0 0 3");
+            Event(KEY_SOURCE_ALL, "1 0 0 0 12 0 0 0 0 0 0 13 0 0 0 0 0 0 0");
+        });
+    {
+        auto guard = m_pFrame->ModelGuard();
+        key.SetFillType(KeyFillType_Matte);
+        key.SetType(KeyType_Linear);
+    }
+    Event(MIXER_KEY_TYPE, "1 0 0 0");
+    EXPECT_EQ(bank->GetKeyFillType(0), KeyFillType_Matte);
+    Event(MIXER_KEY_FILL_VALUE, "1 0 0 1");
+    EXPECT_EQ(bank->GetKeyType(0), eKT_Linear);
+    EXPECT_EQ(bank->GetKeyFillType(0), KeyFillType_PST);
+}
 } // namespace

@@ -21,7 +21,8 @@
 //      memory manager's ("PresetMgr operation lock", re-entrant), under it a
 //      mix-effect bank's memory recall ("MixerEffect Internal mutex") and
 //      then the bank's state lock ("MixerEffect state mutex", recursive,
-//      taken by presses and by the bank's frame events; two banks' together
+//      taken by presses, by the bank's frame events and by its answers to
+//      the tally's and the menu's questions; two banks' together
 //      only through std::scoped_lock; like the half mixer's, it holds the
 //      changes raised under it until it is released, so that no other
 //      section's observer runs under it), likewise the half mixer's recall
@@ -79,7 +80,9 @@
 // facade call, from any of the threads above with any of locks 1 to 5
 // held, and alone only by the manager's deletion; under it come the panel
 // output's own mutexes (the slider lamps', the blanket colouring's) and then
-// the driver's locks below. The joystick mailbox's mutex is a leaf.
+// the driver's locks below. The joystick mailbox's mutex is a leaf, and so
+// is a bus row's "BusElement lock" (ctrlpanel/BusStateBase.h: what the row
+// selects, read whole by any thread).
 //
 // The USB board driver's locks come after every lock above that their
 // holder may hold, and nothing outside the driver is called while one is

@@ -142,6 +142,10 @@ bool KeySideDVEOutput(BankEnum eBank, int iKey, INT8 iCutOrFill, bool bModeOn, X
 bool KeySideArmedThroughDVE(BankEnum eBank, int iKey, INT8 iCutOrFill);
 // The key's type as the panel sections count it: chroma mode on is eKT_Chroma.
 eKeyerType KeyerTypeOf(KeySettings& key);
+// A bank's key's fill type and keyer type (KeyerTypeOf) as the mirror holds
+// them, read together under the model lock; false, with nothing written,
+// where the mirror holds no such key.
+bool ReadKeyTypes(BankEnum eBank, int iKey, KeyFillType* peFill, eKeyerType* peType);
 
 // A key's alpha (bFill false) or fill source to the frame for a bank's key:
 // a side fed through a DVE channel in Mode_On first gives the channel the

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <array>
 #include <memory>
+#include <mutex>
 
 #include "Interface/ButtonTypes.h"
 #include "Interface/PanelTypes.h"
@@ -85,27 +86,45 @@ public:
 };
 
 // What a row selects: one element, stored through the bus map's checked store.
+// Written by the section's presses and frame events, read also by other
+// threads (the tally's and the menu's queries through the panel router): the
+// element is read and written whole under its own lock ("BusElement lock"),
+// a leaf of frameobj/LockOrder.h.
 class BusElement
 {
 public:
     BusElement() : m_CurrentInput(0, true) {}
-    CtrlBusElement GetSrcInfo() const { return m_CurrentInput.GetInputInfo(); }
-    tag_eSysErrors SetSrcInfo(const CtrlBusElement& element) { return m_CurrentInput.SetInputInfo(element); }
-    tag_eSysErrors SetBusInType(eBusInputSrcType eType) { return Code(m_CurrentInput.SetBusInType(eType)); }
-    tag_eSysErrors SetSrcType(SrcType eType) { return Code(m_CurrentInput.SetFrameInType(eType)); }
+    CtrlBusElement GetSrcInfo() const
+    {
+        std::lock_guard lock(m_Lock);
+        return m_CurrentInput.GetInputInfo();
+    }
+    tag_eSysErrors SetSrcInfo(const CtrlBusElement& element)
+    {
+        std::lock_guard lock(m_Lock);
+        return m_CurrentInput.SetInputInfo(element);
+    }
+    tag_eSysErrors SetBusInType(eBusInputSrcType eType) { return Set(&BusInputInfo::SetBusInType, eType); }
+    tag_eSysErrors SetSrcType(SrcType eType) { return Set(&BusInputInfo::SetFrameInType, eType); }
     tag_eSysErrors SetSrcXPTInput(XPTInput eInput, ModuleType eModule)
     {
-        return Code(m_CurrentInput.SetFrameInNum(eInput, eModule));
+        return Set(&BusInputInfo::SetFrameInNum, eInput, eModule);
     }
-    tag_eSysErrors SetMatteSrc(MatteColorSrc eSrc) { return Code(m_CurrentInput.SetMatteSrc(eSrc)); }
-    tag_eSysErrors SetSrcMatteY(UINT16 uiY) { return Code(m_CurrentInput.SetFrameInY(uiY)); }
-    tag_eSysErrors SetSrcMatteCb(UINT16 uiCb) { return Code(m_CurrentInput.SetFrameInCb(uiCb)); }
-    tag_eSysErrors SetSrcMatteCr(UINT16 uiCr) { return Code(m_CurrentInput.SetFrameInCr(uiCr)); }
-    tag_eSysErrors SetSrcTestPattern(eTestPattern ePattern) { return Code(m_CurrentInput.SetFrameInTP(ePattern)); }
-    tag_eSysErrors SetSrcBucket(UINT8 uiBucket) { return Code(m_CurrentInput.SetFrameSrcBucket(uiBucket)); }
+    tag_eSysErrors SetMatteSrc(MatteColorSrc eSrc) { return Set(&BusInputInfo::SetMatteSrc, eSrc); }
+    tag_eSysErrors SetSrcMatteY(UINT16 uiY) { return Set(&BusInputInfo::SetFrameInY, uiY); }
+    tag_eSysErrors SetSrcMatteCb(UINT16 uiCb) { return Set(&BusInputInfo::SetFrameInCb, uiCb); }
+    tag_eSysErrors SetSrcMatteCr(UINT16 uiCr) { return Set(&BusInputInfo::SetFrameInCr, uiCr); }
+    tag_eSysErrors SetSrcTestPattern(eTestPattern ePattern) { return Set(&BusInputInfo::SetFrameInTP, ePattern); }
+    tag_eSysErrors SetSrcBucket(UINT8 uiBucket) { return Set(&BusInputInfo::SetFrameSrcBucket, uiBucket); }
 
 private:
-    static tag_eSysErrors Code(int iResult) { return static_cast<tag_eSysErrors>(iResult); }
+    template <class... Params, class... Args>
+    tag_eSysErrors Set(int (BusInputInfo::*pSetter)(Params...), Args... args)
+    {
+        std::lock_guard lock(m_Lock);
+        return static_cast<tag_eSysErrors>((m_CurrentInput.*pSetter)(args...));
+    }
+    mutable std::mutex m_Lock; // "BusElement lock"
     BusInputInfo m_CurrentInput;
 };
 

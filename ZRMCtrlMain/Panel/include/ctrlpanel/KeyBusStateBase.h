@@ -126,6 +126,4 @@ private:
     BankEnum m_eBank;
     INT8 m_iKeyIndex;
     INT8 m_iCutOrFill;
-    // The element GetSrcInfo last built from a DVE channel's source.
-    CtrlBusElement eDVESrc;
 };

@@ -15,8 +15,10 @@
 // model lock was released, without the hardware mutex). The two meet in the
 // bank's state lock ("MixerEffect state mutex", recursive: a press's own
 // frame events come back on its thread), taken by every entry point of the
-// owner and the subjects; the internal mutex is held only during a memory
-// recall ("MixerEffect Internal mutex"). Both: frameobj/LockOrder.h.
+// owner and the subjects, and by the answers to other threads' queries (the
+// key flags and the lamp values; what a row selects is guarded by the row
+// itself, ctrlpanel/BusStateBase.h); the internal mutex is held only during
+// a memory recall ("MixerEffect Internal mutex"). Both: frameobj/LockOrder.h.
 #pragma once
 
 #include <atomic>
@@ -113,8 +115,19 @@ public:
     // --- getters of the owner ---------------------------------------------------------------------
     INT32 GetInstanceNumber() const { return m_iInstanceNum; }
     bool GetBGARMMode() const { return m_eBGArmMode != OFF; }
-    bool GetKeyOnPGM(int iKey) const { return iKey == 0 ? m_bKey1OnPGM : m_bKey2OnPGM; }
-    bool GetKeyOnPVW(int iKey) const { return iKey == 0 ? m_bKey1OnPVW : m_bKey2OnPVW; }
+    // The key flags and the lamp values below are also asked by other
+    // threads (the tally's, the menu's): each answer is read under the state
+    // lock.
+    bool GetKeyOnPGM(int iKey) const
+    {
+        std::lock_guard lock(m_StateMutex);
+        return iKey == 0 ? m_bKey1OnPGM : m_bKey2OnPGM;
+    }
+    bool GetKeyOnPVW(int iKey) const
+    {
+        std::lock_guard lock(m_StateMutex);
+        return iKey == 0 ? m_bKey1OnPVW : m_bKey2OnPVW;
+    }
     bool GetKeyFXArmState(int iKeyInstance);
     eButtonNumIdxType GetPGMLastBtn();
     eButtonNumIdxType GetPVWLastBtn();
@@ -130,9 +143,21 @@ public:
     int GetTBarValue() const { return m_TBarPanelPtr->GetTBarValue(); }
     eTBARDirection GetTBarDirection() const { return m_TBarPanelPtr ? m_TBarPanelPtr->GetTBarDirection() : TBAR_UNKNOWN; }
     eLEDKey GetLEDKey() const { return m_eLEDKey; }
-    eMode GetKeyArmMode(int iKey) const { return iKey == 0 ? m_eKey1ArmMode : m_eKey2ArmMode; }
-    KeyFillType GetKeyFillType(int iKey) const { return m_eKeyFillType[iKey ? 1 : 0]; }
-    eKeyerType GetKeyType(int iKey) const { return m_eKeyType[iKey ? 1 : 0]; }
+    eMode GetKeyArmMode(int iKey) const
+    {
+        std::lock_guard lock(m_StateMutex);
+        return iKey == 0 ? m_eKey1ArmMode : m_eKey2ArmMode;
+    }
+    KeyFillType GetKeyFillType(int iKey) const
+    {
+        std::lock_guard lock(m_StateMutex);
+        return m_eKeyFillType[iKey ? 1 : 0];
+    }
+    eKeyerType GetKeyType(int iKey) const
+    {
+        std::lock_guard lock(m_StateMutex);
+        return m_eKeyType[iKey ? 1 : 0];
+    }
     bool GetCustomModeEnabled() const { return m_bCustomModeEnabled; }
     MixEffectTBarPanel* GetTBarPanel() { return m_TBarPanelPtr.get(); }
 
@@ -224,7 +249,7 @@ private:
     eLEDKey m_eLEDKey = LED_KEY1;
     GenericMUTEX* m_MutexPtr = nullptr;
     GenericMUTEX m_InternalMutex{"MixerEffect Internal mutex"};
-    std::recursive_mutex m_StateMutex; // "MixerEffect state mutex"
+    mutable std::recursive_mutex m_StateMutex; // "MixerEffect state mutex"
     // The changes the section's commands raise reach the observers (the other
     // sections among them) after the state lock is released.
     using StateLock = EventHoldingLock<std::recursive_mutex>;
