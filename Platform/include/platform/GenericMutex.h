@@ -21,6 +21,9 @@ public:
     // 0, or -1 when the calling thread does not hold the lock.
     int releaseMutex();
     int UnLock() { return releaseMutex(); }
+    // The standard guards' names for the same (BasicLockable).
+    void lock() { getMutex(); }
+    void unlock() { releaseMutex(); }
     // True when the calling thread holds the lock.
     bool HeldByCaller() const;
 

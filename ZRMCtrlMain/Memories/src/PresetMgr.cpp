@@ -7,6 +7,7 @@
 
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/Frame.h"
+#include "frameobj/FrameSubject.h"
 #include "memories/CustomTranslator.h"
 #include "memories/MemoryServices.h"
 #include "memories/ProcessWide.h"
@@ -44,13 +45,17 @@ private:
     std::atomic<bool>& m_flag;
 };
 
+// The operation lock, which also holds the changes raised under it until it
+// is released: the manager's notices reach their observers (the memory
+// keypad, whose state lock comes above this one) with it released.
+using OperationLock = EventHoldingLock<GenericMUTEX>;
 } // namespace
 
 PresetMgr::PresetMgr() = default;
 
 PresetMgr::~PresetMgr()
 {
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     std::lock_guard<std::mutex> guard(m_MutexPtr);
     for (Handle& p : m_pPreset)
         p.reset();
@@ -100,7 +105,7 @@ PresetMgr::Handle PresetMgr::BuildSlot(unsigned int uiMemoryNum, eSysErrors* pEr
 
 void PresetMgr::LoadData()
 {
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     // What a store cut off by a power failure left beside the memories.
     RemoveLeftoverTemporaries(JoinPath(GetFilePath(), "MEM"));
     for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
@@ -116,7 +121,7 @@ void PresetMgr::LoadData()
 
 int PresetMgr::SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool bIgnoreNewNumberCheck, bool bReport)
 {
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     Frame* pFrame = Frame::pInstance.load();
     bool bModeChanged = false;
     bool bNumberChanged = false;
@@ -201,7 +206,7 @@ int PresetMgr::GetActiveMemoryNum() const
 
 int PresetMgr::ProcessDataActive()
 {
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     InProgress busy(m_bProcessDataInProgress);
     Handle pActive = Active();
     if (!pActive)
@@ -237,7 +242,7 @@ int PresetMgr::ProcessDataActive()
 template <class Set>
 int PresetMgr::ChangeActive(Set set)
 {
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     Handle pActive = Active();
     if (!pActive)
         return eERR_POINTER_INVALID;
@@ -376,7 +381,7 @@ int PresetMgr::HandleAUXCardStateChange()
 {
     // The active register's choices change as under ChangeActive: a store
     // or a choice made on another thread must not meet this one.
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     Handle pActive = Active();
     if (GetActiveMode() != eStore || !pActive)
         return eERR_OK;
@@ -390,7 +395,7 @@ int PresetMgr::HandleAUXMixerStateChange()
 {
     // The active register's choices change as under ChangeActive: a store
     // or a choice made on another thread must not meet this one.
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     Handle pActive = Active();
     if (GetActiveMode() != eStore || !pActive)
         return eERR_OK;
@@ -431,7 +436,7 @@ void PresetMgr::Rewrite(unsigned int uiMemoryNum, Change change)
 
 void PresetMgr::setLock(unsigned int uiMemoryNum, bool bMode)
 {
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     Handle pOld = Slot(uiMemoryNum);
     if (!pOld || !pOld->Exist())
         return;
@@ -443,7 +448,7 @@ void PresetMgr::setLock(unsigned int uiMemoryNum, bool bMode)
 
 void PresetMgr::setDescription(unsigned int uiMemoryNum, const std::string& qText)
 {
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     Rewrite(uiMemoryNum, [&qText](Preset& p) { p.setDescription(qText, true); });
 }
 
@@ -451,7 +456,7 @@ void PresetMgr::setKeyAssign(unsigned int uiMemoryNum, int iFNum)
 {
     if (!IsRegister(uiMemoryNum))
         return;
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     if (iFNum > 0)
         for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
         {
@@ -529,7 +534,7 @@ void PresetMgr::UpdateGUI(unsigned int uiMemoryNum, bool bForceSendAll)
 
 int PresetMgr::RefreshPresetInfoAfterStore(unsigned int uiPresetNum)
 {
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     return RefreshPresetInfoAfterStoreInternal(uiPresetNum);
 }
 
@@ -591,7 +596,7 @@ int PresetMgr::StoreUploadedPart(unsigned int uiMemoryNum, bool bCtrlPart, const
 {
     if (uiMemoryNum > kLastPresetNumber)
         return eERR_OUT_OF_RANGE;
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     Handle pPreset = Slot(uiMemoryNum);
     if (!pPreset)
         return eERR_NOT_FOUND;
@@ -629,7 +634,7 @@ int PresetMgr::RefreshPresetInfoAfterStoreInternal(unsigned int uiPresetNum)
 
 void PresetMgr::Delete(unsigned int uiMemoryNum)
 {
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     Handle pOld = Slot(uiMemoryNum);
     if (!pOld)
         return;
@@ -642,7 +647,7 @@ void PresetMgr::Delete(unsigned int uiMemoryNum)
 
 void PresetMgr::DeleteNV()
 {
-    GenericMutexLock operation(m_OperationLock);
+    OperationLock operation(m_OperationLock);
     // Every memory goes, and whatever a store cut off by a power failure left.
     RemoveLeftoverTemporaries(JoinPath(GetFilePath(), "MEM"));
     for (unsigned int n = 0; n <= kLastPresetNumber; ++n)

@@ -217,11 +217,13 @@ bool MemoryPanel::HoldTimerRunning(ePanelHoldBtnType eType) const
 
 bool MemoryPanel::AnyFunctionButtonEnabled() const
 {
+    std::lock_guard<std::recursive_mutex> lock(m_StateMutex);
     return m_FunctionBtn[0].GetBtnLogicValue() == BUTTON_ON || m_FunctionBtn[1].GetBtnLogicValue() == BUTTON_ON;
 }
 
 bool MemoryPanel::AnyMemoryPanelButtonIsPressed() const
 {
+    std::lock_guard<std::recursive_mutex> lock(m_StateMutex);
     const auto pushed = [](const BasicButton& b) { return b.GetBtnPushedState() == BUTTON_PRESSED; };
     for (const auto* pRow : {&m_FunctionBtn[0], &m_FunctionBtn[1]})
         if (pushed(*pRow))
@@ -420,6 +422,7 @@ tag_eSysErrors MemoryPanel::ButtonEvent(eEMEMObj eObj, eButtonState eState, int 
 {
     if (eObj < EMEM_RCL_BTN || eObj > EMEM_PERIOD_BTN)
         return eERR_OUT_OF_RANGE;
+    StateLock lock(m_StateMutex);
     switch (eObj)
     {
     case EMEM_RCL_BTN:
@@ -776,6 +779,15 @@ tag_eSysErrors MemoryPanel::ButtonHeldEvent(ePanelHoldBtnType eType, unsigned ch
     GenericMUTEX* pHW = GetHWMutex();
     if (pHW)
         pHW->getMutex();
+    HoldExpired(eType, uiBtnInst);
+    if (pHW)
+        pHW->releaseMutex();
+    return eERR_OK;
+}
+
+void MemoryPanel::HoldExpired(ePanelHoldBtnType eType, unsigned char uiBtnInst)
+{
+    StateLock lock(m_StateMutex);
     switch (eType)
     {
     case MEM_FUNCTION_BUTTON:
@@ -795,15 +807,13 @@ tag_eSysErrors MemoryPanel::ButtonHeldEvent(ePanelHoldBtnType eType, unsigned ch
         ErrorPrintf("MemoryPanel::ButtonHeldEvent Unknown Type %d, inst %d", static_cast<int>(eType), uiBtnInst);
         break;
     }
-    if (pHW)
-        pHW->releaseMutex();
-    return eERR_OK;
 }
 
 // --- refresh, notifications, remote recall -------------------------------------------------------------
 
 tag_eSysErrors MemoryPanel::SendInitData(eHWUpdateType eType)
 {
+    StateLock lock(m_StateMutex);
     if (eType == HW_UPDATE_ALL || eType == HW_UPDATE_TRANS_LCD)
     {
         m_pLCD->UpdateHardware(labelRowOne);
@@ -834,6 +844,24 @@ tag_eSysErrors MemoryPanel::ObserverUpdate(eFrameListenerEvent eEvent, const cha
     PresetMgr* pMgr = GetPresetMgr();
     if (!pMgr)
         return eERR_POINTER_INVALID;
+    switch (eEvent)
+    {
+    // The cards' and aux mixers' changes reach the manager alone.
+    case ME_CARD_STATE:
+    case UO_CARD_STATE:
+    case NA_CARD_STATE:
+    case BUS_AUX_OUTPUT: pMgr->HandleAUXCardStateChange(); return eERR_OK;
+    case AUX_OUT_MIXER_TYPE: pMgr->HandleAUXMixerStateChange(); return eERR_OK;
+    case MEM_STORE_RECALL_MODE:
+    case MEM_STORE_RECALL_NUM:
+    case MEM_ENTER_BTN:
+    case MEM_MODULE_MODE:
+    case CUSTOM_BUTTON_UPDATE: break;
+    default: return eERR_OK;
+    }
+    // The rest change the keypad: on the thread that hands the events over,
+    // which need not hold the hardware mutex.
+    StateLock lock(m_StateMutex);
     int v[5] = {};
     const int n = ReadEventFields(szValue, v, 5);
     tag_eSysErrors eResult = eERR_OK;
@@ -874,11 +902,6 @@ tag_eSysErrors MemoryPanel::ObserverUpdate(eFrameListenerEvent eEvent, const cha
         else
             SetModuleButtonMode(static_cast<eMemoryFunctions>(v[0]), ModuleOn(static_cast<eMemoryFunctions>(v[0])));
         break;
-    case ME_CARD_STATE:
-    case UO_CARD_STATE:
-    case NA_CARD_STATE:
-    case BUS_AUX_OUTPUT: pMgr->HandleAUXCardStateChange(); break;
-    case AUX_OUT_MIXER_TYPE: pMgr->HandleAUXMixerStateChange(); break;
     case CUSTOM_BUTTON_UPDATE: eResult = n < 5 ? eERR_OUT_OF_RANGE : handleCustomButtonMemRecall(v); break;
     default: break;
     }
@@ -910,6 +933,9 @@ tag_eSysErrors MemoryPanel::RemotePresetRecallSetup(unsigned int uiMemoryNum)
         return eERR_PRESET_NUM_EMPTY;
     if (uiMemoryNum > static_cast<unsigned int>(kLastRegister))
         return eERR_OUT_OF_RANGE;
+    // The mode, the recall and the lamps as one step: no notice handed over
+    // on another thread meets it.
+    StateLock lock(m_StateMutex);
     const int iMode = pMgr->SetActiveMode(eRecall, static_cast<int>(uiMemoryNum), true);
     if (iMode < 0)
     {

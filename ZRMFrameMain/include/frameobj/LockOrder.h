@@ -18,7 +18,14 @@
 //   3. the operation locks that serialise a whole manager operation: the
 //      panel router's "CtrlMain mutex" (a detected panel's refresh and the
 //      router's destruction; under it any section's locks below), the
-//      memory manager's ("PresetMgr operation lock", re-entrant), under it a
+//      memory keypad's state lock ("MemoryPanel state mutex", recursive,
+//      taken by its presses, hold expiries, remote recalls, refreshes and
+//      the memory manager's notices; it holds the changes raised under it
+//      until it is released, so that no observer runs under it) and under
+//      it the memory manager's ("PresetMgr operation lock", re-entrant; it
+//      too holds the changes raised under it until it is released, so that
+//      the keypad's notices never run under it, and it calls nothing of the
+//      keypad), under it a
 //      mix-effect bank's memory recall ("MixerEffect Internal mutex") and
 //      then the bank's state lock ("MixerEffect state mutex", recursive,
 //      taken by presses, by the bank's frame events and by its answers to

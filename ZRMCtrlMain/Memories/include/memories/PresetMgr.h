@@ -8,10 +8,12 @@
 //
 // Locks (frameobj/LockOrder.h):
 //  - the operation lock, re-entrant, serialises the operations that change
-//    registers (marked "operation" below) across the frame link and the
-//    notifications, whose observers call back on the same thread. It stands
-//    with the operation locks: its callers hold at most the hardware mutex,
-//    and nothing holding the model lock or a link's lock takes it.
+//    registers (marked "operation" below) across the frame link. It stands
+//    with the operation locks, below the memory keypad's state lock: its
+//    callers hold at most the hardware mutex and that lock, and nothing
+//    holding the model lock or a link's lock takes it. The notifications
+//    raised under it are held until it is released, so their observers
+//    (which call back into the manager) never run under it.
 //  - "PresetMgr mutex" guards only the register table, the active register,
 //    the mode and the number: a leaf, held for a copy of a handle.
 // The registers are shared: a query takes a handle and reads it without any

@@ -201,8 +201,10 @@ private:
     std::unique_ptr<BusStateBase> m_MapBus;
     bool m_bTransInProgress = false;
     bool m_bShowDSKFillBus = false;
-    bool m_bDSKOnPGM = false;
-    bool m_bDSKOnPVW = false;
+    // Written under the state lock; the owner's getters read them on any
+    // thread (the tally's, during a memory recall).
+    std::atomic<bool> m_bDSKOnPGM{false};
+    std::atomic<bool> m_bDSKOnPVW{false};
     XPTInput m_eMapModeXpt = XPTInput_TEST_IN;
     ModuleType m_eMapModeModuleType = Unknown_Module;
     bool m_bFTBMode = false;

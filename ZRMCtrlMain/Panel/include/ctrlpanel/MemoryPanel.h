@@ -12,18 +12,22 @@
 // calibration ("DG_Touch_Calibrate" through the menu's property access).
 //
 // Threads: presses and the remote recall arrive with the hardware mutex
-// held, hold-timer ticks take it themselves; the buttons, numbers and LCD are
-// guarded by it. Notifications arrive on the thread that applies
-// controller-side documents (the memory manager's inside its calls, under
-// the hardware mutex of the press or menu write that made them). "MemoryPanel
-// mutex" guards only the hold-timer flags and the starting of the timers; a
-// timer is only started, asked and told under it (frameobj/LockOrder.h). The
-// panel is destroyed without the hardware mutex held: its timers are stopped
-// and joined first.
+// held, hold-timer ticks take it themselves; the manager's notifications
+// arrive on whichever thread hands the queued frame events over, without it
+// (frameobj/FrameSubject.h). The buttons, numbers, LCD and flags are guarded
+// by the keypad's state lock ("MemoryPanel state mutex", recursive: a
+// press's own notices may come back on its thread), taken by every entry
+// point; like an M/E bank's, it holds the changes raised under it until it
+// is released, so that no observer runs under it. "MemoryPanel mutex" guards
+// only the hold-timer flags and the starting of the timers; a timer is only
+// started, asked and told under it. Both: frameobj/LockOrder.h. The panel is
+// destroyed without the hardware mutex or its state lock held: its timers
+// are stopped and joined first.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <mutex>
 
 #include "Interface/ButtonTypes.h"
 #include "Interface/PanelTypes.h"
@@ -82,15 +86,16 @@ public:
     void RegisterObservers();
     void RegisterObservers(Frame* pFrame, CtrlHandler* pCtrl);
 
-    // --- state ------------------------------------------------------------------------------------
+    // --- state (each read under the state lock) ---------------------------------------------------
     int GetInstanceNumber() const { return m_iInstanceNum; }
-    int GetLastStoredReg() const { return m_iLastStoredReg; }
-    int GetLastRecalledReg() const { return m_iLastRecalledReg; }
-    int GetLastTempReg() const { return m_iLastTempReg; }
-    bool GetResetNumber() const { return m_bResetNumber; }
+    int GetLastStoredReg() const { return Locked(m_iLastStoredReg); }
+    int GetLastRecalledReg() const { return Locked(m_iLastRecalledReg); }
+    int GetLastTempReg() const { return Locked(m_iLastTempReg); }
+    bool GetResetNumber() const { return Locked(m_bResetNumber); }
     // The button of a key (the keys the dispatch knows, BACKSPACE, FINE ADJ,
     // PERIOD, TRIM and +/- included); null for any other object or a digit
-    // outside 0..9.
+    // outside 0..9. The button and the LCD are read without the lock: by the
+    // keypad itself, or by a caller while nothing else reaches the keypad.
     BasicButton* GetButton(eEMEMObj eObj, int iInstance);
     const LCDScreen& GetLCD() const { return *m_pLCD; }
     // Whether the hold timer of that type still runs (sleeps or ticks).
@@ -99,6 +104,14 @@ public:
     bool AnyMemoryPanelButtonIsPressed() const;
 
 private:
+    // A copy of one of the keypad's values, read under the state lock.
+    template <class T>
+    T Locked(const T& value) const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_StateMutex);
+        return value;
+    }
+
     struct HoldTimer
     {
         std::unique_ptr<PanelTimer> pTimer;
@@ -146,6 +159,8 @@ private:
     void Notice(const char* szItem, const char* szGroup, int iValue);
     void NoticeSelectedNumber();
 
+    // A hold timer's tick under the hardware mutex: the hold's action.
+    void HoldExpired(ePanelHoldBtnType eType, unsigned char uiBtnInst);
     // Hold timers: the press's and release's flags, the tick's decision.
     void PressHold(HoldTimer& hold);
     // Sets the ignore flag, clears the restart flag; whether the tap's
@@ -162,6 +177,10 @@ private:
     bool m_bResetNumber = false;
     bool currentARecallFromPhysicalPanel = false;
     IControllerInterface* m_pProperties;
+    mutable std::recursive_mutex m_StateMutex; // "MemoryPanel state mutex"
+    // The changes the keypad's own calls raise reach the observers (the
+    // keypad among them) after the state lock is released.
+    using StateLock = EventHoldingLock<std::recursive_mutex>;
     GenericMUTEX m_Mutex{"MemoryPanel mutex"};
     std::array<BasicButton, kFunctionButtons> m_FunctionBtn;
     std::array<BasicButton, eMEM_FUNCTION_COUNT> m_ModuleBtn;
