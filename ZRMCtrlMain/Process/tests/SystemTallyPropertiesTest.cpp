@@ -2,6 +2,7 @@
 // update and the "Tally_" group.
 #include <QVariant>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,7 +137,12 @@ TEST_F(SystemPropertyTest, SoftwareUpdateRestartsTheControllerOrHasTheFrameInsta
         EXPECT_TRUE(SentValues().empty());
         EXPECT_FALSE(TakeCloseAllSockets());
     }
+    // The install is sent without waiting for an answer: the frame may read
+    // it after the write has returned.
+    const size_t uiBefore = frame.Received(LoopbackFrame::kMain).size();
     Write("InstallKDT_9100", "SYS_SoftwareUpdateProperty", QString("KDT_9100-2.1.bin"));
+    EXPECT_TRUE(LoopbackFrame::WaitFor(
+        [&] { return frame.Received(LoopbackFrame::kMain).size() > uiBefore; }, std::chrono::seconds(5)));
     const std::vector<std::string> sent = SentValues();
     EXPECT_TRUE(EndsIn(sent, "Install=KDT_9100-2.1.bin")) << ::testing::PrintToString(sent);
     EXPECT_TRUE(TakeCloseAllSockets()) << "the connections are dropped after the install";
