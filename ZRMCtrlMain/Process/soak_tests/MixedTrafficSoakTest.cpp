@@ -45,6 +45,7 @@
 #include "LoopbackProcessFixture.h"
 #include "RegistryRecords.h"
 #include "RemotePanelModelSupport.h"
+#include "SocketTestSupport.h"
 #include "bpanel_emulator/BoardEmulator.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/CtrlMain.h"
@@ -105,15 +106,7 @@ public:
     {
         Close();
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_addr.s_addr = htonl(0x7F000000u | static_cast<UINT32>(m_iHost));
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(m_uiPort));
-        to.sin_addr.s_addr = htonl(0x7F000001u);
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-            ::connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+        if (BindAndConnect(m_fd, m_iHost, m_uiPort) != 0)
             Close();
         return m_fd >= 0;
     }

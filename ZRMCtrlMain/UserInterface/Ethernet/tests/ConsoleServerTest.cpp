@@ -59,15 +59,7 @@ public:
     Client(unsigned uiPort, int iHost)
     {
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_addr.s_addr = htonl(0x7F000000u | static_cast<UINT32>(iHost));
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(uiPort));
-        to.sin_addr.s_addr = htonl(kLoopback);
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-            ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+        if (BindAndConnect(fd, iHost, uiPort) != 0)
         {
             ::close(fd);
             fd = -1;

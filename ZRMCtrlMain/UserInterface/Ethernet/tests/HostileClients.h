@@ -29,14 +29,13 @@
 #include <thread>
 #include <vector>
 
+#include "SocketTestSupport.h"
 #include "platform/Types.h"
 
 namespace hostile
 {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-inline constexpr UINT32 kServerAddr = 0x7F000001; // 127.0.0.1
 
 // How long each load runs, and the well-behaved client's round trip: the
 // goal is a p99 of 10 ms; the sanitizers' builds on a shared machine are
@@ -86,19 +85,7 @@ public:
             return;
         if (iReceiveBuffer > 0)
             ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &iReceiveBuffer, sizeof iReceiveBuffer);
-        sockaddr_in from{};
-        from.sin_family = AF_INET;
-        from.sin_addr.s_addr = htonl(0x7F000000u | static_cast<UINT32>(iHost));
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(uiPort));
-        to.sin_addr.s_addr = htonl(kServerAddr);
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
-        {
-            Close();
-            return;
-        }
-        int rc = ::connect(m_fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        int rc = BindAndConnect(m_fd, iHost, uiPort);
         if (rc != 0 && errno == EINPROGRESS)
         {
             pollfd p{m_fd, POLLOUT, 0};

@@ -14,6 +14,28 @@
 
 inline constexpr UINT32 kLoopback = 0x7F000001;
 
+// 127.0.0.<host>, port uiPort (0: any), as a socket address.
+inline sockaddr_in LoopbackAddress(int iHost, unsigned uiPort = 0)
+{
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(uiPort));
+    sa.sin_addr.s_addr = htonl(0x7F000000u | static_cast<UINT32>(iHost));
+    return sa;
+}
+
+// Binds fd to 127.0.0.<host> (a source address of its own) and connects it
+// to 127.0.0.1:uiPort: 0, or -1 with errno (EINPROGRESS for a non-blocking
+// socket whose connection is under way).
+inline int BindAndConnect(int fd, int iHost, unsigned uiPort)
+{
+    const sockaddr_in from = LoopbackAddress(iHost);
+    const sockaddr_in to = LoopbackAddress(1, uiPort);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0)
+        return -1;
+    return ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
 // A listener on an ephemeral port of 127.0.0.1 with the given backlog.
 struct Listener
 {

@@ -99,7 +99,7 @@ protected:
     void SetUp() override
     {
         ServerThreadSettings settings;
-        settings.access.uiBindAddr = kServerAddr;
+        settings.access.uiBindAddr = kLoopback;
         settings.bAnyPortForZero = true;
         // The production period is 100 ms (a reply waits for the next
         // poll); the test polls often enough to see what else delays one.
@@ -197,7 +197,7 @@ protected:
     {
         RemoteMemories::SetUp();
         ServerThreadSettings settings;
-        settings.access.uiBindAddr = kServerAddr;
+        settings.access.uiBindAddr = kLoopback;
         settings.bAnyPortForZero = true;
         settings.iRemoteStartDelayMs = 0;
         thread = std::make_unique<EnetRemoteCtrlSvrThread>(0, nullptr, settings);
