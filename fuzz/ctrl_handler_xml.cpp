@@ -1,6 +1,7 @@
 // Arbitrary bytes as a controller-side document through the handlers: no
 // crash, every payload shorter than the events' 512-byte buffer, and every
-// name payload starts with its numbers, the name last.
+// name payload starts with its numbers; an aux output's name is followed by
+// its flag.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,8 +27,9 @@ public:
         Check(szText != nullptr);
         const size_t uiLength = std::strlen(szText);
         Check(uiLength < FrameSubjectInterface::kTextBufferSize);
-        // "n|text" and "n|n|n|n|text": the fields before the name are numbers.
-        const int iNumbers = eEvent == BUS_XPT_INPUT_NAME ? 1 : eEvent == BUS_AUX_OUT_NAME ? 4 : 0;
+        // "n|text" and "n|n|n|text|f": the fields before the name are numbers,
+        // and the aux output's flag (0 or 1) follows the name.
+        const int iNumbers = eEvent == BUS_XPT_INPUT_NAME ? 1 : eEvent == BUS_AUX_OUT_NAME ? 3 : 0;
         const char* p = szText;
         for (int i = 0; i < iNumbers; ++i)
         {
@@ -36,7 +38,13 @@ public:
             Check(pEnd != p && *pEnd == '|');
             p = pEnd + 1;
         }
-        Check(std::strlen(p) <= static_cast<size_t>(kMaxPayloadName) || iNumbers == 0);
+        size_t uiName = std::strlen(p);
+        if (eEvent == BUS_AUX_OUT_NAME)
+        {
+            Check(uiName >= 2 && p[uiName - 2] == '|' && (p[uiName - 1] == '0' || p[uiName - 1] == '1'));
+            uiName -= 2;
+        }
+        Check(uiName <= static_cast<size_t>(kMaxPayloadName) || iNumbers == 0);
         return eERR_OK;
     }
 };

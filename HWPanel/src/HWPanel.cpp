@@ -292,6 +292,11 @@ bool HWPanel::SmallTransitionIsFabZero()
     return IsFabRevisionZero(answered, asmFab);
 }
 
+int HWPanel::METransitionLamp(eMixerObj eObj, int iIndex)
+{
+    return SmallTransitionLamp(eObj, iIndex, eObj == ME_TRANS_KEY1_LED && SmallTransitionIsFabZero());
+}
+
 tag_eSysErrors HWPanel::MapSmallTranBoard(int iButton, ePanelType* ePnlType, int* iBtnEnum, int* iBtnInstance)
 {
     *ePnlType = EMEM_PANEL;

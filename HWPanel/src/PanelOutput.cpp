@@ -107,8 +107,7 @@ tag_eSysErrors HWPanel::SetButtonColors(int iBank, eMixerObj eObj, int iIndex, t
     const eBoardType eBoard = bKeyboard ? BOARD_TYPE_SM_KEYBOARD : BOARD_TYPE_SM_TRANSITION;
     if (GetClassBoardID(eBoard) < 1)
         return eERR_NOT_DETECTED;
-    const int lamp = bKeyboard ? SmallKeyboardLamp(eObj, iIndex)
-                               : SmallTransitionLamp(eObj, iIndex, SmallTransitionIsFabZero());
+    const int lamp = bKeyboard ? SmallKeyboardLamp(eObj, iIndex) : METransitionLamp(eObj, iIndex);
     if (lamp < 0)
         return eERR_OUT_OF_RANGE;
     const colorRGBA c = Colour(colour);
@@ -233,8 +232,7 @@ tag_eSysErrors HWPanel::SetLEDState(int iBank, eMixerObj eObj, int iIndex, bool 
         return eERR_OK;
     const bool bKeyboard = KeyboardMELamp(eObj);
     const eBoardType eBoard = bKeyboard ? BOARD_TYPE_SM_KEYBOARD : BOARD_TYPE_SM_TRANSITION;
-    const int lamp = bKeyboard ? SmallKeyboardLamp(eObj, iIndex)
-                               : SmallTransitionLamp(eObj, iIndex, SmallTransitionIsFabZero());
+    const int lamp = bKeyboard ? SmallKeyboardLamp(eObj, iIndex) : METransitionLamp(eObj, iIndex);
     const int id = GetClassBoardID(eBoard);
     if (id < 1)
         return eERR_NOT_DETECTED;

@@ -168,7 +168,7 @@ eHWCodeState HWPanel::NeedToLoadFPGA()
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
     {
-        DebugPrintf("ExternalFPGALoadCall: open %s\n", file.c_str());
+        DebugPrintf("ExternalFPGALoadCall: open %s\n", kFPGAFilename);
         return eHW_CODE_FILE_ERROR;
     }
     unsigned char header[16] = {};

@@ -142,6 +142,37 @@ TEST_F(PanelOutput, SliderLampsFollowAStrokeSendingOnlyTheChangedLamps)
     EXPECT_EQ(MeLamps(0), "0000000000000000");
 }
 
+// The transition board's fabrication revision is asked for KEY 1's lamp
+// alone (it sits on lamp 48 on boards of revision 0, else 49): M/E button
+// colours, other lamps, objects without a lamp and the slider lamps ask
+// nothing, and an object without a lamp sends nothing at all.
+TEST_F(PanelOutput, OnlyKeyOnesLampAsksForTheTransitionBoardsRevision)
+{
+    auto transition = Plug(3, BOARD_TYPE_SM_TRANSITION, 0x10);
+    const auto asks = [&] { return transition->SystemRecords(PANEL_GET_ASM_FAB).size(); };
+    transition->ClearRecords();
+    EXPECT_EQ(panel->SetButtonColors(0, ME_TRANS_CUT_BTN, 0, RGBA(200), 0), eERR_OK);
+    EXPECT_EQ(panel->SetButtonColors(0, ME_TRANS_KEY_CUT_BTN, 1, RGBA(200), 0), eERR_OK);
+    EXPECT_EQ(panel->SetLEDState(0, ME_TRANS_KEY2_LED, 0, true), eERR_OK);
+    EXPECT_EQ(asks(), 0U);
+    EXPECT_EQ(Count(*transition, LEDStateRecord(50, LED_ON)), 1);
+
+    transition->ClearRecords();
+    EXPECT_EQ(panel->SetLEDState(0, ME_TRANS_TBAR_LED, kTBarSliderLamps, true), eERR_OUT_OF_RANGE);
+    EXPECT_EQ(panel->SetButtonColors(0, ME_TRANS_LABEL_LCD, 0, RGBA(200), 0), eERR_OUT_OF_RANGE);
+    EXPECT_TRUE(transition->Records().empty());
+
+    EXPECT_EQ(panel->UpdateTBarSliderLEDs(MIXER_PANEL, 0, 2048, TBAR_GOING_DOWN, false), 0);
+    EXPECT_EQ(MeLamps(0), "1111111110000000");
+    EXPECT_EQ(asks(), 0U);
+
+    transition->ClearRecords();
+    EXPECT_EQ(panel->SetLEDState(0, ME_TRANS_KEY1_LED, 0, true), eERR_OK);
+    EXPECT_EQ(asks(), 1U);
+    EXPECT_EQ(Count(*transition, LEDBrightnessRecord(48, 255)), 1);
+    EXPECT_EQ(Count(*transition, LEDStateRecord(48, LED_ON)), 1);
+}
+
 TEST_F(PanelOutput, CustomLampsAreLiftedInTheirLowerRange)
 {
     auto custom = Plug(4, BOARD_TYPE_SM_CUSTOM);

@@ -71,7 +71,7 @@ public:
     }
     static tagRGBA ColourOf(bool bLit)
     {
-        tagRGBA c;
+        tagRGBA c{0, 0, 0, 0};
         if (bLit)
         {
             c.ucAlpha = 255;

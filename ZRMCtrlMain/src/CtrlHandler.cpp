@@ -290,11 +290,12 @@ eSysErrors CtrlBusHandler::ProcessXML(DataStorage* pDoc)
             Inside output(doc, eOutputTag, static_cast<UINT32>(o));
             if (!output.Found())
                 continue;
-            // Programme name (1), then preview name (0); the name last.
+            // Programme name (flag 1), then preview name (flag 0); the flag
+            // follows the name.
             if (Read(doc, eBusTranslatorNameStringData, &name, &eResult))
-                UpdateObserversF(BUS_AUX_OUT_NAME, "%d|%d|%d|%d|%s", group.eModule, group.iSlot, o, 1, name.c_str());
+                UpdateObserversF(BUS_AUX_OUT_NAME, "%d|%d|%d|%s|%d", group.eModule, group.iSlot, o, name.c_str(), 1);
             if (Read(doc, eBusTranslatorPvwNameStringData, &name, &eResult))
-                UpdateObserversF(BUS_AUX_OUT_NAME, "%d|%d|%d|%d|%s", group.eModule, group.iSlot, o, 0, name.c_str());
+                UpdateObserversF(BUS_AUX_OUT_NAME, "%d|%d|%d|%s|%d", group.eModule, group.iSlot, o, name.c_str(), 0);
         }
     }
     return eResult;

@@ -34,11 +34,12 @@ class CountingTally : public TallyMgrIF
 {
 public:
     explicit CountingTally(const Events& events) : m_events(events) {}
-    void UpdateAllTallyPins(bool bForce) override
+    int UpdateAllTallyPins(bool bForce) override
     {
         ++calls;
         forced = forced || bForce;
         eventsBefore = m_events.size();
+        return 0;
     }
     int calls = 0;
     bool forced = false;
@@ -158,8 +159,8 @@ TEST_F(Handlers, EachDocumentRaisesItsEventsAndRefreshesTheTally)
               "<BusPvwName>X</BusPvwName></Output></SlotModuleType></Slot>"
               "<Slot Num=\"8\"><SlotModuleType Num=\"0\"><Output Num=\"5\"><BusName>AUX6</BusName></Output>"
               "</SlotModuleType></Slot><BusUpdate>1</BusUpdate></BusTranslator>"),
-         {"bus 406 5", "bus 410 2", "bus 411 3 1 12 4 6", "bus 412 1", "bus 413 7|CAM 7", "bus 414 0|8|5|1|AUX6",
-          "bus 414 3|12|1|0|PV|1"}},
+         {"bus 406 5", "bus 410 2", "bus 411 3 1 12 4 6", "bus 412 1", "bus 413 7|CAM 7", "bus 414 0|8|5|AUX6|1",
+          "bus 414 3|12|1|PV|1|0"}},
         {"bus batch marker only", Ctrl("<BusTranslator Num=\"0\"><BusUpdate>1</BusUpdate></BusTranslator>"), {}},
     };
     for (const Case& c : cases)
@@ -184,9 +185,9 @@ TEST_F(Handlers, ADocumentWithoutTheSectionRaisesNothingButStillRefreshesTheTall
     EXPECT_EQ(handler.ProcessXML(nullptr), eERR_POINTER_INVALID);
 }
 
-// A long name never pushes the fields before it out of the payload: the name
-// is last and is cut.
-TEST_F(Handlers, ALongNameIsCutAndStaysLast)
+// A long name never pushes the fields around it out of the payload: the name
+// is cut.
+TEST_F(Handlers, ALongNameIsCutAndTheFieldsAroundItKept)
 {
     const std::string name(2000, 'N');
     const Events got = Run(Ctrl("<BusTranslator Num=\"0\"><Slot Num=\"13\"><SlotModuleType Num=\"4\"><Output Num=\"7\">"
@@ -194,7 +195,7 @@ TEST_F(Handlers, ALongNameIsCutAndStaysLast)
                                 "<BusNameType>70</BusNameType><BusName>" + name + "</BusName></BusTranslator>"));
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], "bus 413 70|" + name.substr(0, kMaxPayloadName));
-    EXPECT_EQ(got[1], "bus 414 4|13|7|1|" + name.substr(0, kMaxPayloadName));
+    EXPECT_EQ(got[1], "bus 414 4|13|7|" + name.substr(0, kMaxPayloadName) + "|1");
 }
 
 // A thread that holds the events back (a lock of the frame's order) gets the

@@ -6,20 +6,35 @@
 // only in the log.
 #pragma once
 
+#include <cstddef>
+#include <type_traits>
+
 #include "Interface/PanelTypes.h"
 #include "base/SysErrors.h"
 #include "platform/Types.h"
 
 // One colour word: ucAlpha in the lowest byte, then red, green, blue. On a
-// single-colour lamp ucAlpha is the brightness (0 to 255).
+// single-colour lamp ucAlpha is the brightness (0 to 255). Opaque black by
+// default; three values are red, green and blue (opaque), four are alpha,
+// red, green and blue.
 struct tagRGBA
 {
-    UINT8 ucAlpha = 0;
+    constexpr tagRGBA() = default;
+    constexpr tagRGBA(UINT8 red, UINT8 green, UINT8 blue) : ucRed(red), ucGreen(green), ucBlue(blue) {}
+    constexpr tagRGBA(UINT8 alpha, UINT8 red, UINT8 green, UINT8 blue)
+        : ucAlpha(alpha), ucRed(red), ucGreen(green), ucBlue(blue)
+    {
+    }
+
+    UINT8 ucAlpha = 255;
     UINT8 ucRed = 0;
     UINT8 ucGreen = 0;
     UINT8 ucBlue = 0;
 };
 static_assert(sizeof(tagRGBA) == 4);
+static_assert(offsetof(tagRGBA, ucAlpha) == 0 && offsetof(tagRGBA, ucRed) == 1 && offsetof(tagRGBA, ucGreen) == 2 &&
+              offsetof(tagRGBA, ucBlue) == 3);
+static_assert(std::is_trivially_copyable_v<tagRGBA> && std::is_standard_layout_v<tagRGBA>);
 
 class IPanelMgr
 {

@@ -170,6 +170,10 @@ public:
     // Whether the registered small transition board is of fabrication
     // revision 0 (asked under its board-kind mutex); false without one.
     bool SmallTransitionIsFabZero();
+    // The lamp of an M/E object on the small transition board, or -1. Only
+    // KEY 1's lamp moves with the board's fabrication revision, so only it
+    // asks the board.
+    int METransitionLamp(eMixerObj eObj, int iIndex);
 
     // --- flags
     int GetHardwareTestMode() const { return m_iHW_TestMode.load(); }

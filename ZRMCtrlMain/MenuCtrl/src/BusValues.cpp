@@ -224,13 +224,12 @@ tag_eSysErrors SendXPTName(const MenuEvent& e)
 // field 1 or absent) or preview name, item "module slot output+1".
 tag_eSysErrors SendAuxOutName(const MenuEvent& e)
 {
-    const SplitParts parts(e.szText, '|');
-    if (parts.Count() < 4)
+    AuxOutName aux;
+    if (!ReadAuxOutName(e.szText, &aux))
         return eERR_OK;
-    const int item[] = {parts.Int(0), parts.Int(1), parts.Int(2) + 1};
-    const bool bProgram = parts.Count() < 5 || parts.Int(4) == 1;
-    e.Send(MenuText().Ints(item, 3, ' ').ToQString(), bProgram ? "AUX_OutCardName" : "AUX_OutCardPvwName",
-           QVariant(parts.Text(3)));
+    const int item[] = {aux.iModule, aux.iSlot, aux.iOutput + 1};
+    e.Send(MenuText().Ints(item, 3, ' ').ToQString(), aux.bProgram ? "AUX_OutCardName" : "AUX_OutCardPvwName",
+           QVariant(aux.name));
     return eERR_OK;
 }
 

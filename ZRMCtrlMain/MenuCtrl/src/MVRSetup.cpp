@@ -487,12 +487,11 @@ tag_eSysErrors MVRSetup::ObserverUpdate(eFrameListenerEvent eEvent, const char* 
     }
     case BUS_AUX_OUT_NAME:
     {
-        const menuctrl::SplitParts fields(szText, '|');
-        if (!pSettings || fields.Count() < 4)
+        menuctrl::AuxOutName aux;
+        if (!pSettings || !menuctrl::ReadAuxOutName(szText, &aux))
             break;
-        const bool bIsProgram = fields.Count() < 5 || fields.Int(4) == 1;
-        CheckAllMVRPIPWithAuxInfo(static_cast<ModuleType>(fields.Int(0)), static_cast<SlotNumber>(fields.Int(1)),
-                                  fields.Int(2), fields.Text(3).toUtf8().constData(), pSettings, nullptr, bIsProgram);
+        CheckAllMVRPIPWithAuxInfo(static_cast<ModuleType>(aux.iModule), static_cast<SlotNumber>(aux.iSlot),
+                                  aux.iOutput, aux.name.toUtf8().constData(), pSettings, nullptr, aux.bProgram);
         break;
     }
     case MVR_SOURCE_ALL:

@@ -623,6 +623,32 @@ QString SplitParts::Text(int i) const
     return QString::fromUtf8(m_part[i].data(), static_cast<qsizetype>(m_part[i].size()));
 }
 
+bool ReadAuxOutName(const char* szText, AuxOutName* pName)
+{
+    std::string_view rest(szText ? szText : "");
+    int* const pFields[] = {&pName->iModule, &pName->iSlot, &pName->iOutput};
+    for (int* pField : pFields)
+    {
+        const std::size_t at = rest.find('|');
+        if (at == std::string_view::npos)
+            return false;
+        *pField = 0;
+        ParseWhole(rest.substr(0, at), pField);
+        rest.remove_prefix(at + 1);
+    }
+    pName->bProgram = true;
+    const std::size_t flag = rest.rfind('|');
+    if (flag != std::string_view::npos)
+    {
+        int iFlag = 0;
+        ParseWhole(rest.substr(flag + 1), &iFlag);
+        pName->bProgram = iFlag == 1;
+        rest = rest.substr(0, flag);
+    }
+    pName->name = QString::fromUtf8(rest.data(), static_cast<qsizetype>(rest.size()));
+    return true;
+}
+
 QString Number(int iValue) { return QString::number(iValue); }
 QString MEItem(int iME) { return QStringLiteral("M/E %1").arg(iME + 1); }
 QString ColorText(const int* pYCbCr) { return MenuText().Ints(pYCbCr, 3, ' ').ToQString(); }

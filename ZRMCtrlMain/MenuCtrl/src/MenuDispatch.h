@@ -159,6 +159,20 @@ private:
     int m_iCount = 0;
 };
 
+// An aux output's name notice (BUS_AUX_OUT_NAME), "module|slot|output|name|flag":
+// the flag 1 names the programme side, 0 the preview side. The flag is the
+// last field, so a name may hold '|'; a notice without a flag names the
+// programme side. False without the three numbers and the name's separator.
+struct AuxOutName
+{
+    int iModule = 0;
+    int iSlot = 0;
+    int iOutput = 0;
+    QString name;
+    bool bProgram = true;
+};
+bool ReadAuxOutName(const char* szText, AuxOutName* pName);
+
 // What the members GetAuxOutListMatchingAuxInfo and RefreshGUIKeyName do,
 // for the handlers.
 QString AuxOutListMatching(ModuleType eModule, SlotNumber eSlot, UINT32 uiSrcOutputIndex);

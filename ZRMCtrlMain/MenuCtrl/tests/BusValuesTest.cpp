@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
+#include "ctrlmain/CtrlHandler.h"
 #include "mixer/AuxMixer.h"
 #include "root/FrameStatus.h"
+#include "xml/FrameXMLData.h"
 
 namespace
 {
@@ -197,6 +199,25 @@ TEST_F(BusValues, ClearsColoursNamesAndTheExternalKey)
         {423, "1", {"|KY_ExtDSK|s:1"}},
     };
     ExpectEvents(cases);
+}
+
+// An aux output's two names, as the controller's handlers raise them from
+// its own document, reach the menu as the programme and the preview name;
+// a name may hold the separator.
+TEST_F(BusValues, AnAuxOutputsNamesFromTheControllersDocumentReachTheirOwnSides)
+{
+    CtrlHandler handler;
+    handler.GetBusHandler()->RegisterObserver(&menu);
+    const std::string body = "<ZRMCtrl Num=\"0\"><BusTranslator Num=\"0\"><Slot Num=\"12\"><SlotModuleType Num=\"4\">"
+                             "<Output Num=\"7\"><BusName>Studio</BusName><BusPvwName>Desk|2</BusPvwName></Output>"
+                             "</SlotModuleType></Slot></BusTranslator></ZRMCtrl>";
+    eSysErrors eParse = eERR_OK;
+    FrameXMLData doc(body.c_str(), &eParse);
+    ASSERT_EQ(eParse, eERR_OK);
+    log.Take();
+    EXPECT_EQ(handler.ProcessXML(&doc), eERR_OK);
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"4 12 8|AUX_OutCardName|s:Studio",
+                                                    "4 12 8|AUX_OutCardPvwName|s:Desk|2"}));
 }
 
 TEST_F(BusValues, ACrosspointNameNeedsACardInputAndIsAlwaysPassedOn)

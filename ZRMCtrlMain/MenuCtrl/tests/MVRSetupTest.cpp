@@ -304,6 +304,7 @@ TEST_F(MVRSetupTest, NamesRetitleWindowsWithoutTitlesOfTheirOwn)
         {"4|12|3|Studio", {"title 7 Studio doc"}},
         {"4|12|3|Studio|1", {"title 7 Studio doc"}},
         {"4|12|3|Desk|0", {"title 8 Desk doc"}},
+        {"4|12|3|De|sk|0", {"title 8 De|sk doc"}},
         {"4|13|3|Studio", {}},
         {"4|12|3", {}},
     };

@@ -57,7 +57,7 @@ tag_eSysErrors LightAndStore(BasicButton* pButton, int iInstanceNum, Obj eObj, i
     if (!pButton)
         return eERR_POINTER_INVALID;
     const tag_eSysErrors eResult =
-        SetPanelButtonColorsSingle(iObjInst, eObj, LampColour(*pButton, eLEDNew), iInstanceNum, msBlinkTime);
+        SetPanelButtonColorsSingle(iInstanceNum, eObj, LampColour(*pButton, eLEDNew), iObjInst, msBlinkTime);
     pButton->SetBtnLogicValue(eLEDNew);
     return eResult;
 }

@@ -193,7 +193,7 @@ BasicButton* MemoryPanel::GetButton(eEMEMObj eObj, int iInstance)
 
 void MemoryPanel::Light(eEMEMObj eObj, int iInstance, eLEDValue eValue)
 {
-    SetButtonColorSingleAndPanel(GetButton(eObj, iInstance), iInstance, eObj, m_iInstanceNum, eValue, 0);
+    SetButtonColorSingleAndPanel(GetButton(eObj, iInstance), m_iInstanceNum, eObj, iInstance, eValue, 0);
 }
 
 void MemoryPanel::LightIfChanged(eEMEMObj eObj, int iInstance, eLEDValue eValue)
@@ -841,6 +841,15 @@ tag_eSysErrors MemoryPanel::SendInitData(eHWUpdateType eType)
 
 tag_eSysErrors MemoryPanel::ObserverUpdate(eFrameListenerEvent eEvent, const char* szValue)
 {
+    const tag_eSysErrors eResult = HandleNotice(eEvent, szValue);
+    if (eResult < 0)
+        ErrorPrintf("MemPanel%d::ObserverUpdate: %s, Event %d, Error %d", m_iInstanceNum, szValue ? szValue : "",
+                    static_cast<int>(eEvent), static_cast<int>(eResult));
+    return eResult;
+}
+
+tag_eSysErrors MemoryPanel::HandleNotice(eFrameListenerEvent eEvent, const char* szValue)
+{
     PresetMgr* pMgr = GetPresetMgr();
     if (!pMgr)
         return eERR_POINTER_INVALID;
@@ -905,9 +914,6 @@ tag_eSysErrors MemoryPanel::ObserverUpdate(eFrameListenerEvent eEvent, const cha
     case CUSTOM_BUTTON_UPDATE: eResult = n < 5 ? eERR_OUT_OF_RANGE : handleCustomButtonMemRecall(v); break;
     default: break;
     }
-    if (eResult < 0)
-        ErrorPrintf("MemPanel%d::ObserverUpdate: %s, Event %d, Error %d", m_iInstanceNum, szValue ? szValue : "",
-                    static_cast<int>(eEvent), static_cast<int>(eResult));
     return eResult;
 }
 
@@ -936,14 +942,10 @@ tag_eSysErrors MemoryPanel::RemotePresetRecallSetup(unsigned int uiMemoryNum)
     // The mode, the recall and the lamps as one step: no notice handed over
     // on another thread meets it.
     StateLock lock(m_StateMutex);
+    // A refused number leaves the manager in recall mode with it selected.
     const int iMode = pMgr->SetActiveMode(eRecall, static_cast<int>(uiMemoryNum), true);
     if (iMode < 0)
-    {
-        // The manager keeps a refused mode without reporting it: left so, it
-        // would stay in recall mode behind unlit lamps.
-        pMgr->SetActiveMode(eNone, 0, false);
         return static_cast<tag_eSysErrors>(iMode);
-    }
     ClearAllButtonStateAndColor(false);
     m_iLastTempReg = 0;
     Light(EMEM_STR_BTN, 0, BUTTON_DIM);

@@ -27,8 +27,11 @@ private:
 
 HoldClock& SteadyHoldClock()
 {
-    static SteadyClock clock;
-    return clock;
+    // Never destroyed: timers and the upgrade thread that are themselves
+    // process-wide wake it from their destructors at exit, in whatever
+    // order the statics end.
+    static SteadyClock* const s_pClock = new SteadyClock;
+    return *s_pClock;
 }
 
 PanelTimer::PanelTimer(UINT32 uiTimeoutMS, ePanelType ePanel, UINT8 uiPanelInst, ePanelHoldBtnType eType,

@@ -3,6 +3,7 @@
 // numbering on the small and the large panel, names and custom-bus names.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ TEST(LampColours, SingleColourLampsTakeTheBrightestComponent)
     tagRGBA rgba{7, 7, 7, 7};
     ChangeRGBColorToRGBAColor(sRGBColor{1, 2, 3}, &rgba);
     EXPECT_EQ(Colour(rgba), "0/1/2/3");
+}
+
+// A colour word is opaque black unless told otherwise: three values are
+// red, green and blue, four are alpha first; alpha is the word's first byte.
+TEST(LampColours, ColourWordsAreOpaqueUnlessGivenAnAlpha)
+{
+    EXPECT_EQ(Colour(tagRGBA{}), "255/0/0/0");
+    EXPECT_EQ(Colour(tagRGBA{10, 20, 30}), "255/10/20/30");
+    EXPECT_EQ(Colour(tagRGBA{0, 10, 20, 30}), "0/10/20/30");
+    constexpr tagRGBA kWord{1, 10, 20, 30};
+    unsigned char bytes[sizeof kWord] = {};
+    std::memcpy(bytes, &kWord, sizeof kWord);
+    EXPECT_EQ(std::vector<int>(bytes, bytes + sizeof bytes), (std::vector<int>{1, 10, 20, 30}));
 }
 
 TEST(LampColours, WithoutAPanelNothingIsSentAndTheAnswerIs0)
@@ -88,8 +102,9 @@ TEST_F(Lamps, AButtonIsLitWithItsColourAndKeepsTheNewValue)
     EXPECT_EQ(button.GetBtnLogicValue(), BUTTON_ON);
     EXPECT_EQ(SetButtonColorSingleAndPanel(nullptr, 1, static_cast<eMixerObj>(4), 0, BUTTON_ON, 0),
               eERR_POINTER_INVALID);
-    EXPECT_EQ(panel.Take(), (Lines{"Colours me 0 4 1 90/0/0/0 500", "Colours emem 0 4 1 90/0/0/0 0",
-                                   "Colours hme 0 4 1 3/0/0/0 0"}));
+    // Bank 1, index 0 of object 4.
+    EXPECT_EQ(panel.Take(), (Lines{"Colours me 1 4 0 90/0/0/0 500", "Colours emem 1 4 0 90/0/0/0 0",
+                                   "Colours hme 1 4 0 3/0/0/0 0"}));
 }
 
 TEST_F(Lamps, TheButtonSharingAnLCD)

@@ -352,9 +352,11 @@ TEST_F(MemoryPanelFixture, NotificationsAndRecallsFromElsewhere)
     EXPECT_EQ(Mgr().GetActiveMode(), eNone);
     EXPECT_EQ(Row(labelRowTwo), "RCL:  123 OneTwoThre");
     EXPECT_EQ(pad->RemotePresetRecallSetup(77), eERR_NOT_FOUND) << "no memory 77";
-    EXPECT_EQ(Mgr().GetActiveMode(), eNone) << "a refused recall leaves no mode behind";
+    EXPECT_EQ(Mgr().GetActiveMode(), eRecall) << "a refused recall leaves the manager in recall mode";
     EXPECT_EQ(pad->RemotePresetRecallSetup(4000000000U), eERR_OUT_OF_RANGE);
     EXPECT_EQ(pad->GetLastRecalledReg(), 123);
+    // The menu leaves the recall mode the refused recall kept.
+    ASSERT_EQ(Mgr().SetActiveMode(eNone, 0, false), eERR_OK);
 
     // The manager's ENTER notification is an ENTER press and release.
     Tap(EMEM_RCL_BTN);
@@ -363,6 +365,21 @@ TEST_F(MemoryPanelFixture, NotificationsAndRecallsFromElsewhere)
     EXPECT_EQ(pad->ObserverUpdate(MEM_ENTER_BTN, "1"), eERR_OK);
     EXPECT_EQ(Calls({"TxEMEM"}).size(), 1U);
     EXPECT_EQ(pad->GetLastRecalledReg(), 8);
+}
+
+// A remote recall of a number without a memory is refused with the
+// manager's answer; the manager stays in recall mode on that number.
+TEST_F(MemoryPanelFixture, ARefusedRemoteRecallLeavesTheManagerInRecallModeOnItsNumber)
+{
+    Store(8, "Eight");
+    Mgr().LoadData();
+    log.Clear();
+    const tag_eSysErrors eResult = pad->RemotePresetRecallSetup(77);
+    EXPECT_LT(eResult, 0);
+    EXPECT_EQ(Mgr().GetActiveMode(), eRecall);
+    EXPECT_EQ(Mgr().GetActiveMemoryNum(), 77);
+    EXPECT_EQ(pad->GetLastRecalledReg(), 0) << "nothing recalled";
+    EXPECT_TRUE(Calls({"TxEMEM"}).empty());
 }
 
 // Two number changes made one after the other reach the keypad only after

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -346,6 +347,30 @@ TEST_F(AreaFixture, KeyCutLightsWhileDownAndKeyMixFollowsTheFrame)
     EXPECT_EQ(me->GetLampValue(A::kKeyMix0), BUTTON_ON);
     EXPECT_EQ(me->ButtonEvent(ME_TRANS_KEY_MIX_BTN, BUTTON_PRESSED, 2), eERR_OUT_OF_RANGE);
     EXPECT_EQ(me->ButtonEvent(ME_TRANS_TBAR, BUTTON_PRESSED, 0), eERR_OUT_OF_RANGE);
+}
+
+// A key's lamps go to its own index on the area's bank: KEY CUT of the
+// second key of M/E 1 is bank 0, index 1.
+TEST_F(AreaFixture, AKeysTransitionLampsLightItsIndexOnItsBank)
+{
+    ASSERT_EQ(me->GetInstanceNumber(), 0);
+    EXPECT_EQ(me->ButtonEvent(ME_TRANS_KEY_CUT_BTN, BUTTON_PRESSED, 1), eERR_OK);
+    const auto lamps = [](const Lines& calls)
+    {
+        Lines out;
+        for (const std::string& call : calls)
+        {
+            // "Colours <kind> <bank> <object> <index>" without the colour.
+            std::istringstream words(call);
+            std::string verb, kind, bank, obj, index;
+            if (words >> verb >> kind >> bank >> obj >> index && verb == "Colours")
+                out.push_back(verb + " " + kind + " " + bank + " " + obj + " " + index);
+        }
+        return out;
+    };
+    EXPECT_EQ(lamps(panel.Take()), (Lines{"Colours me 0 " + std::to_string(ME_TRANS_KEY_CUT_BTN) + " 1"}));
+    me->ButtonEvent(ME_TRANS_KEY_CUT_BTN, BUTTON_RELEASED, 1);
+    EXPECT_EQ(lamps(panel.Take()), (Lines{"Colours me 0 " + std::to_string(ME_TRANS_KEY_CUT_BTN) + " 1"}));
 }
 
 TEST_F(AreaFixture, FadeToBlackWaitsForAutoAndCutAndBlinksWhileBlack)

@@ -1,9 +1,11 @@
 // The panel upgrade thread on pauses that take no time: the button boards'
 // order, pauses and messages, the failures it reports, the LCD board's run,
 // requests during a run, a stop, and the menu's requests from other threads.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "UpgradeThreadTestSupport.h"
@@ -309,6 +311,21 @@ TEST_F(UpgradeThread, AStopEndsARunAtItsPauseAndLiftsTheGlobalUpgrade)
     clock.Release();
     Run(eHW_BOARD_TYPE_ALL);
     EXPECT_EQ(Messages().back(), Message(MessageSeverity::Information, "Panel software update successful"));
+}
+
+// In a fresh process: the process's upgrade thread made before the real
+// pause's clock (as when the menu asks for it before any timer runs) still
+// finds the clock when its destructor stops it at exit.
+TEST(UpgradeThreadDeathTest, TheProcessWideThreadEndsAfterTheClockItWakes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Stop reaches the clock for the first time here.
+            GetPanelUpgradeThread().Stop();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("runtime error")));
 }
 
 TEST_F(UpgradeThread, MenuRequestsFromTwoThreadsStartOneRunAtATime)

@@ -230,11 +230,8 @@ tag_eSysErrors CmdsDebug::Led(Command* pCmd)
     int iLed = 0;
     int iMode = 0;
     if (pCmd->OptionPresent('h'))
-    {
-        Reply(pCmd, "\r\nExample:  LED -n2 -m0   \r\n-n: LED number\r\n-m: 0=Off, 1=On\n\r");
-        return eERR_OK;
-    }
-    if (!pCmd->GetInt('n', iLed, 0, 102))
+        reply = "\r\nExample:  LED -n2 -m0   \r\n-n: LED number\r\n-m: 0=Off, 1=On\n\r";
+    else if (!pCmd->GetInt('n', iLed, 0, 102))
     {
         reply = "  LED number out of range.\r\n";
         eResult = eERR_OUT_OF_RANGE;

@@ -185,10 +185,12 @@ TEST_F(CmdsDebugTest, LedDrivesItsSixLampsAndRefusesOtherNumbersAndModes)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.line);
+        CapturedLog log;
         const std::string out = Run(row.line);
         EXPECT_TRUE(Holds(out, row.reply)) << out;
         EXPECT_TRUE(Holds(out, row.code)) << out;
         EXPECT_EQ(targets.Calls(), row.calls);
+        EXPECT_TRUE(log.Contains(row.reply)) << "the reply goes to the debug log too";
     }
     targets.ledResult = eERR_FAILED;
     EXPECT_TRUE(Holds(Run("LED -n0 -m1"), " LED command failed for unknown reason\r\n"));

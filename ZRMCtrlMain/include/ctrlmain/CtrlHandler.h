@@ -7,9 +7,11 @@
 // memories). After every document the tally pins are refreshed.
 //
 // Payloads are decimal numbers separated by blanks, as the panel sections
-// read them; a name is always the last field of its payload, so that an
-// observer takes the rest of the text as the name, and it is cut to
-// kMaxPayloadName characters.
+// read them. The two name payloads are joined by '|': a crosspoint's name
+// ("%d|%s", type and name) and an aux output's name ("%d|%d|%d|%s|%d":
+// module type, slot, output, name, then 1 for the programme name or 0 for
+// the preview name), so an observer takes the text between the fixed fields
+// as the name. A name is cut to kMaxPayloadName characters.
 //
 // The handlers keep no state between documents and take no lock; the events
 // go out through the frame's event queue (frameobj/FrameSubject.h).

@@ -50,9 +50,11 @@ void ChangeRGBColorToRGBAColor(sRGBColor colour, tagRGBA* pRGBA);
 tagRGBA RGBAFromRGB(sRGBColor colour);
 
 // --- lamps -----------------------------------------------------------------------------------------
-// SetButtonColors(iObjInstance, eObj, iInstance, colour, blink): the RGB
-// forms send alpha 255 and the colour, the single forms the brightness in
-// ucAlpha (red, green, blue 0). The memory panel and aux kinds send no blink.
+// SetButtonColors(iObjInstance, eObj, iInstance, colour, blink), where the
+// first number is the section's instance (the bank) and the last the
+// button's index within its object: the RGB forms send alpha 255 and the
+// colour, the single forms the brightness in ucAlpha (red, green, blue 0).
+// The memory panel and aux kinds send no blink.
 tag_eSysErrors SetPanelButtonColorsRGB(int iObjInstance, eMixerObj eObj, sRGBColor colour, int iInstance);
 tag_eSysErrors SetPanelButtonColorsRGB(int iObjInstance, eHalfMixerObj eObj, sRGBColor colour, int iInstance);
 tag_eSysErrors SetPanelButtonColorsRGB(int iObjInstance, eAUXObj eObj, sRGBColor colour, int iInstance);
@@ -65,7 +67,9 @@ tag_eSysErrors SetPanelButtonColorsSingle(int iObjInstance, eEMEMObj eObj, sRGBC
                                           UINT32 msBlinkTime);
 tag_eSysErrors SetPanelButtonColorsSingle(int iObjInstance, eAUXObj eObj, sRGBColor colour, int iInstance,
                                           UINT32 msBlinkTime);
-// Sends the button's colour for eLEDNew, then stores eLEDNew in the button;
+// Sends the button's colour for eLEDNew to index iObjInst of eObj on bank
+// iInstanceNum (SetPanelButtonColorsSingle(iInstanceNum, eObj, colour,
+// iObjInst)), then stores eLEDNew in the button;
 // the panel's answer. A lamp value outside the six sends the button's off
 // colour and is not stored. -9989 for a null button, nothing sent.
 tag_eSysErrors SetButtonColorSingleAndPanel(BasicButton* pButton, int iInstanceNum, eMixerObj eObj, int iObjInst,

@@ -145,6 +145,8 @@ private:
     void InvertFineAdjustButtonAndState();
     void StartTouchCalibration();
     tag_eSysErrors handleCustomButtonMemRecall(const int* v);
+    // ObserverUpdate's work; the caller reports a negative result.
+    tag_eSysErrors HandleNotice(eFrameListenerEvent eEvent, const char* szValue);
     // The active memory's enables of a module: on (the module is "on") and set.
     bool ModuleOn(eMemoryFunctions eFunction) const;
     void SwitchModule(eMemoryFunctions eFunction, bool bOn);

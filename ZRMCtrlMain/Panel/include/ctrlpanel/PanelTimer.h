@@ -69,7 +69,8 @@ public:
     virtual bool Sleep(std::chrono::milliseconds duration, const std::function<bool()>& stopRequested) = 0;
     virtual void Wake() = 0;
 };
-// The real pause, shared by every timer without a clock of its own.
+// The real pause, shared by every timer without a clock of its own; it
+// lasts until the process ends (never destroyed).
 HoldClock& SteadyHoldClock();
 
 class PanelTimer : public QThread
