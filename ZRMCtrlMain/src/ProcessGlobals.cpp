@@ -242,7 +242,10 @@ bool TakeQueryKeyState(QueuedKeyStateQuery* pQuery)
 void SetupTally(bool bMode, bool bSingleMatch)
 {
     std::lock_guard<std::mutex> lock(g_requestLock);
-    g_iTallyCounter = 0;
+    // A request that replaces a pending one keeps its pass count: evaluations
+    // arriving every pass must not hold the push back for ever.
+    if (!g_bSetupTally)
+        g_iTallyCounter = 0;
     g_bSingleMatch = bSingleMatch;
     g_bSetupTally = bMode;
 }

@@ -236,7 +236,11 @@ class RecordingTally : public TallyMgrIF
 public:
     RecordingTally() : m_previous(GetFrameServices().GetTallyMgr()) { GetFrameServices().SetTallyMgr(this); }
     ~RecordingTally() override { GetFrameServices().SetTallyMgr(m_previous); }
-    void UpdateAllTallyPins(bool bForce) override { forced.push_back(bForce); }
+    int UpdateAllTallyPins(bool bForce) override
+    {
+        forced.push_back(bForce);
+        return 0;
+    }
     std::vector<bool> forced;
 
 private:

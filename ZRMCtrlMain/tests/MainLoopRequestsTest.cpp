@@ -57,6 +57,41 @@ TEST(MainLoopRequests, TheKeyStateQueryOnTheThirdPassTheTallyPushOnTheSixth)
     EXPECT_FALSE(GetSetupTallyInProgress());
 }
 
+// Evaluations may ask for a push on every pass: a later request replaces
+// the earlier one's match mode but does not restart the count, so the push
+// still goes on the sixth pass after the first request.
+TEST(MainLoopRequests, ALaterTallyRequestDoesNotRestartTheCount)
+{
+    DropKeyStateAndTallyRequests();
+    SetupTally(true, false);
+    std::vector<int> tallyPasses;
+    bool bSingle = false;
+    for (int pass = 1; pass <= 12; ++pass)
+    {
+        if (pass == 4)
+            SetupTally(true, true);
+        if (StepSetupTally(&bSingle))
+            tallyPasses.push_back(pass);
+    }
+    EXPECT_EQ(tallyPasses, std::vector<int>{6});
+    EXPECT_TRUE(bSingle) << "the latest request's mode";
+
+    // A withdrawn request leaves no count behind: the next one counts from
+    // its own first pass.
+    SetupTally(true, false);
+    for (int pass = 1; pass <= 3; ++pass)
+        EXPECT_FALSE(StepSetupTally(&bSingle));
+    SetupTally(false, false);
+    EXPECT_FALSE(StepSetupTally(&bSingle));
+    SetupTally(true, false);
+    tallyPasses.clear();
+    for (int pass = 1; pass <= 8; ++pass)
+        if (StepSetupTally(&bSingle))
+            tallyPasses.push_back(pass);
+    EXPECT_EQ(tallyPasses, std::vector<int>{6});
+    EXPECT_FALSE(bSingle);
+}
+
 TEST(MainLoopRequests, ADiscoveryIsTakenWholeAndARemotePanelOneWins)
 {
     TakeDiscoveryRequest(nullptr);

@@ -170,7 +170,11 @@ class RecordingTally : public TallyMgrIF, LoggingFake
 {
 public:
     using LoggingFake::LoggingFake;
-    void UpdateAllTallyPins(bool bForce) override { m_log.Add("UpdateAllTallyPins " + std::to_string(bForce)); }
+    int UpdateAllTallyPins(bool bForce) override
+    {
+        m_log.Add("UpdateAllTallyPins " + std::to_string(bForce));
+        return 0;
+    }
 };
 
 // Which fakes a test installs.

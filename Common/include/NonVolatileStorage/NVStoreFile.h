@@ -2,7 +2,9 @@
 // loading, saving and deleting the file. A store holds one NVStoreFile and
 // passes its own read and write of the document to Load and Save.
 //
-// Load: a missing or empty file gives -9993 (defaults stand); a file that is
+// Load: a missing or empty file gives -9993 (defaults stand) and logs
+// "Reading <word> from NV (n)" with the store's number (-9999 unless the
+// store names another); a file that is
 // not well-formed XML gives -7993, is logged and is renamed to "<name>.bad"
 // so that the next save cannot destroy it; a well-formed file is handed to
 // the store's reader and gives 0 whatever the reader found. Save writes a
@@ -23,8 +25,10 @@ class NVStoreFile
 {
 public:
     // szStoreWord names the store in its log lines ("SystemVars"); the path
-    // is resolved once, from the store folder in force now.
-    NVStoreFile(tag_eNVDATATypes eKind, const char* szStoreWord, const char* szMutexName);
+    // is resolved once, from the store folder in force now. iMissingFileLogged
+    // is the number the missing-file line shows.
+    NVStoreFile(tag_eNVDATATypes eKind, const char* szStoreWord, const char* szMutexName,
+                int iMissingFileLogged = eERR_FAILED);
 
     NVStoreFile(const NVStoreFile&) = delete;
     NVStoreFile& operator=(const NVStoreFile&) = delete;
@@ -46,6 +50,7 @@ private:
     tag_eNVDATATypes m_eKind;
     std::string m_stWord;
     std::string m_stFileName;
+    int m_iMissingFileLogged;
     Mutex m_mutex;
     // A file that did not parse could not be moved aside at load: a save
     // tries again and refuses to write over it.

@@ -9,8 +9,9 @@
 #include "xml/FrameXMLData.h"
 #include "xml/XMLDataPugi.h"
 
-NVStoreFile::NVStoreFile(tag_eNVDATATypes eKind, const char* szStoreWord, const char* szMutexName)
-    : m_eKind(eKind), m_stWord(szStoreWord), m_mutex(szMutexName, false)
+NVStoreFile::NVStoreFile(tag_eNVDATATypes eKind, const char* szStoreWord, const char* szMutexName,
+                         int iMissingFileLogged)
+    : m_eKind(eKind), m_stWord(szStoreWord), m_iMissingFileLogged(iMissingFileLogged), m_mutex(szMutexName, false)
 {
     m_mutex.CreateMutexInternal();
     GetNonVolatileMgr()->GetNvFileName(eKind, &m_stFileName);
@@ -42,7 +43,7 @@ int NVStoreFile::Load(const std::function<void(FrameXMLData&)>& readDocument)
     // since the path was resolved.
     if (FileSize(m_stFileName.c_str()) <= 0)
     {
-        ErrorPrintf("Reading %s from NV (%d)\r\n", m_stWord.c_str(), iResult);
+        ErrorPrintf("Reading %s from NV (%d)\r\n", m_stWord.c_str(), m_iMissingFileLogged);
         iResult = eERR_NOT_FOUND;
     }
     else if (m_stFileName.empty())

@@ -76,7 +76,8 @@ TallyMgr* TallyMgr::Initialize(bool bLoadFromFile)
 {
     if (m_iInstanceNum == 0 && bLoadFromFile)
     {
-        auto pFile = std::make_unique<NVStoreFile>(NV_TALLY_DATA, "TallyVars", "Tally file mutex");
+        // Unlike the other stores, the tally's missing-file line shows 0.
+        auto pFile = std::make_unique<NVStoreFile>(NV_TALLY_DATA, "TallyVars", "Tally file mutex", eERR_OK);
         {
             GenericMutexLock lock(m_Mutex);
             m_szFileName = pFile->GetFileName();
@@ -287,9 +288,23 @@ eTallyMatchAction TallyMgr::MatchData(int iTallyOutIdx, int iOutBits)
     if (InRangeTallyIdx(iTallyOutIdx) < 0 || iOutBits < 0 || iOutBits >= kTallyScannedBusIndexes)
         return TALLY_DONT_CARE;
     const Definitions defs = CopyDefinitions();
-    TallyWorkingCopy copy;
+    TallyWorkingCopy copy = GetWorkingCopy();
     GetPanelBusInfoIntoCurrentElementsArray(copy);
-    return MatchData(defs[static_cast<size_t>(iTallyOutIdx)], copy, iOutBits);
+    const eTallyMatchAction eResult = MatchData(defs[static_cast<size_t>(iTallyOutIdx)], copy, iOutBits);
+    KeepWorkingCopy(copy);
+    return eResult;
+}
+
+TallyWorkingCopy TallyMgr::GetWorkingCopy() const
+{
+    GenericMutexLock lock(m_Mutex);
+    return m_WorkingCopy;
+}
+
+void TallyMgr::KeepWorkingCopy(const TallyWorkingCopy& copy)
+{
+    GenericMutexLock lock(m_Mutex);
+    m_WorkingCopy = copy;
 }
 
 TallyMgr::Definitions TallyMgr::CopyDefinitions() const
@@ -336,27 +351,30 @@ tag_eSysErrors TallyMgr::ObserverUpdate(eFrameListenerEvent eEvent, const char* 
     return eERR_OK;
 }
 
-void TallyMgr::UpdateAllTallyPins(bool bForceSend)
+int TallyMgr::UpdateAllTallyPins(bool bForceSend)
 {
     if (GetQueryStateInProgress() || !m_InitDone.load())
-        return;
+        return eERR_OK;
     if (!bForceSend)
     {
         PresetMgr* pPresets = FindPresetMgr();
         if (pPresets && pPresets->GetProcessDataInProgress())
-            return;
+            return eERR_OK;
         if (!m_bProcessFinishChunk.load())
-            return;
+            return eERR_OK;
     }
     // Cleared before the definitions are read: a change that arrives during
     // the evaluation keeps its flag for the next one.
     m_bProcessFinishChunk = false;
     const Definitions defs = CopyDefinitions();
     TallyMatchArray previous;
+    TallyWorkingCopy copy;
     {
         GenericMutexLock lock(m_Mutex);
         previous = m_eMatch;
+        copy = m_WorkingCopy;
     }
+    int iResult = eERR_OK;
     TallyMatchArray results{};
     bool bAnyResult = false;
     for (size_t n = 0; n < defs.size(); ++n)
@@ -366,19 +384,20 @@ void TallyMgr::UpdateAllTallyPins(bool bForceSend)
             results[n] = TALLY_DONT_CARE;
             continue;
         }
-        // Each definition gets a fresh copy: a nested bank resolved for one
+        // Refreshed before each definition: a nested bank resolved for one
         // must not hide it from the next.
-        TallyWorkingCopy copy;
-        GetPanelBusInfoIntoCurrentElementsArray(copy);
+        iResult = GetPanelBusInfoIntoCurrentElementsArray(copy);
         results[n] = Evaluate(defs[n], copy, previous[n]);
         bAnyResult = bAnyResult || HasResult(results[n]);
     }
     {
         GenericMutexLock lock(m_Mutex);
         m_eMatch = results;
+        m_WorkingCopy = copy;
     }
     if (bAnyResult && !GetQueryStateInProgress() && MayRequestSend())
         SetupTally(true, false);
+    return iResult;
 }
 
 int TallyMgr::UpdateSingleTallyPin(int iTallyOutIdx)
@@ -388,7 +407,7 @@ int TallyMgr::UpdateSingleTallyPin(int iTallyOutIdx)
     if (InRangeTallyIdx(iTallyOutIdx) < 0)
         return eERR_OUT_OF_RANGE;
     std::unique_ptr<TallyInfo> pInfo = GetTallyInfo(iTallyOutIdx);
-    TallyWorkingCopy copy;
+    TallyWorkingCopy copy = GetWorkingCopy();
     const int iResult = GetPanelBusInfoIntoCurrentElementsArray(copy);
     TallyMatchArray results;
     results.fill(TALLY_DONT_CARE);
@@ -397,6 +416,7 @@ int TallyMgr::UpdateSingleTallyPin(int iTallyOutIdx)
     {
         GenericMutexLock lock(m_Mutex);
         m_eSingleMatch = results;
+        m_WorkingCopy = copy;
     }
     if (HasResult(results[n]) && !GetQueryStateInProgress() && !GetAsyncInProgress() && MayRequestSend())
         SetupTally(true, true);
@@ -408,6 +428,7 @@ int TallyMgr::UpdateDiagMenu()
     if (!GetFrameValueSink())
         return eERR_OK;
     const Definitions defs = CopyDefinitions();
+    TallyWorkingCopy copy = GetWorkingCopy();
     int iResult = eERR_OK;
     TallyMatchArray results{};
     for (size_t n = 0; n < defs.size(); ++n)
@@ -417,14 +438,14 @@ int TallyMgr::UpdateDiagMenu()
             results[n] = TALLY_CLEAR;
             continue;
         }
-        // A fresh copy per definition, as in the full evaluation.
-        TallyWorkingCopy copy;
+        // Refreshed per definition, as in the full evaluation.
         iResult = GetPanelBusInfoIntoCurrentElementsArray(copy);
         results[n] = EvaluateDiag(defs[n], copy);
     }
     {
         GenericMutexLock lock(m_Mutex);
         m_eMatch = results;
+        m_WorkingCopy = copy;
     }
     for (size_t n = 0; n < results.size(); ++n)
         NotifyText("DG_TALLY_SetProperty", std::to_string(n + 1), results[n] == TALLY_CLEAR ? "0" : "1");

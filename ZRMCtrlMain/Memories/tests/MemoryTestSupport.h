@@ -85,7 +85,11 @@ public:
         m_log.Add("Tally CopyData " + std::to_string(iValue));
         return eERR_OK;
     }
-    void UpdateAllTallyPins(bool bForce) override { m_log.Add("UpdateAllTallyPins " + std::to_string(bForce)); }
+    int UpdateAllTallyPins(bool bForce) override
+    {
+        m_log.Add("UpdateAllTallyPins " + std::to_string(bForce));
+        return 0;
+    }
 
     bool bSet = false;
     int iValue = 0;

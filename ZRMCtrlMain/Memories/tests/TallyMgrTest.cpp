@@ -11,6 +11,7 @@
 #include "TallyTestSupport.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "memories/TallyMgr.h"
+#include "platform/Log.h"
 #include "xml/FrameXMLData.h"
 
 namespace
@@ -206,6 +207,77 @@ TEST_F(TallyTest, DiagnosticsSeeTheNestedBankForEveryDefinition)
     ASSERT_EQ(menu.m_sent.size(), static_cast<size_t>(kTallyOutputs));
     EXPECT_EQ(menu.m_sent[0], (RecordingSink::Sent{"1", "DG_TALLY_SetProperty", "0"}));
     EXPECT_EQ(menu.m_sent[1], (RecordingSink::Sent{"2", "DG_TALLY_SetProperty", "1"}));
+}
+
+// A full evaluation answers with its last refresh: 0, or -9989 when the
+// controller core was missing; one that refreshes nothing answers 0.
+TEST_F(TallyTest, AFullEvaluationReturnsTheLastRefreshsResult)
+{
+    view.pgm[0] = Xpt(kCamera);
+    EXPECT_EQ(mgr.UpdateAllTallyPins(true), eERR_OK) << "nothing to refresh for";
+    SetCtrlMainOps(nullptr);
+    EXPECT_EQ(mgr.UpdateAllTallyPins(true), eERR_OK) << "no definition has outputs: no refresh";
+    SetCtrlMainOps(&view);
+    Watch(0, 0);
+    EXPECT_EQ(mgr.UpdateAllTallyPins(true), eERR_OK);
+    SetCtrlMainOps(nullptr);
+    EXPECT_EQ(mgr.UpdateAllTallyPins(true), eERR_POINTER_INVALID);
+    EXPECT_EQ(mgr.UpdateAllTallyPins(false), eERR_OK) << "nothing pending: no refresh";
+    mgr.SetUpdatePending();
+    EXPECT_EQ(mgr.UpdateAllTallyPins(false), eERR_POINTER_INVALID);
+    SetQueryStateInProgress(true);
+    EXPECT_EQ(mgr.UpdateAllTallyPins(true), eERR_OK) << "a whole-state query: no evaluation";
+}
+
+// Without the controller core a refresh leaves the working copy as the last
+// refresh read it, and the evaluations go on with it: a pin that was on
+// stays on, in the full, the single and the diagnostics evaluation alike.
+TEST_F(TallyTest, ARefreshWithoutTheControllerCoreLeavesTheWorkingCopyAsItWas)
+{
+    RecordingSink menu;
+    view.pgm[1] = Xpt(kCamera);
+    Watch(0, 1);
+    Watch(1, 4, kOtherCamera);
+    view.pvw[1] = Xpt(kOtherCamera);
+    mgr.UpdateAllTallyPins(true);
+    ASSERT_EQ(mgr.GetMatchResult()[0], TALLY_SET);
+    ASSERT_EQ(mgr.GetMatchResult()[1], TALLY_SET);
+
+    SetCtrlMainOps(nullptr);
+    mgr.UpdateAllTallyPins(true);
+    EXPECT_EQ(mgr.GetMatchResult()[0], TALLY_SET);
+    EXPECT_EQ(mgr.GetMatchResult()[1], TALLY_SET);
+    EXPECT_EQ(mgr.UpdateSingleTallyPin(0), eERR_POINTER_INVALID);
+    EXPECT_EQ(mgr.GetSingleMatchResult()[0], TALLY_SET);
+    EXPECT_EQ(mgr.MatchData(1, 4), TALLY_SET);
+    menu.m_sent.clear();
+    EXPECT_EQ(mgr.UpdateDiagMenu(), eERR_POINTER_INVALID);
+    ASSERT_EQ(menu.m_sent.size(), static_cast<size_t>(kTallyOutputs));
+    EXPECT_EQ(menu.m_sent[0], (RecordingSink::Sent{"1", "DG_TALLY_SetProperty", "1"}));
+    EXPECT_EQ(menu.m_sent[1], (RecordingSink::Sent{"2", "DG_TALLY_SetProperty", "1"}));
+
+    // The core back: the buses are read afresh.
+    view.pgm[1] = Xpt(kOtherCamera);
+    SetCtrlMainOps(&view);
+    mgr.UpdateAllTallyPins(true);
+    EXPECT_EQ(mgr.GetMatchResult()[0], TALLY_CLEAR);
+}
+
+// A missing or empty "Tally.txt" answers -9993, keeps the built-in
+// definitions and logs its line with 0 (the other stores show -9999).
+TEST_F(TallyTest, AMissingFileLogsZeroAndLeavesTheBuiltInDefinitions)
+{
+    LogCapture log;
+    TallyMgr missing;
+    missing.SetSendGate([] { return false; });
+    missing.Initialize(true);
+    EXPECT_EQ(missing.Load(), eERR_NOT_FOUND);
+    std::ofstream(PathOf("Tally.txt")).flush();
+    EXPECT_EQ(missing.Load(), eERR_NOT_FOUND) << "an empty file";
+    EXPECT_EQ(log.Texts(LogChannel::Error), std::vector<std::string>(3, "Reading TallyVars from NV (0)\r\n"));
+    EXPECT_FALSE(missing.AnythingSet());
+    EXPECT_EQ(missing.GetTallyColor(0), 3u);
+    EXPECT_FALSE(missing.GetTallyInfo(0)->AnyTallyOutputBitsSet());
 }
 
 TEST_F(TallyTest, MenuEditsNotifyAndRefuseOutOfRange)

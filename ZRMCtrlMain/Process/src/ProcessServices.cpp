@@ -21,8 +21,8 @@ public:
     void swapIFaceData() override {}
     void down(eNICNum) override {}
     void up(eNICNum) override {}
-    void setModeStatic(eNICNum) override {}
-    void setModeDHCP(eNICNum) override {}
+    int setModeStatic(eNICNum eNIC) override { return InRangeNic(eNIC); }
+    int setModeDHCP(eNICNum eNIC) override { return InRangeNic(eNIC); }
     void setStaticNicAddress(eNICNum, const QHostAddress&) override {}
     void setStaticNicNetmask(eNICNum, const QHostAddress&) override {}
     void setStaticNicDefaultGateway(eNICNum, const QHostAddress&) override {}

@@ -125,6 +125,38 @@ TEST_F(NicManagerTest, WithOneInterfaceTheSecondRecordAnswersNothing)
     EXPECT_EQ(nics->Up(static_cast<eNICNum>(5)), eERR_OUT_OF_RANGE);
 }
 
+// The mode setters answer -9994 for an interface number other than 0 and 1
+// and 0 otherwise, a record without interface included; so does the manager
+// that finds no interfaces.
+TEST_F(NicManagerTest, TheModeSettersGiveMinus9994ForABadNumberElseZero)
+{
+    host.list = {Nic("lo"), Nic("eth0")};
+    auto nics = Make();
+    BNicManager* const previous = SetBNicManager(nullptr);
+    BNicManager* const none = GetBNicManager();
+    SetBNicManager(previous);
+    const struct
+    {
+        eNICNum eNIC;
+        int iResult;
+    } rows[] = {{NIC0, eERR_OK}, {NIC1, eERR_OK}, {NIC_TOTAL, eERR_OUT_OF_RANGE},
+                {static_cast<eNICNum>(-1), eERR_OUT_OF_RANGE}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(static_cast<int>(row.eNIC));
+        for (BNicManager* p : {static_cast<BNicManager*>(nics.get()), none})
+        {
+            EXPECT_EQ(p->setModeStatic(row.eNIC), row.iResult);
+            EXPECT_EQ(p->setModeDHCP(row.eNIC), row.iResult);
+        }
+    }
+    EXPECT_EQ(nics->setModeStatic(NIC0), eERR_OK);
+    EXPECT_TRUE(nics->isStatic(NIC0));
+    EXPECT_EQ(nics->setModeDHCP(NIC0), eERR_OK);
+    EXPECT_FALSE(nics->isStatic(NIC0));
+    EXPECT_FALSE(none->isStatic(NIC0)) << "nothing to change";
+}
+
 // A stanza's values are its own: reading stops at the next stanza.
 TEST(NicStanzas, EachInterfaceReadsItsOwnStanza)
 {

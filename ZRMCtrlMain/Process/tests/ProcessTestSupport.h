@@ -170,8 +170,16 @@ public:
     void swapIFaceData() override { Record("swap"); }
     void down(eNICNum e) override { Record("down " + std::to_string(e)); }
     void up(eNICNum e) override { Record("up " + std::to_string(e)); }
-    void setModeStatic(eNICNum e) override { Record("static " + std::to_string(e)); }
-    void setModeDHCP(eNICNum e) override { Record("dhcp " + std::to_string(e)); }
+    int setModeStatic(eNICNum e) override
+    {
+        Record("static " + std::to_string(e));
+        return InRangeNic(e);
+    }
+    int setModeDHCP(eNICNum e) override
+    {
+        Record("dhcp " + std::to_string(e));
+        return InRangeNic(e);
+    }
     void setStaticNicAddress(eNICNum e, const QHostAddress& a) override;
     void setStaticNicNetmask(eNICNum e, const QHostAddress& a) override;
     void setStaticNicDefaultGateway(eNICNum e, const QHostAddress& a) override;

@@ -68,16 +68,17 @@ bool CustomRemotePanel::ButtonLook(CustomTranslator& translator, int iBus, int i
 {
     const auto uiBus = static_cast<unsigned char>(iBus);
     const auto uiButton = static_cast<unsigned char>(iButton);
-    if (!translator.isAssigned(uiBus, uiButton))
-    {
-        label.clear();
-        color = kOff;
-        return true;
-    }
-    color = bME2Control && translator.isBtnME2Control(uiBus, uiButton) ? kAmber : kGreen;
     std::string text;
-    if (translator.GetLogicalButtonLabel(uiBus, uiButton, text) < 0)
-        return false;
+    if (translator.isAssigned(uiBus, uiButton))
+    {
+        color = bME2Control && translator.isBtnME2Control(uiBus, uiButton) ? kAmber : kGreen;
+        if (translator.GetLogicalButtonLabel(uiBus, uiButton, text) < 0)
+            return false;
+    }
+    else
+    {
+        color = kOff;
+    }
     label = prepareLabel(text);
     return true;
 }
@@ -107,17 +108,27 @@ void CustomRemotePanel::refreshTextAndColors(QString qIPAddress)
     for (int b = start; b < end; ++b)
     {
         const int p = b - start + 1;
+        // The whole layout shows a button mapped to nothing without text;
+        // the refresh of that one button sends its empty label prepared.
+        if (!pTranslator->isAssigned(static_cast<unsigned char>(record->index), static_cast<unsigned char>(b)))
+        {
+            labels[p] = QString();
+            colors[p] = kOff;
+            continue;
+        }
         QString label;
         QString color;
         if (ButtonLook(*pTranslator, record->index, b, bME2Control, label, color))
             labels[p] = label;
         colors[p] = color;
     }
-    // The positions of the page without a logical button show nothing, on
-    // either page: a press there does nothing either.
+    // The positions past the last logical button go dark (a press there does
+    // nothing). Below a short bus their labels keep what they held; on the
+    // second page they show nothing, not the first page's texts.
     for (int p = end - start + 1; p <= kPagePositions; ++p)
     {
-        labels[p] = QString();
+        if (record->bHasShift)
+            labels[p] = QString();
         colors[p] = kOff;
     }
     if (record->bHasShift)

@@ -113,8 +113,8 @@ TEST_F(CustomRemotePanelTest, TheLayoutFollowsTheBusSizeAndPage)
     EXPECT_EQ(six.ePanelControlType, rpct_Custom);
     EXPECT_EQ(six.index, kBus);
     EXPECT_EQ(Layout(kA), (Lines{L("BT0") + "|green", L("BT1") + "|green", "|off", L("BT3") + "|green",
-                                 L("BT4") + "|green", L("BT5") + "|green", "|off", "|off", "|off", "|off", "-|off",
-                                 L("List 4") + "|green"}));
+                                 L("BT4") + "|green", L("BT5") + "|green", "-|off", "-|off", "-|off", "-|off",
+                                 "-|off", L("List 4") + "|green"}));
 
     // 14 buttons: the first page, "Shift" green; the second page shows
     // buttons 10 to 13 on positions 1 to 4 and nothing after them.
@@ -239,7 +239,7 @@ TEST_F(CustomRemotePanelTest, ARefreshEventRelabelsTheButtonWhereAPanelShowsIt)
         Lines calls;
     } rows[] = {
         {"4 12", {"label 127.0.0.3 3 " + L("NEW") + " green"}}, // A's position 13 does not exist
-        {"4 3", {"label 127.0.0.2 4  off"}},                    // not mapped: empty and off
+        {"4 3", {"label 127.0.0.2 4 " + L("") + " off"}},       // not mapped: empty and off
         {"4 20", {}},                                           // no button 20
         {"4 255", {}},
         {"4 99999999999", {}},
@@ -277,6 +277,52 @@ TEST_F(CustomRemotePanelTest, ARefreshEventRelabelsTheButtonWhereAPanelShowsIt)
     EXPECT_EQ(model.ProcessObserverUpdate(CUSTOM_PANEL_FUNCTION, "4 1 0"), eERR_OK);
     EXPECT_EQ(model.ProcessObserverUpdate(BUS_INPUT, "4"), eERR_OK);
     EXPECT_TRUE(server.calls.empty());
+}
+
+// A button mapped to nothing: the whole layout shows it without text, the
+// refresh of that one button sends the empty label prepared (18 blanks),
+// wherever a panel shows it, in both cases dark.
+TEST_F(CustomRemotePanelTest, ARefreshOfAButtonMappedToNothingSendsTheEmptyLabelPrepared)
+{
+    custom.Give(kBus, 20).labels.erase(13);
+    Hold({Panel("127.0.0.2", rpct_NoType, -1), Panel("127.0.0.3", rpct_NoType, -1)});
+    model.handleAssigment(kA, kBus);
+    model.handleAssigment(kB, kBus);
+    model.doButtonPress(kB, 11);
+    EXPECT_EQ(Layout(kB)[3], "|off");
+    server.calls.clear();
+    EXPECT_EQ(model.ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, "4 13"), eERR_OK);
+    EXPECT_EQ(server.calls, (Lines{"label 127.0.0.3 4 " + std::string(18, ' ') + " off"}));
+
+    custom.buses[kBus].labels.erase(0);
+    server.calls.clear();
+    EXPECT_EQ(model.ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, "4 0"), eERR_OK);
+    EXPECT_EQ(server.calls, (Lines{"label 127.0.0.2 1 " + std::string(18, ' ') + " off"}));
+}
+
+// Below a bus shorter than a page the positions go dark and their labels
+// keep what they held: nothing after an assignment (which empties both
+// maps), the old texts when the bus has lost buttons since.
+TEST_F(CustomRemotePanelTest, PositionsPastAShortBusTurnOffAndKeepTheirLabels)
+{
+    AssignA(10);
+    custom.buses[kBus].iButtons = 6;
+    EXPECT_EQ(model.ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, "4 -1"), eERR_OK);
+    ASSERT_EQ(server.calls.size(), 1U);
+    const Lines layout = Layout(kA);
+    for (int p = 7; p <= 10; ++p)
+        EXPECT_EQ(layout[static_cast<size_t>(p - 1)], L(("BT" + std::to_string(p - 1)).c_str()) + "|off") << p;
+    EXPECT_EQ(layout[5], L("BT5") + "|green");
+    EXPECT_EQ(layout[10], "-|off");
+    EXPECT_NE(server.calls[0].find("7=" + L("BT6") + ","), std::string::npos) << server.calls[0];
+
+    // Assigned afresh: nothing to keep, so no text is sent for them.
+    server.calls.clear();
+    model.handleAssigment(kA, kBus);
+    ASSERT_EQ(server.calls.size(), 2U);
+    EXPECT_EQ(server.calls[1].find("7=,"), std::string::npos) << "no empty label: " << server.calls[1];
+    EXPECT_NE(server.calls[1].find("7=off"), std::string::npos) << server.calls[1];
+    EXPECT_EQ(Layout(kA)[6], "-|off");
 }
 
 TEST_F(CustomRemotePanelTest, TheME2ControlButtonIsAmberWhileTheModeIsOn)

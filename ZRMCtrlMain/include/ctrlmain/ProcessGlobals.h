@@ -105,6 +105,8 @@ struct QueuedKeyStateQuery
 void QueueQueryKeyState(int ePanel, int iPanelInstance);
 bool TakeQueryKeyState(QueuedKeyStateQuery* pQuery);
 
+// Records a tally push request (bMode false withdraws it); a later request
+// replaces the match mode of a pending one but not its pass count.
 void SetupTally(bool bMode, bool bSingleMatch);
 bool GetSetupTallyInProgress();
 // True once per request; *pbSingleMatch is the request's match mode.
@@ -112,7 +114,8 @@ bool TakeSetupTally(bool* pbSingleMatch);
 
 // The main loop's side, once per connected pass: a queued key-state query
 // counts the pass and is taken (true, with its fields) on the third pass
-// after it was queued; a queued tally push is taken on the sixth.
+// after it was queued; a queued tally push is taken on the sixth after the
+// first of its requests.
 bool StepQueryKeyState(QueuedKeyStateQuery* pQuery);
 bool StepSetupTally(bool* pbSingleMatch);
 // Drops both requests and their counts (the main link is down).

@@ -234,8 +234,9 @@ class TallyMgrIF
 {
 public:
     virtual ~TallyMgrIF() = default;
-    // Recomputes the tally outputs and sends those that changed.
-    virtual void UpdateAllTallyPins(bool bForce) = 0;
+    // Recomputes the tally outputs and sends those that changed; 0, or
+    // negative when the panel's bus view could not be read.
+    virtual int UpdateAllTallyPins(bool bForce) = 0;
 };
 
 // The controller-side handler tree: applies a controller-settings document

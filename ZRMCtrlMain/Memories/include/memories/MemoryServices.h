@@ -36,8 +36,9 @@ public:
     virtual int LoadData(DataStorage* pDoc, bool bRecurse) = 0;
     // Takes another table's values (a recall into the live manager).
     virtual int CopyData(const TallyMemIF* pSrc) = 0;
-    // Recomputes every tally pin and sends them all (bForce) or the changed.
-    virtual void UpdateAllTallyPins(bool bForce) = 0;
+    // Recomputes every tally pin and sends them all (bForce) or the changed;
+    // 0, or negative when the panel's bus view could not be read.
+    virtual int UpdateAllTallyPins(bool bForce) = 0;
 };
 TallyMemIF* GetTallyMemIF();
 TallyMemIF* SetTallyMemIF(TallyMemIF* pTally);

@@ -5,10 +5,11 @@
 // (NewSnapshot), which only loads, saves and is copied from.
 //
 // Locks: "TallyMgr mutex" is a leaf (frameobj/LockOrder.h) and guards the
-// definitions, the published results and the file name. An evaluation copies
-// the definitions under it, refreshes and matches on a working copy of its
-// own outside it, and publishes its results under it; nothing is sent and no
-// other lock is taken while it is held. The pending flag is atomic.
+// definitions, the working copy of the buses, the published results and the
+// file name. An evaluation copies the definitions and the working copy under
+// it, refreshes and matches on its copy outside it, and publishes its results
+// and the copy under it; nothing is sent and no other lock is taken while it
+// is held. The pending flag is atomic.
 #pragma once
 
 #include <array>
@@ -50,7 +51,9 @@ public:
     // --- evaluation ------------------------------------------------------------------------
     tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szText) override;
     // Full evaluation; asks the main loop to send when a pin has a result.
-    void UpdateAllTallyPins(bool bForceSend) override;
+    // The last refresh's result: 0, or -9989 without the controller core
+    // (the evaluation then goes on with the working copy as it was).
+    int UpdateAllTallyPins(bool bForceSend) override;
     // One definition; asks the main loop to send that pin alone.
     int UpdateSingleTallyPin(int iTallyOutIdx);
     // The diagnostics page: every definition against the buses, shown in the
@@ -62,8 +65,8 @@ public:
     bool IsUpdatePending() const { return m_bProcessFinishChunk.load(); }
     void SetUpdatePending() { m_bProcessFinishChunk = true; }
 
-    // The rules of one definition on one watched bus index (0 to 35) against
-    // a fresh refresh; outside the ranges TALLY_DONT_CARE.
+    // The rules of one definition on one watched bus index (0 to 35) after a
+    // refresh of the working copy; outside the ranges TALLY_DONT_CARE.
     eTallyMatchAction MatchData(int iTallyOutIdx, int iOutBits);
     // The panel's bus view through the controller core; -9989 without one
     // (the copy is left as it was).
@@ -118,6 +121,8 @@ public:
 private:
     using Definitions = std::array<TallyInfo, kTallyOutputs>;
     Definitions CopyDefinitions() const;
+    TallyWorkingCopy GetWorkingCopy() const;
+    void KeepWorkingCopy(const TallyWorkingCopy& copy);
     static eTallyMatchAction MatchData(const TallyInfo& info, TallyWorkingCopy& copy, int b);
     static eTallyMatchAction EvaluateDiag(const TallyInfo& info, TallyWorkingCopy& copy);
     bool MayRequestSend() const;
@@ -127,6 +132,9 @@ private:
     mutable GenericMUTEX m_Mutex{"TallyMgr mutex"};
     std::atomic<bool> m_InitDone{false};
     std::array<std::unique_ptr<TallyInfo>, kTallyOutputs> m_TallyInfo;
+    // The buses as the last refresh read them, with the nested-bank steps'
+    // rewrites; a refresh without the controller core leaves it as it is.
+    TallyWorkingCopy m_WorkingCopy;
     TallyMatchArray m_eMatch{};
     TallyMatchArray m_eSingleMatch{};
     std::string m_szFileName;

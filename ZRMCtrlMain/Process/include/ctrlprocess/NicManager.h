@@ -122,8 +122,8 @@ public:
     SystemNicManager(NicHost& host, HostFiles& files, ProcessRunner& runner, NicManagerSettings settings = {});
     ~SystemNicManager() override;
 
-    void setModeStatic(eNICNum eNIC) override { SetStatic(eNIC, true); }
-    void setModeDHCP(eNICNum eNIC) override { SetStatic(eNIC, false); }
+    int setModeStatic(eNICNum eNIC) override { return SetStatic(eNIC, true); }
+    int setModeDHCP(eNICNum eNIC) override { return SetStatic(eNIC, false); }
     void setStaticNicAddress(eNICNum eNIC, const QHostAddress& address) override;
     void setStaticNicNetmask(eNICNum eNIC, const QHostAddress& netmask) override;
     void setStaticNicDefaultGateway(eNICNum eNIC, const QHostAddress& gateway) override;
@@ -165,7 +165,7 @@ private:
     // Whether the record can be brought up (bUp) or down: 0 and the record,
     // -9994 bad number, -9999 no interface, -9998 already so.
     int ReadyFor(eNICNum eNIC, bool bUp, _iface** ppRecord);
-    static bool Valid(eNICNum eNIC) { return eNIC == NIC0 || eNIC == NIC1; }
+    static bool Valid(eNICNum eNIC) { return InRangeNic(eNIC) == eERR_OK; }
     _iface* Record(eNICNum eNIC) { return Valid(eNIC) ? &iface[static_cast<size_t>(eNIC)] : nullptr; }
     NicStanza Configuration(eNICNum eNIC);
     // The kernel's address (bNetmask: netmask); "0.0.0.0" when none.

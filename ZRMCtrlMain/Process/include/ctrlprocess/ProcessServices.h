@@ -20,6 +20,12 @@
 #include "frameobj/FrameCommandTypes.h"
 #include "platform/Types.h"
 
+// 0 for the interface numbers NIC0 and NIC1, else -9994.
+inline int InRangeNic(eNICNum eNIC)
+{
+    return eNIC == NIC0 || eNIC == NIC1 ? eERR_OK : eERR_OUT_OF_RANGE;
+}
+
 // The two network interfaces. Reads come from the host; changes go through
 // the process runner.
 class BNicManager
@@ -40,8 +46,10 @@ public:
     virtual void swapIFaceData() = 0;
     virtual void down(eNICNum eNIC) = 0;
     virtual void up(eNICNum eNIC) = 0;
-    virtual void setModeStatic(eNICNum eNIC) = 0;
-    virtual void setModeDHCP(eNICNum eNIC) = 0;
+    // The interface's configuration becomes static or DHCP; -9994 for an
+    // interface number other than 0 and 1, else 0.
+    virtual int setModeStatic(eNICNum eNIC) = 0;
+    virtual int setModeDHCP(eNICNum eNIC) = 0;
     virtual void setStaticNicAddress(eNICNum eNIC, const QHostAddress& address) = 0;
     virtual void setStaticNicNetmask(eNICNum eNIC, const QHostAddress& netmask) = 0;
     virtual void setStaticNicDefaultGateway(eNICNum eNIC, const QHostAddress& gateway) = 0;

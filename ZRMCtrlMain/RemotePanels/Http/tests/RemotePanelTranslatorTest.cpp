@@ -89,7 +89,8 @@ TEST_F(TranslatorTest, EachAssignmentTypeReachesItsModelOrIsRefused)
         int index;
         bool bValid;
     } rows[] = {
-        {rpct_Custom, 3, {"master 127.0.0.2", kInit, "all 127.0.0.2 1=,"}, rpct_Custom, 2, true}, // no buttons
+        // No buttons: positions 1 to 10 go dark without a label; the list name on 12.
+        {rpct_Custom, 3, {"master 127.0.0.2", kInit, "all 127.0.0.2 12="}, rpct_Custom, 2, true},
         {rpct_Custom, 5, {"master 127.0.0.2", kInit, "all 127.0.0.2 1= BT0"}, rpct_Custom, 4, true},
         {rpct_Custom, 13, {"master 127.0.0.2", kInit, "all 127.0.0.2 "}, rpct_Custom, 12, true},
         {rpct_Custom, 0, {"master 127.0.0.2", "clear 127.0.0.2 green"}, rpct_Custom, -1, false},

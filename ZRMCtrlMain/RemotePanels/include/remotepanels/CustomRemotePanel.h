@@ -69,8 +69,8 @@ public Q_SLOTS:
     void doButtonPress(QString qIPAddress, int iButton);
 
 private:
-    // The text (prepared; empty for a button mapped to nothing) and colour
-    // of one logical button; false when its label cannot be had.
+    // The text (prepared, also the empty one of a button mapped to nothing)
+    // and colour of one logical button; false when its label cannot be had.
     bool ButtonLook(CustomTranslator& translator, int iBus, int iButton, bool bME2Control, QString& label,
                     QString& color) const;
     tag_eSysErrors ProcessPanelRefresh(const char* szValue);
