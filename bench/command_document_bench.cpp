@@ -3,12 +3,16 @@
 // batch holding both mix-effect banks, and the sources of the 16
 // multiviewer windows. The bytes of both are compared once before timing;
 // the counters give each side's time and the ratio (the link's over
-// pugixml's), and the summary lines hold the ratio to at most 1.5. The
+// pugixml's), and the summary lines hold the ratio to at most 1.5 (the batch,
+// which the banks send on every change of a transition, to 1.0). Each side
+// runs in a call of its own (bench::Ours, bench::Baseline), so that a profile
+// of the run tells the two apart. The
 // link's side pays, per builder call, for finding the path from "Frame"(0)
 // again; its store prints straight from its own tree, where pugixml builds
 // a tree of its own and prints that.
 #include <benchmark/benchmark.h>
 
+#include "AgainstParse.h"
 #include "QuietLog.h"
 #include "Summary.h"
 
@@ -201,9 +205,9 @@ void TimeAgainstPugi(benchmark::State& state, const std::string& linkBytes, cons
     for (auto _ : state)
     {
         auto t0 = std::chrono::steady_clock::now();
-        linkRoad();
+        bench::Ours(linkRoad);
         auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(pugiRoad());
+        benchmark::DoNotOptimize(bench::Baseline(pugiRoad));
         auto t2 = std::chrono::steady_clock::now();
         linkSeconds += std::chrono::duration<double>(t1 - t0).count();
         pugiSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -234,7 +238,7 @@ void BM_BatchOfBothBanks(benchmark::State& state)
 BENCHMARK(BM_BatchOfBothBanks);
 [[maybe_unused]] const bool kBatchOfBothBanksSummary =
     bench::Compare({"build and send the batch of both banks", "pugixml building and printing it",
-                    {"BM_BatchOfBothBanks", "link_ns"}, {"BM_BatchOfBothBanks", "pugixml_ns"}, "ratio", 1.5});
+                    {"BM_BatchOfBothBanks", "link_ns"}, {"BM_BatchOfBothBanks", "pugixml_ns"}, "ratio", 1.0});
 
 void BM_SixteenWindows(benchmark::State& state)
 {

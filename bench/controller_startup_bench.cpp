@@ -166,5 +166,5 @@ namespace
 {
 [[maybe_unused]] const bool kMirroredSummary =
     bench::Compare({"start up until the frame is mirrored", "one link's whole-frame query", {"StartUp/Mirrored", nullptr},
-                    {"Baseline/WholeFrameQuery", nullptr}});
+                    {"Baseline/WholeFrameQuery", nullptr}, nullptr, 2.0});
 } // namespace

@@ -83,6 +83,6 @@ void BM_RawSocketRoundTrip(benchmark::State& state)
 BENCHMARK(BM_RawSocketRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 [[maybe_unused]] const bool kRoundTripSummary =
     bench::Compare({"a command's round trip on the link (median)", "a raw socket",
-                    {"BM_LinkCommandRoundTrip", "p50_us"}, {"BM_RawSocketRoundTrip", "p50_us"}});
+                    {"BM_LinkCommandRoundTrip", "p50_us"}, {"BM_RawSocketRoundTrip", "p50_us"}, nullptr, 1.2});
 
 } // namespace

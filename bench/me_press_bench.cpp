@@ -157,16 +157,17 @@ void BM_RawSocketSameBytes(benchmark::State& state) { RawSocketSameBytes(state, 
 BENCHMARK(BM_RawSocketSameBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_RawSocketSameRouterBytes(benchmark::State& state) { RawSocketSameBytes(state, true); }
 BENCHMARK(BM_RawSocketSameRouterBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
-// The goal is a press on the wire within 1 ms at the 99th percentile, an
-// absolute time; the ratios show what the road adds to the socket.
+// The goal: the road adds nothing to the socket's own time with the same
+// documents (a ratio of at most 1), and a press is on the wire within 1 ms at
+// the 99th percentile.
 [[maybe_unused]] const bool kPressMedian =
     bench::Compare({"an M/E press to the wire (median)", "a raw socket", {"BM_ButtonPressToWire", "p50_us"},
-                    {"BM_RawSocketSameBytes", "p50_us"}});
+                    {"BM_RawSocketSameBytes", "p50_us"}, nullptr, 1.0});
 [[maybe_unused]] const bool kPressSummary =
     bench::Compare({"an M/E press to the wire (p99)", "a raw socket", {"BM_ButtonPressToWire", "p99_us"},
-                    {"BM_RawSocketSameBytes", "p99_us"}});
+                    {"BM_RawSocketSameBytes", "p99_us"}, nullptr, 1.0});
 [[maybe_unused]] const bool kRouterPressSummary =
     bench::Compare({"a press through the router to the wire (p99)", "a raw socket with the same documents",
-                    {"BM_RouterPressToWire", "p99_us"}, {"BM_RawSocketSameRouterBytes", "p99_us"}});
+                    {"BM_RouterPressToWire", "p99_us"}, {"BM_RawSocketSameRouterBytes", "p99_us"}, nullptr, 1.0});
 
 } // namespace

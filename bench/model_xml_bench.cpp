@@ -12,8 +12,8 @@
 // mask each), 2 sources and 2 colours, and 8 bucket sets of 11 colours and
 // 75 sources: 5,704 entities. The "ratio" counters are the store's time over
 // pugixml's, both taken in the same loop; the summary lines give them against
-// their targets (apply at most 2.5 times the parse, write at most twice the
-// print) and the two references of what pugixml alone costs.
+// their targets (apply at most 2.5 times the parse, write at most 1.5 times
+// the print) and the two references of what pugixml alone costs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -522,7 +522,7 @@ void BM_WriteOverPugixmlSave_Ratio(benchmark::State& state)
 BENCHMARK(BM_WriteOverPugixmlSave_Ratio)->Unit(benchmark::kMillisecond);
 [[maybe_unused]] const bool kWriteSummary =
     bench::Compare({"write the whole model", "pugixml's print", {"BM_WriteOverPugixmlSave_Ratio", "write_ms"},
-                    {"BM_WriteOverPugixmlSave_Ratio", "print_ms"}, "ratio", 2.0});
+                    {"BM_WriteOverPugixmlSave_Ratio", "print_ms"}, "ratio", 1.5});
 
 // --- References ---------------------------------------------------------------------------
 //

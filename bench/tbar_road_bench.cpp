@@ -16,7 +16,8 @@
 // writing the same T-bar documents and reading the same acknowledgements.
 // The loopback road once more with the panel router (CtrlMain) as the panel
 // manager's core, as the process installs it: the router hands the lever to
-// its M/E manager's bank.
+// its M/E manager's bank. The pacing once more without a move: how late the
+// thread wakes for its due times, which the paced roads' times include.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -288,6 +289,11 @@ BENCHMARK(BM_TBarMoveToFastLink)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_RouterTBarMoveToFastLink(benchmark::State& state) { MoveToFastLink(state, true); }
 BENCHMARK(BM_RouterTBarMoveToFastLink)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+constexpr auto kMovePeriod = std::chrono::milliseconds(2);
+// The 99th percentile from the due time that the paced road through the
+// router is to keep within.
+constexpr double kPacedGoalUs = 1000;
+
 // Moves due every 2 ms (500 of them, a second of lever travel), each timed
 // from its due time to the acknowledged write.
 void MovesEvery2ms(benchmark::State& state, bool bRouter)
@@ -299,7 +305,7 @@ void MovesEvery2ms(benchmark::State& state, bool bRouter)
         return;
     }
     const auto records = Records();
-    constexpr auto kPeriod = std::chrono::milliseconds(2);
+    constexpr auto kPeriod = kMovePeriod;
     std::vector<double> us;
     double late = 0;
     for (auto _ : state)
@@ -322,6 +328,7 @@ void MovesEvery2ms(benchmark::State& state, bool bRouter)
     ReportPercentiles(state, us);
     state.counters["late_moves"] = late;
     state.counters["max_us"] = us.empty() ? 0 : *std::max_element(us.begin(), us.end());
+    state.counters["goal_us"] = kPacedGoalUs;
     if (road.frame.Received(LoopbackFrame::kFast).empty())
         state.SkipWithError("no position reached the fast link");
 }
@@ -329,6 +336,26 @@ void BM_TBarMovesEvery2ms(benchmark::State& state) { MovesEvery2ms(state, false)
 BENCHMARK(BM_TBarMovesEvery2ms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 void BM_RouterTBarMovesEvery2ms(benchmark::State& state) { MovesEvery2ms(state, true); }
 BENCHMARK(BM_RouterTBarMovesEvery2ms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The pacing alone, with no move: how late the thread wakes for a due time
+// every 2 ms. What the paced roads' times hold of the machine's own delay,
+// not of the road.
+void BM_PacingAloneEvery2ms(benchmark::State& state)
+{
+    std::vector<double> us;
+    for (auto _ : state)
+    {
+        auto due = std::chrono::steady_clock::now() + kMovePeriod;
+        for (int i = 0; i < 500; ++i, due += kMovePeriod)
+        {
+            std::this_thread::sleep_until(due);
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - due).count());
+        }
+    }
+    ReportPercentiles(state, us);
+    state.counters["max_us"] = us.empty() ? 0 : *std::max_element(us.begin(), us.end());
+}
+BENCHMARK(BM_PacingAloneEvery2ms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The T-bar documents one lever travel puts on the wire, as received.
 std::vector<std::string> MoveBytes()
@@ -377,8 +404,17 @@ BENCHMARK(BareDecode);
     bench::Compare({"a T-bar move through the router to the fast link's acknowledged write, 99th percentile",
                     "a raw socket, 99th percentile", {"BM_RouterTBarMoveToFastLink", "p99_us"},
                     {"BM_RawSocketSameTBarBytes", "p99_us"}});
+// The paced road through the router: within 1.5 times the road without it,
+// and within 1 ms of the due time at the 99th percentile.
 [[maybe_unused]] const bool kRouterPaced =
     bench::Compare({"moves every 2 ms through the router, 99th percentile from due time",
                     "the same without the router", {"BM_RouterTBarMovesEvery2ms", "p99_us"},
-                    {"BM_TBarMovesEvery2ms", "p99_us"}});
+                    {"BM_TBarMovesEvery2ms", "p99_us"}, nullptr, 1.5});
+[[maybe_unused]] const bool kRouterPacedGoal =
+    bench::Compare({"moves every 2 ms through the router, 99th percentile from due time", "the goal",
+                    {"BM_RouterTBarMovesEvery2ms", "p99_us"}, {"BM_RouterTBarMovesEvery2ms", "goal_us"}, nullptr, 1.0});
+[[maybe_unused]] const bool kPacingAlone =
+    bench::Compare({"moves every 2 ms through the router, 99th percentile from due time",
+                    "the pacing alone (the thread's wake-up)", {"BM_RouterTBarMovesEvery2ms", "p99_us"},
+                    {"BM_PacingAloneEvery2ms", "p99_us"}});
 } // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -75,8 +76,9 @@ SystemLog& TheSystemLog()
 }
 
 // Lines this thread logged while delivering, waiting for their turn; null
-// when the thread is not delivering.
-thread_local std::deque<LogLine>* t_pPending = nullptr;
+// when the thread is not delivering. A vector: nearly every line finds it
+// empty, and an empty vector holds no memory.
+thread_local std::vector<LogLine>* t_pPending = nullptr;
 
 void DefaultSink(const LogLine& line)
 {
@@ -91,6 +93,9 @@ void DefaultSink(const LogLine& line)
 
 std::string FormatV(const char* fmt, va_list ap)
 {
+    // A format without a conversion is its own text ("%%" is a conversion).
+    if (std::strchr(fmt, '%') == nullptr)
+        return std::string(fmt);
     va_list copy;
     va_copy(copy, ap);
     char small[512];
@@ -126,17 +131,17 @@ void Emit(LogChannel channel, int level, std::string text)
         return;
     }
     std::lock_guard<std::mutex> lock(State().mutex);
-    std::deque<LogLine> pending;
+    std::vector<LogLine> pending;
     struct Delivering
     {
-        explicit Delivering(std::deque<LogLine>* p) { t_pPending = p; }
+        explicit Delivering(std::vector<LogLine>* p) { t_pPending = p; }
         ~Delivering() { t_pPending = nullptr; }
     } delivering(&pending);
     Deliver(line);
-    while (!pending.empty())
+    // Taken out before it is delivered: what its sink logs grows the vector.
+    for (std::size_t i = 0; i < pending.size(); ++i)
     {
-        const LogLine next = std::move(pending.front());
-        pending.pop_front();
+        const LogLine next = std::move(pending[i]);
         Deliver(next);
     }
 }

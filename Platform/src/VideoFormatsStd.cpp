@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "VideoFormatTable.h"
 
@@ -21,9 +22,39 @@ const StdVideoFormat* End()
     return kStdVideoFormats + kStdVideoFormatCount;
 }
 
-bool HasName(const StdVideoFormat& f, const char* szName)
+bool NameBefore(const StdVideoFormat* f, const char* szName)
 {
-    return szName && std::strcmp(f.szName, szName) == 0;
+    return std::strcmp(f->szName, szName) < 0;
+}
+
+// The entries in an order of their own (the table's among equals), for a
+// binary search.
+template <class Before>
+std::vector<const StdVideoFormat*> SortedEntries(Before before)
+{
+    std::vector<const StdVideoFormat*> entries;
+    entries.reserve(kStdVideoFormatCount);
+    for (const StdVideoFormat* f = Begin(); f != End(); ++f)
+        entries.push_back(f);
+    std::stable_sort(entries.begin(), entries.end(), before);
+    return entries;
+}
+
+// By name: a name is looked for on every video format a document sets.
+const std::vector<const StdVideoFormat*>& ByName()
+{
+    static const std::vector<const StdVideoFormat*> sorted = SortedEntries(
+        [](const StdVideoFormat* a, const StdVideoFormat* b) { return std::strcmp(a->szName, b->szName) < 0; });
+    return sorted;
+}
+
+// The same by format number: every frame event that names a format looks
+// its number up.
+const std::vector<const StdVideoFormat*>& ByNumber()
+{
+    static const std::vector<const StdVideoFormat*> sorted = SortedEntries(
+        [](const StdVideoFormat* a, const StdVideoFormat* b) { return a->iFormatNumber < b->iFormatNumber; });
+    return sorted;
 }
 
 // Compares ignoring case and blanks: "1920x1080I@59.94" finds
@@ -123,18 +154,19 @@ const StdVideoFormat* VideoFormatsStd::GetEntry(INT32 i)
 
 const StdVideoFormat* VideoFormatsStd::FindByNumber(INT32 iFormatNumber) const
 {
-    for (const StdVideoFormat* f = Begin(); f != End(); ++f)
-        if (f->iFormatNumber == iFormatNumber)
-            return f;
-    return nullptr;
+    const std::vector<const StdVideoFormat*>& sorted = ByNumber();
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), iFormatNumber,
+                                     [](const StdVideoFormat* f, INT32 n) { return f->iFormatNumber < n; });
+    return it != sorted.end() && (*it)->iFormatNumber == iFormatNumber ? *it : nullptr;
 }
 
 const StdVideoFormat* VideoFormatsStd::FindByName(const char* szName) const
 {
-    for (const StdVideoFormat* f = Begin(); f != End(); ++f)
-        if (HasName(*f, szName))
-            return f;
-    return nullptr;
+    if (!szName)
+        return nullptr;
+    const std::vector<const StdVideoFormat*>& sorted = ByName();
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), szName, NameBefore);
+    return it != sorted.end() && std::strcmp((*it)->szName, szName) == 0 ? *it : nullptr;
 }
 
 bool VideoFormatsStd::IsFormatNumberInStdFormatTable(INT32 iFormatNumber) const

@@ -58,7 +58,13 @@ TEST(VideoFormatsStd, TableIsWellFormedAndSelfConsistent)
         EXPECT_GT(f.fAspectRatio, 0.0f);
         EXPECT_EQ(table.FindByNumber(f.iFormatNumber), &f);
         EXPECT_EQ(table.FindByName(f.szName), &f);
+        // Only the whole name finds it.
+        EXPECT_EQ(table.FindByName((std::string(f.szName) + "#").c_str()), nullptr);
     }
+    EXPECT_EQ(table.FindByName(""), nullptr);
+    EXPECT_EQ(table.FindByName(nullptr), nullptr);
+    EXPECT_EQ(table.FindByNumber(std::numeric_limits<INT32>::min()), nullptr);
+    EXPECT_EQ(table.FindByNumber(std::numeric_limits<INT32>::max()), nullptr);
 }
 
 // Spot checks against the published standards, every field written out.

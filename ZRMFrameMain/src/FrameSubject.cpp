@@ -110,14 +110,15 @@ std::size_t Format(char* out, const char* pFormatStr, va_list args)
     return std::strlen(out);
 }
 
-// Keeps a change whose text is formatted straight into the batch.
+// Keeps a change with its formatted text. Formatted on the stack and then
+// copied: growing the batch by the whole buffer first would clear all of it.
 void KeepFormatted(FrameSubjectInterface* pSubject, eFrameListenerEvent eEvent, const char* pFormatStr, va_list args)
 {
+    char text[kTextSize];
+    const std::size_t len = Format(text, pFormatStr, args);
     HeldBatch& batch = t_hold.current;
     const std::size_t uiOffset = batch.texts.size();
-    batch.texts.resize(uiOffset + kTextSize);
-    const std::size_t len = Format(batch.texts.data() + uiOffset, pFormatStr, args);
-    batch.texts.resize(uiOffset + len + 1);
+    batch.texts.append(text, len + 1);
     batch.events.push_back({pSubject, eEvent, uiOffset});
 }
 
@@ -385,11 +386,13 @@ void FrameSubjectInterface::DeliverToObservers(eFrameListenerEvent eEvent, const
     // deletes) is skipped from then on, and a slot moved up is not lost.
     FrameObserverInterface* observers[kMaxObservers];
     std::copy(std::begin(m_pObserver), std::end(m_pObserver), std::begin(observers));
-    for (FrameObserverInterface* pObserver : observers)
+    for (int i = 0; i < kMaxObservers; ++i)
     {
+        FrameObserverInterface* pObserver = observers[i];
         if (pObserver == nullptr)
             return;
-        if (pObserver != observers[0] && !IsObserver(pObserver))
+        // Still in its slot: still registered, no search needed.
+        if (i != 0 && m_pObserver[i] != pObserver && !IsObserver(pObserver))
             continue;
         pObserver->ObserverUpdate(eEvent, szText);
     }

@@ -2,18 +2,30 @@
 
 #include "card/FrameModelSeam.h"
 #include "video/VideoFormatSettings.h"
+#include "video/VideoFormatsMgr.h"
 
 namespace
 {
-// The standard format of the frame's own format number. False when there is
-// no frame model (or it has no format); otherwise `code` is the look-up's.
-bool NativeFormat(VideoFormatSettings& format, eSysErrors& code)
+// The frame's own format number. False when there is no frame model (or it
+// has no format).
+bool NativeFormatNumber(eVidFNumber& number)
 {
     FrameModelSeam* pFrame = GetFrameModelSeam();
     VideoFormatSettings* pOwn = pFrame ? pFrame->GetVideoFormatSettings() : nullptr;
     if (!pOwn)
         return false;
-    format = VideoFormatSettings(pOwn->FormatGetVidFNumber(), &code);
+    number = pOwn->FormatGetVidFNumber();
+    return true;
+}
+
+// The standard format of the frame's own format number. False when there is
+// no frame model (or it has no format); otherwise `code` is the look-up's.
+bool NativeFormat(VideoFormatSettings& format, eSysErrors& code)
+{
+    eVidFNumber number = eVidFNumber_INVALID;
+    if (!NativeFormatNumber(number))
+        return false;
+    format = VideoFormatSettings(number, &code);
     return true;
 }
 } // namespace
@@ -25,9 +37,22 @@ StillStore::StillStore(StillStoreSettings& settings, StillStoreStatus& status, U
 
 void StillStore::EndChunk()
 {
-    VideoFormatSettings format;
     eSysErrors code = eERR_OK;
-    if (NativeFormat(format, code) && code == eERR_OK && m_bSettingChange)
+    if (!m_bSettingChange)
+    {
+        // Nothing to report: the format is made (and its failure logged as
+        // ever) only when the table lacks it; every chunk ends here for each
+        // still the chunk did not touch.
+        eVidFNumber number = eVidFNumber_INVALID;
+        if (NativeFormatNumber(number) && !GetVideoFormatMgr()->IsFormatNumberInStdFormatTable(number))
+        {
+            VideoFormatSettings unknown;
+            NativeFormat(unknown, code);
+        }
+        return;
+    }
+    VideoFormatSettings format;
+    if (NativeFormat(format, code) && code == eERR_OK)
         UpdateObserversF(STL_STORE_FMT_VALID, "%d|%d", m_num, getIsValidForNativeFormat(format) ? 1 : 0);
     m_bSettingChange = false;
 }

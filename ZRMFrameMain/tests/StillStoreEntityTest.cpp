@@ -12,6 +12,7 @@
 #include "card/FrameModelSeam.h"
 #include "frameobj/StillStore.h"
 #include "platform/Log.h"
+#include "video/VideoFormatsMgr.h"
 #include "xml/FrameXMLData.h"
 
 using frameobj::testing::RaisedGroups;
@@ -198,6 +199,35 @@ TEST_F(StillStoreEntityTest, ValidityNoticeComesWithTheStillsNextSection)
     EXPECT_EQ(Apply("<Still Num=\"4\"><StillState>2</StillState></Still><Still Num=\"5\"/>"), eERR_OK);
     mgr.FinishChunk();
     EXPECT_EQ(observer.Events(), (std::vector<Recorded>{{STL_STORE_STATE, "4|2"}}));
+}
+
+TEST_F(StillStoreEntityTest, AFrameFormatTheTableLacksIsLoggedAtTheEndOfEveryStillsChunk)
+{
+    NativeFormat native("1920x1080i @59.94");
+    int unknown = 0;
+    while (unknown <= kMaxVidFNumber &&
+           GetVideoFormatMgr()->IsFormatNumberInStdFormatTable(static_cast<eVidFNumber>(unknown)))
+        ++unknown;
+    ASSERT_LE(unknown, kMaxVidFNumber);
+    native.format.FormatSetVidFNumber(static_cast<eVidFNumber>(unknown));
+    Observe({2, 3});
+    mgr.GetStillStore(3).SetName("Changed");
+    observer.Clear();
+    LogCapture log;
+    mgr.FinishChunk(); // the first finish ends every still's chunk, changed or not
+    const std::string lookUp = "Format " + std::to_string(unknown) + " not found in table";
+    const std::string made = "Constructor FormatNumber " + std::to_string(unknown) + " ";
+    std::size_t lookUps = 0;
+    std::size_t mades = 0;
+    for (const std::string& text : log.Texts(LogChannel::Error))
+    {
+        lookUps += text.find(lookUp) != std::string::npos ? 1 : 0;
+        mades += text.find(made) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(lookUps, status.m_vStillStoreStatus.size());
+    EXPECT_EQ(mades, status.m_vStillStoreStatus.size());
+    // Without a format nothing is said about the still that changed.
+    EXPECT_TRUE(observer.Events().empty());
 }
 
 TEST_F(StillStoreEntityTest, FirstFinishEndsEveryStillsChunkOnce)

@@ -17,5 +17,10 @@ std::string Quoted(const QString& text);
 std::string QuotedList(const QStringList& list);
 // The value as the menu would show it.
 std::string ValueText(const QVariant& value);
+// Append what "%s" of the text's UTF-8, or of Quoted(text), would print:
+// the bytes up to the first NUL (a quoted text cut there loses its closing
+// quote).
+void AppendText(std::string& out, QStringView text);
+void AppendQuoted(std::string& out, QStringView text);
 inline std::string OrEmpty(const char* sz) { return sz ? sz : ""; }
 } // namespace gui_text

@@ -44,8 +44,19 @@ void LoggingGuiControl::SetFrameControlInterface(IControllerInterface* pControll
 
 void LoggingGuiControl::FrameValueChanged(const QString& item, const QString& group, const QVariant& value)
 {
-    SysPrint::Printf(llDebug, "Touch screen: %s %s = %s", Quoted(item).c_str(), group.toStdString().c_str(),
-                     Quoted(ValueText(value)).c_str());
+    // The menu sends the whole frame's values when the frame connects, some
+    // thousands of them: the line is put together without a format. Each
+    // piece ends at a NUL, as "%s" would end it.
+    const QString valueText = value.toString();
+    std::string line;
+    line.reserve(32 + static_cast<std::size_t>(item.size() + group.size() + valueText.size()));
+    line = "Touch screen: ";
+    AppendQuoted(line, item);
+    line += ' ';
+    AppendText(line, group);
+    line += " = ";
+    AppendQuoted(line, valueText);
+    SysPrint::Print(llDebug, line);
 }
 
 void LoggingGuiControl::UDListNameChanged(int iList, const QString& name)

@@ -170,6 +170,40 @@ TEST(LoggingGuiControlTest, MessagesGoToTheSystemLogAndValuesToDebug)
     EXPECT_EQ(lines[4].text, R"(Touch screen: menu "Memory" [])");
 }
 
+TEST(LoggingGuiControlTest, AValueIsLoggedWholeWhateverItsTypeCharactersOrLength)
+{
+    const std::string longText(700, 'x');
+    const struct
+    {
+        QString item;
+        QString group;
+        QVariant value;
+        std::string line;
+    } cases[] = {
+        {"3", "AUX_Source", QVariant(12), R"(Touch screen: "3" AUX_Source = "12")"},
+        {"1,2", "CB_ShortName", QVariant(QString()), R"(Touch screen: "1,2" CB_ShortName = "")"},
+        {QString::fromUtf8("M\u00e9moire"), "Name", QVariant(QString::fromUtf8("Caf\u00e9 \u00fc")),
+         "Touch screen: \"M\u00e9moire\" Name = \"Caf\u00e9 \u00fc\""},
+        {"0", "CB_DescButton", QVariant(QString::fromStdString(longText)),
+         "Touch screen: \"0\" CB_DescButton = \"" + longText + "\""},
+        // A text ends at a NUL, as a C string does, and a quoted one loses
+        // its closing quote there.
+        {QString("a") + QChar(0) + "b", QString("Na") + QChar(0) + "me",
+         QVariant(QString::fromUtf8("\u00e9") + QChar(0) + "x"), "Touch screen: \"a Na = \"\u00e9"},
+    };
+    LoggingGuiControl gui;
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        gui.FrameValueChanged(c.item, c.group, c.value);
+        const std::vector<LogLine> lines = log.Lines();
+        ASSERT_EQ(lines.size(), 1u) << c.line;
+        EXPECT_EQ(lines[0].channel, LogChannel::System);
+        EXPECT_EQ(lines[0].level, llDebug);
+        EXPECT_EQ(lines[0].text, c.line);
+    }
+}
+
 TEST(MenuScreensTest, FiftyOneDistinctNamesWithTheFixedEntriesInPlace)
 {
     std::set<std::string> names;

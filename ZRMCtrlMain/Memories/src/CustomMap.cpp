@@ -530,15 +530,24 @@ template <class F>
 void CustomMap::ForEachMapped(CustomMapTypeEnum eType, int iValue, F f)
 {
     for (int b = 0; b < kCustomBuses; ++b)
-        for (int i = 0; i < getMaxButtons(b); ++i)
+    {
+        // f unmaps a button at most; the buses keep their sizes.
+        const int iButtons = getMaxButtons(b);
+        for (int i = 0; i < iButtons; ++i)
         {
             const sCustomMapButtonData& button = m_customBusMaps[b].buttonMap[i];
             if (button.eButtonType == eType && button.iButtonValue == iValue)
                 f(b, i);
         }
+    }
 }
 
 void CustomMap::updateGUIMemoryLocationDelete(UINT32 uiMemory)
+{
+    ClearMemoryLocation(uiMemory, true);
+}
+
+void CustomMap::ClearMemoryLocation(UINT32 uiMemory, bool bMayBeMapped)
 {
     const int iMemory = static_cast<int>(uiMemory);
     if (!GetFrameValueSink() || !isValidMemoryLocation(iMemory))
@@ -546,11 +555,31 @@ void CustomMap::updateGUIMemoryLocationDelete(UINT32 uiMemory)
     setShortNameName(ecmt_Memory, uiMemory, "");
     setShortNameDescription(ecmt_Memory, uiMemory, "");
     updateGUIShortNameData(ecmt_Memory, iMemory, true);
-    ForEachMapped(ecmt_Memory, iMemory, [this](int iBus, int iIndex) {
-        resetCustomMapButton(m_customBusMaps[iBus].buttonMap[iIndex]);
-        updateGUIButtonData(iBus, iIndex);
-    });
+    if (bMayBeMapped)
+        ForEachMapped(ecmt_Memory, iMemory, [this](int iBus, int iIndex) {
+            resetCustomMapButton(m_customBusMaps[iBus].buttonMap[iIndex]);
+            updateGUIButtonData(iBus, iIndex);
+        });
     Send(std::to_string(uiMemory), "CB_MemoryClear", "");
+}
+
+void CustomMap::updateGUIMemoryLocations(const std::function<bool(UINT32)>& stored,
+                                         const std::function<std::string(UINT32)>& description)
+{
+    // The buttons are searched once here, not for each of the thousand
+    // locations: clearing a location only unmaps the buttons of that one.
+    std::vector<bool> mapped(kLastMemoryLocation + 1, false);
+    for (const sCustomMapData& bus : m_customBusMaps)
+        for (const sCustomMapButtonData& button : bus.buttonMap)
+            if (button.eButtonType == ecmt_Memory && isValidMemoryLocation(button.iButtonValue))
+                mapped[static_cast<size_t>(button.iButtonValue)] = true;
+    for (UINT32 n = kFirstMemoryLocation; n <= kLastMemoryLocation; ++n)
+    {
+        if (stored(n))
+            updateGUIMemoryLocationDesc(n, description(n));
+        else
+            ClearMemoryLocation(n, mapped[n]);
+    }
 }
 
 void CustomMap::updateGUIMemoryLocationDesc(UINT32 uiMemory, const std::string& desc)

@@ -186,14 +186,8 @@ void CustomTranslator::initMemoryLocations()
     PresetMgr* pPresets = FindPresetMgr();
     if (!pPresets)
         return;
-    CustomMap& map = Map();
-    for (UINT32 n = kFirstMemoryLocation; n <= kLastMemoryLocation; ++n)
-    {
-        if (pPresets->Exist(n))
-            map.updateGUIMemoryLocationDesc(n, pPresets->getDescription(n));
-        else
-            map.updateGUIMemoryLocationDelete(n);
-    }
+    Map().updateGUIMemoryLocations([pPresets](UINT32 n) { return pPresets->Exist(n); },
+                                   [pPresets](UINT32 n) { return pPresets->getDescription(n); });
 }
 
 int CustomTranslator::HandleMemoryLocationChange(unsigned int uiMemoryIndex, bool /*bFlag*/)

@@ -235,6 +235,51 @@ TEST_F(CustomMapFixture, TheMenuHearsButtonsShortNamesAndADeletedMemory)
     EXPECT_EQ(menu.m_sent, (std::vector<Sent>{{"2,9", "CB_DescButton", "Nine"}}));
 }
 
+TEST_F(CustomMapFixture, TheStartUpPassOverEveryLocationSendsWhatEachLocationAloneWould)
+{
+    // Two stores alike: one told location by location, the other in the one
+    // pass of the start-up. Buttons on memories 1, 3, 7 (twice) and 1000 and
+    // on the stored memory 5.
+    CustomMap other;
+    const auto stored = [](UINT32 n) { return n == 5; };
+    const auto description = [](UINT32 n) { return n == 5 ? std::string("Five") : std::string(); };
+    for (CustomMap* pMap : {&Map(), &other})
+    {
+        pMap->setCustomButtonData(0, 2, ecmt_Memory, 7);
+        pMap->setCustomButtonData(7, 4, ecmt_Memory, 7);
+        pMap->setCustomButtonData(3, 1, ecmt_Memory, 3);
+        pMap->setCustomButtonData(4, 0, ecmt_Memory, 1);
+        pMap->setCustomButtonData(12, 0, ecmt_Memory, 1000);
+        pMap->setCustomButtonData(0, 3, ecmt_Memory, 5);
+    }
+    std::vector<Sent> oneByOne;
+    {
+        RecordingSink menu;
+        for (UINT32 n = kFirstMemoryLocation; n <= kLastMemoryLocation; ++n)
+        {
+            if (stored(n))
+                Map().updateGUIMemoryLocationDesc(n, description(n));
+            else
+                Map().updateGUIMemoryLocationDelete(n);
+        }
+        oneByOne = menu.m_sent;
+    }
+    RecordingSink menu;
+    other.updateGUIMemoryLocations(stored, description);
+    EXPECT_EQ(menu.m_sent, oneByOne);
+    ASSERT_EQ(oneByOne.size(), 2u * 999 + 5 + 1) << "two a cleared location, one a cleared button, one the stored";
+    for (int b = 0; b < kCustomBuses; ++b)
+    {
+        for (int i = 0; i < other.getMaxButtons(b); ++i)
+        {
+            EXPECT_EQ(other.getButtonCustomMapType(b, i), Map().getButtonCustomMapType(b, i)) << b << " " << i;
+            EXPECT_EQ(other.getButtonValue(b, i), Map().getButtonValue(b, i)) << b << " " << i;
+        }
+    }
+    EXPECT_EQ(other.getButtonValue(0, 3), 5) << "the stored memory's button stays";
+    EXPECT_NE(other.getButtonCustomMapType(12, 0), ecmt_Memory) << "the empty memory's button is unmapped";
+}
+
 TEST_F(CustomMapFixture, ARecalledBusReplacesTheButtonsAndItsNameUnlessUnnamed)
 {
     RecordingSink menu;

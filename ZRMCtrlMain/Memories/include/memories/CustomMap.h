@@ -14,6 +14,7 @@
 // (frameobj/LockOrder.h).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -155,6 +156,11 @@ public:
     // mapped to it unmapped, and "CB_MemoryClear" sent.
     void updateGUIMemoryLocationDelete(UINT32 uiMemory);
     void updateGUIMemoryLocationDesc(UINT32 uiMemory, const std::string& desc);
+    // Every memory location in turn, as the memory manager starts: a stored
+    // one's description, every other one cleared as by
+    // updateGUIMemoryLocationDelete.
+    void updateGUIMemoryLocations(const std::function<bool(UINT32)>& stored,
+                                  const std::function<std::string(UINT32)>& description);
     // The description of the stored memory (nothing without the memory manager).
     void updateGUIMemoryLocationDesc(UINT32 uiMemory);
     void sendInitDataToGUI();
@@ -180,6 +186,9 @@ private:
     // Calls f(bus, index, button) for every button mapped to this type and value.
     template <class F>
     void ForEachMapped(CustomMapTypeEnum eType, int iValue, F f);
+    // updateGUIMemoryLocationDelete; without bMayBeMapped no button is
+    // mapped to the location, and none is searched for.
+    void ClearMemoryLocation(UINT32 uiMemory, bool bMayBeMapped);
 
     std::vector<sCustomMapData> m_customBusMaps;
     CustomMapShortNames m_sTransShortNameMap;

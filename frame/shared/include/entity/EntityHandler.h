@@ -318,8 +318,13 @@ protected:
 
     void Trace(const char* op) const
     {
+        // The level is tested here: the call costs more than the test on
+        // every section a document reaches.
         if constexpr (requires { D::kName; })
-            DebugPrint(100, "%s::%s\n", D::kName, op);
+        {
+            if (GetDebugLevel() >= 100)
+                DebugPrint(100, "%s::%s\n", D::kName, op);
+        }
         else
             (void)op;
     }

@@ -28,6 +28,8 @@ public:
     eSysErrors GetVideoDataByName(const char* szSearchName, VideoFormatSettings* pVid);
 
     bool IsNameInStdFormatTable(const char* szSearchName);
+    // GetVideoDataByFormatNumber finds the number (it logs nothing).
+    bool IsFormatNumberInStdFormatTable(eVidFNumber FormatNumber);
     bool IsValidNativeFormat(const char* szSearchName);
     eSysErrors GetStandardFormatsSize(INT32* iTotalFormats);
 

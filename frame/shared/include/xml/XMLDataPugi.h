@@ -120,9 +120,14 @@ public:
 private:
     void Constructed(bool bParsed, eSysErrors* pError);
 
+    // GetValue over the occurrences from the first (a node of the document).
+    [[gnu::noinline]] const char* GetValueFrom(eDataLabel eLabel, std::uint32_t first);
+
     // Names are the numbers of xmlstore::NameId.
     eSysErrors CreateSection(std::uint32_t uiName, UINT32 uiClassInstance, bool bUseClassInstance);
-    eSysErrors AddValue(std::uint32_t uiName, const char* szValue, std::size_t len, bool bUpdate);
+    // bNumber: the text is a number written here (no character to escape).
+    eSysErrors AddValue(std::uint32_t uiName, const char* szValue, std::size_t len, bool bUpdate,
+                        bool bNumber = false);
     template <typename T>
     eSysErrors AddInteger(eDataLabel eLabel, T value, bool bUpdate);
     eSysErrors AddFixed(eDataLabel eLabel, double dValue, int iWidth, int iPrecision, bool bUpdate);

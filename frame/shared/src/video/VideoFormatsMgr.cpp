@@ -119,6 +119,11 @@ bool VideoFormatsMgr::IsNameInStdFormatTable(const char* szSearchName)
     return pVidFmtStd->IsNameInStdFormatTable(szSearchName);
 }
 
+bool VideoFormatsMgr::IsFormatNumberInStdFormatTable(eVidFNumber FormatNumber)
+{
+    return pVidFmtStd->IsFormatNumberInStdFormatTable(FormatNumber);
+}
+
 bool VideoFormatsMgr::IsValidNativeFormat(const char* szSearchName)
 {
     return pVidFmtStd->IsValidNativeFormat(szSearchName);

@@ -147,6 +147,8 @@ struct WritingSink
     void Number(INT32 n) { at = std::to_chars(at, at + 11, n).ptr; } // "%d": 11 characters at most
     void Indent(unsigned depth)
     {
+        if (indent.empty()) // the texts sent and stored
+            return;
         for (unsigned i = 0; i < depth; ++i)
             Put(indent.data(), indent.size());
     }
@@ -189,14 +191,54 @@ struct WritingSink
     std::size_t Written() const { return static_cast<std::size_t>(at - out.data()); }
 };
 
+// The elements a print has opened and not closed yet: as deep as the frame's
+// documents go without an allocation.
+class OpenElements
+{
+public:
+    OpenElements() = default;
+    OpenElements(const OpenElements&) = delete;
+    OpenElements& operator=(const OpenElements&) = delete;
+
+    void push_back(std::uint32_t i)
+    {
+        if (m_size == m_capacity) [[unlikely]]
+            Grow();
+        m_data[m_size++] = i;
+    }
+    std::uint32_t back() const { return m_data[m_size - 1]; }
+    void pop_back() { --m_size; }
+    bool empty() const { return m_size == 0; }
+
+private:
+    [[gnu::noinline]] void Grow()
+    {
+        std::vector<std::uint32_t> more(m_data, m_data + m_size);
+        more.resize(2 * m_capacity);
+        m_more.swap(more);
+        m_data = m_more.data();
+        m_capacity = m_more.size();
+    }
+
+    std::uint32_t m_inline[32];
+    std::vector<std::uint32_t> m_more;
+    std::uint32_t* m_data = m_inline;
+    std::size_t m_capacity = 32;
+    std::size_t m_size = 0;
+};
+
 // Grows a vector as push_back would, so that the push that follows cannot
 // fail: the tree is changed only after everything that can fail.
 template <class T>
-void RoomForOneMore(std::vector<T>& v)
+void RoomForOneMore(std::vector<T>& v, std::size_t growth = 2)
 {
     if (v.size() == v.capacity())
-        v.reserve(v.capacity() * 2 + 16);
+        v.reserve(v.capacity() * growth + 16);
 }
+
+// The nodes of a document being built grow fourfold: a whole frame's
+// document has tens of thousands, and each growth copies them all.
+constexpr std::size_t kNodeGrowth = 4;
 
 // The lengths kept before a built value's text.
 struct TextHeader
@@ -380,12 +422,15 @@ bool Document::BuildIndex(std::size_t bytes)
             if (*name == '\0')
                 return true;
             const std::size_t depth = static_cast<std::size_t>(this->depth());
-            m_open.resize(depth + 1);
+            // m_open[depth] is the parent (the last element met one level
+            // up); the entries past depth + 1 are of closed elements.
+            if (depth + 1 >= m_open.size()) [[unlikely]]
+                m_open.resize(2 * (depth + 2));
             const Open parent = m_open[depth];
             // The documents repeat their sequences of names: the name that
             // followed the previous one last time is tried first.
             NameId id = t_parse.next[m_previous];
-            if (!SameName(LabelNameText(id), name))
+            if (!SameName(m_doc.m_labelTexts[id], name))
             {
                 std::uint32_t len;
                 const std::uint32_t hash = HashName(name, &len);
@@ -424,7 +469,7 @@ bool Document::BuildIndex(std::size_t bytes)
                 up.bits &= ~kLinked;
             }
             m_doc.m_nodes.push_back(Node{id, 0, 0, 0, 0, prev, 0, bits, 0, Stored(node)});
-            m_open.push_back(Open{i, NextSerial()});
+            m_open[depth + 1] = Open{i, NextSerial()};
             return true;
         }
 
@@ -447,7 +492,12 @@ bool Document::BuildIndex(std::size_t bytes)
 
         Document& m_doc;
         const std::uint32_t m_labels;
-        std::vector<Open> m_open{Open{0, NextSerial()}}; // the document node first
+        // The document node first, room for the levels of the frame's documents.
+        std::vector<Open> m_open = [] {
+            std::vector<Open> open(32, Open{0, 0});
+            open[0] = Open{0, NextSerial()};
+            return open;
+        }();
         NameId m_previous = 0;
     };
 
@@ -773,7 +823,7 @@ bool Document::AppendSection(NameId name, INT32 num, bool bHasNum)
         const Index first = last.changes == m_changes && last.parent == p && last.name == name && last.parent != kNoMemo
                                 ? last.first
                                 : FirstNamed(p, name);
-        RoomForOneMore(m_nodes);
+        RoomForOneMore(m_nodes, kNodeGrowth);
         RoomForOneMore(m_path);
         const void* dom = nullptr;
         if (Parsed())
@@ -897,7 +947,7 @@ const char* Document::ParsedTextWhenEmpty(Index child) const
 
 // A value's text in the document's text store, after its lengths as given
 // and as printed (TextHeader).
-const char* Document::CopyText(const char* szText, std::size_t len)
+const char* Document::CopyText(const char* szText, std::size_t len, bool bNumber)
 {
     if (!m_texts)
         m_texts = std::make_unique<TextStore>();
@@ -907,25 +957,30 @@ const char* Document::CopyText(const char* szText, std::size_t len)
     char* copy = block + sizeof(TextHeader);
     CopyShort(copy, szText, len);
     copy[len] = '\0';
+    // A number's characters (digits, sign, point, blanks) are never escaped.
     std::size_t printed = len;
-    for (std::size_t i = 0; i < len; ++i)
+    for (std::size_t i = 0; i < len && !bNumber; ++i)
         printed += kEscapeExtra[static_cast<unsigned char>(szText[i])];
     const TextHeader h{static_cast<std::uint32_t>(len), static_cast<std::uint32_t>(printed)};
     std::memcpy(block, &h, sizeof h);
     return copy;
 }
 
-bool Document::SetText(Index child, const char* szText, std::size_t len)
+bool Document::SetText(Index child, const char* szText, std::size_t len, bool bNumber)
 {
     try
     {
         if (!Parsed())
         {
             Node& n = m_nodes[child];
+            // The same text again (a header rewritten by every command of a
+            // batch) is kept as it is.
+            if ((n.bits & kText) && HeaderOf(n.ptr).len == len && std::memcmp(n.ptr, szText, len) == 0)
+                return true;
             // An element's first child is an element, which keeps no text.
             if ((n.bits & kText) || n.first == 0)
             {
-                n.ptr = CopyText(szText, len);
+                n.ptr = CopyText(szText, len, bNumber);
                 n.bits |= kText;
                 m_bound += HeaderOf(n.ptr).printed;
             }
@@ -946,13 +1001,13 @@ bool Document::SetText(Index child, const char* szText, std::size_t len)
     }
 }
 
-bool Document::AppendValue(NameId name, const char* szText, std::size_t len, bool bKnownAbsent)
+bool Document::AppendValue(NameId name, const char* szText, std::size_t len, bool bKnownAbsent, bool bNumber)
 {
     const Index p = Cursor();
     try
     {
         const Index first = bKnownAbsent ? 0 : FirstNamed(p, name);
-        RoomForOneMore(m_nodes);
+        RoomForOneMore(m_nodes, kNodeGrowth);
         const void* ptr;
         bool bText = true;
         if (Parsed())
@@ -965,7 +1020,7 @@ bool Document::AppendValue(NameId name, const char* szText, std::size_t len, boo
         }
         else
         {
-            ptr = CopyText(szText, len);
+            ptr = CopyText(szText, len, bNumber);
         }
         const Index i = NewNode(name, 0, false);
         Node& n = m_nodes[i];
@@ -1225,7 +1280,7 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
     unsigned depth = 0;
     const Index root = bWhole ? 0 : top;
     Index node = bWhole ? m_nodes[0].first : top;
-    std::vector<Index> open;
+    OpenElements open;
     auto putName = [&sink](const NameText& name) {
         if (name.len != 0)
             sink.Put(name.text, name.len);

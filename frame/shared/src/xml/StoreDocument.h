@@ -60,8 +60,7 @@ public:
     bool FindName(const char* szName, NameId* pId) const;
     NameText Name(NameId id) const
     {
-        const std::uint32_t labels = LabelNameCount();
-        return id < labels ? LabelNameText(id) : m_extraNames[id - labels];
+        return id < m_labelCount ? m_labelTexts[id] : m_extraNames[id - m_labelCount];
     }
 
     // --- cursor ---------------------------------------------------------------------------
@@ -112,10 +111,11 @@ public:
     }
     // Replaces the text of the child: its own, else its first child's (an
     // element keeps none), else it is given one. False: no memory.
-    bool SetText(Index child, const char* szText, std::size_t len);
+    // bNumber: the text is a number, which the print writes as it is.
+    bool SetText(Index child, const char* szText, std::size_t len, bool bNumber = false);
     // Appends a value: an element with one text (bKnownAbsent: the caller
     // found no child of the name). False: no memory.
-    bool AppendValue(NameId name, const char* szText, std::size_t len, bool bKnownAbsent);
+    bool AppendValue(NameId name, const char* szText, std::size_t len, bool bKnownAbsent, bool bNumber = false);
 
     // --- text -----------------------------------------------------------------------------
     // The document (bWhole) or the cursor's element, as pugixml's indented
@@ -185,7 +185,7 @@ private:
     Index ScanFor(Index p, NameId name, Index from, std::uint32_t* pScanned) const;
     void EnsureLinked(Index p);
     Index NewNode(NameId name, INT32 num, bool bHasNum);
-    const char* CopyText(const char* szText, std::size_t len);
+    const char* CopyText(const char* szText, std::size_t len, bool bNumber);
 
     // Tables of sections with many children.
     std::uint32_t TableOf(Index p) const;
@@ -204,6 +204,10 @@ private:
     std::vector<Table> m_tables;
     std::vector<std::uint32_t> m_freeTables;
     std::unique_ptr<TextStore> m_texts;
+    // The strings of the labels' names (LabelNames.h), kept at hand: every
+    // print and every value made looks names up.
+    const NameText* const m_labelTexts = detail::LabelNames().texts;
+    const std::uint32_t m_labelCount = LabelNameCount();
     // Names no label has: their strings and numbers.
     std::vector<NameText> m_extraNames;
     std::unordered_map<std::string_view, NameId> m_extraIds;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
@@ -348,7 +349,7 @@ eSysErrors XMLDataPugi::AddValue(eDataLabel eLabel, const char* szValue, bool bU
     return AddValue(LabelName(eLabel), szValue, std::strlen(szValue), bUpdate);
 }
 
-eSysErrors XMLDataPugi::AddValue(std::uint32_t uiName, const char* szValue, size_t len, bool bUpdate)
+eSysErrors XMLDataPugi::AddValue(std::uint32_t uiName, const char* szValue, size_t len, bool bUpdate, bool bNumber)
 {
     const Document::Index value = m_pDoc->FindFirst(uiName);
     bool bOk;
@@ -356,11 +357,11 @@ eSysErrors XMLDataPugi::AddValue(std::uint32_t uiName, const char* szValue, size
     {
         if (!bUpdate)
             return eERR_ENTRY_ALREADY_EXISTS;
-        bOk = m_pDoc->SetText(value, szValue, len);
+        bOk = m_pDoc->SetText(value, szValue, len, bNumber);
     }
     else
     {
-        bOk = m_pDoc->AppendValue(uiName, szValue, len, true);
+        bOk = m_pDoc->AppendValue(uiName, szValue, len, true, bNumber);
     }
     return bOk ? eERR_OK : eERR_MEM_ALLOC_FAILED;
 }
@@ -371,7 +372,7 @@ eSysErrors XMLDataPugi::AddInteger(eDataLabel eLabel, T value, bool bUpdate)
 {
     char text[24];
     const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-    return AddValue(LabelName(eLabel), text, static_cast<size_t>(r.ptr - text), bUpdate);
+    return AddValue(LabelName(eLabel), text, static_cast<size_t>(r.ptr - text), bUpdate, true);
 }
 
 // "%<width>.<precision>f". to_chars with a precision writes what printf
@@ -383,11 +384,18 @@ eSysErrors XMLDataPugi::AddFixed(eDataLabel eLabel, double dValue, int iWidth, i
     {
         char text[400];
         constexpr size_t kDigits = 96; // room for the number; the rest pads it
-        const std::to_chars_result r =
-            std::to_chars(text, text + kDigits, dValue, std::chars_format::fixed, iPrecision);
+        // Most values are floats widened (levels, ratios): a float's own
+        // exact print is far cheaper than a double's.
+        size_t len = 0;
+        if (std::fabs(dValue) <= static_cast<double>(FLT_MAX) &&
+            static_cast<double>(static_cast<float>(dValue)) == dValue)
+            len = xmlstore::FormatFixed(static_cast<float>(dValue), iPrecision, text);
+        std::to_chars_result r{text + len, std::errc()};
+        if (len == 0)
+            r = std::to_chars(text, text + kDigits, dValue, std::chars_format::fixed, iPrecision);
         if (r.ec == std::errc())
         {
-            size_t len = static_cast<size_t>(r.ptr - text);
+            len = static_cast<size_t>(r.ptr - text);
             const size_t width = static_cast<size_t>(iWidth);
             if (width > len && width <= sizeof text)
             {
@@ -395,7 +403,7 @@ eSysErrors XMLDataPugi::AddFixed(eDataLabel eLabel, double dValue, int iWidth, i
                 std::memset(text, ' ', width - len);
                 len = width;
             }
-            return AddValue(LabelName(eLabel), text, len, bUpdate);
+            return AddValue(LabelName(eLabel), text, len, bUpdate, true);
         }
     }
     return FormatAndAdd(eLabel, bUpdate, "%*.*f", iWidth, iPrecision, dValue);
@@ -466,7 +474,7 @@ eSysErrors XMLDataPugi::AddFloat(eDataLabel eLabel, float fValue, UINT8 uiFullPr
     char text[64];
     const size_t len = xmlstore::FormatFixed(fValue, iPrecision, text);
     if (len != 0 && static_cast<size_t>(iWidth) <= len)
-        return AddValue(LabelName(eLabel), text, len, bUpdate);
+        return AddValue(LabelName(eLabel), text, len, bUpdate, true);
     return AddFixed(eLabel, static_cast<double>(fValue), iWidth, iPrecision, bUpdate);
 }
 
@@ -512,9 +520,23 @@ eSysErrors XMLDataPugi::AddSectionAndValue(const char* szTag, const char* szValu
 
 const char* XMLDataPugi::GetValue(eDataLabel eLabel)
 {
+    const Document::Index first = m_pDoc->FindFirst(LabelName(eLabel));
+    if (first == 0)
+        return nullptr;
+    // Nearly every value is there once, with its text.
+    if (m_pDoc->NextSame(first) == 0)
+    {
+        if (const char* szText = m_pDoc->TextOf(first))
+            return szText;
+    }
+    return GetValueFrom(eLabel, first);
+}
+
+const char* XMLDataPugi::GetValueFrom(eDataLabel eLabel, std::uint32_t first)
+{
     const char* szLast = nullptr;
     UINT32 uiNoValueCount = 0;
-    for (Document::Index i = m_pDoc->FindFirst(LabelName(eLabel)); i != 0; i = m_pDoc->NextSame(i))
+    for (Document::Index i = first; i != 0; i = m_pDoc->NextSame(i))
     {
         if (const char* szText = m_pDoc->TextOf(i))
             szLast = szText;

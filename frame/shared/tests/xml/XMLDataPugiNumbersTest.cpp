@@ -96,6 +96,10 @@ TEST(XMLDataPugiNumbers, FloatsAndDoublesAreWrittenAsPrintfWritesThem)
             ASSERT_NE(got, nullptr);
             ASSERT_EQ(std::string(got), want) << std::hexfloat << f << " " << int(s.full) << "." << int(s.remainder);
         }
+        // A float widened to a double is written from the float.
+        ASSERT_EQ(store.AddDouble(eTestDouble, static_cast<double>(f), true), eERR_OK);
+        ASSERT_EQ(std::string(store.GetString(eTestDouble, &e)), Printf("%*.*f", 0, 6, static_cast<double>(f)))
+            << std::hexfloat << f;
         const double d = static_cast<double>(f) * 1.000000059604644775390625; // not a float any more
         ASSERT_EQ(store.AddDouble(eTestDouble, d, true), eERR_OK);
         ASSERT_EQ(std::string(store.GetString(eTestDouble, &e)), Printf("%*.*f", 0, 6, d)) << std::hexfloat << d;
