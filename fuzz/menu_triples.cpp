@@ -72,7 +72,7 @@ public:
     CtrlBusElement GetME_PGMBusInfo(int) override { return {}; }
     CtrlBusElement GetHME_PGMBusInfo(int) override { return {}; }
     void UpdateInputLCDColor() override {}
-    void SetForRemoteMemoryRecall(int) override {}
+    int SetForRemoteMemoryRecall(int) override { return 0; }
 };
 
 class NoPrograms : public ProcessRunner

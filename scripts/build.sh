@@ -8,6 +8,8 @@
 #   scripts/build.sh tsan      -> build/tsan     (the threaded tests under ThreadSanitizer, alone)
 # ZRM_JOBS sets how many compilers run at once (default: one per core); on a
 # machine shared with others, ZRM_JOBS=2 bash scripts/build.sh keeps it usable.
+# Every flavour builds with warnings as errors (ZRM_WERROR), so that a new
+# warning fails the build, the tests and CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,5 +46,5 @@ if [[ -f $cache ]]; then
   grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang' "$cache" && had=clang
   [[ $had == "$compiler" ]] || rm -rf "build/$dir"
 fi
-cmake -S . -B "build/$dir" -G Ninja "${args[@]}" >/dev/null
+cmake -S . -B "build/$dir" -G Ninja "${args[@]}" -DZRM_WERROR=ON >/dev/null
 cmake --build "build/$dir" -j "$jobs" "${targets[@]}"

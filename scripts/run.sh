@@ -14,16 +14,21 @@
 # programme button press and a T-bar move; a remote-command client sending
 # CUT, then ATRN, with the server's replies; a memory stored on the
 # transition board's keypad, the programme changed, the memory recalled.
+# Each step waits (bounded) for its effect on the frame's mirror or the
+# controller, and the controller's log says "done" or "DID NOT HAPPEN" for
+# it; a keypad key is let go as soon as its press has reached the
+# controller, and the next key waits for the one before to take effect.
 # After each step the frame reports its programme, preview and tally outputs,
 # and the controller the keyboard's lamps and its tally; then the controller
-# shuts down in order by itself. ZRM_DEMO_SECONDS (default 25) bounds the
-# whole run; Ctrl-C stops it earlier. The whole logs stay in build/run/.
+# shuts down in order by itself, and the last lines say whether the recall
+# brought the programme back. ZRM_DEMO_SECONDS (default 40) bounds the whole
+# run; Ctrl-C stops it earlier. The whole logs stay in build/run/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh release
 
-seconds=${ZRM_DEMO_SECONDS:-25}
+seconds=${ZRM_DEMO_SECONDS:-40}
 controller=$PWD/build/release/tools/panel_demo/zrmcontroller_panel_demo
 frame=$PWD/build/release/tools/loopback_frame/loopback_frame
 run=$PWD/build/run
@@ -80,6 +85,19 @@ stop_all() {
     echo "The controller stopped cleanly."
   else
     echo "The controller ended with status $status." >&2
+  fi
+  # The script's word on the recall, or that it never came to it.
+  local recall="the keypad recalls memory 7 ("
+  if grep -qF "Panel demo: done: $recall" "$controller_log"; then
+    echo "The recall of memory 7 brought the programme back."
+  elif grep -qF "Panel demo: DID NOT HAPPEN: $recall" "$controller_log"; then
+    echo "The recall of memory 7 did not bring the programme back (the lines marked DID NOT HAPPEN say why)." >&2
+  else
+    echo "The script did not come to the recall of memory 7 within the run's $seconds s (ZRM_DEMO_SECONDS)." >&2
+  fi
+  if grep -q "^Panel demo: DID NOT HAPPEN: " "$controller_log"; then
+    echo "Steps that did not happen:" >&2
+    grep "^Panel demo: DID NOT HAPPEN: " "$controller_log" | sed 's/^Panel demo: DID NOT HAPPEN: /  /' >&2
   fi
   echo "Data folder: $data"
   echo "Whole logs: $controller_log and $frame_log"

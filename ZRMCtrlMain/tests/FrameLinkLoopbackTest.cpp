@@ -223,7 +223,9 @@ TEST(FrameLinkLoopback, AReplyTheFrameNeverFinishesFailsTheCommandAndAppliesNoth
         EXPECT_EQ(main.IsSocketOpen(), c.bLinkStays);
 
         if (!c.bLinkStays)
+        {
             ASSERT_EQ(main.OpenSocket(false), eERR_OK);
+        }
         frame.Script(LoopbackFrame::kMain, LoopbackFrame::Reply(Status("Next", 100)));
         auto next = Setting(2);
         EXPECT_EQ(main.SendXMLData(next.get(), true, 2000), eERR_OK);

@@ -4,7 +4,16 @@
 #include "memories/Preset.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include <unistd.h>
 
 #include "NonVolatileStorage/NVMgr.h"
 #include "comm/FrameXMLHandler.h"
@@ -16,6 +25,7 @@
 #include "platform/Log.h"
 #include "root/FrameSettings.h"
 #include "xml/FrameXMLData.h"
+#include "xml/LeftoverSaves.h"
 
 namespace
 {
@@ -228,6 +238,30 @@ int Preset::setRecallMode()
     FrameXMLData ctrlDoc(m_szCtrlText, &eError);
     if (eError != eERR_OK)
         return eError;
+    auto pFrameDoc = std::make_unique<FrameXMLData>(m_szFrameText, &eError);
+    if (eError == eERR_OK)
+    {
+        // A part without a stamp (written before the stamps, or uploaded
+        // without one) pairs with any other part, unless a store cut off
+        // between the two files is found.
+        const std::string stamp = PairStampOf(m_szCtrlText);
+        const std::string frameStamp = PairStampOf(m_szFrameText);
+        if (stamp != frameStamp)
+        {
+            if (!stamp.empty() && CompleteCutStore(stamp))
+            {
+                pFrameDoc = std::make_unique<FrameXMLData>(m_szFrameText, &eError);
+            }
+            else if (!stamp.empty() && !frameStamp.empty())
+            {
+                ErrorPrintf("Memory %u: the controller part (store \"%s\") and the frame part (store \"%s\") are "
+                            "of different stores; not loaded",
+                            static_cast<unsigned>(m_uiPresetNumber), stamp.c_str(), frameStamp.c_str());
+                return eERR_CLASS_INSTANTIATE_FAILED;
+            }
+        }
+    }
+
     if (!m_pCtrlMemSettings)
         m_pCtrlMemSettings = std::make_unique<CtrlMemSettings>(GetBusTranslator(), GetTallyMemIF());
     ReadCtrlPart(ctrlDoc, *m_pCtrlMemSettings);
@@ -240,11 +274,131 @@ int Preset::setRecallMode()
         m_pEMEMSettings = std::make_unique<FrameSettings>(s_default);
     }
     m_pEMEMSettings->UnSetAll();
-    FrameXMLData frameDoc(m_szFrameText, &eError);
     if (eError == eERR_OK)
-        ReadFramePart(frameDoc, *m_pEMEMSettings);
+        ReadFramePart(*pFrameDoc, *m_pEMEMSettings);
     DeriveLoadedEnables();
     return eError;
+}
+
+// A store renames the controller file first and the frame file second: a
+// cut between the two leaves the new controller part beside the old frame
+// part, and the new frame part in the store's temporary file, written and
+// synced before the first rename. The store is completed with it.
+bool Preset::CompleteCutStore(const std::string& stamp)
+{
+    if (stamp.empty())
+        return false;
+    for (const std::string& tmp : LeftoverTemporariesOf(m_szFrameText))
+    {
+        // A file cut off while it was written does not end with its stamp.
+        if (PairStampOf(tmp) != stamp)
+            continue;
+        if (!CompleteLeftoverSave(tmp, m_szFrameText))
+            return false;
+        ErrorPrintf("Memory %u: a store cut off between its two files completed from %s",
+                    static_cast<unsigned>(m_uiPresetNumber), tmp.c_str());
+        return true;
+    }
+    return false;
+}
+
+std::string Preset::NewPairStamp()
+{
+    // Unique per store: the time, the process (a store may be cut off and
+    // the next one made by another process) and a count within it.
+    static std::atomic<std::uint64_t> s_uiCount{0};
+    const auto uiNs = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    char text[64];
+    std::snprintf(text, sizeof text, "%016llx-%08x-%08x", static_cast<unsigned long long>(uiNs),
+                  static_cast<unsigned>(::getpid()), static_cast<unsigned>(s_uiCount.fetch_add(1) & 0xffffffffU));
+    return text;
+}
+
+namespace
+{
+constexpr char kPairStampElement[] = "MemPair";
+// The last bytes of a part file: the stamp, the root's end tag and line ends.
+constexpr std::streamoff kStampTail = 512;
+
+eDataLabel PartRoot(bool bCtrlPart)
+{
+    return bCtrlPart ? eCtrlEMEM : eFrameSettings;
+}
+
+// The stamp is the root's last child: it is found at the end of the text,
+// before the root's end tag, without parsing the part. *pBegin and *pEnd
+// give the element's place.
+bool FindPairStamp(std::string_view text, std::string* pStamp, size_t* pBegin, size_t* pEnd)
+{
+    auto skipSpaceBack = [&text](size_t end) {
+        while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
+            --end;
+        return end;
+    };
+    static constexpr std::string_view kOpen = "<MemPair>";
+    static constexpr std::string_view kClose = "</MemPair>";
+    const size_t end = skipSpaceBack(text.size());
+    const size_t rootEnd = end > 0 && text[end - 1] == '>' ? text.rfind("</", end - 1) : std::string_view::npos;
+    if (rootEnd == std::string_view::npos)
+        return false;
+    const size_t close = skipSpaceBack(rootEnd);
+    if (close < kClose.size() || text.substr(close - kClose.size(), kClose.size()) != kClose)
+        return false;
+    const size_t valueEnd = close - kClose.size();
+    const size_t open = text.rfind(kOpen, valueEnd);
+    if (open == std::string_view::npos)
+        return false;
+    const std::string_view value = text.substr(open + kOpen.size(), valueEnd - open - kOpen.size());
+    if (value.find('<') != std::string_view::npos)
+        return false;
+    *pStamp = value;
+    *pBegin = open;
+    *pEnd = close;
+    return true;
+}
+} // namespace
+
+std::string Preset::PairStampOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size <= 0)
+        return {};
+    const std::streamoff from = std::max<std::streamoff>(0, size - kStampTail);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.seekg(from);
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    std::string stamp;
+    size_t begin = 0;
+    size_t end = 0;
+    return in && FindPairStamp(tail, &stamp, &begin, &end) ? stamp : std::string();
+}
+
+bool Preset::SetPairStamp(FrameDataStorage& doc, bool bCtrlPart, const std::string& stamp)
+{
+    if (doc.SelectSection(PartRoot(bCtrlPart), 0) < 0)
+        return false;
+    const bool bOk = doc.AddSectionAndValue(kPairStampElement, stamp.c_str()) == eERR_OK;
+    doc.UnSelectSection(PartRoot(bCtrlPart), 0);
+    return bOk;
+}
+
+std::string Preset::PairedUpload(const std::string& text, const std::string& stamp)
+{
+    std::string own;
+    size_t begin = 0;
+    size_t end = 0;
+    if (!FindPairStamp(text, &own, &begin, &end) || own == stamp)
+        return text;
+    std::string paired = text;
+    if (stamp.empty())
+        paired.erase(begin, end - begin + (end < paired.size() && paired[end] == '\n' ? 1 : 0));
+    else
+        paired.replace(begin, end - begin, std::string("<") + kPairStampElement + ">" + stamp + "</" +
+                                               kPairStampElement + ">");
+    return paired;
 }
 
 void Preset::ReadCtrlPart(FrameDataStorage& doc, CtrlMemSettings& settings)

@@ -106,14 +106,15 @@ PresetMgr::Handle PresetMgr::BuildSlot(unsigned int uiMemoryNum, eSysErrors* pEr
 void PresetMgr::LoadData()
 {
     OperationLock operation(m_OperationLock);
-    // What a store cut off by a power failure left beside the memories.
-    RemoveLeftoverTemporaries(JoinPath(GetFilePath(), "MEM"));
     for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
     {
         eSysErrors eError = eERR_OK;
         Publish(n, BuildSlot(n, &eError));
         UpdateGUI(n, false);
     }
+    // What a store cut off by a power failure left beside the memories, once
+    // the loads above have completed the stores cut off between their files.
+    RemoveLeftoverTemporaries(JoinPath(GetFilePath(), "MEM"));
     GetCustomTranslator()->initMemoryLocations();
 }
 
@@ -608,9 +609,15 @@ int PresetMgr::StoreUploadedPart(unsigned int uiMemoryNum, bool bCtrlPart, const
         return eERR_CLASS_INSTANTIATE_FAILED;
     }
     const std::string path = bCtrlPart ? pPreset->GetCtrlFileName() : pPreset->GetFrameFileName();
+    // The uploaded part makes a pair with the memory's other part as stored,
+    // whatever store it came from.
+    std::string stored = text;
+    const char* szOther = bCtrlPart ? pPreset->GetFrameFileName() : pPreset->GetCtrlFileName();
+    if (FileSize(szOther) > 0)
+        stored = Preset::PairedUpload(text, Preset::PairStampOf(szOther));
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (!ReplaceFiles({{path, text}}))
+    if (!ReplaceFiles({{path, stored}}))
     {
         ErrorPrintf("Memory %u: unable to write %s", uiMemoryNum, path.c_str());
         return eERR_FAILED;

@@ -349,7 +349,9 @@ int Preset::ProcessDataCommon(bool bSetPresetXMLType, bool bAdjustFromOldCode, b
 
 // Both files are written beside their places first; only when both are
 // written do they replace the stored pair, the frame file last (a memory
-// exists only with both). A failure leaves the previous pair whole.
+// exists only with both). A failure leaves the previous pair whole. Both
+// carry this store's stamp: a cut between the two renames is found when the
+// pair is loaded.
 int Preset::Store()
 {
     if (!m_pEMEMSettings || !m_pCtrlMemSettings)
@@ -360,19 +362,24 @@ int Preset::Store()
         SetDefaultName();
     DebugPrintf("Name %s, save to %s", getDescription().c_str(), m_szCtrlText.c_str());
 
+    const std::string stamp = NewPairStamp();
     std::string ctrlText;
     std::string frameText;
-    int iResult = m_pCtrlMemSettings->ToXMLText(ctrlText, true);
+    eSysErrors eCtrl = eERR_OK;
+    eSysErrors eFrame = eERR_OK;
+    FrameXMLData ctrlDoc(static_cast<const char*>(nullptr), &eCtrl);
+    FrameXMLData frameDoc(static_cast<const char*>(nullptr), &eFrame);
+    int iResult = eCtrl != eERR_OK ? eCtrl : eFrame;
     if (iResult >= 0)
-    {
-        eSysErrors eError = eERR_OK;
-        FrameXMLData frameDoc(static_cast<const char*>(nullptr), &eError);
-        iResult = eError;
-        if (eError == eERR_OK)
-            iResult = m_pEMEMSettings->ToXML(frameDoc, XML_QUERY_ALL, true);
-        if (iResult >= 0)
-            iResult = frameDoc.GetFileText(frameText);
-    }
+        iResult = m_pCtrlMemSettings->ToXML(&ctrlDoc, true, true);
+    if (iResult >= 0)
+        iResult = m_pEMEMSettings->ToXML(frameDoc, XML_QUERY_ALL, true);
+    if (iResult >= 0 && (!SetPairStamp(ctrlDoc, true, stamp) || !SetPairStamp(frameDoc, false, stamp)))
+        iResult = eERR_FAILED;
+    if (iResult >= 0)
+        iResult = ctrlDoc.GetFileText(ctrlText);
+    if (iResult >= 0)
+        iResult = frameDoc.GetFileText(frameText);
     if (iResult < 0)
         return iResult;
     if (!ReplaceFiles({{m_szCtrlText, ctrlText}, {m_szFrameText, frameText}}))

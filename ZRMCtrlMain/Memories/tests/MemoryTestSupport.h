@@ -288,6 +288,26 @@ inline std::string WithoutLastModules(std::string flat)
     return std::regex_replace(flat, kLastModule, "");
 }
 
+// A memory part's text as a store made before the pairs were stamped
+// writes it; the stamp a part's text carries ("" for none); its text with
+// another stamp in place of its own.
+inline std::string WithoutPairStamp(const std::string& text)
+{
+    static const std::regex kStamp("<MemPair>[^<]*</MemPair>\n?");
+    return std::regex_replace(text, kStamp, "");
+}
+inline std::string PairStampIn(const std::string& text)
+{
+    static const std::regex kStamp("<MemPair>([^<]*)</MemPair>");
+    std::smatch m;
+    return std::regex_search(text, m, kStamp) ? m[1].str() : std::string();
+}
+inline std::string WithPairStamp(const std::string& text, const std::string& stamp)
+{
+    static const std::regex kStamp("<MemPair>[^<]*</MemPair>");
+    return std::regex_replace(text, kStamp, "<MemPair>" + stamp + "</MemPair>");
+}
+
 inline std::string FlattenText(const std::string& xml)
 {
     pugi::xml_document doc;

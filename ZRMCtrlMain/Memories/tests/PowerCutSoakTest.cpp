@@ -2,8 +2,9 @@
 // ("SysVar.txt") and two memories (each a controller and a frame file) in a
 // loop, a new generation each time, and is killed with SIGKILL at a random
 // moment; this repeats a few hundred times. After every kill each stored file
-// is whole and holds the generation before or the one being saved, and every
-// load succeeds; a file cut on the disk by other means is reported corrupt,
+// is whole and holds the generation before or the one being saved, every
+// load succeeds, and the two files of a memory, once it is loaded, hold one
+// generation; a file cut on the disk by other means is reported corrupt,
 // set aside as it was, and never written over.
 #include <gtest/gtest.h>
 
@@ -176,7 +177,7 @@ protected:
 
     struct Figures
     {
-        int iKills = 0, iKillsInSave = 0, iGenerationsSaved = 0, iMixedPairs = 0;
+        int iKills = 0, iKillsInSave = 0, iGenerationsSaved = 0, iPairsCut = 0, iMixedPairs = 0;
         size_t uLeftovers = 0;
     };
 
@@ -215,22 +216,32 @@ protected:
             ASSERT_EQ(iLoad, eERR_OK);
             check("SysVar.txt", sys.GetFramePort());
         }
+        auto frameGeneration = [&](UINT16 n) {
+            pugi::xml_document frame;
+            const auto path = lane.dir / "MEM" / ("MEMFrame" + std::to_string(n) + ".txt");
+            EXPECT_TRUE(frame.load_file(path.c_str())) << "memory " << n;
+            return std::stol("0" + std::string(frame.select_node("//FME[@Num='0']/ME/TransTime").node().child_value()));
+        };
         for (UINT16 n : kMemories)
         {
+            // The pair as the kill left it on the disk.
+            pugi::xml_document ctrl;
+            const auto ctrlPath = lane.dir / "MEM" / ("MEMCtrl" + std::to_string(n) + ".txt");
+            ASSERT_TRUE(ctrl.load_file(ctrlPath.c_str())) << "memory " << n;
+            fig.iPairsCut += "G" + std::to_string(frameGeneration(n)) != ctrl.child("CtrlMEM").child_value("Desc");
+
             eSysErrors eLoad = eERR_FAILED;
             auto p = Make(n, eRecall, &eLoad);
             ASSERT_EQ(eLoad, eERR_OK) << "memory " << n;
             const std::string name = p->getDescription();
             ASSERT_EQ(name.rfind('G', 0), 0u) << name;
             const long lCtrl = std::stol(name.substr(1));
-            pugi::xml_document frame;
-            const auto path = lane.dir / "MEM" / ("MEMFrame" + std::to_string(n) + ".txt");
-            ASSERT_TRUE(frame.load_file(path.c_str())) << "memory " << n;
-            const long lFrame = std::stol(frame.select_node("//FME[@Num='0']/ME/TransTime").node().child_value());
+            const long lFrame = frameGeneration(n);
             check("MEMCtrl" + std::to_string(n), lCtrl);
             check("MEMFrame" + std::to_string(n), lFrame);
             // The pair is renamed one file after the other: a kill between
-            // the two renames leaves one of each generation.
+            // the two renames leaves one of each generation, which the load
+            // must have made whole.
             fig.iMixedPairs += lCtrl != lFrame;
         }
     }
@@ -356,13 +367,16 @@ TEST_F(PowerCutSoak, EveryFileIsTheOldOrTheNewOneAfterEachKillAndEveryLoadSuccee
     auto ms = [](Clock::duration d) {
         return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
     };
-    std::printf("[ figures  ] %d kills (%d inside a save), %d generations saved whole, %d memory pairs left mixed, "
+    std::printf("[ figures  ] %d kills (%d inside a save), %d generations saved whole, %d memory pairs cut between "
+                "their two renames and %d loaded mixed, "
                 "the cut file reported and set aside, %zu temporary files left beside the settings and %zu beside the "
                 "memories (all removed by the next load); one generation "
                 "%ld us; %ld ms in all (%ld ms loading and checking, %ld ms starting children)\n",
-                fig.iKills, fig.iKillsInSave, fig.iGenerationsSaved, fig.iMixedPairs, fig.uLeftovers, uMemLeftovers,
+                fig.iKills, fig.iKillsInSave, fig.iGenerationsSaved, fig.iPairsCut, fig.iMixedPairs, fig.uLeftovers,
+                uMemLeftovers,
                 lSaveUs,
                 ms(Clock::now() - t0), ms(tChecks), ms(tStarts));
     EXPECT_GT(fig.iKillsInSave, fig.iKills / 3) << "the kills should mostly fall inside a save";
+    EXPECT_EQ(fig.iMixedPairs, 0) << "memories loaded with a controller part and a frame part of different stores";
 }
 } // namespace

@@ -346,3 +346,55 @@ TEST_F(PresetUploadFixture, AnUploadedPartIsStoredOnlyWhenTheMemorysReaderTakesE
     EXPECT_EQ(Mgr().getDescription(5), "Aux");
 }
 } // namespace
+
+namespace
+{
+using namespace memtest;
+
+// An uploaded part makes a pair with the memory's other part as stored,
+// whichever store wrote it: a stamp of another store gives way to the other
+// part's (or goes, where that has none), a part without one is stored as
+// sent; the memory loads with it, and the other file stays as it was.
+TEST_F(PresetUploadFixture, AnUploadedPartPairsWithTheOtherPartAsStored)
+{
+    Store(5, "Five");
+    Store(6, "Six");
+    Mgr().LoadData();
+    const std::string ctrl5 = Read(Mem("MEMCtrl5.txt"));
+    const std::string frame5 = Read(Mem("MEMFrame5.txt"));
+    const std::string ctrl6 = Read(Mem("MEMCtrl6.txt"));
+    const std::string frame6 = Read(Mem("MEMFrame6.txt"));
+    const struct
+    {
+        const char* szCase;
+        bool bCtrlPart;
+        std::string upload;
+        std::string other; // the other part as stored before the upload
+        std::string stored;
+        const char* szDescription;
+    } cases[] = {
+        {"another memory's controller part", true, ctrl6, frame5, WithPairStamp(ctrl6, PairStampIn(frame5)), "Six"},
+        {"another memory's frame part", false, frame6, ctrl5, WithPairStamp(frame6, PairStampIn(ctrl5)), "Five"},
+        {"a controller part without a stamp", true, WithoutPairStamp(ctrl6), frame5, WithoutPairStamp(ctrl6), "Six"},
+        {"a controller part beside a frame part without a stamp", true, ctrl6, WithoutPairStamp(frame5),
+         WithoutPairStamp(ctrl6), "Six"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szCase);
+        const auto file = Mem(c.bCtrlPart ? "MEMCtrl5.txt" : "MEMFrame5.txt");
+        const auto otherFile = Mem(c.bCtrlPart ? "MEMFrame5.txt" : "MEMCtrl5.txt");
+        Write(Mem("MEMCtrl5.txt"), ctrl5);
+        Write(Mem("MEMFrame5.txt"), frame5);
+        Write(otherFile, c.other);
+        EXPECT_EQ(Mgr().StoreUploadedPart(5, c.bCtrlPart, c.upload), eERR_OK);
+        EXPECT_EQ(Read(file), c.stored);
+        EXPECT_EQ(Read(otherFile), c.other);
+        eSysErrors eLoad = eERR_FAILED;
+        auto p = Make(5, eRecall, &eLoad);
+        EXPECT_EQ(eLoad, eERR_OK);
+        EXPECT_EQ(p->getDescription(), c.szDescription);
+        EXPECT_EQ(Mgr().getDescription(5), c.szDescription);
+    }
+}
+} // namespace

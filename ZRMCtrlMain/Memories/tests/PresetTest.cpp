@@ -6,6 +6,9 @@
 
 #include <functional>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "MemoryTestSupport.h"
 
 using namespace memtest;
@@ -236,7 +239,8 @@ TEST_F(PresetFixture, CopyEnablesTakesTheChoicesOfTheReplacedRegister)
 }
 
 // What a store writes: the controller file whole, and of the frame file the
-// colour buckets (by number) and the multiviewer, for a choice of sections.
+// colour buckets (by number) and the multiviewer, for a choice of sections;
+// both files end with the store's stamp.
 TEST_F(PresetFixture, AStoreWritesTheChosenSections)
 {
     ops.Set("GetPGMLastBtn", MIXER_PANEL, 0, 0, 7);
@@ -271,9 +275,14 @@ TEST_F(PresetFixture, AStoreWritesTheChosenSections)
         c.choose(*p);
         log.Clear();
         ASSERT_EQ(p->ProcessData(), eERR_OK);
-        EXPECT_EQ(FlattenFile(Mem("MEMCtrl12.txt")), c.ctrl);
         pugi::xml_document frame;
         ASSERT_TRUE(frame.load_file(Mem("MEMFrame12.txt").c_str()));
+        const pugi::xml_node stamp = frame.child("Frame").last_child();
+        EXPECT_STREQ(stamp.name(), "MemPair");
+        EXPECT_NE(stamp.child_value(), std::string());
+        std::string ctrl = c.ctrl;
+        ctrl.insert(ctrl.size() - 1, std::string(" MemPair=") + stamp.child_value());
+        EXPECT_EQ(FlattenFile(Mem("MEMCtrl12.txt")), ctrl);
         std::string buckets;
         for (pugi::xml_node color : frame.child("Frame").child("Bkts").child("ClrBkts").children("Color"))
             buckets += (buckets.empty() ? "" : " ") + std::string(color.attribute("Num").value());
@@ -363,6 +372,101 @@ TEST_F(PresetFixture, AStoreCutOffLeavesThePreviousPairWhole)
     for (const auto& entry : std::filesystem::directory_iterator(m_dir / "MEM"))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     EXPECT_EQ(Make(9, eRecall)->getDescription(), "Reg-9");
+}
+
+// A store renames the controller file, then the frame file. A cut between
+// the two renames leaves the new controller part beside the old frame part
+// (what the power-cut soak finds): the load completes the store from the
+// frame part it left in its temporary file, and refuses the pair (logged)
+// when there is none, so that a recall answers an error and sends nothing.
+// A part without a stamp (written before the stamps, or uploaded without
+// one) pairs with any.
+TEST_F(PresetFixture, APairLeftHalfNewByACutIsCompletedByItsStoreOrRefused)
+{
+    auto store = [&](const char* szName, UINT16 uiTime) {
+        Live().m_MECardSettings.m_FMESettings[0].m_MESettings.SetTransTime(uiTime);
+        auto p = Make(12, eStore);
+        p->setDescription(szName, false);
+        p->SetFMEEnables(FME_ENABLE_RATE, 0, true);
+        ASSERT_EQ(p->ProcessData(), eERR_OK);
+    };
+    ASSERT_NO_FATAL_FAILURE(store("Old", 10));
+    const std::string oldCtrl = Read(Mem("MEMCtrl12.txt"));
+    const std::string oldFrame = Read(Mem("MEMFrame12.txt"));
+    ASSERT_NO_FATAL_FAILURE(store("New", 20));
+    const std::string newCtrl = Read(Mem("MEMCtrl12.txt"));
+    const std::string newFrame = Read(Mem("MEMFrame12.txt"));
+    ASSERT_NE(oldFrame, newFrame);
+
+    // A process that has ended, whose save was cut off before its rename.
+    const pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(dead, &status, 0), dead);
+    const std::string frameFile = Mem("MEMFrame12.txt").string();
+    const std::string leftOver = frameFile + ".tmp" + std::to_string(dead) + ".4";
+    const std::string inFlight = frameFile + ".tmp" + std::to_string(::getpid()) + ".4";
+
+    const struct
+    {
+        const char* szCase;
+        std::string ctrl;
+        std::string frame;
+        std::string tmpPath; // a frame part beside the pair ("": none)
+        std::string tmpText;
+        eSysErrors eLoad;
+        std::string recalledTime; // "": refused, nothing recalled
+        std::string frameAfter;
+    } cases[] = {
+        {"a whole pair", newCtrl, newFrame, "", "", eERR_OK, "20", newFrame},
+        {"cut between the renames, the new frame part left by the store", newCtrl, oldFrame, leftOver, newFrame,
+         eERR_OK, "20", newFrame},
+        {"cut between the renames, no frame part left", newCtrl, oldFrame, "", "", eERR_CLASS_INSTANTIATE_FAILED, "",
+         oldFrame},
+        {"cut between the renames, another store's frame part left", newCtrl, oldFrame, leftOver, oldFrame,
+         eERR_CLASS_INSTANTIATE_FAILED, "", oldFrame},
+        {"cut between the renames, the new frame part of a save still running", newCtrl, oldFrame, inFlight, newFrame,
+         eERR_CLASS_INSTANTIATE_FAILED, "", oldFrame},
+        {"the first store over a pair without stamps, cut between its renames", newCtrl, WithoutPairStamp(oldFrame),
+         leftOver, newFrame, eERR_OK, "20", newFrame},
+        {"a pair written before the stamps", WithoutPairStamp(oldCtrl), WithoutPairStamp(oldFrame), "", "", eERR_OK,
+         "10", WithoutPairStamp(oldFrame)},
+        {"a controller part without a stamp", WithoutPairStamp(oldCtrl), newFrame, "", "", eERR_OK, "20", newFrame},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szCase);
+        Write(Mem("MEMCtrl12.txt"), c.ctrl);
+        Write(Mem("MEMFrame12.txt"), c.frame);
+        if (!c.tmpPath.empty())
+            Write(c.tmpPath, c.tmpText);
+        log.Clear();
+        LogCapture captured;
+        eSysErrors eLoad = eERR_FAILED;
+        auto p = Make(12, eRecall, &eLoad);
+        EXPECT_EQ(eLoad, c.eLoad);
+        EXPECT_EQ(Read(Mem("MEMFrame12.txt")), c.frameAfter);
+        const bool bRefused = c.recalledTime.empty();
+        EXPECT_EQ(captured.All().find("different stores") != std::string::npos, bRefused) << captured.All();
+        EXPECT_EQ(std::filesystem::exists(c.tmpPath), bRefused && !c.tmpPath.empty())
+            << "a frame part that completes the store is moved in place; any other stays";
+        if (bRefused)
+        {
+            EXPECT_EQ(p->ProcessData(), eERR_PRESET_NUM_EMPTY);
+            EXPECT_EQ(Calls({"HandlePresetRecall", "TxEMEM"}), Strings{});
+        }
+        else
+        {
+            EXPECT_EQ(p->ProcessData(), eERR_OK);
+            const Strings sent = Calls({"TxEMEM"});
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_NE(sent[0].find("<TransTime>" + c.recalledTime + "</TransTime>"), std::string::npos) << sent[0];
+        }
+        std::error_code ec;
+        std::filesystem::remove(c.tmpPath, ec);
+    }
 }
 
 TEST_F(PresetFixture, ALockKeyOrNameChangeRewritesOnlyThatValue)

@@ -26,7 +26,10 @@ int SendEnables(const char* szItem, unsigned int uiMemoryNum, int iSections, Sta
         return eERR_POINTER_INVALID;
     std::string text = std::to_string(uiMemoryNum);
     for (int i = 0; i < iSections; ++i)
-        text += "," + std::to_string(state(*pPresets, i));
+    {
+        text += ',';
+        text += std::to_string(state(*pPresets, i));
+    }
     pGui->FrameValueChanged(QString::fromLatin1(szItem), QStringLiteral("MEM_Module"),
                             QVariant(QString::fromLatin1(text.c_str())));
     return eERR_OK;

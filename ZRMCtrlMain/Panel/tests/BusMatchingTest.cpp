@@ -249,9 +249,10 @@ TEST_F(Matching, AHeldLitKeyFreezesItsCrosspoint)
         const std::vector<std::string> sent = calls.Calls();
         ASSERT_EQ(sent.size(), c.bSent ? 1u : 0u) << c.szWhat;
         if (c.bSent)
+        {
             EXPECT_EQ(sent[0].rfind("SetInputSettingINT32 ", 0), 0u) << sent[0];
-        if (c.bSent)
             EXPECT_NE(sent[0].find(" " + std::to_string(XPTInput_SLOT1_IN4) + " 1 "), std::string::npos) << sent[0];
+        }
     }
     GetFrameServices().SetFrameComm(nullptr);
 }

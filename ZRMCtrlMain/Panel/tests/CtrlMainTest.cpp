@@ -166,11 +166,17 @@ TEST_F(CtrlMainFixture, EachButtonEventReachesItsSectionWithTheSectionsResult)
             EXPECT_EQ(reached.count(want), 1U) << want;
         for (const char* kind : {"me", "hme", "aux", "custom", "emem"})
             if (!c.reached.count(kind))
+            {
                 EXPECT_EQ(reached.count(kind), 0U) << kind;
+            }
         if (c.reached.empty())
+        {
             EXPECT_TRUE(reached.empty());
+        }
         if (std::string(c.szName) == "memory keypad 1")
+        {
             EXPECT_EQ(core->EMEMPanel().GetLastTempReg(), iRegister);
+        }
     }
 }
 
@@ -398,11 +404,17 @@ TEST_F(CtrlMainFixture, TheStartupMemoryRestoresThePreviewBusesAndRefusesButtons
         EXPECT_EQ(core->GetPVWLastBtn(MIXER_PANEL, 0), c.eME1);
         EXPECT_EQ(core->GetPVWLastBtn(MIXER_PANEL, 1), c.eME2);
         if (!c.hme.empty())
+        {
             EXPECT_EQ(Describe(core->GetHME_PVWBusInfo(0).sFrameInputInfo), c.hme);
+        }
         if (!c.me1.empty())
+        {
             EXPECT_EQ(Describe(core->GetME_PVWBusInfo(0).sFrameInputInfo), c.me1);
+        }
         if (!c.me2.empty())
+        {
             EXPECT_EQ(Describe(core->GetME_PVWBusInfo(1).sFrameInputInfo), c.me2);
+        }
         EXPECT_TRUE(Calls({"SetPreviewSource", "SetPVWLastBtn"}).empty()) << "a restore sends nothing to the frame";
     }
 }

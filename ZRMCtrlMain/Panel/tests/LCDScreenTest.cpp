@@ -116,7 +116,9 @@ TEST(LCDScreen, DefaultsAndWholeRows)
         const Lines errors = log.Texts(LogChannel::Error);
         EXPECT_EQ(errors.size(), c.eResult == eERR_OK ? 0u : 1u);
         if (c.eResult != eERR_OK)
+        {
             EXPECT_EQ(errors[0], "LCDScreen: Unknown panel 2");
+        }
     }
     panel.answer = eERR_FAILED;
     tag_eSysErrors eResult = eERR_OK;

@@ -34,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,6 +188,12 @@ std::string ReadFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
 class EndToEnd : public testing::Test
 {
 protected:
@@ -202,6 +209,9 @@ protected:
     }
     ~EndToEnd() override
     {
+        // The tally manager outlives the test; the gate reads the test's link.
+        if (TallyMgr* pTally = FindTallyMgr())
+            pTally->SetSendGate(nullptr);
         frame.UseModel(nullptr);
         ResetProcessState();
     }
@@ -601,6 +611,33 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         EXPECT_EQ(sent.docs, Docs{recall});
         EXPECT_EQ(client.Send("PRESET R 8\r\n"), "!ERR_10\r\nKC>");
         EXPECT_TRUE(Take(LoopbackFrame::kMain, 0).docs.empty());
+
+        // A recall of an existing memory that fails is answered with the
+        // recall's error, and nothing is sent: memory 0, which no recall
+        // takes (-9989), a memory whose frame file is cut short (-7993), and
+        // one whose two files are of different stores (-7993).
+        const std::string ctrl7 = ReadFile(memories / "MEMCtrl7.txt");
+        const std::string frame7 = ReadFile(memories / "MEMFrame7.txt");
+        const std::string otherStore =
+            std::regex_replace(frame7, std::regex("<MemPair>[^<]*</MemPair>"), "<MemPair>another store</MemPair>");
+        const struct
+        {
+            int iMemory;
+            std::string frame;
+            const char* szReply;
+        } failures[] = {
+            {0, frame7, "!ERR_10\r\nKC>"},
+            {9, frame7.substr(0, frame7.size() / 2), "!ERR_3\r\nKC>"},
+            {10, otherStore, "!ERR_3\r\nKC>"},
+        };
+        for (const auto& f : failures)
+        {
+            const std::string number = std::to_string(f.iMemory);
+            WriteFile(memories / ("MEMCtrl" + number + ".txt"), ctrl7);
+            WriteFile(memories / ("MEMFrame" + number + ".txt"), f.frame);
+            EXPECT_EQ(client.Send("PRESET R " + number + "\r\n"), f.szReply) << "memory " << number;
+            EXPECT_TRUE(Take(LoopbackFrame::kMain, 0).docs.empty()) << "memory " << number;
+        }
     });
 }
 

@@ -532,7 +532,9 @@ void ControllerProcess::ShutDown()
     m_pCtrlMain.reset();
     // 8. The system variables stay until the process ends: their accessor
     // hands out the one store for the process's life, and so do the shot
-    // boxes'. The memory manager is not built yet.
+    // boxes' and the memory manager's (memories/ProcessWide.h: one made on
+    // first use is never destroyed, since a thread may still hold it), so
+    // nothing reaches a deleted one through them.
     // 9. The main loop was stopped and joined in step 3.
     // 10.
     ShutdownStep("Exiting main: deleting frame comm mutex.\n");

@@ -22,8 +22,7 @@ public:
         BusPanelPropertiesIF* pRouter = GetBusPanelProperties();
         if (!pRouter)
             return eERR_NOT_APPLICABLE;
-        pRouter->SetForRemoteMemoryRecall(static_cast<int>(uiMemoryNum));
-        return eERR_OK;
+        return pRouter->SetForRemoteMemoryRecall(static_cast<int>(uiMemoryNum));
     }
     void TransitionAll(bool bAuto) override
     {

@@ -163,7 +163,10 @@ std::string RewriteNicStanzas(const std::string& text, const std::array<NicConfi
     }
     for (size_t r = 0; r < 2; ++r)
         if (!records[r].name.empty() && !written[r])
-            out += "\n" + Stanza(records[r]);
+        {
+            out += '\n';
+            out += Stanza(records[r]);
+        }
     return out;
 }
 

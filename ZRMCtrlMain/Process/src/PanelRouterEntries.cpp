@@ -80,9 +80,9 @@ CtrlBusElement PanelRouterEntries::GetHME_PGMBusInfo(int iPanelInstance)
 
 void PanelRouterEntries::UpdateInputLCDColor() { m_router.UpdateInputLCDColor(); }
 
-void PanelRouterEntries::SetForRemoteMemoryRecall(int iMemory)
+int PanelRouterEntries::SetForRemoteMemoryRecall(int iMemory)
 {
     if (iMemory < 0)
-        return;
-    m_router.SetForRemoteMemoryRecall(static_cast<unsigned int>(iMemory));
+        return eERR_PRESET_NUM_EMPTY;
+    return m_router.SetForRemoteMemoryRecall(static_cast<unsigned int>(iMemory));
 }

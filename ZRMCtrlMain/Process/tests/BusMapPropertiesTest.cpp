@@ -22,7 +22,11 @@ public:
     CtrlBusElement GetME_PGMBusInfo(int i) override { return Bus("ME", i, XPTInput_SLOT2_IN1); }
     CtrlBusElement GetHME_PGMBusInfo(int i) override { return Bus("HME", i, XPTInput_SLOT9_IN4); }
     void UpdateInputLCDColor() override { Record("UpdateInputLCDColor"); }
-    void SetForRemoteMemoryRecall(int m) override { Record("SetForRemoteMemoryRecall " + std::to_string(m)); }
+    int SetForRemoteMemoryRecall(int m) override
+    {
+        Record("SetForRemoteMemoryRecall " + std::to_string(m));
+        return eERR_OK;
+    }
 
 private:
     void Route(const char* szName, ePanelType p, int i, eButtonNumIdxType b, bool hw)
@@ -136,7 +140,9 @@ TEST_F(BusMapPropertyTest, AColourBackgroundNeedsABucketInRangeAndEveryNumber)
         const std::vector<std::string> docs = LeafDocs();
         ASSERT_EQ(docs.size(), row.bSent ? 1u : 0u) << ::testing::PrintToString(docs);
         if (row.bSent)
+        {
             EXPECT_NE(docs[0].find("ClrBkts0/Color" + std::string(row.device) + "/Y="), std::string::npos) << docs[0];
+        }
     }
 }
 

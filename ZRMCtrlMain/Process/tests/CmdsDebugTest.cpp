@@ -233,7 +233,9 @@ TEST_F(CmdsDebugTest, LoadPicksTheBoardAndForceAndReportsTheOutcomeInTheLog)
         const std::string out = Run(row.line);
         EXPECT_EQ(targets.Calls(), row.calls);
         if (!row.logged.empty())
+        {
             EXPECT_TRUE(log.Contains(row.logged));
+        }
         EXPECT_FALSE(Holds(out, "LOAD SUCCESSFUL") || Holds(out, "FAILED") || Holds(out, "FAULT"))
             << "the report stays in the log: " << out;
     }

@@ -235,7 +235,9 @@ TEST_F(DVEPropertyTest, TheKeyFrameCountChangesCopyKeyFramesAndRefuseCountsAbove
         EXPECT_FLOAT_EQ(MirrorOpacity(0), row.fKeyFrame1);
         EXPECT_FLOAT_EQ(MirrorOpacity(1), row.fKeyFrame2);
         if (row.log)
+        {
             EXPECT_TRUE(log.Contains(row.log)) << ::testing::PrintToString(log.Lines());
+        }
     }
 }
 

@@ -92,7 +92,9 @@ TEST_F(DiagnosticsPropertyTest, EachTestReachesTheDiagnosticsAndABadDeviceIsLogg
         Write(row.device, row.name, row.value);
         EXPECT_EQ(diagnostics.Calls(), row.call ? Lines{row.call} : Lines{});
         if (row.log)
+        {
             EXPECT_TRUE(log.Contains(row.log)) << ::testing::PrintToString(log.Lines());
+        }
         EXPECT_FALSE(log.Contains("ignored!")) << "a group's name never falls through";
         ExpectWriteOver();
     }

@@ -149,7 +149,9 @@ TEST_F(InputPropertyTest, TheAssignButtonTakesOnlyAnMEReturnAndTheCleanFeedFollo
         for (const std::string& bank : row.banks)
             EXPECT_NE(docs[0].find(bank), std::string::npos) << bank << " in " << docs[0];
         if (row.banks.size() == 1)
+        {
             EXPECT_EQ(docs[0].find(row.banks[0] == "FME1/" ? "FME0/" : "FME"), std::string::npos) << docs[0];
+        }
     }
 }
 

@@ -288,7 +288,9 @@ TEST_F(MainLoopTest, AFrameLostAgainAndAgainIsMirroredWholeAfterEveryReconnectio
         EXPECT_EQ(MirrorProgram(bank), input);
         EXPECT_EQ(DifferentLines(MirrorDocument(), ModelDocument(model)), "");
         if (fault == ChangeCut)
+        {
             EXPECT_GT(pFrame->Accepted(LoopbackFrame::kMain), accepted) << "reconnected";
+        }
         ++iReconnects;
         if (HasFatalFailure())
             return;

@@ -21,7 +21,11 @@ public:
     CtrlBusElement GetME_PGMBusInfo(int) override { return {}; }
     CtrlBusElement GetHME_PGMBusInfo(int) override { return {}; }
     void UpdateInputLCDColor() override {}
-    void SetForRemoteMemoryRecall(int m) override { Record("recall " + std::to_string(m)); }
+    int SetForRemoteMemoryRecall(int m) override
+    {
+        Record("recall " + std::to_string(m));
+        return eERR_OK;
+    }
 };
 
 class MemoryPropertyTest : public MirrorPropertyTest

@@ -192,7 +192,9 @@ TEST_F(CustomButtonTest, MapUnmapAndRenameTakeTheirListShapesAndEchoWhatTheTrans
     {
         Write("3", "CB_MapButton", QString::fromUtf8(szValue));
         if (std::string(szValue) != "5,2,x7")
+        {
             EXPECT_FALSE(map.isButtonAssigned(3, 5)) << szValue;
+        }
     }
     map.clearCustomButtonData(3, 5);
     Echoes();

@@ -58,7 +58,9 @@ TEST_F(TestPatternPropertyTest, OneOutputIsAddressedBySlotAndOutput)
             << row.device;
         EXPECT_EQ(SentValues(), row.sent) << row.property << " " << row.device;
         if (row.logged)
+        {
             EXPECT_TRUE(log.Contains(row.logged)) << row.logged;
+        }
     }
     // Slot 11 without its multiviewer, and no card at all: nothing.
     EditStatus([](FrameStatus& s) { s.m_MVCardStatus.m_CardStatus.SetCardState(Card_NotInstall); });

@@ -175,7 +175,9 @@ TEST_F(TransitionPropertyTest, TheAllTransitionSelectionIsStoredAsSelectionZero)
         EXPECT_EQ(Selection(store.GetCurrent()), row.selection);
         EXPECT_EQ(Selection(store.GetSlot(0)), row.selection);
         if (row.iValue != 1)
+        {
             EXPECT_TRUE(log.Contains("TRANS_ALL_SELECTED_PROPERTY with value = 0 NOT handled"));
+        }
     }
     // An empty list clears the current selection and keeps the stored one.
     Write("", "Trans_AllTrans_Sel", 1);

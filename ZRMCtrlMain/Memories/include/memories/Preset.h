@@ -188,7 +188,9 @@ public:
     int setStoreMode();
     // -3993 for a missing memory; the controller file's parse error; the
     // frame file's parse error (the controller part loaded, the frame part
-    // empty).
+    // empty); -7993 for a pair of two different stores that no cut-off
+    // store explains (logged; no parts). A store cut off between its two
+    // files is completed first.
     int setRecallMode();
     // The memory's reader of its two parts, which a recall runs and an
     // uploaded part is checked with: a controller part's document into the
@@ -198,6 +200,18 @@ public:
     static bool ReadFramePart(FrameDataStorage& doc, FrameSettings& settings);
     // The description of the memory stored under this number, else "Reg-<n>".
     void SetDefaultName();
+
+    // Both files of a memory carry the stamp of the store that wrote them
+    // ("MemPair", the last child of the part's root), so that a pair of two
+    // different stores is found when it is loaded; a part written before the
+    // stamps, or uploaded without one, has none and pairs with any part.
+    // PairStampOf: a part file's stamp ("" for none). SetPairStamp: false
+    // when the document has no part's root. PairedUpload: an uploaded part's
+    // text as it pairs with a stored part of that stamp: a stamp of another
+    // store replaced by it (dropped for ""), a text without one as it is.
+    static std::string PairStampOf(const std::string& path);
+    static bool SetPairStamp(FrameDataStorage& doc, bool bCtrlPart, const std::string& stamp);
+    static std::string PairedUpload(const std::string& text, const std::string& stamp);
 
     // --- processing ---------------------------------------------------------------------------
     // Store or recall by the mode and the choices.
@@ -228,6 +242,11 @@ private:
                       bool bMode, bool bInternalCopy, bool bHandleAuxOrMixerChange);
     // Rewrites the stored controller file with one value changed.
     void RewriteCtrlValue(eDataLabel eLabel);
+    // The frame file of the store whose stamp the controller file carries,
+    // put in place from that store's temporary file; false when there is
+    // none.
+    bool CompleteCutStore(const std::string& stamp);
+    static std::string NewPairStamp();
     void DeriveLoadedEnables();
     void MarkSections();
     int Store();

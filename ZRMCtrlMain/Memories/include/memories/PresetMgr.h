@@ -131,7 +131,8 @@ public:
     // controller part, root "CtrlMEM", or the frame part, root "Frame"),
     // then the register rebuilt. The text must be one well-formed document
     // with that root and no other top-level element; it replaces the file
-    // through the safe save, so the old file stays whole on any failure.
+    // through the safe save, so the old file stays whole on any failure. It
+    // makes a pair with the other part as stored (Preset::PairedUpload).
     // -9994 above 1000, -9993 without a register, -7993 for a document
     // refused, -9999 when the file cannot be written.
     int StoreUploadedPart(unsigned int uiMemoryNum, bool bCtrlPart, const std::string& text);

@@ -1,6 +1,7 @@
 // The panel router (CtrlMain) behind the menu's property writes and the
 // remote commands: the property interfaces (ctrlprocess/PropertyServices.h)
-// whose operations answer nothing, served by the router's own operations.
+// whose operations answer nothing but the remote recall's result, served by
+// the router's own operations.
 // Start-up installs one for the router it creates and removes it before the
 // router goes.
 #pragma once
@@ -37,8 +38,8 @@ public:
     CtrlBusElement GetME_PGMBusInfo(int iPanelInstance) override;
     CtrlBusElement GetHME_PGMBusInfo(int iPanelInstance) override;
     void UpdateInputLCDColor() override;
-    // A negative memory number recalls nothing.
-    void SetForRemoteMemoryRecall(int iMemory) override;
+    // A negative memory number recalls nothing: -3993, no memory.
+    int SetForRemoteMemoryRecall(int iMemory) override;
 
 private:
     CtrlMain& m_router;

@@ -101,12 +101,12 @@ public:
         // The touch screen's calibration program, absolute; empty: none is
         // run (logged). It waits for the operator's touches, so it has a
         // longer limit of its own.
-        QString touchCalibrationProgram;
+        QString touchCalibrationProgram = {};
         int iTouchCalibrationTimeoutMs = 120000;
         // A "COMM" batch that has seen no write for this long is sent.
         int iMenuBatchIdleMs = 3000;
         // The batch's clock; empty: the steady clock.
-        std::function<std::chrono::steady_clock::time_point()> now;
+        std::function<std::chrono::steady_clock::time_point()> now = {};
     };
     explicit FrameProperties(Setup setup);
     // Sends a "COMM" batch still open.

@@ -94,7 +94,8 @@ public:
     virtual CtrlBusElement GetME_PGMBusInfo(int iPanelInstance) = 0;
     virtual CtrlBusElement GetHME_PGMBusInfo(int iPanelInstance) = 0;
     virtual void UpdateInputLCDColor() = 0;
-    virtual void SetForRemoteMemoryRecall(int iMemory) = 0;
+    // The recall's result (tag_eSysErrors), which a remote recall answers.
+    virtual int SetForRemoteMemoryRecall(int iMemory) = 0;
 };
 BusPanelPropertiesIF* GetBusPanelProperties();
 void SetBusPanelProperties(BusPanelPropertiesIF* pBusPanel);

@@ -2,7 +2,9 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "httpremote/HttpMessages.h"
@@ -29,12 +31,13 @@ CHttpBaseClientSocket* CHttpThread::startConnection(int iMs)
 void CHttpThread::stop()
 {
     m_bIsReallyReallyRunning.store(false);
+    m_stopSleeps.Request();
     m_waker.Wake();
 }
 
-void CHttpThread::doMSleep(unsigned long ms)
+void CHttpThread::doMSleep(unsigned long ms) const
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    m_stopSleeps.WaitFor(static_cast<unsigned>(std::min<unsigned long>(ms, std::numeric_limits<unsigned>::max())));
 }
 
 void CHttpThread::run()
@@ -99,7 +102,10 @@ bool CHttpBaseClientSocket::isThreadRunning() const
 
 void CHttpBaseClientSocket::doMSleep(unsigned long ms)
 {
-    CHttpThread::doMSleep(ms);
+    if (m_pThread)
+        m_pThread->doMSleep(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void CHttpBaseClientSocket::requestDone(int, bool)
@@ -110,14 +116,14 @@ void CHttpBaseClientSocket::requestDone(int, bool)
         (void)m_pHttpClient->readAll();
 }
 
-int CHttpBaseClientSocket::sendRequest(const QByteArray& body)
+int CHttpBaseClientSocket::sendRequest(const QByteArray& body, const QByteArray& key)
 {
     if (!m_pHttpClient)
     {
         ErrorPrintf("m_pHttpClient NULL");
         return -1;
     }
-    const int id = m_pHttpClient->request(httpremote::PanelRequest(m_oHost, body));
+    const int id = m_pHttpClient->request(httpremote::PanelRequest(m_oHost, body), key);
     if (m_bDebug)
         DebugPrintf("CHttpBaseClientSocket %s request %d: %s", m_oHost.toLatin1().constData(), id, body.constData());
     return id;
@@ -163,16 +169,19 @@ bool CHttpClientSocket::event(QEvent* e)
     return CHttpBaseClientSocket::event(e);
 }
 
+// Keyed by button and kind: in a full queue a button's latest text or
+// backlight takes the place of its older ones.
 void CHttpClientSocket::sendButtonText(int iButtonIndex, const QString& oText, const QString& oColor)
 {
-    sendRequest(httpremote::SetButtonTextBody(iButtonIndex, oColor, oText));
+    sendRequest(httpremote::SetButtonTextBody(iButtonIndex, oColor, oText),
+                "SetButtonText " + QByteArray::number(iButtonIndex));
 }
 
 void CHttpClientSocket::doSendBacklight(int iButton, const QString& oColor)
 {
     if (!isThreadRunning())
         return;
-    sendRequest(httpremote::SetBacklightBody(iButton, oColor));
+    sendRequest(httpremote::SetBacklightBody(iButton, oColor), "SetBacklight " + QByteArray::number(iButton));
 }
 
 void CHttpClientSocket::doSendAllButtonLabels(const IntStringMap& oLabels, const IntStringMap& oBLColors)

@@ -357,10 +357,12 @@ void CHttpRemoteSvr::StopPanelThread(const PanelThread& panel)
     if (!panel.pThread)
         return;
     panel.pThread->stop();
-    if (panel.pThread->wait(m_settings.panels.iThreadStopWaitMs))
-        delete panel.pThread;
-    else
-        ErrorPrintf("CHttpRemoteSvr: a panel connection's thread did not end in time; it is left running");
+    if (!panel.pThread->wait(m_settings.panels.iThreadStopWaitMs))
+        ErrorPrintf("CHttpRemoteSvr: a panel connection's thread did not end within %d ms; waiting for it",
+                    m_settings.panels.iThreadStopWaitMs);
+    // Joined whatever it takes: its connection's work reaches this server
+    // and its inbox.
+    delete panel.pThread;
 }
 
 CHttpClientSocket* CHttpRemoteSvr::ClientOf(const QString& ip) const

@@ -138,7 +138,10 @@ struct HttpMessageCollector::Parser
     }
     static int OnHeadersComplete(http_parser* p)
     {
-        Owner(p).m_iStatus = static_cast<int>(p->status_code);
+        HttpMessageCollector& owner = Owner(p);
+        owner.m_iStatus = static_cast<int>(p->status_code);
+        owner.m_bBodyWithHead =
+            owner.m_eKind == Kind::Request && (p->flags & (F_CHUNKED | F_CONTENTLENGTH)) == 0;
         return 0;
     }
     static int OnMessageComplete(http_parser* p)
@@ -172,6 +175,7 @@ void HttpMessageCollector::Reset()
     m_body.clear();
     m_iStatus = 0;
     m_bMessageDone = false;
+    m_bBodyWithHead = false;
 }
 
 HttpMessageCollector::State HttpMessageCollector::Feed(const char* data, size_t size)
@@ -183,7 +187,15 @@ HttpMessageCollector::State HttpMessageCollector::Feed(const char* data, size_t 
     const size_t take = std::min(size, room);
     const size_t parsed = take ? http_parser_execute(&m_pParser->parser, &m_pParser->settings, data, take) : 0;
     m_message.append(data, static_cast<qsizetype>(std::min(parsed, take)));
-    if (m_bMessageDone)
+    if (m_bMessageDone && m_bBodyWithHead && parsed < size)
+    {
+        // The parser ends such a request at its blank line; a panel sends
+        // its form right behind it.
+        m_body.append(data + parsed, static_cast<qsizetype>(take - parsed));
+        m_message.append(data + parsed, static_cast<qsizetype>(take - parsed));
+        m_eState = take < size ? State::TooLarge : State::Complete;
+    }
+    else if (m_bMessageDone)
         m_eState = State::Complete;
     else if (HTTP_PARSER_ERRNO(&m_pParser->parser) != HPE_OK)
         m_eState = State::Malformed;

@@ -1,8 +1,11 @@
 #include "httpremote/HttpPanelClient.h"
 
 #include <QNetworkProxy>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "httpremote/HttpMessages.h"
 #include "platform/Log.h"
@@ -36,9 +39,45 @@ HttpPanelClient::~HttpPanelClient()
     abort();
 }
 
-int HttpPanelClient::request(const QByteArray& bytes)
+bool HttpPanelClient::MakeRoomFor(const QByteArray& bytes, const QByteArray& key)
 {
-    if (static_cast<int>(m_queue.size()) >= m_settings.iMaxQueued)
+    const auto full = [this] { return static_cast<int>(m_queue.size()) >= m_settings.iMaxQueued; };
+    if (!full())
+        return true;
+    if (!key.isEmpty())
+    {
+        m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                     [&](const Item& item) { return item.key == key && item.bytes != bytes; }),
+                      m_queue.end());
+        if (!full())
+            return true;
+    }
+    // The oldest request that a later one overrides or repeats.
+    QSet<QByteArray> laterBytes;
+    QSet<QByteArray> laterKeys;
+    auto oldestStale = m_queue.end();
+    for (auto it = m_queue.end(); it != m_queue.begin();)
+    {
+        --it;
+        if (it->id == 0)
+            continue;
+        if (laterBytes.contains(it->bytes) || (!it->key.isEmpty() && laterKeys.contains(it->key)))
+            oldestStale = it;
+        laterBytes.insert(it->bytes);
+        if (!it->key.isEmpty())
+            laterKeys.insert(it->key);
+    }
+    if (oldestStale == m_queue.end())
+        oldestStale = std::find_if(m_queue.begin(), m_queue.end(), [](const Item& item) { return item.id == 0; });
+    if (oldestStale == m_queue.end())
+        return false;
+    m_queue.erase(oldestStale);
+    return true;
+}
+
+int HttpPanelClient::request(const QByteArray& bytes, const QByteArray& key)
+{
+    if (!MakeRoomFor(bytes, key))
     {
         ErrorPrintf("HttpPanelClient %s: %d requests waiting, one more refused", m_host.toLatin1().constData(),
                     static_cast<int>(m_queue.size()));
@@ -47,7 +86,7 @@ int HttpPanelClient::request(const QByteArray& bytes)
     const int id = m_iNextId++;
     if (m_iNextId <= 0)
         m_iNextId = 1;
-    m_queue.push_back(Item{id, 0, bytes});
+    m_queue.push_back(Item{id, 0, bytes, key});
     if (!m_pSocket && !m_bPausing)
         StartNext();
     return id;
@@ -57,7 +96,7 @@ bool HttpPanelClient::pause(int iMs)
 {
     if (static_cast<int>(m_queue.size()) >= m_settings.iMaxQueued)
         return false;
-    m_queue.push_back(Item{0, iMs, {}});
+    m_queue.push_back(Item{0, iMs, {}, {}});
     if (!m_pSocket && !m_bPausing)
         StartNext();
     return true;

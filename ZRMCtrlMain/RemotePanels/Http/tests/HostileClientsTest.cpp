@@ -177,7 +177,9 @@ TEST_P(HttpUnderAttack, ThePanelsPressesAreAnsweredAndMemoryStaysBounded)
     EXPECT_LE(r.peakHeld, settings.iMaxConnections);
     EXPECT_LE(server.PeakBuffered(), 64L * settings.iMaxRequestBytes);
     if (GetParam() == Load::Oversized)
+    {
         EXPECT_EQ(r.closedByServer, r.connected) << "a request too long closes its connection";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, HttpUnderAttack,

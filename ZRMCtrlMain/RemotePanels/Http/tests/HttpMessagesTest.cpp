@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "httpremote/HttpMessages.h"
 
@@ -135,6 +136,45 @@ TEST(HttpMessages, ARequestIsCollectedUntilItsBodyIsWhole)
     EXPECT_EQ(small.Feed("POST /rpc HTTP/1.1\r\nContent-Length: 1000\r\n\r\n"), State::Incomplete);
     EXPECT_EQ(small.Feed(QByteArray(100, 'a')), State::TooLarge);
     EXPECT_EQ(small.Feed("more"), State::TooLarge) << "refused for good";
+}
+
+// A panel may send its form with no length: the request is whole at its
+// blank line and its body is what came with the head; a length, where
+// given, still bounds the body.
+TEST(HttpMessages, ARequestWithoutLengthHasWhatCameWithItsHeadAsItsBody)
+{
+    const struct
+    {
+        std::vector<QByteArray> pieces;
+        State state;
+        QByteArray body;
+    } rows[] = {
+        {{"POST /rpc HTTP/1.1\r\nHost: x\r\n\r\nmethod=BtnPress&param1=7"}, State::Complete,
+         "method=BtnPress&param1=7"},
+        {{"POST /rpc HTTP/1.0\r\n\r\nmethod=BtnPress&param1=7"}, State::Complete, "method=BtnPress&param1=7"},
+        // The piece that ends the head brings the body.
+        {{"POST /rpc HTTP/1.1\r\nHo", "st: x\r\n\r\nmethod=BtnPress"}, State::Complete, "method=BtnPress"},
+        // A later piece is not this request's.
+        {{"POST /rpc HTTP/1.1\r\n\r\n", "method=BtnPress"}, State::Complete, ""},
+        {{"POST /rpc HTTP/1.1\r\nContent-Length: 6\r\n\r\nmethod=BtnPress"}, State::Complete, "method"},
+        {{"POST /rpc HTTP/1.1\r\nContent-Length: 0\r\n\r\nmethod=BtnPress"}, State::Complete, ""},
+        // Over the limit of 64 bytes with its head.
+        {{"POST /rpc HTTP/1.1\r\n\r\n" + QByteArray(60, 'b')}, State::TooLarge, QByteArray(64 - 22, 'b')},
+    };
+    for (const auto& row : rows)
+    {
+        HttpMessageCollector collector(HttpMessageCollector::Kind::Request, 64);
+        QByteArray sent;
+        State state = State::Incomplete;
+        for (const QByteArray& piece : row.pieces)
+        {
+            state = collector.Feed(piece);
+            sent += piece;
+        }
+        EXPECT_EQ(state, row.state) << sent.constData();
+        EXPECT_EQ(collector.Body(), row.body) << sent.constData();
+        EXPECT_EQ(collector.Message(), sent.left(sent.indexOf("\r\n\r\n") + 4 + row.body.size())) << sent.constData();
+    }
 }
 
 TEST(HttpMessages, AReplyEndsWithItsLengthOrWithTheConnection)

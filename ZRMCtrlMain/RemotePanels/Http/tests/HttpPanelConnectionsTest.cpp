@@ -1,14 +1,18 @@
 // A panel's command connection in its worker thread against the fake panel:
-// the posted work becomes requests in order, byte for byte; and the
-// heartbeat connection through the server, with shortened periods: who is
-// master, what each check sends, what is reported, a panel that stops
-// answering and comes back.
+// the posted work becomes requests in order, byte for byte, each button's
+// latest label winning in a bounded queue; a stop wakes a sleeping worker;
+// and the heartbeat connection through the server, with shortened periods:
+// who is master, what each check sends, what is reported, a panel that
+// stops answering and comes back, a worker that ends late still joined.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakePanel.h"
@@ -34,21 +38,27 @@ HttpPanelSettings Shortened(quint16 uiPanelPort)
 }
 
 // A command connection to the fake panel in a worker thread of its own.
+struct CommandThread
+{
+    explicit CommandThread(const HttpPanelSettings& settings)
+        : thread([settings](CHttpThread* pThread) {
+              return new CHttpClientSocket(QStringLiteral("127.0.0.2"), settings, pThread);
+          }),
+          pClient(static_cast<CHttpClientSocket*>(thread.startConnection(5000)))
+    {
+    }
+    CHttpThread thread;
+    CHttpClientSocket* pClient;
+};
+
 class CommandFixture : public testing::Test
 {
 protected:
-    CommandFixture()
-        : thread([this](CHttpThread* pThread) {
-              return new CHttpClientSocket(QStringLiteral("127.0.0.2"), Shortened(panel.Port()), pThread);
-          })
-    {
-        pClient = static_cast<CHttpClientSocket*>(thread.startConnection(5000));
-    }
     bool WaitForRequests(size_t n) { return Pump([&] { return panel.requests.size() >= n; }); }
 
     FakePanel panel;
-    CHttpThread thread;
-    CHttpClientSocket* pClient = nullptr;
+    CommandThread command{Shortened(panel.Port())};
+    CHttpClientSocket* pClient = command.pClient;
 };
 
 TEST_F(CommandFixture, EveryButtonsBacklightOrTextInOrder)
@@ -107,19 +117,92 @@ TEST_F(CommandFixture, TheMasterAddressOnlyForItsOwnPanelPadded)
                                                        "method=NetworkHeartbeat&param1=15&param2=0&param3=1"}));
 }
 
-TEST(CHttpThreadTest, StopEndsTheLoopAndTheConnectionGoesWithTheThread)
+// A panel that answers again after its time-outs ends showing each
+// button's latest text and backlight: at the queue's bound they take the
+// place of the older ones of that button still waiting, the other requests
+// keep their order, and the queue stays bounded.
+TEST(CommandQueueTest, EachButtonsLatestLabelWinsOverOlderWaitingOnesInABoundedQueue)
 {
     FakePanel panel;
-    CHttpThread thread([&](CHttpThread* pThread) {
-        return new CHttpClientSocket(QStringLiteral("127.0.0.2"), Shortened(panel.Port()), pThread);
-    });
-    auto* pClient = static_cast<CHttpClientSocket*>(thread.startConnection(5000));
+    panel.bAnswer = false;
+    HttpPanelSettings settings = Shortened(panel.Port());
+    settings.client.iMaxQueued = 6;
+    CommandThread command(settings);
+    CHttpClientSocket* pClient = command.pClient;
+    ASSERT_NE(pClient, nullptr);
+    // Under way while the panel is silent: the rest waits behind it.
+    pClient->post(std::make_unique<ColorButtonEvent>(4, QString(), QStringLiteral("green"), true));
+    ASSERT_TRUE(Pump([&] { return panel.requests.size() == 1; }));
+    for (int i = 0; i < 20; ++i)
+        pClient->post(
+            std::make_unique<ColorButtonEvent>(3, QStringLiteral("v%1").arg(i), QStringLiteral("red"), false));
+    pClient->post(std::make_unique<QEvent>(kFirstHeartBeatEventType));
+    for (int i = 0; i < 20; ++i)
+    {
+        const QString color = i % 2 ? QStringLiteral("red") : QStringLiteral("off");
+        pClient->post(std::make_unique<ColorButtonEvent>(5, QString(), color, true));
+    }
+    panel.bAnswer = true;
+    ASSERT_TRUE(Pump([&] { return panel.requests.size() >= 7; }));
+    PumpFor(200);
+    // Six wait at most: button 3's texts v0 to v5 filled the queue, v6 took
+    // their place, and so on up to v18 and v19; button 5's backlights
+    // likewise, alternating off and red.
+    EXPECT_EQ(panel.Bodies(), (std::vector<QByteArray>{"method=SetBacklight&param1=4&param2=green&param3=1",
+                                                       "method=SetButtonText&param1=3&param2=red&param3=1&param4=v18",
+                                                       "method=SetButtonText&param1=3&param2=red&param3=1&param4=v19",
+                                                       "method=NetworkHeartbeat&param1=15&param2=0&param3=1",
+                                                       "method=SetButtonGroup&param1=1",
+                                                       "method=SetBacklight&param1=5&param2=off&param3=1",
+                                                       "method=SetBacklight&param1=5&param2=red&param3=1"}));
+
+    // Requests that override nothing: no more than the queue's bound waits.
+    panel.bAnswer = false;
+    panel.requests.clear();
+    pClient->post(std::make_unique<ColorButtonEvent>(4, QString(), QStringLiteral("amber"), true));
+    ASSERT_TRUE(Pump([&] { return panel.requests.size() == 1; }));
+    for (int i = 1; i <= 10; ++i)
+    {
+        const QString master = QStringLiteral("10.0.0.%1").arg(i);
+        pClient->invoke([pClient, master] { pClient->doSetMasterIp(QStringLiteral("127.0.0.2"), master); });
+    }
+    panel.bAnswer = true;
+    ASSERT_TRUE(Pump([&] { return panel.requests.size() >= 7; }));
+    PumpFor(300);
+    EXPECT_EQ(panel.requests.size(), 1u + 6u) << "the one under way and a full queue";
+}
+
+class CHttpThreadTest : public CommandFixture
+{
+protected:
+    CHttpThread& thread = command.thread;
+};
+
+TEST_F(CHttpThreadTest, StopEndsTheLoopAndTheConnectionGoesWithTheThread)
+{
     ASSERT_NE(pClient, nullptr);
     EXPECT_TRUE(thread.isReallyReallyRunning());
     EXPECT_TRUE(pClient->isThreadRunning());
     thread.stop();
     EXPECT_FALSE(thread.isReallyReallyRunning());
     EXPECT_TRUE(thread.wait(5000));
+}
+
+TEST_F(CHttpThreadTest, AStopWakesAWorkerThatSleeps)
+{
+    ASSERT_NE(pClient, nullptr);
+    std::atomic<bool> bAsleep{false};
+    CHttpClientSocket* pSleeper = pClient;
+    pClient->invoke([pSleeper, &bAsleep] {
+        bAsleep = true;
+        pSleeper->doMSleep(10000);
+    });
+    ASSERT_TRUE(Pump([&] { return bAsleep.load(); }));
+    QElapsedTimer clock;
+    clock.start();
+    thread.stop();
+    EXPECT_TRUE(thread.wait(2000));
+    EXPECT_LT(clock.elapsed(), 2000);
 }
 
 // --- the heartbeat, through the server ----------------------------------------------------------------------
@@ -275,5 +358,54 @@ TEST_F(HeartBeatFixture, StartingTwiceMakesOneConnectionAndStoppingJoinsIt)
     EXPECT_EQ(panel.requests.size(), iAfterStop) << "nothing after the stop";
     pServer->doStopHeartBeat(QStringLiteral("127.0.0.7")); // nothing to stop
     EXPECT_TRUE(pServer->HasHeartBeat(QStringLiteral("127.0.0.3")));
+}
+// The controller's own interface, slow to answer: a heartbeat's first check
+// (in its worker thread) asks it and is held there.
+class SlowOwnInterface : public OwnInterfaceIF
+{
+public:
+    explicit SlowOwnInterface(int iDelayMs) : m_iDelayMs(iDelayMs) { SetOwnInterface(this); }
+    ~SlowOwnInterface() override { SetOwnInterface(nullptr); }
+    QHostAddress Interface0Address() override
+    {
+        bAsked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_iDelayMs));
+        bAnswered = true;
+        return QHostAddress(QStringLiteral("127.0.0.1"));
+    }
+    bool Interface0Up() override { return true; }
+    std::atomic<bool> bAsked{false};
+    std::atomic<bool> bAnswered{false};
+
+private:
+    int m_iDelayMs;
+};
+
+// A worker that is still busy when its panel is removed or the server goes
+// is joined all the same: its connection's reports reach the server and its
+// inbox, which must not go before it.
+TEST(PanelWorkerStop, AWorkerThatEndsLateIsJoinedAtRemovalAndAtShutdown)
+{
+    for (const bool bShutdown : {false, true})
+    {
+        const char* szWhen = bShutdown ? "shutdown" : "removal";
+        FakePanel panel;
+        SlowOwnInterface own(800);
+        HttpRemoteSettings settings;
+        settings.listenAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+        settings.panels = Shortened(panel.Port());
+        settings.panels.iThreadStopWaitMs = 50;
+        auto pServer = std::make_unique<CHttpRemoteSvr>(0, nullptr, settings);
+        pServer->doStartHeartBeat(QStringLiteral("127.0.0.2"));
+        ASSERT_TRUE(Pump([&] { return own.bAsked.load(); })) << szWhen;
+        if (bShutdown)
+            pServer.reset();
+        else
+            pServer->doStopHeartBeat(QStringLiteral("127.0.0.2"));
+        EXPECT_TRUE(own.bAnswered.load()) << szWhen << " returned while the worker still ran";
+        // Should it not have been joined, it leaves the fake before the fake goes.
+        Pump([&] { return own.bAnswered.load(); }, 3000);
+        pServer.reset();
+    }
 }
 } // namespace

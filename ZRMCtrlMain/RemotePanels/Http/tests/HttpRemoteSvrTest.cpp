@@ -103,6 +103,33 @@ TEST_F(ServerFixture, ARequestInTwoSegmentsIsStillOne)
     EXPECT_EQ(presses, (Strings{"127.0.0.2 11"}));
 }
 
+// A press sent without a length: its form is what came with the head, in
+// both protocol versions; a length, where given, still bounds the form.
+TEST_F(ServerFixture, APressWithoutLengthIsReadFromWhatCameWithItsHead)
+{
+    MakeServer(8, 1000);
+    pServer->initializePanelThread(kPanel);
+    const QByteArray head11 = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Content-Type: application/x-www-form-urlencoded\r\n\r\n";
+    const QByteArray head10 = "POST /rpc HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    const struct
+    {
+        QByteArray request;
+        QByteArray reply;
+    } rows[] = {
+        {head11 + "method=BtnPress&param1=7", kOk},
+        {head10 + "method=BtnPress&param1=8", kOk},
+        {head11 + "method=BtnPress&param1=", kBad},
+        {head10 + "method=BtnPress", kBad},
+        {"POST /rpc HTTP/1.1\r\nContent-Length: 15\r\n\r\nmethod=BtnPress&param1=9", kBad},
+        {"POST /rpc HTTP/1.0\r\nContent-Length: 24\r\n\r\nmethod=BtnPress&param1=6&param1=5", kOk},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Press(row.request), row.reply) << row.request.constData();
+    PumpFor(20);
+    EXPECT_EQ(presses, (Strings{"127.0.0.2 7", "127.0.0.2 8", "127.0.0.2 6"}));
+}
+
 TEST_F(ServerFixture, APeerWithoutCommandConnectionIsClosedWithoutReply)
 {
     PanelPress press(Port());

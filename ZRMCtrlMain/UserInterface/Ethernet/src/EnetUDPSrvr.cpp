@@ -21,7 +21,7 @@ RemotePanelVarsIF* GetDiscoveryRegistry() { return g_pRemotePanelVars.load(); }
 void SetDiscoveryRegistry(RemotePanelVarsIF* pRegistry) { g_pRemotePanelVars.store(pRegistry); }
 
 EnetUDPSrvr::EnetUDPSrvr(QHostAddress address, unsigned int port, int nic, int iReplyWindowMs)
-    : udpTxSocket(new QUdpSocket(this)), m_uiPortNum(port), m_nic(nic), m_iReplyWindowMs(iReplyWindowMs)
+    : udpTxSocket(new QUdpSocket(this)), m_nic(nic), m_iReplyWindowMs(iReplyWindowMs)
 {
     // Discovery speaks to the local network only; asking for a proxy would
     // start the system's proxy look-up in a thread of its own.

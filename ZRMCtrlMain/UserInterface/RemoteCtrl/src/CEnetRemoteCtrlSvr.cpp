@@ -283,16 +283,17 @@ void CEnetRemoteCtrlSocket::readAndProcess()
         return;
     if (m_pUpload)
     {
-        const QByteArray bytes = m_pTcpSocket->readAll();
+        // Looked at first: what follows the end tag stays for the lines.
+        const QByteArray bytes = m_pTcpSocket->peek(m_pTcpSocket->bytesAvailable());
         if (bytes.isEmpty())
             return;
         m_pUpload->bBytesThisRound = true;
         const MemoryUpload::State eState =
             m_pUpload->data.Feed(bytes.constData(), static_cast<size_t>(bytes.size()));
+        const size_t uiAfterEndTag = eState == MemoryUpload::State::Complete ? m_pUpload->data.Dropped() : 0;
+        (void)m_pTcpSocket->read(bytes.size() - static_cast<qint64>(uiAfterEndTag));
         if (eState == MemoryUpload::State::Complete)
         {
-            if (m_pUpload->data.Dropped())
-                DebugPrintf("MEMPUT: %zu bytes after the end tag dropped", m_pUpload->data.Dropped());
             int iResult = 0;
             {
                 std::lock_guard<FifoLock> command(m_pServer->CommandLock());
@@ -380,17 +381,19 @@ void CEnetRemoteCtrlSocket::processMessage(const QByteArray& line)
         if (!parts.isEmpty())
         {
             m_oRemoteCommand = parts.front().toUpper();
+            bool bPromptOnly = false;
             if (m_oRemoteCommand.startsWith(QLatin1String(m_skoPrompt)))
             {
                 m_oRemoteCommand.remove(QLatin1String(m_skoPrompt));
-                if (m_oRemoteCommand.size() <= 4)
-                {
-                    handleInvalidCommand(static_cast<int>(m_oRemoteCommand.size()));
-                    m_bCmdInProcess = false;
-                    return;
-                }
+                bPromptOnly = m_oRemoteCommand.size() <= 4;
             }
-            if (m_oRemoteCommand.contains(QLatin1String("HELP")) || m_oRemoteCommand.contains(QLatin1Char('?')))
+            if (bPromptOnly)
+            {
+                // May close the connection (too many bytes behind it): the
+                // check below then ends it.
+                handleInvalidCommand(static_cast<int>(m_oRemoteCommand.size()));
+            }
+            else if (m_oRemoteCommand.contains(QLatin1String("HELP")) || m_oRemoteCommand.contains(QLatin1Char('?')))
             {
                 doWriteHelpMsg();
                 doWritePrompt();
@@ -407,7 +410,11 @@ void CEnetRemoteCtrlSocket::processMessage(const QByteArray& line)
                 }
                 if (iResult == RemoteCmdParser::kReplyAfterUpload)
                 {
-                    // The reply follows the upload; the flag stays set.
+                    // The reply follows the upload; the flag stays set. A
+                    // peer gone before the go-ahead sends nothing more: the
+                    // upload ends at once, and with it the connection.
+                    if (!m_pTcpSocket || m_pTcpSocket->state() != QAbstractSocket::ConnectedState)
+                        FinishUpload(eERR_FAILED);
                     return;
                 }
                 if (iResult >= 0)
@@ -559,7 +566,7 @@ void CEnetRemoteCtrlSocket::FinishUpload(int iResult)
         quit();
         return;
     }
-    // Lines that came after the upload.
+    // Lines that came after the upload, also with its end tag.
     if (m_pTcpSocket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(m_pTcpSocket, [this] { processReadyRead(); }, Qt::QueuedConnection);
 }

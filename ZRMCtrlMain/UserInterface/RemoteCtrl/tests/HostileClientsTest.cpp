@@ -252,7 +252,9 @@ TEST_P(RemoteUnderAttack, TheWellBehavedClientIsServedAndMemoryStaysBounded)
     EXPECT_LE(r.peakBuffered,
               static_cast<long>(iMaxConnections) * (1024 + CEnetRemoteCtrlSocket::kReplyBacklogLimit + 1024));
     if (GetParam() == Load::Oversized)
+    {
         EXPECT_EQ(r.closedByServer, r.connected) << "a line that can never end closes its connection";
+    }
     const Clock::time_point end = Clock::now() + 3s;
     while (thread->ConnectCount() > 0 && Clock::now() < end)
         std::this_thread::sleep_for(5ms);

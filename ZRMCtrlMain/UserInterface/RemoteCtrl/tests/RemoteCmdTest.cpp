@@ -65,7 +65,9 @@ TEST(RemoteCmdParser, NumbersAreDecimalIntegersOnly)
         int iValue = 0;
         EXPECT_EQ(ReadRemoteNumber(QString::fromLatin1(c.szText), &iValue), c.bNumber) << c.szText;
         if (c.bNumber)
+        {
             EXPECT_EQ(iValue, c.iValue) << c.szText;
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // The remote-command server on 127.0.0.1 in its thread: the line protocol's
-// exchanges, the connection limit with refused connections closed at once,
-// MEMPUT uploads (stored, refused, cut off) while other clients are served,
-// several clients at once, and shutdown with clients connected.
+// exchanges, the connection limit with refused connections closed at once
+// and places freed however their connections ended, MEMPUT uploads (stored,
+// refused, cut off, lines behind the end tag) while other clients are
+// served, several clients at once, and shutdown with clients connected.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "RemoteTestSupport.h"
@@ -241,6 +243,81 @@ TEST_F(RemoteServer, TheEleventhConnectionIsClosedAtOnceAndAFreedPlaceIsServedAg
     EXPECT_EQ(again->Receive(), "KC>");
 }
 
+// A place is free again as soon as its connection has ended, however it
+// ended: after clients of every kind have come and gone, ten at once are
+// served.
+TEST_F(RemoteServer, APlaceIsFreeAgainHoweverItsConnectionEnded)
+{
+    settings.remote.iMaxConnections = 10;
+    Start();
+    const std::string kDocument = "<CtrlMEM Num=\"0\"><Desc>Again</Desc></CtrlMEM>";
+    const struct
+    {
+        const char* szHow;
+        std::function<void(Client&)> run;
+    } rows[] = {
+        {"closes after the prompt", [](Client& c) { c.ReceiveUntil("KC>"); }},
+        {"closes without reading", [](Client&) {}},
+        {"closes behind a command", [](Client& c) { c.Send("CUT\r\n"); }},
+        {"a bad line", [](Client& c) { c.Send("XYZ1\r\n"); c.ReceiveUntil("\r\nKC>"); }},
+        {"too many bytes without CR", [](Client& c) { c.Send(std::string(1100, 'X')); c.Receive(); }},
+        {"the prompt and too many bytes without CR",
+         [](Client& c) { c.Send("KC>\r\n" + std::string(30, 'X')); c.Receive(); }},
+        {"an upload stored",
+         [&](Client& c) {
+             c.Send("MEMPUT 5 C\r\n");
+             c.ReceiveUntil("\n");
+             c.Send(kDocument);
+             c.ReceiveUntil("KC>");
+         }},
+        {"an upload without end tag",
+         [](Client& c) {
+             c.Send("MEMPUT 5 C\r\n<CtrlMEM>");
+             c.ReceiveUntil("!ERR_3\r\nKC>");
+         }},
+        {"closes during an upload", [](Client& c) { c.Send("MEMPUT 5 C\r\n<CtrlMEM>"); c.ReceiveUntil("\n"); }},
+        {"closes behind MEMPUT", [](Client& c) { c.Send("MEMPUT 5 C\r\n"); }},
+    };
+    for (const auto& row : rows)
+    {
+        const int iBefore = thread->ConnectCount();
+        {
+            Client c(port);
+            ASSERT_GE(c.fd, 0) << row.szHow;
+            ASSERT_TRUE(WaitUntil([&] { return thread->ConnectCount() == iBefore + 1; })) << row.szHow;
+            row.run(c);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return thread->ConnectCount() == iBefore; }, 3000ms))
+            << row.szHow << ": its place is still held";
+    }
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 10; ++i)
+    {
+        clients.push_back(std::make_unique<Client>(port));
+        EXPECT_EQ(clients.back()->ReceiveUntil("KC>"), "KC>") << "client " << i + 1;
+    }
+}
+
+// A client that leaves right behind its MEMPUT, its prompt unread (the
+// server's go-ahead then meets a reset connection), frees its place at
+// once, not when the upload's empty rounds are over (5 s here).
+TEST_F(RemoteServer, AClientGoneBeforeTheGoAheadFreesItsPlaceAtOnce)
+{
+    settings.remote.upload.iRoundMs = 1000;
+    Start();
+    for (int i = 0; i < 5; ++i)
+    {
+        {
+            Client c(port);
+            ASSERT_GE(c.fd, 0);
+            pollfd p{c.fd, POLLIN, 0};
+            ASSERT_EQ(::poll(&p, 1, 2000), 1) << "the prompt is there, unread";
+            c.Send("MEMPUT 5 C\r\n");
+        }
+        EXPECT_TRUE(WaitUntil([&] { return thread->ConnectCount() == 0; }, 1500ms)) << "round " << i;
+    }
+}
+
 TEST_F(RemoteServer, APeerNotAllowedIsClosedAtOnce)
 {
     settings.access.allowedPeers = {0x7F000009u};
@@ -304,6 +381,36 @@ TEST_F(RemoteUpload, ARefusedOrCutOffUploadKeepsTheMemoryWhole)
         client->Send("CUT\r\n");
         EXPECT_EQ(client->ReceiveUntil("KC>"), "KC>") << "the connection goes on after " << c.szWhy;
     }
+}
+
+// Lines that come right behind the end tag, in the same piece, are run as
+// the next lines, after a stored upload and after a refused one alike.
+TEST_F(RemoteUpload, LinesBehindTheEndTagAreRun)
+{
+    Start();
+    const struct
+    {
+        std::string upload;
+        std::string reply;
+        std::vector<std::string> calls;
+    } rows[] = {
+        {kDocument + "CUT\r\n", "KC>KC>", {"cut"}},
+        {kDocument + "CUT\r\nATRN\r\n", "KC>KC>KC>", {"cut", "auto"}},
+        {"<CtrlMEM><Desc>Broken</Lock></CtrlMEM>ATRN\r\n", "!ERR_3\r\nKC>KC>", {"auto"}},
+    };
+    for (const auto& row : rows)
+    {
+        auto c = Connect();
+        const size_t before = services.Calls().size();
+        c->Send("MEMPUT 5 C\r\n");
+        EXPECT_EQ(c->ReceiveUntil("\n"), "\n");
+        c->Send(row.upload);
+        EXPECT_EQ(c->ReceiveUntil(row.reply), row.reply) << row.upload;
+        const std::vector<std::string> calls = services.Calls();
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<long>(before), calls.end()), row.calls)
+            << row.upload;
+    }
+    EXPECT_EQ(Read(Mem("MEMCtrl5.txt")), kDocument);
 }
 
 // An upload in progress holds no lock: other clients are answered while it

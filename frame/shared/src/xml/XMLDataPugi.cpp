@@ -22,6 +22,7 @@
 #include "NumberText.h"
 #include "StoreDocument.h"
 #include "platform/Log.h"
+#include "xml/LeftoverSaves.h"
 #include "xml/RangeRefusals.h"
 
 namespace
@@ -180,37 +181,74 @@ bool ReplaceFiles(const std::vector<FileReplacement>& files)
     return bOk;
 }
 
-// The names Stage gives: "<target>.tmp<pid>.<counter>".
+namespace
+{
+// The names Stage gives: "<target>.tmp<pid>.<counter>". True for one of a
+// process that no longer runs, with its target's file name in *pTarget; a
+// save of this process or of one still running may be in flight.
+bool IsLeftBehind(const std::string& name, std::string* pTarget)
+{
+    const size_t dot = name.rfind('.');
+    const size_t tmp = dot == std::string::npos || dot == 0 ? std::string::npos : name.rfind(".tmp", dot - 1);
+    if (tmp == std::string::npos || tmp == 0)
+        return false;
+    const char* pidBegin = name.data() + tmp + 4;
+    const char* pidEnd = name.data() + dot;
+    long lPid = 0;
+    unsigned long ulCounter = 0;
+    const auto pidParse = std::from_chars(pidBegin, pidEnd, lPid);
+    const auto counterParse = std::from_chars(name.data() + dot + 1, name.data() + name.size(), ulCounter);
+    if (pidParse.ec != std::errc() || pidParse.ptr != pidEnd || pidBegin == pidEnd || lPid <= 0 ||
+        counterParse.ec != std::errc() || counterParse.ptr != name.data() + name.size() || dot + 1 == name.size())
+        return false;
+    if (lPid == ::getpid() || ::kill(static_cast<pid_t>(lPid), 0) == 0 || errno != ESRCH)
+        return false;
+    *pTarget = name.substr(0, tmp);
+    return true;
+}
+} // namespace
+
 int RemoveLeftoverTemporaries(const std::string& folder)
 {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec);
     int iRemoved = 0;
+    std::string target;
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
     {
-        const std::string name = it->path().filename().string();
-        const size_t dot = name.rfind('.');
-        const size_t tmp = dot == std::string::npos || dot == 0 ? std::string::npos : name.rfind(".tmp", dot - 1);
-        if (tmp == std::string::npos || tmp == 0)
-            continue;
-        const char* pidBegin = name.data() + tmp + 4;
-        const char* pidEnd = name.data() + dot;
-        long lPid = 0;
-        unsigned long ulCounter = 0;
-        const auto pidParse = std::from_chars(pidBegin, pidEnd, lPid);
-        const auto counterParse = std::from_chars(name.data() + dot + 1, name.data() + name.size(), ulCounter);
-        if (pidParse.ec != std::errc() || pidParse.ptr != pidEnd || pidBegin == pidEnd || lPid <= 0 ||
-            counterParse.ec != std::errc() || counterParse.ptr != name.data() + name.size() ||
-            dot + 1 == name.size())
-            continue;
-        // A save of this process or of one still running may be in flight.
-        if (lPid == ::getpid() || ::kill(static_cast<pid_t>(lPid), 0) == 0 || errno != ESRCH)
+        if (!IsLeftBehind(it->path().filename().string(), &target))
             continue;
         std::error_code ecEntry;
         if (it->is_regular_file(ecEntry) && std::filesystem::remove(it->path(), ecEntry))
             ++iRemoved;
     }
     return iRemoved;
+}
+
+std::vector<std::string> LeftoverTemporariesOf(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    const std::string name = target.filename().string();
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::vector<std::string> found;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    std::string leftOf;
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    {
+        std::error_code ecEntry;
+        if (IsLeftBehind(it->path().filename().string(), &leftOf) && leftOf == name &&
+            it->is_regular_file(ecEntry))
+            found.push_back(it->path().string());
+    }
+    return found;
+}
+
+bool CompleteLeftoverSave(const std::string& tmp, const std::string& path)
+{
+    if (::rename(tmp.c_str(), path.c_str()) != 0)
+        return false;
+    return ::fsync(FolderOf(path).fd) == 0;
 }
 
 namespace

@@ -16,6 +16,7 @@
 
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
+#include "xml/LeftoverSaves.h"
 #include "xml/XMLDataPugi.h"
 
 namespace fs = std::filesystem;
@@ -270,6 +271,9 @@ TEST_F(StoreFiles, LeftoverTemporariesOfADeadProcessAreRemoved)
     Write(m_dir / ("MEMCtrl5.txt.tmp" + gone + ".17"), "cut");
     fs::create_directory(m_dir / ("Folder.tmp" + gone + ".2"));
 
+    // Those of one file, as a load that completes a save cut off looks for them.
+    EXPECT_EQ(LeftoverTemporariesOf((m_dir / "SysVar.txt").string()),
+              std::vector<std::string>{(m_dir / ("SysVar.txt.tmp" + gone + ".0")).string()});
     EXPECT_EQ(RemoveLeftoverTemporaries(m_dir.string()), 2);
     std::vector<std::string> expected = kept;
     expected.push_back("Folder.tmp" + gone + ".2");

@@ -26,6 +26,7 @@
 
 #include "httpremote/HttpPanelClient.h"
 #include "httpremote/ThreadInbox.h"
+#include "platform/StopSignal.h"
 #include "remotectrl/LoopWaker.h"
 #include "remotectrl/ServerThreads.h"
 #include "remotepanels/RemotePanelVars.h"
@@ -50,7 +51,8 @@ struct HttpPanelSettings
     // The time-out the panel is told in every heartbeat (seconds).
     int iHeartBeatTimeout = 15;
     // How long the server waits for a new worker thread's connection to be
-    // made, and for a stopped one to end.
+    // made, and for a stopped one to end before it logs that it still waits
+    // (it joins it all the same).
     int iThreadStartWaitMs = 2000;
     int iThreadStopWaitMs = 2000;
 };
@@ -70,8 +72,8 @@ public:
     // Starts the thread and waits up to iMs for its connection; null when
     // it was not made by then (the thread runs on all the same).
     CHttpBaseClientSocket* startConnection(int iMs);
-    // Clears the running mark and ends the event loop; the caller then
-    // joins the thread (wait).
+    // Clears the running mark, ends the event loop and cuts short every
+    // doMSleep; the caller then joins the thread (wait).
     void stop();
     // True while the thread's event loop runs and no stop was asked.
     bool isReallyReallyRunning() const { return m_bIsReallyReallyRunning.load(); }
@@ -82,7 +84,8 @@ public:
             doMSleep(500);
         return isReallyReallyRunning();
     }
-    static void doMSleep(unsigned long ms);
+    // The calling thread sleeps ms milliseconds, or until stop.
+    void doMSleep(unsigned long ms) const;
 
 protected:
     void run() override;
@@ -91,6 +94,7 @@ private:
     Factory m_make;
     std::atomic<bool> m_bIsReallyReallyRunning{false};
     LoopWaker m_waker;
+    mutable StopSignal m_stopSleeps;
     std::mutex m_readyLock;
     std::condition_variable m_ready;
     bool m_bMade = false;
@@ -114,6 +118,8 @@ public:
     void invoke(std::function<void()> work);
     // The running mark of the worker thread the connection lives in.
     bool isThreadRunning() const;
+    // The connection's worker thread sleeps (called from it); a stop cuts
+    // it short.
     void doMSleep(unsigned long ms);
 
 protected Q_SLOTS:
@@ -122,7 +128,8 @@ protected Q_SLOTS:
 
 protected:
     // Sends one request with this body; its id, or -1 when nothing was sent.
-    int sendRequest(const QByteArray& body);
+    // A key names what the request sets on the panel (see HttpPanelClient).
+    int sendRequest(const QByteArray& body, const QByteArray& key = {});
 
     QString m_oHost;
     int m_iPort;

@@ -3,7 +3,8 @@
 // Incoming: it listens (port 10101 by default) and serves connections only
 // from panels to which it holds a command connection. A connection's bytes
 // are collected until a request's head and its "Content-Length" body are
-// whole (bounded in size and time); a request that mentions "BtnPress" is
+// whole (bounded in size and time; a request without a length has as its
+// body what came with its head); a request that mentions "BtnPress" is
 // read as a button press and answered with a fixed short reply ("HTTP/1.1
 // 200 OK" with "status=1&response1=true", or "HTTP/1.1 400 Bad Request"
 // with "status=0&response1=true" when it names no button), the connection
@@ -155,8 +156,8 @@ private:
     CHttpClientSocket* ClientOf(const QString& ip) const;
     // Starts a worker thread whose connection make() builds in it.
     PanelThread StartPanelThread(const CHttpThread::Factory& make);
-    // Stops the thread (its connection goes with it) and disposes of it
-    // once it has ended in time.
+    // Stops the thread (its connection goes with it), joins it and disposes
+    // of it; one that has not ended in time is logged and still joined.
     void StopPanelThread(const PanelThread& panel);
 
     HttpRemoteSettings m_settings;

@@ -64,8 +64,10 @@ std::optional<int> ButtonFromRequest(const QByteArray& request);
 
 // Collects one HTTP message from the bytes of a connection as they arrive,
 // until its head and its body ("Content-Length"; a reply without one ends
-// with the connection) are whole. Bounded: a message longer than the limit
-// is refused.
+// with the connection) are whole. A request with neither "Content-Length"
+// nor a chunked body is whole at its blank line, and its body is what came
+// with the head, in the same piece. Bounded: a message longer than the
+// limit is refused.
 class HttpMessageCollector
 {
 public:
@@ -95,7 +97,8 @@ public:
     State FeedEnd();
     State GetState() const { return m_eState; }
     // The whole message as it arrived (head and body), once complete; for a
-    // request, the bytes after it (the next request's) are not in it.
+    // request with a length, the bytes after it (the next request's) are
+    // not in it.
     const QByteArray& Message() const { return m_message; }
     const QByteArray& Body() const { return m_body; }
     // A reply's status code (0 before its status line).
@@ -116,6 +119,8 @@ private:
     QByteArray m_body;
     int m_iStatus = 0;
     bool m_bMessageDone = false;
+    // A request whose head gives no length for its body.
+    bool m_bBodyWithHead = false;
 };
 
 // --- reading a panel's reply -----------------------------------------------------------------------------

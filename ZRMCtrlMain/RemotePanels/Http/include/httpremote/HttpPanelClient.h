@@ -7,8 +7,16 @@
 // body can be read until the next request ends.
 //
 // The client lives in its owner's thread (the panel connection's worker
-// thread) and does all its work there. The queue is bounded: a request
-// beyond it is refused (id -1) and logged.
+// thread) and does all its work there. The queue is bounded. A request may
+// name what it sets on the panel (its key: one button's text, say). When
+// the queue is full, a new request first takes the place of the waiting
+// ones of its key that differ from it (they would only set what it
+// overrides), then of the oldest waiting one that a later waiting one
+// overrides or repeats, then of the oldest pause; so a panel that answers
+// again after its time-outs ends showing the latest of each key, and the
+// order of the rest is kept. A request taken out so ends without a notice.
+// Only when none of these is waiting is a request refused (id -1), and
+// logged.
 #pragma once
 
 #include <QByteArray>
@@ -45,7 +53,7 @@ public:
     ~HttpPanelClient() override;
 
     // Queues the request bytes; its id (from 1), or -1 when the queue is full.
-    int request(const QByteArray& bytes);
+    int request(const QByteArray& bytes, const QByteArray& key = {});
     // Queues a pause: the next request starts iMs after the one before ended.
     bool pause(int iMs);
     // Requests queued or under way.
@@ -66,8 +74,12 @@ private:
         int id = 0;      // 0: a pause
         int iPauseMs = 0;
         QByteArray bytes;
+        QByteArray key;
     };
 
+    // At the bound, takes out waiting requests or a pause for the new one
+    // (see above); false when none can go.
+    bool MakeRoomFor(const QByteArray& bytes, const QByteArray& key);
     void StartNext();
     void Finish(bool bError);
     void OnReadyRead();

@@ -98,7 +98,6 @@ private:
     void DropWaiting();
 
     QUdpSocket* udpTxSocket = nullptr;
-    UINT32 m_uiPortNum = 0;
     int m_nic = 0;
     int m_iReplyWindowMs;
     bool m_bRequestSent = false;

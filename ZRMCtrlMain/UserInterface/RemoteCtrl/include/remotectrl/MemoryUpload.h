@@ -1,7 +1,7 @@
 // The bytes of a MEMPUT upload, collected until the end tag of the part's
 // root ("</CtrlMEM>" or "</Frame>") arrives, within a size cap. The
 // document is the text up to and including the first end tag; what follows
-// it is not part of the upload.
+// it is not part of the upload (the connection reads it as its next lines).
 #pragma once
 
 #include <cstddef>
@@ -35,7 +35,8 @@ public:
     State Feed(const char* pBytes, size_t uiCount);
     State GetState() const { return m_eState; }
     const std::string& Document() const { return m_text; }
-    // Bytes that came after the end tag (dropped).
+    // Bytes that came after the end tag, not taken: on completion, those of
+    // the piece that brought the end tag.
     size_t Dropped() const { return m_uiDropped; }
     bool CtrlPart() const { return m_bCtrlPart; }
 
