@@ -92,8 +92,10 @@ TEST_F(UpgradeFixture, FPGAStateComparesDateStampsUnlessTheKeyboardIsOfFabricati
         EXPECT_EQ(panel->NeedToLoadFPGA(), c.expected);
         EXPECT_EQ(Logged(log, "ExternalFPGALoadCall: open"), c.expected == eHW_CODE_FILE_ERROR);
         if (c.expected == eHW_CODE_FILE_ERROR)
+        {
             EXPECT_TRUE(Logged(log, std::string("ExternalFPGALoadCall: open ") + kFPGAFilename + "\n"))
                 << "the file's name, not its path";
+        }
         EXPECT_EQ(Logged(log, "Compare FPGA time"), c.fileOpened && c.expected != eHW_CODE_FILE_ERROR);
         if (c.keyboard)
             Unplug(7);

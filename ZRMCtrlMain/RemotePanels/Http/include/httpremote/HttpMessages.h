@@ -101,6 +101,9 @@ public:
     // not in it.
     const QByteArray& Message() const { return m_message; }
     const QByteArray& Body() const { return m_body; }
+    // A request whose head gives no length: its body is what came with the
+    // head, so where its bytes were cut decides it.
+    bool BodyCameWithHead() const { return m_bBodyWithHead; }
     // A reply's status code (0 before its status line).
     int StatusCode() const { return m_iStatus; }
     // Ready for the next message; bytes that followed the last one are lost.
