@@ -1,12 +1,15 @@
 // The receive framer in XML mode: arbitrary bytes, cut into pieces at points
 // the input chooses, some of them fed back in by the frame handler while it
-// processes a document (re-entry). Invariants: no crash or out-of-range
+// processes a document (re-entry), with or without a document of the stream
+// parsed ahead (as the link parses its own command while the frame answers)
+// offered to every call. Invariants: no crash or out-of-range
 // access; after every call the buffer holds at most size - 2 bytes; no
 // document is handed on twice (never more documents than "</Frame>" tags in
 // the bytes fed).
 //
 // Input: byte 0 chooses the buffer size, byte 1 how often the handler feeds
-// bytes back in, bytes 2-3 seed the split points; the rest is the stream.
+// bytes back in (bits 0-1) and whether a document is parsed ahead (bit 2),
+// bytes 2-3 seed the split points; the rest is the stream.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -33,6 +36,7 @@ struct Run
     std::string fed; // every byte handed to the parser, in order
     size_t documents = 0;
     CmdParser* parser = nullptr;
+    ParsedDocument* ahead = nullptr;
 
     size_t NextPiece()
     {
@@ -46,7 +50,7 @@ struct Run
         std::string piece(stream.substr(pos, len));
         pos += len;
         fed += piece;
-        parser->ProcessRxBytes(nullptr, piece.data(), static_cast<int>(piece.size()), nullptr);
+        parser->ProcessRxBytes(nullptr, piece.data(), static_cast<int>(piece.size()), nullptr, ahead);
         Check(parser->GetByteCountInBuffer() >= 0);
         Check(parser->GetByteCountInBuffer() <= parser->GetCurrentBufferSize() - 2);
     }
@@ -92,6 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CmdParser parser(kSizes[data[0] % 6], true, &status);
     Check(status == eERR_OK);
     run.parser = &parser;
+    ParsedDocument ahead;
+    if (data[1] & 4)
+    {
+        ahead.Parse(run.stream);
+        run.ahead = &ahead;
+    }
     Handler handler(run);
     FrameXMLHandlerIF* previous = SetFrameHandler(&handler);
     while (run.pos < run.stream.size())
@@ -103,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::string one(run.stream.substr(run.pos, 1));
             run.pos += 1;
             run.fed += one;
-            parser.ProcessRxBytes(nullptr, one.data(), 1, nullptr);
+            parser.ProcessRxBytes(nullptr, one.data(), 1, nullptr, run.ahead);
         }
         Check(run.documents <= CountEndTags(run.fed));
     }

@@ -10,6 +10,7 @@
 #include "base/IPAddr.h"
 #include "cmd/UserInterface.h"
 #include "comm/CmdParser.h"
+#include "comm/FrameXMLHandler.h"
 #include "ctrlmain/FrameLinkHost.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/FrameSubject.h"
@@ -135,7 +136,7 @@ bool ReadCode(std::string_view text, int* pCode)
 
 eSysErrors ReplyResult(std::string_view reply)
 {
-    const size_t end = reply.find(kFrameEnd);
+    const size_t end = FindFrameTag(reply, kFrameEnd);
     const std::string_view doc = reply.substr(0, end);
     // The frame's result is "Resp", the root section's last element: only
     // blanks stand between it and the end of the document.
@@ -545,6 +546,7 @@ eSysErrors FrameComm::TxDataGetResponse(const char* sBuffString, UINT32 iBuffSiz
     GenericMutexLock exchange(m_ExchangeMutex);
     m_bIdle.store(false);
     eSysErrors result = eERR_OK;
+    ParsedDocument parsed;
     if (!IsSocketOpen())
     {
         ErrorPrintf("TxDataGetResponse: Socket closed");
@@ -568,6 +570,10 @@ eSysErrors FrameComm::TxDataGetResponse(const char* sBuffString, UINT32 iBuffSiz
         }
         else if (iTimeoutMS >= 0)
         {
+            // The frame is answering: the text the local apply takes is
+            // parsed meanwhile instead of after the reply.
+            if (bProcessInt && GetFrameHandler())
+                parsed.Parse(std::string_view(sBuffString, iBuffSize));
             result = ReadReply(uiConnection, static_cast<UINT32>(iTimeoutMS), bMustProcessResponse);
             if (result == eERR_NOT_FOUND)
                 result = eERR_OK;
@@ -594,7 +600,7 @@ eSysErrors FrameComm::TxDataGetResponse(const char* sBuffString, UINT32 iBuffSiz
             }
         }
         if (result >= 0 && bProcessInt)
-            ApplyLocally(std::string(sBuffString, iBuffSize));
+            ApplyLocally(std::string_view(sBuffString, iBuffSize), &parsed);
         else
             ClearChannel(sResponseComm);
     }
@@ -774,16 +780,15 @@ size_t FrameComm::GetQueuedCount()
     return m_sCommQueue.m_Records.size();
 }
 
-eSysErrors FrameComm::ApplyLocally(const std::string& text)
+eSysErrors FrameComm::ApplyLocally(std::string_view text, ParsedDocument* pParsed)
 {
     FrameEventHold hold;
     GenericMutexLock apply(m_ApplyMutex);
     if (!sRegularComm.m_Parser)
         return eERR_POINTER_INVALID;
-    std::string copy = text;
     bool bComplete = false;
-    const eSysErrors result = sRegularComm.m_Parser->ProcessRxBytes(sRegularComm.m_pUI, copy.data(),
-                                                                    static_cast<int>(copy.size()), &bComplete);
+    const eSysErrors result = sRegularComm.m_Parser->ProcessRxBytes(
+        sRegularComm.m_pUI, text.data(), static_cast<int>(text.size()), &bComplete, pParsed);
     sRegularComm.m_Parser->ClearBuffer();
     return result;
 }

@@ -130,6 +130,9 @@ TEST(FrameLinkReply, StartOfAnIncompleteDocument)
         {"", false},
         {"</Frame>\n<Frame Num=\"0\">", true},
         {"<Frame Num=\"0\"></Frame>\n<Fr", true},
+        // The last document started is the one that counts.
+        {"<Frame Num=\"0\"></Frame>\n<Frame Num=\"1\">\n<CmdType>4", true},
+        {"<Frame Num=\"0\">\n<Frame Num=\"1\"></Frame>\n", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StartsIncompleteFrameDocument(c.chunk.data(), c.chunk.size()), c.expected) << c.chunk;
@@ -345,6 +348,57 @@ TEST(FrameLinkReply, MainLinkRefusalIsTheResultAndNothingIsApplied)
         const std::string next = SettingText(8);
         EXPECT_EQ(f.link.TxDataGetResponse(next.c_str(), next.size(), 11000, true, false), eERR_OK);
         EXPECT_TRUE(mirror.Saw("<TestUINT8>8</TestUINT8>"));
+    }
+}
+
+// The sent command is parsed while the frame answers; the mirror still gets
+// the reply first and then the command, each once, as the framer cuts them
+// (a second document of the sent text included), and a sent text that does
+// not parse is reported only where it is applied.
+TEST(FrameLinkSend, TheReplyReachesTheMirrorBeforeTheCommandItAnswers)
+{
+    const std::string pad = "<CmdType>4</CmdType>\n<Info>" + std::string(40, 'i') + "</Info>\n";
+    const std::string reply = FrameDoc(pad + "<Resp>0</Resp>\n");
+    const std::string sent = SettingText(6);
+    const std::string applied = FrameDoc("<CmdType>2</CmdType>\n<TestUINT8>6</TestUINT8>\n");
+    const std::string second = FrameDoc("<CmdType>2</CmdType>\n<TestUINT8>7</TestUINT8>\n");
+    const std::string bad = "<Frame <<</Frame>\r\n";
+    const std::vector<std::string> badLog = {"XMLDataPugi(char*): Creating new XMLDataPugi class.\r\n",
+                                             "CmdParser:ProcessXMLData(2): Error creating FrameXMLData -7993\r\n"};
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> chunks;
+        std::string command;
+        int timeoutMS;
+        bool apply;
+        std::vector<std::string> mirror;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"a reply document", {reply}, sent, 11000, true, {reply, applied}, {}},
+        {"a reply document in two reads", {reply.substr(0, 40), reply.substr(40)}, sent, 11000, true,
+         {reply, applied}, {}},
+        {"a bare acknowledgement", {"OK"}, sent, 11000, true, {applied}, {}},
+        {"two documents sent", {reply}, sent + second + "\r\n", 11000, true, {reply, applied, second}, {}},
+        {"not applied", {reply}, sent, 11000, false, {reply}, {}},
+        {"no reply awaited", {}, sent, -1, true, {applied}, {}},
+        {"a sent text that does not parse", {reply}, bad, 11000, true, {reply}, badLog},
+        {"a sent text that does not parse, unanswered", {}, bad, -1, true, {}, badLog},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingMirror mirror;
+        FakeLink f(eFrameLinkRole::Main);
+        for (const std::string& chunk : c.chunks)
+            f.Script({chunk});
+        LogCapture log;
+        EXPECT_EQ(f.link.TxDataGetResponse(c.command.c_str(), static_cast<UINT32>(c.command.size()), c.timeoutMS,
+                                           c.apply, false),
+                  eERR_OK);
+        EXPECT_EQ(mirror.Docs(), c.mirror);
+        EXPECT_EQ(log.Texts(LogChannel::Error), c.errors);
+        EXPECT_EQ(f.Writes(), std::vector<std::string>{c.command});
     }
 }
 

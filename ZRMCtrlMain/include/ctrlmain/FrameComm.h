@@ -36,6 +36,7 @@
 #include "platform/Types.h"
 
 class CmdParser;
+class ParsedDocument;
 class KeyFrameSettings;
 class VideoFormatSettings;
 enum eRecallMode : INT32;
@@ -677,7 +678,9 @@ private:
     // Tells the rest of the controller whether the link is open now.
     void ReportConnectionState();
     void StoreReportedState(bool bOpen, bool bBroadcastChange);
-    eSysErrors ApplyLocally(const std::string& text);
+    // Hands the text to the regular parser as the frame's own bytes would
+    // be; pParsed, when given, holds its document parsed already.
+    eSysErrors ApplyLocally(std::string_view text, ParsedDocument* pParsed = nullptr);
     void EmptyQueue();
     void RestoreBackupOnce();
     eSysErrors StopBatch(GenericMUTEX& mutex, FrameXMLData*& pBatch, std::atomic<bool>& bInStop,

@@ -7,11 +7,43 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "base/SysErrors.h"
 #include "platform/Types.h"
 
+class FrameXMLData;
 class UserInterface;
+
+// The first `tag` in `bytes` at or after `from`, or npos; the tag holds an
+// 'F' ("<Frame ", "</Frame>").
+size_t FindFrameTag(std::string_view bytes, std::string_view tag, size_t from = 0);
+
+// A document of our own parsed ahead of its hand-on (while the frame answers
+// the command it is): the framer takes it in place of parsing the same text
+// again, once, and only where it cuts exactly the text it was parsed from.
+class ParsedDocument
+{
+public:
+    ParsedDocument();
+    ~ParsedDocument();
+    ParsedDocument(const ParsedDocument&) = delete;
+    ParsedDocument& operator=(const ParsedDocument&) = delete;
+
+    // Parses the first document the framer would cut from the bytes, with
+    // the empty answer document it hands on beside it. False, and nothing
+    // kept, when the bytes hold none or it does not parse; nothing is logged
+    // (the framer's own parse of the text reports the failure in its turn).
+    bool Parse(std::string_view bytes);
+    bool IsReady() const { return m_pRequest != nullptr; }
+
+private:
+    friend class CmdParser;
+    std::string m_text;
+    std::unique_ptr<FrameXMLData> m_pRequest;
+    std::unique_ptr<FrameXMLData> m_pResponse;
+};
 
 class CmdParser
 {
@@ -33,10 +65,13 @@ public:
     // stays below size - 1; otherwise the buffer is emptied, the bytes are
     // dropped and eERR_BUFFER_OVERFLOW is returned. *bCmdComplete (if given) is
     // set to true when a complete unit was found, never to false. Returns the
-    // result of the last unit processed, else eERR_OK.
-    eSysErrors ProcessRxBytes(UserInterface* pUserIntr, char* szRxBytes, int iNumRxBytes, bool* bCmdComplete);
-    eSysErrors ProcessXMLData(UserInterface* pUserIntr, char* szRxBytes, int iNumRxBytes, bool* bCmdComplete);
-    eSysErrors ProcessDebugCmds(UserInterface* pUserIntr, char* szRxBytes, int iNumRxBytes, bool* bCmdComplete);
+    // result of the last unit processed, else eERR_OK. pParsed (XML mode) is
+    // taken for the document whose text it holds.
+    eSysErrors ProcessRxBytes(UserInterface* pUserIntr, const char* szRxBytes, int iNumRxBytes, bool* bCmdComplete,
+                              ParsedDocument* pParsed = nullptr);
+    eSysErrors ProcessXMLData(UserInterface* pUserIntr, const char* szRxBytes, int iNumRxBytes, bool* bCmdComplete,
+                              ParsedDocument* pParsed = nullptr);
+    eSysErrors ProcessDebugCmds(UserInterface* pUserIntr, const char* szRxBytes, int iNumRxBytes, bool* bCmdComplete);
 
     // New arrays of the given size, buffer empty; on failure arrays of the
     // former size (empty) and eERR_MEM_ALLOC_FAILED.
@@ -62,9 +97,9 @@ public:
 
 private:
     bool Allocate(int iLength);
-    // Builds the documents of one framed text and hands them to the frame
-    // root's handler.
-    eSysErrors HandOnDocument(UserInterface* pUserIntr, const char* szDocument);
+    // Builds the documents of one framed text (or takes pParsed's, parsed
+    // from the same text) and hands them to the frame root's handler.
+    eSysErrors HandOnDocument(UserInterface* pUserIntr, const char* szDocument, ParsedDocument* pParsed);
 
     bool bWaitForXMLData;
     bool m_bInProcessXML = false;

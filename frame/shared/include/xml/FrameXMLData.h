@@ -14,6 +14,10 @@ public:
     // As the XMLDataPugi constructors: null text -> empty document; a text or
     // file that does not parse -> empty document and -7993.
     FrameXMLData(const char* pInStream, eSysErrors* pError);
+    FrameXMLData(const char* pInStream, eSysErrors* pError, XMLDataPugi::Unlogged unlogged)
+        : m_XMLData(pInStream, pError, unlogged)
+    {
+    }
     FrameXMLData(const std::string& stFileName, eSysErrors* pError);
     ~FrameXMLData() override = default;
 

@@ -48,6 +48,12 @@ public:
     // parse failure the document is left empty (and usable) and *pError is
     // eERR_CLASS_INSTANTIATE_FAILED. The cursor starts at the document node.
     XMLDataPugi(const char* pInStream, eSysErrors* pError);
+    // The same without logging a failure: for a text parsed ahead of time
+    // that is parsed again, and reported, where the failure matters.
+    struct Unlogged
+    {
+    };
+    XMLDataPugi(const char* pInStream, eSysErrors* pError, Unlogged);
     // The same for the content of a file.
     XMLDataPugi(const std::string& stFileName, eSysErrors* pError);
     ~XMLDataPugi() override;
@@ -118,7 +124,7 @@ public:
     static const char* GetTag(eDataLabel eLabel);
 
 private:
-    void Constructed(bool bParsed, eSysErrors* pError);
+    void Constructed(bool bParsed, eSysErrors* pError, bool bLogFailure = true);
 
     // GetValue over the occurrences from the first (a node of the document).
     [[gnu::noinline]] const char* GetValueFrom(eDataLabel eLabel, std::uint32_t first);

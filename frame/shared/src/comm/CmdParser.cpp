@@ -16,10 +16,23 @@ namespace
 constexpr std::string_view kFrameStart = "<Frame ";
 constexpr std::string_view kFrameEnd = "</Frame>";
 
-// The first `tag` in `bytes` at or after `from`. The search runs memchr over
-// the tag's 'F', which is rare in the frame's documents, and compares the
-// tag around each one found: far fewer stops than at every '<'.
-size_t FindTag(std::string_view bytes, std::string_view tag, size_t from)
+// The end of the document whose "</Frame>" starts at endTag: one character
+// after the tag (normally the line feed of "\r\n"), or right after it when
+// nothing follows yet or when the next element begins there: a '<' belongs to
+// the next document.
+size_t DocumentEnd(std::string_view bytes, size_t endTag)
+{
+    size_t docEnd = endTag + kFrameEnd.size();
+    if (docEnd < bytes.size() && bytes[docEnd] != '<')
+        ++docEnd;
+    return docEnd;
+}
+} // namespace
+
+// The search runs memchr over the tag's 'F', which is rare in the frame's
+// documents, and compares the tag around each one found: far fewer stops than
+// at every '<'.
+size_t FindFrameTag(std::string_view bytes, std::string_view tag, size_t from)
 {
     const size_t anchor = tag.find('F');
     if (from > bytes.size() || bytes.size() - from < tag.size())
@@ -39,7 +52,40 @@ size_t FindTag(std::string_view bytes, std::string_view tag, size_t from)
     }
     return std::string_view::npos;
 }
-} // namespace
+
+ParsedDocument::ParsedDocument() = default;
+ParsedDocument::~ParsedDocument() = default;
+
+bool ParsedDocument::Parse(std::string_view bytes)
+{
+    m_pRequest.reset();
+    m_pResponse.reset();
+    m_text.clear();
+    const size_t start = FindFrameTag(bytes, kFrameStart, 0);
+    const size_t endTag =
+        start == std::string_view::npos ? start : FindFrameTag(bytes, kFrameEnd, start + kFrameStart.size());
+    if (endTag == std::string_view::npos)
+        return false;
+    try
+    {
+        m_text.assign(bytes.substr(start, DocumentEnd(bytes, endTag) - start));
+        eSysErrors e = eERR_OK;
+        auto pRequest = std::make_unique<FrameXMLData>(m_text.c_str(), &e, XMLDataPugi::Unlogged{});
+        if (e != eERR_OK)
+            return false;
+        auto pResponse = std::make_unique<FrameXMLData>(nullptr, &e);
+        if (e != eERR_OK)
+            return false;
+        m_pRequest = std::move(pRequest);
+        m_pResponse = std::move(pResponse);
+    }
+    catch (...)
+    {
+        // The framer's own parse meets the failure where it is reported.
+        return false;
+    }
+    return true;
+}
 
 CmdParser::CmdParser(int iBufferLength, bool bWaitForXML, eSysErrors* eStatus) : bWaitForXMLData(bWaitForXML)
 {
@@ -115,7 +161,8 @@ void CmdParser::StripChars(const char* sUnStrippedCmdLine, int iUnStrippedLen, c
     sStrippedCmd[out] = '\0';
 }
 
-eSysErrors CmdParser::ProcessRxBytes(UserInterface* pUserIntr, char* szRxBytes, int iNumRxBytes, bool* bCmdComplete)
+eSysErrors CmdParser::ProcessRxBytes(UserInterface* pUserIntr, const char* szRxBytes, int iNumRxBytes,
+                                     bool* bCmdComplete, ParsedDocument* pParsed)
 {
     // A negative count, or bytes without a pointer, bring nothing.
     if (iNumRxBytes < 0 || !szRxBytes)
@@ -128,11 +175,12 @@ eSysErrors CmdParser::ProcessRxBytes(UserInterface* pUserIntr, char* szRxBytes, 
         return eERR_BUFFER_OVERFLOW;
     }
     if (bWaitForXMLData)
-        return ProcessXMLData(pUserIntr, szRxBytes, iNumRxBytes, bCmdComplete);
+        return ProcessXMLData(pUserIntr, szRxBytes, iNumRxBytes, bCmdComplete, pParsed);
     return ProcessDebugCmds(pUserIntr, szRxBytes, iNumRxBytes, bCmdComplete);
 }
 
-eSysErrors CmdParser::ProcessXMLData(UserInterface* pUserIntr, char* szRxBytes, int iNumRxBytes, bool* bCmdComplete)
+eSysErrors CmdParser::ProcessXMLData(UserInterface* pUserIntr, const char* szRxBytes, int iNumRxBytes,
+                                     bool* bCmdComplete, ParsedDocument* pParsed)
 {
     CopyDataToCmdBuffer(szRxBytes, iNumRxBytes);
     // Called from within the processing of an earlier document of this
@@ -144,7 +192,7 @@ eSysErrors CmdParser::ProcessXMLData(UserInterface* pUserIntr, char* szRxBytes, 
     // The buffer is searched by its length: a NUL inside the stream hides
     // nothing that follows it.
     auto find = [this](std::string_view what, size_t from) {
-        return FindTag(std::string_view(sCmdLineBuf.get(), static_cast<size_t>(iCmdLineBufCount)), what, from);
+        return FindFrameTag(std::string_view(sCmdLineBuf.get(), static_cast<size_t>(iCmdLineBufCount)), what, from);
     };
     // While a document arrives piece by piece only bytes were appended since
     // the last search: it resumes where that one stopped (less the length of
@@ -173,21 +221,16 @@ eSysErrors CmdParser::ProcessXMLData(UserInterface* pUserIntr, char* szRxBytes, 
     eSysErrors result = eERR_OK;
     for (;;)
     {
-        // The document ends one character after "</Frame>" (normally the line
-        // feed of "\r\n"), or right after it when nothing follows yet or when
-        // the next element begins there: a '<' belongs to the next document.
         const size_t count = static_cast<size_t>(iCmdLineBufCount);
         m_uStartScan = m_uEndScan = 0; // the content is about to change
-        size_t docEnd = endTag + kFrameEnd.size();
-        if (docEnd < count && sCmdLineBuf[docEnd] != '<')
-            ++docEnd;
         char* const buf = sCmdLineBuf.get();
+        const size_t docEnd = DocumentEnd(std::string_view(buf, count), endTag);
         const bool bRealByteAtEnd = docEnd < count;
         const char saved = buf[docEnd];
         buf[docEnd] = '\0';
         try
         {
-            result = HandOnDocument(pUserIntr, buf + start);
+            result = HandOnDocument(pUserIntr, buf + start, pParsed);
         }
         catch (...)
         {
@@ -225,7 +268,7 @@ eSysErrors CmdParser::ProcessXMLData(UserInterface* pUserIntr, char* szRxBytes, 
     return result;
 }
 
-eSysErrors CmdParser::ProcessDebugCmds(UserInterface* pUserIntr, char* szRxBytes, int iNumRxBytes,
+eSysErrors CmdParser::ProcessDebugCmds(UserInterface* pUserIntr, const char* szRxBytes, int iNumRxBytes,
                                        bool* bCmdComplete)
 {
     eSysErrors result = eERR_OK;
@@ -260,11 +303,24 @@ eSysErrors CmdParser::ProcessDebugCmds(UserInterface* pUserIntr, char* szRxBytes
     return result;
 }
 
-eSysErrors CmdParser::HandOnDocument(UserInterface* pUserIntr, const char* szDocument)
+eSysErrors CmdParser::HandOnDocument(UserInterface* pUserIntr, const char* szDocument, ParsedDocument* pParsed)
 {
     FrameXMLHandlerIF* pHandler = GetFrameHandler();
     if (!pHandler)
         return eERR_OK;
+    // The answer is the handler's to send; the framer drops it.
+    const auto handOn = [&](FrameXMLData& request, FrameXMLData& response) {
+        return pHandler->ProcessXML(pUserIntr, request, response, UserInterface::GetSetIF(),
+                                    UserInterface::GetSetStatusIF(), UserInterface::GetXMLIF(),
+                                    UserInterface::GetXMLStatusIF(), UserInterface::GetCmdIF());
+    };
+    if (pParsed && pParsed->IsReady() && pParsed->m_text == szDocument)
+    {
+        // Taken, so that a later document of the batch is parsed as usual.
+        const std::unique_ptr<FrameXMLData> pRequest = std::move(pParsed->m_pRequest);
+        const std::unique_ptr<FrameXMLData> pResponse = std::move(pParsed->m_pResponse);
+        return handOn(*pRequest, *pResponse);
+    }
     eSysErrors e = eERR_OK;
     FrameXMLData request(szDocument, &e);
     if (e != eERR_OK)
@@ -278,8 +334,5 @@ eSysErrors CmdParser::HandOnDocument(UserInterface* pUserIntr, const char* szDoc
         ErrorPrintf("CmdParser:ProcessXMLData(2): Error creating FrameXMLData %d\r\n", e);
         return e;
     }
-    // The answer is the handler's to send; the framer drops it.
-    return pHandler->ProcessXML(pUserIntr, request, response, UserInterface::GetSetIF(),
-                                UserInterface::GetSetStatusIF(), UserInterface::GetXMLIF(),
-                                UserInterface::GetXMLStatusIF(), UserInterface::GetCmdIF());
+    return handOn(request, response);
 }

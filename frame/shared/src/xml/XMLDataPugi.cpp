@@ -268,17 +268,22 @@ XMLDataPugi::XMLDataPugi(const char* pInStream, eSysErrors* pError) : m_pDoc(new
     Constructed(pInStream == nullptr || m_pDoc->Parse(pInStream), pError);
 }
 
+XMLDataPugi::XMLDataPugi(const char* pInStream, eSysErrors* pError, Unlogged) : m_pDoc(new Document)
+{
+    Constructed(pInStream == nullptr || m_pDoc->Parse(pInStream), pError, false);
+}
+
 XMLDataPugi::XMLDataPugi(const std::string& stFileName, eSysErrors* pError) : m_pDoc(new Document)
 {
     Constructed(LoadRegularFile(*m_pDoc, stFileName.c_str()), pError);
 }
 
 // A document that did not parse is left empty and usable.
-void XMLDataPugi::Constructed(bool bParsed, eSysErrors* pError)
+void XMLDataPugi::Constructed(bool bParsed, eSysErrors* pError, bool bLogFailure)
 {
     if (pError)
         *pError = bParsed ? eERR_OK : eERR_CLASS_INSTANTIATE_FAILED;
-    if (!bParsed)
+    if (!bParsed && bLogFailure)
         ErrorPrintf("%s", kConstructionFailed);
 }
 

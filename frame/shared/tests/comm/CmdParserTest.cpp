@@ -352,6 +352,85 @@ TEST(CmdParser, FailuresOfOneDocument)
     EXPECT_EQ(handler.docs.size(), 2u);
 }
 
+// A document parsed ahead (the link's own command, parsed while the frame
+// answers) changes nothing the framer does: the handler sees the same
+// documents with the same answers, results and log lines, the same bytes stay
+// held, and the parsed document is taken only for the very text it came
+// from, once.
+TEST(CmdParser, ADocumentParsedAheadChangesNothingButWhoParses)
+{
+    struct Case
+    {
+        const char* what;
+        std::string ahead;   // the bytes the document is parsed ahead from
+        std::string stream;  // then fed to the framer
+        std::string nested;  // fed by the handler while it processes document 1
+        bool bParsesAhead;   // ParsedDocument::Parse's result
+        bool bTaken;         // the framer took it
+    };
+    const std::string bad = "<Frame <<</Frame>";
+    const Case cases[] = {
+        {"the command as the link sends it", Doc(1) + "\r\n", Doc(1) + "\r\n", "", true, true},
+        {"the document stands second in the batch", Doc(2) + "\r\n", Doc(1) + "\r\n" + Doc(2) + "\r\n", "", true,
+         true},
+        {"another document", Doc(2) + "\r\n", Doc(1) + "\r\n", "", true, false},
+        {"the same document cut another way", Doc(1), Doc(1) + "\r\n", "", true, false},
+        {"junk before the document", "junk " + Doc(1) + "\r\n", "junk " + Doc(1) + "\r\n", "", true, true},
+        {"a document that does not parse", bad + "\r\n", bad + "\r\n" + Doc(1), "", false, false},
+        {"no whole document", Doc(1).substr(0, 20), Doc(1), "", false, false},
+        {"more bytes arrive inside", Doc(1) + "\r\n", Doc(1) + "\r\n", Doc(2) + "\r\n", true, true},
+        {"its own text arrives again inside", Doc(1) + "\r\n", Doc(1) + "\r\n", Doc(1) + "\r\n", true, true},
+    };
+    struct Outcome
+    {
+        std::vector<std::string> docs;
+        std::vector<std::string> answers;
+        std::vector<std::string> log;
+        eSysErrors result;
+        int held;
+    };
+    const auto run = [](const Case& c, ParsedDocument* pParsed) {
+        RecordingFrameHandler handler;
+        handler.codes = {eERR_TIMEOUT, eERR_CANCEL, eERR_NOT_SUPPORTED};
+        eSysErrors status = eERR_FAILED;
+        CmdParser parser(4096, true, &status);
+        handler.during = [&](size_t n) {
+            if (n == 1 && !c.nested.empty())
+                Feed(parser, c.nested);
+        };
+        LogCapture log;
+        std::string bytes = c.stream;
+        const eSysErrors result =
+            parser.ProcessRxBytes(nullptr, bytes.data(), static_cast<int>(bytes.size()), nullptr, pParsed);
+        return Outcome{handler.docs, handler.answers, log.Texts(LogChannel::Error), result,
+                       parser.GetByteCountInBuffer()};
+    };
+    for (const Case& c : cases)
+    {
+        ParsedDocument parsed;
+        {
+            LogCapture log;
+            EXPECT_EQ(parsed.Parse(c.ahead), c.bParsesAhead) << c.what;
+            EXPECT_EQ(log.All(), "") << c.what;
+        }
+        EXPECT_EQ(parsed.IsReady(), c.bParsesAhead) << c.what;
+        const Outcome plain = run(c, nullptr);
+        const Outcome ahead = run(c, &parsed);
+        EXPECT_EQ(ahead.docs, plain.docs) << c.what;
+        EXPECT_EQ(ahead.answers, plain.answers) << c.what;
+        EXPECT_EQ(ahead.log, plain.log) << c.what;
+        EXPECT_EQ(ahead.result, plain.result) << c.what;
+        EXPECT_EQ(ahead.held, plain.held) << c.what;
+        EXPECT_FALSE(plain.docs.empty()) << c.what;
+        EXPECT_EQ(parsed.IsReady(), c.bParsesAhead && !c.bTaken) << c.what;
+    }
+    // The failure is logged by the framer's own parse, as ever.
+    const Outcome failed = run(cases[5], nullptr);
+    EXPECT_EQ(failed.log,
+              (std::vector<std::string>{"XMLDataPugi(char*): Creating new XMLDataPugi class.\r\n",
+                                        "CmdParser:ProcessXMLData(2): Error creating FrameXMLData -7993\r\n"}));
+}
+
 class CmdParserText : public ::testing::Test
 {
 protected:
