@@ -83,9 +83,18 @@ bool ReadInstance(pugi::xml_node node, INT32* pInstance)
     // An attribute is one pointer, null for none: tested without a call.
     static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) &&
                   std::is_trivially_copyable_v<pugi::xml_attribute>);
-    const pugi::xml_attribute num = node.attribute("Num");
+    // A section carries "Num" alone: the first attribute is tried before
+    // the attributes are searched by name.
+    pugi::xml_attribute num = node.first_attribute();
     if (std::bit_cast<const void*>(num) == nullptr)
         return false;
+    const char* name = num.name();
+    if (!(name[0] == 'N' && name[1] == 'u' && name[2] == 'm' && name[3] == '\0'))
+    {
+        num = node.attribute("Num");
+        if (std::bit_cast<const void*>(num) == nullptr)
+            return false;
+    }
     *pInstance = static_cast<INT32>(static_cast<unsigned long long>(ReadSigned(num.value(), 10)));
     return true;
 }
@@ -120,6 +129,37 @@ inline char* CopyShort(char* to, const char* from, std::size_t n)
             to[i] = from[i];
     }
     return to + n;
+}
+
+// The first and the last word of n bytes (one to two words) are the same
+// in a and b: all n bytes are.
+template <class Word>
+bool SameEnds(const char* a, const char* b, std::size_t n)
+{
+    Word x[2], y[2];
+    __builtin_memcpy(&x[0], a, sizeof(Word));
+    __builtin_memcpy(&y[0], b, sizeof(Word));
+    __builtin_memcpy(&x[1], a + n - sizeof(Word), sizeof(Word));
+    __builtin_memcpy(&y[1], b + n - sizeof(Word), sizeof(Word));
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
+// The first n bytes of a and b are the same; both hold n bytes at least.
+// Compared without a call: names are short.
+inline bool SameBytes(const char* a, const char* b, std::size_t n)
+{
+    if (n > 16)
+        return std::memcmp(a, b, n) == 0;
+    if (n >= 8)
+        return SameEnds<std::uint64_t>(a, b, n);
+    if (n >= 4)
+        return SameEnds<std::uint32_t>(a, b, n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 // Writes the text into a string sized beforehand (Document::m_bound). The
@@ -276,19 +316,6 @@ struct ParseScratch
 };
 thread_local ParseScratch t_parse;
 
-// A new serial number; when they wrap, no stamp may keep an old one.
-[[gnu::noinline]] void SerialsWrapped()
-{
-    std::fill(t_parse.stamps.begin(), t_parse.stamps.end(), 0);
-    t_parse.serial = 1;
-}
-inline std::uint32_t NextSerial()
-{
-    if (++t_parse.serial == 0) [[unlikely]]
-        SerialsWrapped();
-    return t_parse.serial;
-}
-
 // A pugixml node kept in a Node's pointer (Document::Dom).
 static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially_copyable_v<pugi::xml_node>);
 const void* Stored(pugi::xml_node node)
@@ -414,7 +441,18 @@ bool Document::BuildIndex(std::size_t bytes)
     class Indexer : public pugi::xml_tree_walker
     {
     public:
-        explicit Indexer(Document& doc) : m_doc(doc), m_labels(LabelNameCount()) {}
+        // The thread's scratch is sized for the labels before.
+        explicit Indexer(Document& doc)
+            : m_doc(doc), m_labels(LabelNameCount()), m_texts(doc.m_labelTexts), m_next(t_parse.next.data()),
+              m_stamps(t_parse.stamps.data()), m_serial(t_parse.serial)
+        {
+            m_open[0] = Open{0, NextSerial()};
+        }
+        Indexer(const Indexer&) = delete;
+        Indexer& operator=(const Indexer&) = delete;
+        // The serial numbers given out stay given out, however the walk ends.
+        ~Indexer() override { t_parse.serial = m_serial; }
+
         bool for_each(pugi::xml_node& node) override
         {
             // Text has no name; every element has one.
@@ -429,15 +467,14 @@ bool Document::BuildIndex(std::size_t bytes)
             const Open parent = m_open[depth];
             // The documents repeat their sequences of names: the name that
             // followed the previous one last time is tried first.
-            NameId id = t_parse.next[m_previous];
-            if (!SameName(m_doc.m_labelTexts[id], name))
+            NameId id = m_next[m_previous];
+            const std::size_t len = std::strlen(name);
+            if (!SameName(m_texts[id], name, len)) [[unlikely]]
             {
-                std::uint32_t len;
-                const std::uint32_t hash = HashName(name, &len);
-                if (!FindLabelName(name, len, hash, &id))
+                if (!FindLabelName(name, len, HashName(name, len), &id))
                     id = m_doc.InternOther(name, len);
                 if (id < m_labels)
-                    t_parse.next[m_previous] = id;
+                    m_next[m_previous] = id;
             }
             if (id < m_labels)
                 m_previous = id;
@@ -457,7 +494,7 @@ bool Document::BuildIndex(std::size_t bytes)
             // parent, as the stamp of its depth and name tells.
             if (depth < kLinkDepths && id < m_labels)
             {
-                std::uint64_t& stamp = t_parse.stamps[depth * m_labels + id];
+                std::uint64_t& stamp = m_stamps[depth * m_labels + id];
                 if ((stamp >> 32) == parent.serial)
                     m_doc.m_nodes[static_cast<Index>(stamp)].nextSame = i;
                 else
@@ -481,23 +518,33 @@ bool Document::BuildIndex(std::size_t bytes)
             std::uint32_t serial; // its number among all the elements this thread indexed
         };
 
-        // The whole of a terminated name is the label's string.
-        static bool SameName(const NameText& label, const char* name)
+        // The name (of that length) is the label's string.
+        static bool SameName(const NameText& label, const char* name, std::size_t len)
         {
-            std::uint32_t i = 0;
-            while (i < label.len && name[i] == label.text[i])
-                ++i;
-            return i == label.len && name[i] == '\0';
+            return label.len == len && SameBytes(label.text, name, len);
+        }
+
+        // A new serial number; when they wrap, no stamp may keep an old one.
+        std::uint32_t NextSerial()
+        {
+            if (++m_serial == 0) [[unlikely]]
+            {
+                std::fill(t_parse.stamps.begin(), t_parse.stamps.end(), 0);
+                m_serial = 1;
+            }
+            return m_serial;
         }
 
         Document& m_doc;
+        // What every element needs, kept at hand rather than looked up
+        // through the thread's scratch each time.
         const std::uint32_t m_labels;
+        const NameText* const m_texts;
+        NameId* const m_next;          // t_parse.next
+        std::uint64_t* const m_stamps; // t_parse.stamps
+        std::uint32_t m_serial;        // the last given out
         // The document node first, room for the levels of the frame's documents.
-        std::vector<Open> m_open = [] {
-            std::vector<Open> open(32, Open{0, 0});
-            open[0] = Open{0, NextSerial()};
-            return open;
-        }();
+        std::vector<Open> m_open = std::vector<Open>(32, Open{0, 0});
         NameId m_previous = 0;
     };
 
@@ -1292,7 +1339,9 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
         const Node& n = m_nodes[node];
         const NameText name = Name(n.name);
         const std::uint32_t printed = (n.bits & kText) ? HeaderOf(n.ptr).printed : 0;
-        sink.Room(2 + step * depth + 10 + name.len + kNumRoom + 3 + printed);
+        // A value (a text and no children, most elements) is closed at once.
+        const bool bValue = (n.bits & kText) && n.first == 0;
+        sink.Room(2 + step * depth + 10 + name.len + kNumRoom + 3 + printed + (bValue ? 13 + name.len : 0));
         if (flags & kNewline)
             sink.Put('\n');
         if (flags & kIndent)
@@ -1307,7 +1356,15 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
             sink.Put('"');
         }
         bool bClose = false;
-        if ((n.bits & kText) || n.first != 0)
+        if (bValue)
+        {
+            sink.Put('>');
+            sink.Text(static_cast<const char*>(n.ptr), HeaderOf(n.ptr).len, printed);
+            sink.Put("</", 2);
+            putName(name);
+            sink.Put('>');
+        }
+        else if ((n.bits & kText) || n.first != 0)
         {
             sink.Put('>');
             open.push_back(node);
@@ -1372,10 +1429,10 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
 
 void Document::Write(std::string& out, bool bWhole, const char* indent, bool bDeclaration) const
 {
-    out.clear();
     const Index top = bWhole ? 0 : Cursor();
     if (Parsed())
     {
+        out.clear();
         PugiStringWriter writer(out);
         if (bDeclaration)
             m_dom->save(writer, indent, pugi::format_indent, pugi::encoding_utf8);
@@ -1385,8 +1442,13 @@ void Document::Write(std::string& out, bool bWhole, const char* indent, bool bDe
     }
     static constexpr std::string_view kDeclaration = "<?xml version=\"1.0\"?>\n";
     const std::string_view step(indent);
-    // Sized once, by a bound no print of this document passes.
-    out.resize(kDeclaration.size() + m_bound + m_indents * step.size());
+    // Sized once, by a bound no print of this document passes. The text is
+    // written from the start over what the string holds: only the room it
+    // did not have yet is filled first (a string printed into again and
+    // again is not filled at all).
+    const std::size_t room = kDeclaration.size() + m_bound + m_indents * step.size();
+    if (out.size() < room)
+        out.resize(room);
     WritingSink write{out, step};
     if (bDeclaration)
     {

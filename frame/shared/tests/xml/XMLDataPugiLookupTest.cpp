@@ -226,6 +226,47 @@ TEST(XMLDataPugiLookup, DeepAndOddlyNamedSectionsReadAlike)
     EXPECT_EQ(store.SelectSection(eRectTag, 1), eERR_NOT_FOUND);
 }
 
+// A parse tries first the name that followed the same name last time: an
+// element is that label's only when its whole name is the label's, byte for
+// byte, whatever the length (names of every length the comparison tells
+// apart: up to 3, 4 to 7, 8 to 16 and longer).
+TEST(XMLDataPugiLookup, AParsedNameIsALabelsOnlyWhenEveryByteIs)
+{
+    const eDataLabel labels[] = {eYTag,          eAspectRatioTypeTag, eSrcBucketTag,
+                                 eHPos,          eHasVxpTag,          eDSKFillLockTag,
+                                 eUMDCustomModeTag, eCustomUpdateEventValue, eBusTranslatorInputRightChangeData,
+                                 eSystemSpartanFailTries};
+    auto parsed = [](const std::string& name) {
+        return "<CmdType>4</CmdType><" + name + ">7</" + name + ">";
+    };
+    for (eDataLabel label : labels)
+    {
+        const std::string tag = GetTag(label);
+        std::vector<std::string> others;
+        for (std::size_t at : {std::size_t{0}, tag.size() / 2, tag.size() - 1})
+        {
+            std::string other = tag;
+            other[at] = other[at] == 'q' ? 'z' : 'q';
+            others.push_back(other);
+        }
+        others.push_back(tag + "q");
+        if (tag.size() > 1)
+            others.push_back(tag.substr(0, tag.size() - 1));
+        for (const std::string& other : others)
+        {
+            // After CmdType, the label's name is tried first.
+            Parsed before(parsed(tag));
+            eSysErrors err = eERR_FAILED;
+            EXPECT_STREQ(before.store.GetString(label, &err), "7") << tag;
+            Parsed after(parsed(other));
+            EXPECT_FALSE(after.store.Exist(label)) << tag << " read in " << other;
+            EXPECT_EQ(after.store.GetString(label, &err), nullptr) << tag << " read in " << other;
+            EXPECT_EQ(Xml(after.store), "<Frame Num=\"0\">\n<CmdType>4</CmdType>\n<" + other + ">7</" + other +
+                                            ">\n</Frame>\n");
+        }
+    }
+}
+
 // A name the caller does not give matches no section, whatever the cursor is.
 TEST(XMLDataPugiLookup, UnSelectWithoutANameNeverMatches)
 {
