@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -45,10 +46,44 @@ thread_local ThreadHold t_hold;
 
 constexpr std::size_t kTextSize = FrameSubjectInterface::kTextBufferSize;
 
-// The texts of nearly every change are numbers ("%d") and names ("%s")
-// between plain characters: those are written here, as vsnprintf writes
-// them, without its machinery. False for any other conversion, a null name
-// or a text that would be cut; out then holds nothing of use.
+// A fixed-point conversion's width and precision ("%f", "%3.6f", "%.2f"):
+// false unless a plain one of a width and a precision below 100 follows
+// the '%' at p; p is then left on the 'f'.
+bool ReadFixedConversion(const char*& p, std::size_t* pWidth, int* pPrecision)
+{
+    const char* q = p + 1;
+    auto number = [&q](std::size_t* pValue) {
+        std::size_t value = 0;
+        int digits = 0;
+        for (; *q >= '0' && *q <= '9'; ++q, ++digits)
+            value = value * 10 + static_cast<std::size_t>(*q - '0');
+        *pValue = value;
+        return digits <= 2;
+    };
+    std::size_t width = 0;
+    std::size_t precision = 6;
+    if (*q != '0' && !number(&width)) // a leading 0 is a flag
+        return false;
+    if (*q == '.')
+    {
+        ++q;
+        if (!number(&precision))
+            return false;
+    }
+    if (*q != 'f')
+        return false;
+    p = q;
+    *pWidth = width;
+    *pPrecision = static_cast<int>(precision);
+    return true;
+}
+
+// The texts of nearly every change are numbers ("%d", "%f" with a width and
+// a precision) and names ("%s") between plain characters: those are written
+// here, as vsnprintf writes them, without its machinery (to_chars with a
+// precision writes what printf writes). False for any other conversion, a
+// null name, a number that is not finite or a text that would be cut; out
+// then holds nothing of use.
 bool FormatPlain(char* out, const char* pFormatStr, va_list args, std::size_t* pLen)
 {
     std::size_t at = 0;
@@ -62,6 +97,8 @@ bool FormatPlain(char* out, const char* pFormatStr, va_list args, std::size_t* p
             continue;
         }
         const char conversion = p[1];
+        std::size_t width = 0;
+        int precision = 0;
         if (conversion == 'd')
         {
             char digits[16];
@@ -71,6 +108,7 @@ bool FormatPlain(char* out, const char* pFormatStr, va_list args, std::size_t* p
                 return false;
             std::memcpy(out + at, digits, n);
             at += n;
+            ++p;
         }
         else if (conversion == 's')
         {
@@ -82,12 +120,36 @@ bool FormatPlain(char* out, const char* pFormatStr, va_list args, std::size_t* p
                 return false;
             std::memcpy(out + at, szText, n);
             at += n;
+            ++p;
+        }
+        else if (ReadFixedConversion(p, &width, &precision))
+        {
+            const double value = va_arg(args, double);
+            if (!std::isfinite(value))
+                return false;
+            const std::to_chars_result r =
+                std::to_chars(out + at, out + kTextSize - 1, value, std::chars_format::fixed, precision);
+            if (r.ec != std::errc())
+                return false;
+            const std::size_t n = static_cast<std::size_t>(r.ptr - (out + at));
+            if (n < width)
+            {
+                // Right-aligned in the width, blanks before.
+                if (at + width >= kTextSize)
+                    return false;
+                std::memmove(out + at + (width - n), out + at, n);
+                std::memset(out + at, ' ', width - n);
+                at += width;
+            }
+            else
+            {
+                at += n;
+            }
         }
         else
         {
             return false;
         }
-        ++p;
     }
     out[at] = '\0';
     *pLen = at;

@@ -187,6 +187,51 @@ TEST_F(SrcFixture, BucketNumberPastTheLastIsStoredAsZero)
     EXPECT_NE(text.find(" 74 0"), std::string::npos) << text;
 }
 
+// The nine fields of a bucket's and of the still capture source's text,
+// each in decimal as "%d" writes it, the widest values and a negative one
+// included.
+TEST_F(SrcFixture, NineFieldsAreEachValueInDecimal)
+{
+    struct Row
+    {
+        int type, input, y, cb, cr, pattern, matte, bucket;
+        bool locked;
+        const char* fields;
+    };
+    const Row rows[] = {
+        {0, 0, 0, 0, 0, 0, -1, 0, false, "0 0 0 0 0 0 -1 0 0"},
+        {3, 71, 65535, 65534, 1, 2, 3, 255, true, "3 71 65535 65534 1 2 3 255 1"},
+        {1, 9, 4096, 32768, 512, 1, 0, 74, false, "1 9 4096 32768 512 1 0 74 0"},
+    };
+    for (const Row& r : rows)
+    {
+        settings.SetSrcType(static_cast<SrcType>(r.type));
+        settings.SetXPTInput(static_cast<XPTInput>(r.input));
+        settings.SetMatteCb(static_cast<UINT16>(r.cb));
+        settings.SetMatteCr(static_cast<UINT16>(r.cr));
+        settings.SetTestPattern(static_cast<eTestPattern>(r.pattern));
+        settings.SetMatteSrc(static_cast<MatteColorSrc>(r.matte));
+        settings.SetSrcBucket(static_cast<UINT8>(r.bucket));
+        settings.SetLocked(r.locked);
+
+        observer.Clear();
+        SrcBucket bucket(settings, status, 5);
+        bucket.RegisterObserver(&observer);
+        bucket.SetMatteY(static_cast<UINT16>(r.y));
+        bucket.CtrlEndChunk();
+        EXPECT_EQ(observer.Texts(SOURCE_BUCKET_ALL), std::vector<std::string>{std::string("5 ") + r.fields});
+        bucket.UnregisterObserver(&observer);
+
+        observer.Clear();
+        StillCaptureSrc capture(settings, status);
+        capture.RegisterObserver(&observer);
+        capture.SetMatteY(static_cast<UINT16>(r.y));
+        capture.FinishChunk();
+        EXPECT_EQ(observer.Texts(SOURCE_STILL_CAPTURE), std::vector<std::string>{r.fields});
+        capture.UnregisterObserver(&observer);
+    }
+}
+
 TEST_F(SrcFixture, SourceBucketReportsItsNumberFirst)
 {
     SrcBucket bucket(settings, status, 5);

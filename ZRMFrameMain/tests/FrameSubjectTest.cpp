@@ -1,6 +1,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -108,6 +109,8 @@ TEST(FrameSubject, FormattedTextsAsSnprintfWritesThem)
 {
     const std::string s509(509, 's');
     const std::string s511(511, 'x');
+    const std::string s502(502, 'w');
+    const std::string s503(503, 'f');
     const char* volatile none = nullptr;
     struct Case
     {
@@ -134,6 +137,22 @@ TEST(FrameSubject, FormattedTextsAsSnprintfWritesThem)
         FORMAT_CASE("%s", s511.c_str()),         // exactly 511
         FORMAT_CASE("%s!", s511.c_str()),        // one too many
         FORMAT_CASE("%d%s", 9, s511.c_str()),    // cut inside the name
+        FORMAT_CASE("%f %f %f %f", 0.0, -0.0, 0.1, -2.5),
+        FORMAT_CASE("%f|%f|%f|%f", 1e20, 3.4e38, 1e-30, -1e-30),
+        FORMAT_CASE("%d %f %d", 4, static_cast<double>(7.77f), -1),
+        FORMAT_CASE("%f %f %f", 1.0 / 3, 0.0000005, 0.0000015),
+        FORMAT_CASE("%f", 1.7976931348623157e308), // the longest
+        FORMAT_CASE("%f %f %f", std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                    std::numeric_limits<double>::quiet_NaN()),
+        FORMAT_CASE("%s%f", s503.c_str(), 1.0),  // fills the text exactly
+        FORMAT_CASE("%s%f", s503.c_str(), 10.0), // cut inside the number
+        FORMAT_CASE("%3.6f|%5.2f|%5.2f|%5.2f", 2.2, 0.125, -1.5, 12345.678),
+        FORMAT_CASE("%.2f|%.0f|%.f|%12f|%.10f", 2.345, 2.5, 3.5, -0.5, 1.0 / 7),
+        FORMAT_CASE("%05.2f|%-6.1f|%+f|% f|%lf", 1.5, 2.5, 3.5, 4.5, 5.5), // flags and lengths: left to vsnprintf
+        FORMAT_CASE("%s%9.1f", s502.c_str(), 1.0),  // padded to fill the text exactly
+        FORMAT_CASE("%s%9.1f", s503.c_str(), 1.0),  // cut inside the padding
+        FORMAT_CASE("%100.1f %d", 1.0, 2),
+        FORMAT_CASE("100%% %f", 1.0),
     };
 #undef FORMAT_CASE
     for (const Case& c : cases)

@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <type_traits>
 
@@ -83,9 +84,18 @@ bool ReadInstance(pugi::xml_node node, INT32* pInstance)
     // An attribute is one pointer, null for none: tested without a call.
     static_assert(sizeof(pugi::xml_attribute) == sizeof(const void*) &&
                   std::is_trivially_copyable_v<pugi::xml_attribute>);
-    const pugi::xml_attribute num = node.attribute("Num");
+    // A section carries "Num" alone: the first attribute is tried before
+    // the attributes are searched by name.
+    pugi::xml_attribute num = node.first_attribute();
     if (std::bit_cast<const void*>(num) == nullptr)
         return false;
+    const char* name = num.name();
+    if (!(name[0] == 'N' && name[1] == 'u' && name[2] == 'm' && name[3] == '\0'))
+    {
+        num = node.attribute("Num");
+        if (std::bit_cast<const void*>(num) == nullptr)
+            return false;
+    }
     *pInstance = static_cast<INT32>(static_cast<unsigned long long>(ReadSigned(num.value(), 10)));
     return true;
 }
@@ -120,6 +130,37 @@ inline char* CopyShort(char* to, const char* from, std::size_t n)
             to[i] = from[i];
     }
     return to + n;
+}
+
+// The first and the last word of n bytes (one to two words) are the same
+// in a and b: all n bytes are.
+template <class Word>
+bool SameEnds(const char* a, const char* b, std::size_t n)
+{
+    Word x[2], y[2];
+    __builtin_memcpy(&x[0], a, sizeof(Word));
+    __builtin_memcpy(&y[0], b, sizeof(Word));
+    __builtin_memcpy(&x[1], a + n - sizeof(Word), sizeof(Word));
+    __builtin_memcpy(&y[1], b + n - sizeof(Word), sizeof(Word));
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
+// The first n bytes of a and b are the same; both hold n bytes at least.
+// Compared without a call: names are short.
+inline bool SameBytes(const char* a, const char* b, std::size_t n)
+{
+    if (n > 16)
+        return std::memcmp(a, b, n) == 0;
+    if (n >= 8)
+        return SameEnds<std::uint64_t>(a, b, n);
+    if (n >= 4)
+        return SameEnds<std::uint32_t>(a, b, n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 // Writes the text into a string sized beforehand (Document::m_bound). The
@@ -263,30 +304,15 @@ struct LinkScratch
 };
 thread_local LinkScratch t_link;
 
-// What the parses of one thread keep (BuildIndex).
-constexpr std::size_t kLinkDepths = 16;
-struct ParseScratch
-{
-    // By label name: the label name that last followed it (a guess only).
-    std::vector<NameId> next;
-    // By depth and label name: the serial number of a parent (high half) and
-    // its last child of the name (low half).
-    std::vector<std::uint64_t> stamps;
-    std::uint32_t serial = 0;
-};
-thread_local ParseScratch t_parse;
+// By label name, guesses only (Document::IndexChildren): the label name of
+// the first child an element of the name had last (first half), and the
+// label name that last followed a child of the name (second half).
+thread_local std::vector<NameId> t_nextName;
 
-// A new serial number; when they wrap, no stamp may keep an old one.
-[[gnu::noinline]] void SerialsWrapped()
+// The name (of that length) is the label's string.
+bool SameName(const NameText& label, const char* name, std::size_t len)
 {
-    std::fill(t_parse.stamps.begin(), t_parse.stamps.end(), 0);
-    t_parse.serial = 1;
-}
-inline std::uint32_t NextSerial()
-{
-    if (++t_parse.serial == 0) [[unlikely]]
-        SerialsWrapped();
-    return t_parse.serial;
+    return label.len == len && SameBytes(label.text, name, len);
 }
 
 // A pugixml node kept in a Node's pointer (Document::Dom).
@@ -294,6 +320,11 @@ static_assert(sizeof(pugi::xml_node) == sizeof(const void*) && std::is_trivially
 const void* Stored(pugi::xml_node node)
 {
     return std::bit_cast<const void*>(node);
+}
+// A null node is none: tested without a call.
+bool IsNode(pugi::xml_node node)
+{
+    return Stored(node) != nullptr;
 }
 } // namespace
 
@@ -372,7 +403,7 @@ void Document::Clear()
     m_nodes.reserve(32);
     m_nodes.push_back(Node{LabelName(static_cast<eDataLabel>(kDataLabelCount)), 0, 0, 0, 0, 0, 0, kLinked, 0,
                            nullptr});
-    m_path.assign(1, Level{0, 0});
+    m_path.assign(1, Level{0, 0, {}});
     m_tables.clear();
     m_freeTables.clear();
     m_texts.reset();
@@ -391,7 +422,7 @@ bool Document::Parse(const char* text)
     if (!ok)
         return false;
     m_dom = std::move(dom);
-    return BuildIndex(len);
+    return IndexRoot(len);
 }
 
 bool Document::ParseBuffer(const std::string& bytes)
@@ -402,125 +433,109 @@ bool Document::ParseBuffer(const std::string& bytes)
     if (!ok)
         return false;
     m_dom = std::move(dom);
-    return BuildIndex(bytes.size());
+    return IndexRoot(bytes.size());
 }
 
-// One walk of the parsed tree: a node for each element, in document order,
-// with its name's number and its instance, linked to the other children of
-// its name (a section deeper than kLinkDepths, or with a child of a name no
-// label has, is linked when a look-up first needs it).
-bool Document::BuildIndex(std::size_t bytes)
+// The document's own elements are indexed now; those of every other
+// element when a look-up or the cursor first goes among them (most of a
+// reply is read, but a command's or a query's document mostly is not).
+bool Document::IndexRoot(std::size_t bytes)
 {
-    class Indexer : public pugi::xml_tree_walker
-    {
-    public:
-        explicit Indexer(Document& doc) : m_doc(doc), m_labels(LabelNameCount()) {}
-        bool for_each(pugi::xml_node& node) override
-        {
-            // Text has no name; every element has one.
-            const char* name = node.name();
-            if (*name == '\0')
-                return true;
-            const std::size_t depth = static_cast<std::size_t>(this->depth());
-            // m_open[depth] is the parent (the last element met one level
-            // up); the entries past depth + 1 are of closed elements.
-            if (depth + 1 >= m_open.size()) [[unlikely]]
-                m_open.resize(2 * (depth + 2));
-            const Open parent = m_open[depth];
-            // The documents repeat their sequences of names: the name that
-            // followed the previous one last time is tried first.
-            NameId id = t_parse.next[m_previous];
-            if (!SameName(m_doc.m_labelTexts[id], name))
-            {
-                std::uint32_t len;
-                const std::uint32_t hash = HashName(name, &len);
-                if (!FindLabelName(name, len, hash, &id))
-                    id = m_doc.InternOther(name, len);
-                if (id < m_labels)
-                    t_parse.next[m_previous] = id;
-            }
-            if (id < m_labels)
-                m_previous = id;
-            // "Num" is read when a section is looked for: most elements are values.
-            std::uint32_t bits = kLinked | kNumUnread;
-
-            const Index i = static_cast<Index>(m_doc.m_nodes.size());
-            Node& up = m_doc.m_nodes[parent.node];
-            const Index prev = up.last;
-            if (prev != 0)
-                m_doc.m_nodes[prev].next = i;
-            else
-                up.first = i;
-            up.last = i;
-            up.filter |= FilterBit(id);
-            // Linked to the child of its name before it under the same
-            // parent, as the stamp of its depth and name tells.
-            if (depth < kLinkDepths && id < m_labels)
-            {
-                std::uint64_t& stamp = t_parse.stamps[depth * m_labels + id];
-                if ((stamp >> 32) == parent.serial)
-                    m_doc.m_nodes[static_cast<Index>(stamp)].nextSame = i;
-                else
-                    bits |= kFirstOfName;
-                stamp = std::uint64_t{parent.serial} << 32 | i;
-            }
-            else
-            {
-                up.bits &= ~kLinked;
-            }
-            m_doc.m_nodes.push_back(Node{id, 0, 0, 0, 0, prev, 0, bits, 0, Stored(node)});
-            m_open[depth + 1] = Open{i, NextSerial()};
-            return true;
-        }
-
-    private:
-        // An element on the way down to the current one.
-        struct Open
-        {
-            Index node;
-            std::uint32_t serial; // its number among all the elements this thread indexed
-        };
-
-        // The whole of a terminated name is the label's string.
-        static bool SameName(const NameText& label, const char* name)
-        {
-            std::uint32_t i = 0;
-            while (i < label.len && name[i] == label.text[i])
-                ++i;
-            return i == label.len && name[i] == '\0';
-        }
-
-        Document& m_doc;
-        const std::uint32_t m_labels;
-        // The document node first, room for the levels of the frame's documents.
-        std::vector<Open> m_open = [] {
-            std::vector<Open> open(32, Open{0, 0});
-            open[0] = Open{0, NextSerial()};
-            return open;
-        }();
-        NameId m_previous = 0;
-    };
-
     try
     {
-        Node& root = m_nodes[0];
-        root.ptr = Stored(*m_dom);
+        m_nodes[0].ptr = Stored(*m_dom);
+        m_nodes[0].bits &= ~kLinked;
         // Nearly every element of the frame's documents takes 20 to 25 bytes.
         m_nodes.reserve(bytes / 20 + 8);
-        const std::size_t labels = LabelNameCount();
-        if (t_parse.next.size() != labels)
-        {
-            t_parse.next.assign(labels, 0);
-            t_parse.stamps.assign(kLinkDepths * labels, 0);
-        }
-        Indexer indexer(*this);
-        m_dom->traverse(indexer);
+        IndexChildren(0);
         return true;
     }
     catch (const std::bad_alloc&)
     {
         Clear();
         return false;
+    }
+}
+
+// A node for each element among the children of a parsed element, in order,
+// with its name's number, linked to the other children of its name; the
+// element's filter of names. The text children have no node. Should memory
+// run out, the nodes made are dropped and the element stays as it was.
+void Document::IndexChildren(Index p)
+{
+    const std::size_t before = m_nodes.size();
+    try
+    {
+        const std::uint32_t labels = m_labelCount;
+        if (t_nextName.size() != 2 * std::size_t{labels})
+            t_nextName.assign(2 * std::size_t{labels}, 0);
+        NameId* const firstOf = t_nextName.data();
+        NameId* const next = firstOf + labels;
+        LinkScratch& s = t_link;
+        if (++s.generation == 0)
+        {
+            std::fill(s.last.begin(), s.last.end(), 0);
+            s.generation = 1;
+        }
+        if (s.last.size() < labels + m_extraNames.size())
+            s.last.resize(labels + m_extraNames.size(), 0);
+        const std::uint64_t tag = std::uint64_t{s.generation} << 32;
+        // The documents repeat their sequences of names: the name that
+        // followed the previous one last time is tried first.
+        NameId* guess = firstOf + (m_nodes[p].name < labels ? m_nodes[p].name : 0);
+        std::uint64_t filter = 0;
+        std::uint64_t* lastOf = s.last.data(); // by name: tag | the last child of the name so far
+        // The children take the indices from `before` on, one after the other.
+        Index i = static_cast<Index>(before);
+        for (pugi::xml_node child = Dom(p).first_child(); IsNode(child); child = child.next_sibling())
+        {
+            const char* name = child.name();
+            if (*name == '\0')
+                continue;
+            NameId id = *guess;
+            const std::size_t len = std::strlen(name);
+            if (!SameName(m_labelTexts[id], name, len)) [[unlikely]]
+            {
+                if (!FindLabelName(name, len, HashName(name, len), &id))
+                {
+                    id = InternOther(name, len);
+                    if (id >= s.last.size())
+                        s.last.resize(id + 1, 0);
+                    lastOf = s.last.data();
+                }
+                if (id < labels)
+                    *guess = id;
+            }
+            if (id < labels)
+                guess = next + id;
+            // "Num" is read when a section is looked for (most elements are
+            // values), and the children when the element is first entered.
+            std::uint32_t bits = kNumUnread;
+            const std::uint64_t last = lastOf[id];
+            if ((last & ~std::uint64_t{0xffffffff}) == tag)
+                m_nodes[static_cast<Index>(last)].nextSame = i;
+            else
+                bits |= kFirstOfName;
+            lastOf[id] = tag | i;
+            filter |= FilterBit(id);
+            m_nodes.push_back(Node{id, 0, 0, 0, i + 1, i == before ? 0 : i - 1, 0, bits, 0, Stored(child)});
+            ++i;
+        }
+        Node& n = m_nodes[p];
+        if (i != before)
+        {
+            m_nodes[i - 1].next = 0;
+            n.first = static_cast<Index>(before);
+            n.last = i - 1;
+        }
+        n.filter = filter;
+        n.bits |= kLinked;
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The nodes made link only to each other.
+        m_nodes.resize(before);
+        throw;
     }
 }
 
@@ -574,67 +589,9 @@ bool Document::FindName(const char* szName, NameId* pId) const
 
 // --- cursor ------------------------------------------------------------------------------
 
-bool Document::CursorIs(NameId name, INT32 num) const
-{
-    if (AtRoot())
-        return false;
-    const Node& n = m_nodes[Cursor()];
-    return (n.bits & kHasNum) && n.num == num && n.name == name;
-}
-
 const char* Document::CursorName() const
 {
     return AtRoot() ? "" : Name(m_nodes[Cursor()].name).text;
-}
-
-// The child's "Num" has been read (FindSection found it, or it was made).
-void Document::Enter(Index child)
-{
-    // Sections too are mostly read in the order written: first the first.
-    m_path.push_back(Level{child, m_nodes[child].first});
-}
-
-void Document::Leave()
-{
-    m_path.pop_back();
-}
-
-// Links the children of p by name: the next child of each name, the first of
-// each marked, and the filter of the names present.
-void Document::EnsureLinked(Index p)
-{
-    if (m_nodes[p].bits & kLinked)
-        return;
-    LinkScratch& s = t_link;
-    if (++s.generation == 0)
-    {
-        std::fill(s.last.begin(), s.last.end(), 0);
-        s.generation = 1;
-    }
-    const std::size_t names = LabelNameCount() + m_extraNames.size();
-    if (s.last.size() < names)
-        s.last.resize(names, 0);
-    const std::uint64_t tag = std::uint64_t{s.generation} << 32;
-    std::uint64_t filter = 0;
-    for (Index i = m_nodes[p].first; i != 0; i = m_nodes[i].next)
-    {
-        Node& c = m_nodes[i];
-        filter |= FilterBit(c.name);
-        c.nextSame = 0;
-        std::uint64_t& last = s.last[c.name];
-        if ((last & ~std::uint64_t{0xffffffff}) == tag)
-        {
-            m_nodes[static_cast<Index>(last)].nextSame = i;
-            c.bits &= ~kFirstOfName;
-        }
-        else
-        {
-            c.bits |= kFirstOfName;
-        }
-        last = tag | i;
-    }
-    m_nodes[p].filter = filter;
-    m_nodes[p].bits |= kLinked;
 }
 
 // The first child of p of the name after `from` (from the first when 0),
@@ -711,13 +668,15 @@ Document::Index Document::FindSection(NameId name, INT32 num)
 {
     Level& level = m_path.back();
     const Index p = level.node;
+    SectionMemo& memo = level.memo[MemoSlot(name)];
     // The child after the one found last, when it is the first of its name.
     if (const Index hint = level.hint; hint != 0)
     {
         const Node& h = m_nodes[hint];
         if (h.name == name && (h.bits & kFirstOfName) && IsSection(hint, num))
         {
-            level.hint = m_nodes[hint].next;
+            level.hint = h.next;
+            memo = SectionMemo{hint, hint};
             return hint;
         }
     }
@@ -725,30 +684,64 @@ Document::Index Document::FindSection(NameId name, INT32 num)
     if (!(m_nodes[p].filter & FilterBit(name)))
         return 0;
     Index found = 0;
-    if (const std::uint32_t t = TableOf(p))
+    // Where a walk along the children of the name begins: every one before
+    // it lacks "Num" or carries a lower instance.
+    Index from = 0;
+    const bool bKnown = memo.first != 0 && m_nodes[memo.first].name == name;
+    if (bKnown)
     {
-        found = TableSection(t, name, num);
-    }
-    else
-    {
-        std::uint32_t steps = 0;
-        const Index first = FindFirst(name);
-        m_lastFirst = LastFirst{m_changes, p, name, first};
-        for (Index i = first; i != 0; i = m_nodes[i].nextSame)
+        from = memo.first;
+        if (memo.last != 0)
         {
-            ++steps;
-            if (IsSection(i, num))
-            {
-                found = i;
-                break;
-            }
+            // Instances are mostly read in ascending order: the next one
+            // after the last found is tried first.
+            const Node& last = m_nodes[memo.last];
+            if (last.num == num)
+                found = memo.last;
+            else if (last.num < num)
+                from = last.nextSame;
         }
-        if (steps > kLargeScan && TableOf(p) == 0)
-            BuildTable(p);
+    }
+    if (found == 0)
+    {
+        const std::uint32_t t = TableOf(p);
+        if (t != 0 && !(bKnown && from != 0 && IsSection(from, num)))
+        {
+            found = TableSection(t, name, num);
+        }
+        else
+        {
+            if (!bKnown)
+            {
+                from = FindFirst(name);
+                memo = SectionMemo{from, 0};
+            }
+            m_lastFirst = LastFirst{m_changes, p, name, memo.first};
+            bool bLower = true;
+            std::uint32_t steps = 0;
+            found = WalkFor(from, num, &bLower, &steps);
+            if (found != 0 && bLower)
+                memo.last = found;
+            if (steps > kLargeScan && TableOf(p) == 0)
+                BuildTable(p);
+        }
     }
     if (found != 0)
-        m_path.back().hint = m_nodes[found].next;
+        level.hint = m_nodes[found].next;
     return found;
+}
+
+Document::Index Document::WalkFor(Index from, INT32 num, bool* pLower, std::uint32_t* pSteps)
+{
+    for (Index i = from; i != 0; i = m_nodes[i].nextSame)
+    {
+        ++*pSteps;
+        if (IsSection(i, num))
+            return i;
+        if ((m_nodes[i].bits & kHasNum) && m_nodes[i].num > num)
+            *pLower = false;
+    }
+    return 0;
 }
 
 void Document::ReadNum(Index i)
@@ -874,6 +867,8 @@ void Document::RemoveCursor()
     Level& up = m_path[m_path.size() - 2];
     const Index p = up.node;
     EnsureLinked(p);
+    // What the searches among the parent's children learnt may name it.
+    std::fill(std::begin(up.memo), std::end(up.memo), SectionMemo{0, 0});
     const Node victim = m_nodes[x];
     Node& parent = m_nodes[p];
 
@@ -1292,7 +1287,9 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
         const Node& n = m_nodes[node];
         const NameText name = Name(n.name);
         const std::uint32_t printed = (n.bits & kText) ? HeaderOf(n.ptr).printed : 0;
-        sink.Room(2 + step * depth + 10 + name.len + kNumRoom + 3 + printed);
+        // A value (a text and no children, most elements) is closed at once.
+        const bool bValue = (n.bits & kText) && n.first == 0;
+        sink.Room(2 + step * depth + 10 + name.len + kNumRoom + 3 + printed + (bValue ? 13 + name.len : 0));
         if (flags & kNewline)
             sink.Put('\n');
         if (flags & kIndent)
@@ -1307,7 +1304,15 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
             sink.Put('"');
         }
         bool bClose = false;
-        if ((n.bits & kText) || n.first != 0)
+        if (bValue)
+        {
+            sink.Put('>');
+            sink.Text(static_cast<const char*>(n.ptr), HeaderOf(n.ptr).len, printed);
+            sink.Put("</", 2);
+            putName(name);
+            sink.Put('>');
+        }
+        else if ((n.bits & kText) || n.first != 0)
         {
             sink.Put('>');
             open.push_back(node);
@@ -1372,10 +1377,10 @@ void Document::Emit(Sink& sink, Index top, bool bWhole) const
 
 void Document::Write(std::string& out, bool bWhole, const char* indent, bool bDeclaration) const
 {
-    out.clear();
     const Index top = bWhole ? 0 : Cursor();
     if (Parsed())
     {
+        out.clear();
         PugiStringWriter writer(out);
         if (bDeclaration)
             m_dom->save(writer, indent, pugi::format_indent, pugi::encoding_utf8);
@@ -1385,8 +1390,13 @@ void Document::Write(std::string& out, bool bWhole, const char* indent, bool bDe
     }
     static constexpr std::string_view kDeclaration = "<?xml version=\"1.0\"?>\n";
     const std::string_view step(indent);
-    // Sized once, by a bound no print of this document passes.
-    out.resize(kDeclaration.size() + m_bound + m_indents * step.size());
+    // Sized once, by a bound no print of this document passes. The text is
+    // written from the start over what the string holds: only the room it
+    // did not have yet is filled first (a string printed into again and
+    // again is not filled at all).
+    const std::size_t room = kDeclaration.size() + m_bound + m_indents * step.size();
+    if (out.size() < room)
+        out.resize(room);
     WritingSink write{out, step};
     if (bDeclaration)
     {

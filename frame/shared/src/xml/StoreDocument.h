@@ -10,14 +10,17 @@
 //    and the text is printed straight from the tree into a string sized once,
 //    byte for byte as pugixml prints the same elements.
 //  - A parsed document stays a pugixml tree, which keeps the texts and prints
-//    it; the tree of Nodes is its index, built in one walk when it is parsed,
-//    and every change goes to both.
+//    it; the tree of Nodes is its index, an element's children indexed when
+//    a look-up or the cursor first goes among them (the document's own
+//    elements at the parse), and every change goes to both.
 //
 // Look-ups among the cursor's children compare numbers: a 64-bit filter of
 // the names present rules most absent names out at once, a search resumes
 // where the previous one left off (values are mostly read in the order they
-// were written), and a section found to have many children gets hashed
-// tables of its names and (name, instance) pairs.
+// were written), each section on the way to the cursor keeps where the
+// sections of a few names were found (they are read again in the same
+// order), and a section found to have many children gets hashed tables of
+// its names and (name, instance) pairs.
 #pragma once
 
 #include <bit>
@@ -66,13 +69,29 @@ public:
     // --- cursor ---------------------------------------------------------------------------
     bool AtRoot() const { return m_path.size() == 1; }
     // The cursor is a section of that name and instance.
-    bool CursorIs(NameId name, INT32 num) const;
+    bool CursorIs(NameId name, INT32 num) const
+    {
+        if (AtRoot())
+            return false;
+        const Node& n = m_nodes[Cursor()];
+        return (n.bits & kHasNum) && n.num == num && n.name == name;
+    }
     const char* CursorName() const;
     // The first child of the cursor with that name and instance, or 0.
     Index FindSection(NameId name, INT32 num);
-    // The cursor moves to its child, or back to its parent.
-    void Enter(Index child);
-    void Leave();
+    // The cursor moves to its child (whose "Num" has been read: FindSection
+    // found it, or it was made), or back to its parent.
+    void Enter(Index child)
+    {
+        EnsureLinked(child);
+        // Made in place: a copy of a level made beforehand would be read back
+        // before its stores are done.
+        Level& level = m_path.emplace_back();
+        level.node = child;
+        // Sections too are mostly read in the order written: first the first.
+        level.hint = m_nodes[child].first;
+    }
+    void Leave() { m_path.pop_back(); }
     // Appends an element to the cursor's children: with an instance it becomes
     // the cursor, without one the cursor stays. False: no memory.
     bool AppendSection(NameId name, INT32 num, bool bHasNum);
@@ -128,7 +147,7 @@ private:
     static constexpr std::uint32_t kHasNum = 1;      // carries "Num"
     static constexpr std::uint32_t kFirstOfName = 2; // no earlier sibling has its name
     static constexpr std::uint32_t kText = 4;        // built: holds a text (as its first child)
-    static constexpr std::uint32_t kLinked = 8;      // its children's same-name links, marks and filter are made
+    static constexpr std::uint32_t kLinked = 8;      // its children are indexed, their same-name links, marks and filter made
     static constexpr std::uint32_t kNumUnread = 16;  // parsed: "Num" not read yet (kHasNum and num mean nothing)
     static constexpr std::uint32_t kTableShift = 5;
 
@@ -143,13 +162,31 @@ private:
         std::uint64_t filter;          // a bit for each name among the children
         const void* ptr;               // built: its text (kText); parsed: its pugixml element
     };
-    // A section on the way down to the cursor, and where the next search
-    // among its children begins (0: at the first).
+    // What FindSection learnt of the children of one name: the first of
+    // them, and (0 when none) a section among them found last whose earlier
+    // namesakes all lack "Num" or carry a lower instance. Both stay true
+    // while the children are only appended to; a removal forgets them.
+    struct SectionMemo
+    {
+        Index first;
+        Index last;
+    };
+    static constexpr std::size_t kSectionMemos = 4; // by name, direct-mapped
+    // A section on the way down to the cursor, where the next search among
+    // its children begins (0: at the first), and what the searches for its
+    // sections learnt: a handler reads the settings of its children and then
+    // their status, visiting the same sections twice.
     struct Level
     {
         Index node;
         Index hint;
+        SectionMemo memo[kSectionMemos];
     };
+    static std::size_t MemoSlot(NameId name) { return (name * 0x9E3779B1U) >> 30; }
+    // The first section of the instance among `from` and the later children
+    // of its name, or 0. *pLower is cleared when a child passed on the way
+    // carries a higher instance; *pSteps counts the children visited.
+    Index WalkFor(Index from, INT32 num, bool* pLower, std::uint32_t* pSteps);
     struct NameSlot
     {
         Index first; // 0: empty
@@ -162,7 +199,8 @@ private:
     std::size_t PrintBound(NameId name, bool bHasNum, INT32 num) const;
 
     void Clear();
-    bool BuildIndex(std::size_t bytes);
+    bool IndexRoot(std::size_t bytes);
+    void IndexChildren(Index p);
     NameId InternOther(const char* szName, std::size_t len);
     bool Parsed() const { return m_dom != nullptr; }
     Index Cursor() const { return m_path.back().node; }
@@ -183,7 +221,12 @@ private:
     // The first child of p with the name (no hint kept), or 0.
     Index FirstNamed(Index p, NameId name);
     Index ScanFor(Index p, NameId name, Index from, std::uint32_t* pScanned) const;
-    void EnsureLinked(Index p);
+    // Only a parsed element's children can still wait for their index.
+    void EnsureLinked(Index p)
+    {
+        if (!(m_nodes[p].bits & kLinked)) [[unlikely]]
+            IndexChildren(p);
+    }
     Index NewNode(NameId name, INT32 num, bool bHasNum);
     const char* CopyText(const char* szText, std::size_t len, bool bNumber);
 

@@ -178,12 +178,10 @@ TEST(XMLDataPugiLookup, ReadsInAnyOrderSeeTheLastOccurrence)
     EXPECT_EQ(log.Texts(LogChannel::Debug).size(), 1u);
 }
 
-// A parsed document is indexed in one walk, its sections linked by name at
-// once down to some depth and when first looked into below it, and those
-// with children of names no label has are linked when first looked into too.
-// Every level reads alike: the first Rect of an instance is selected, the
-// last HPos with text is read, and a change below a level that was linked
-// late is seen.
+// A parsed element's children are indexed when the element is first looked
+// into, names no label has among them. Every level reads alike: the first
+// Rect of an instance is selected, the last HPos with text is read, and a
+// change at the deepest level is seen.
 TEST(XMLDataPugiLookup, DeepAndOddlyNamedSectionsReadAlike)
 {
     constexpr int kDepth = 40;
@@ -224,6 +222,125 @@ TEST(XMLDataPugiLookup, DeepAndOddlyNamedSectionsReadAlike)
     for (int d = kDepth - 1; d >= 0; --d)
         ASSERT_EQ(store.UnSelectSection(eRectTag, static_cast<UINT32>(d)), eERR_OK) << d;
     EXPECT_EQ(store.SelectSection(eRectTag, 1), eERR_NOT_FOUND);
+}
+
+// Sections of one name selected in any order, again and again (a handler
+// reads its children's settings, then their status), with duplicates,
+// instances out of order, one without "Num", removals and a section added:
+// the first in document order with the instance is always the one selected.
+TEST(XMLDataPugiLookup, TheFirstSectionOfAnInstanceIsSelectedWhateverTheOrderOfTheSelections)
+{
+    struct Row
+    {
+        std::vector<int> nums; // the Rects in document order; -1: without "Num"
+        std::vector<int> selections;
+    };
+    const Row rows[] = {
+        {{0, 1, 2, 3}, {0, 1, 2, 3, 0, 1, 2, 3}},
+        {{0, 1, 2, 3}, {3, 2, 1, 0, 2, 3, 1}},
+        {{3, 2, 1, 0}, {0, 1, 2, 3, 3, 2, 1, 0}},
+        {{0, 2, 1, 3}, {0, 1, 2, 3, 1, 2}},
+        {{0, 1, 1, 2, 0}, {0, 1, 2, 1, 0, 2, 1}},
+        {{5, 2, 7, 2, 9}, {2, 5, 7, 9, 2, 7, 8, 2}},
+        {{0, -1, 1, -1, 2}, {0, 1, 2, 3, 1, 0}},
+        {{1, 2, 3}, {0, 1, 4, 2, 3, 4}},
+    };
+    for (const Row& row : rows)
+    {
+        // Each Rect holds its place in HPos; a Crop of the same instances
+        // stands between them.
+        std::string inner;
+        for (size_t i = 0; i < row.nums.size(); ++i)
+        {
+            const std::string num = row.nums[i] < 0 ? "" : " Num=\"" + std::to_string(row.nums[i]) + "\"";
+            inner += "<Rect" + num + "><HPos>" + std::to_string(i) + "</HPos></Rect><Crop" + num + "/>";
+        }
+        Parsed p(inner);
+        std::vector<int> places(row.nums.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            places[i] = static_cast<int>(i);
+        auto check = [&](const std::string& what) {
+            for (int num : row.selections)
+            {
+                int want = -1;
+                for (size_t i = 0; i < places.size() && want < 0; ++i)
+                    if (row.nums[static_cast<size_t>(places[i])] == num)
+                        want = places[i];
+                const std::string at = what + " selecting " + std::to_string(num);
+                ASSERT_EQ(p.store.SelectSection(eRectTag, static_cast<UINT32>(num)),
+                          want >= 0 ? eERR_OK : eERR_NOT_FOUND)
+                    << at;
+                if (want < 0)
+                    continue;
+                INT32 v = -1;
+                EXPECT_EQ(p.store.GetINT32(eHPos, &v, false, 0, 0, 0), eERR_OK) << at;
+                EXPECT_EQ(v, want) << at;
+                ASSERT_EQ(p.store.UnSelectSection(eRectTag, static_cast<UINT32>(num)), eERR_OK) << at;
+                ASSERT_EQ(p.store.SelectSection(eCropTag, static_cast<UINT32>(num)), eERR_OK) << at;
+                ASSERT_EQ(p.store.UnSelectSection(eCropTag, static_cast<UINT32>(num)), eERR_OK) << at;
+            }
+        };
+        const std::string what = p.text;
+        check(what);
+        // The first Rect removed, then one of a new instance added last.
+        const int first = row.nums[0] < 0 ? 0 : row.nums[0];
+        if (row.nums[0] >= 0)
+        {
+            ASSERT_EQ(p.store.SelectSection(eRectTag, static_cast<UINT32>(first)), eERR_OK) << what;
+            ASSERT_EQ(p.store.DeleteCurrentSection(), eERR_OK) << what;
+            places.erase(places.begin());
+            check(what + " after the first removed");
+        }
+        ASSERT_EQ(p.store.CreateAndSelectSection(eRectTag, 4, false), eERR_OK) << what; // no row has a 4
+        ASSERT_EQ(p.store.AddINT32(eHPos, 99, true), eERR_OK) << what;
+        ASSERT_EQ(p.store.UnSelectSection(eRectTag, 4), eERR_OK) << what;
+        INT32 v = -1;
+        ASSERT_EQ(p.store.SelectSection(eRectTag, 4), eERR_OK) << what;
+        EXPECT_EQ(p.store.GetINT32(eHPos, &v, false, 0, 0, 0), eERR_OK) << what;
+        EXPECT_EQ(v, 99) << what;
+        ASSERT_EQ(p.store.UnSelectSection(eRectTag, 4), eERR_OK) << what;
+    }
+}
+
+// A parse tries first the name that followed the same name last time: an
+// element is that label's only when its whole name is the label's, byte for
+// byte, whatever the length (names of every length the comparison tells
+// apart: up to 3, 4 to 7, 8 to 16 and longer).
+TEST(XMLDataPugiLookup, AParsedNameIsALabelsOnlyWhenEveryByteIs)
+{
+    const eDataLabel labels[] = {eYTag,          eAspectRatioTypeTag, eSrcBucketTag,
+                                 eHPos,          eHasVxpTag,          eDSKFillLockTag,
+                                 eUMDCustomModeTag, eCustomUpdateEventValue, eBusTranslatorInputRightChangeData,
+                                 eSystemSpartanFailTries};
+    auto parsed = [](const std::string& name) {
+        return "<CmdType>4</CmdType><" + name + ">7</" + name + ">";
+    };
+    for (eDataLabel label : labels)
+    {
+        const std::string tag = GetTag(label);
+        std::vector<std::string> others;
+        for (std::size_t at : {std::size_t{0}, tag.size() / 2, tag.size() - 1})
+        {
+            std::string other = tag;
+            other[at] = other[at] == 'q' ? 'z' : 'q';
+            others.push_back(other);
+        }
+        others.push_back(tag + "q");
+        if (tag.size() > 1)
+            others.push_back(tag.substr(0, tag.size() - 1));
+        for (const std::string& other : others)
+        {
+            // After CmdType, the label's name is tried first.
+            Parsed before(parsed(tag));
+            eSysErrors err = eERR_FAILED;
+            EXPECT_STREQ(before.store.GetString(label, &err), "7") << tag;
+            Parsed after(parsed(other));
+            EXPECT_FALSE(after.store.Exist(label)) << tag << " read in " << other;
+            EXPECT_EQ(after.store.GetString(label, &err), nullptr) << tag << " read in " << other;
+            EXPECT_EQ(Xml(after.store), "<Frame Num=\"0\">\n<CmdType>4</CmdType>\n<" + other + ">7</" + other +
+                                            ">\n</Frame>\n");
+        }
+    }
 }
 
 // A name the caller does not give matches no section, whatever the cursor is.

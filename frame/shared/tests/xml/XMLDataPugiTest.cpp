@@ -460,9 +460,13 @@ TEST(XMLDataPugi, TextOutputForms)
     };
     for (const Row& r : rows)
     {
-        std::string s = "left over";
-        EXPECT_EQ(store.GetXMLString(s, r.bFullTree, r.indent), eERR_OK);
-        EXPECT_EQ(s, r.expected) << r.bFullTree << r.indent;
+        // Whatever the string held before, shorter or longer than the text.
+        for (const std::string& before : {std::string("left over"), std::string(300, 'x')})
+        {
+            std::string s = before;
+            EXPECT_EQ(store.GetXMLString(s, r.bFullTree, r.indent), eERR_OK);
+            EXPECT_EQ(s, r.expected) << r.bFullTree << r.indent << before.size();
+        }
     }
 
     testing::internal::CaptureStdout();
