@@ -5,8 +5,8 @@
 // A document built here is kept in a light tree of the store's own and
 // printed straight from it, byte for byte as pugixml prints the same
 // elements; a parsed document (pugixml parses it) keeps its pugixml tree, and
-// the store's tree is its index, built once per parse. Either way names are
-// compared as numbers (src/xml/StoreDocument.h).
+// the store's tree is its index, an element's children indexed when a
+// look-up first goes among them. Either way names are compared as numbers (src/xml/StoreDocument.h).
 #pragma once
 
 #include <cstddef>
