@@ -4,6 +4,8 @@
 // and the facade in front of them, across the manager's deletion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "ManagerTestSupport.h"
@@ -15,7 +17,10 @@ namespace
 using namespace manager_test;
 using bpanel::LEDBrightnessRecord;
 using bpanel::LEDColourRecord;
+using bpanel::JoystickRecord;
+using bpanel::LEDGlobalBrightnessRecord;
 using bpanel::LEDStateRecord;
+using bpanel::TextControlRecord;
 
 tagRGBA RGBA(UINT8 a, UINT8 r = 0, UINT8 g = 0, UINT8 b = 0)
 {
@@ -35,6 +40,41 @@ int Count(const EmulatedBoard& board, const T& record)
     for (const EmulatedBoard::Record& r : board.Records())
         n += r.bytes.size() >= want.size() && std::equal(want.begin(), want.end(), r.bytes.begin());
     return n;
+}
+
+// A board's connection goes on in the panel's threads after it is plugged:
+// it ends with the global lamp brightness, the text displays get their
+// contrast and brightness, and a transition board's listener reads the
+// joystick last of its start positions. A test that expects no record at
+// all waits for these first (bounded).
+bool Connected(const EmulatedBoard& board, int iTextDisplays, bool bJoystick)
+{
+    std::vector<std::vector<UINT8>> last = {BytesOf(LEDGlobalBrightnessRecord(-1, 0)),
+                                            BytesOf(TextControlRecord(iTextDisplays - 1, TEXT_DISPLAY_CONTRAST, 0)),
+                                            BytesOf(TextControlRecord(iTextDisplays - 1, TEXT_DISPLAY_BRIGHTNESS, 0))};
+    const int centre[3] = {0, 0, 0};
+    if (bJoystick)
+        last.push_back(BytesOf(JoystickRecord(0, JOYSTICK_GET_CURRENT_POSITION, centre)));
+    // The command and the element: the value is the board's own.
+    const auto seen = [](const std::vector<EmulatedBoard::Record>& records, const std::vector<UINT8>& want)
+    {
+        return std::any_of(records.begin(), records.end(),
+                           [&](const EmulatedBoard::Record& r)
+                           { return r.bytes.size() >= 4 && std::equal(want.begin(), want.begin() + 4, r.bytes.begin()); });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do
+    {
+        const std::vector<EmulatedBoard::Record> records = board.Records();
+        if (std::all_of(last.begin(), last.end(), [&](const std::vector<UINT8>& want) { return seen(records, want); }))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+bool TransitionConnected(const EmulatedBoard& board)
+{
+    return Connected(board, 3, true);
 }
 
 class PanelOutput : public ManagerFixture
@@ -121,6 +161,7 @@ TEST_F(PanelOutput, SliderLampsFollowAStrokeSendingOnlyTheChangedLamps)
 {
     auto transition = Plug(3, BOARD_TYPE_SM_TRANSITION);
     const auto clearRecord = bpanel::TBarRecord(eHW_TBAR_FME0, TBAR_CLEAR_LEDS, 0);
+    ASSERT_TRUE(TransitionConnected(*transition));
     transition->ClearRecords();
     EXPECT_EQ(panel->UpdateTBarSliderLEDs(MIXER_PANEL, 0, 2048, TBAR_GOING_DOWN, false), 0);
     EXPECT_EQ(MeLamps(0), "1111111110000000");
@@ -150,6 +191,7 @@ TEST_F(PanelOutput, OnlyKeyOnesLampAsksForTheTransitionBoardsRevision)
 {
     auto transition = Plug(3, BOARD_TYPE_SM_TRANSITION, 0x10);
     const auto asks = [&] { return transition->SystemRecords(PANEL_GET_ASM_FAB).size(); };
+    ASSERT_TRUE(TransitionConnected(*transition));
     transition->ClearRecords();
     EXPECT_EQ(panel->SetButtonColors(0, ME_TRANS_CUT_BTN, 0, RGBA(200), 0), eERR_OK);
     EXPECT_EQ(panel->SetButtonColors(0, ME_TRANS_KEY_CUT_BTN, 1, RGBA(200), 0), eERR_OK);
@@ -176,6 +218,7 @@ TEST_F(PanelOutput, OnlyKeyOnesLampAsksForTheTransitionBoardsRevision)
 TEST_F(PanelOutput, CustomLampsAreLiftedInTheirLowerRange)
 {
     auto custom = Plug(4, BOARD_TYPE_SM_CUSTOM);
+    ASSERT_TRUE(Connected(*custom, 2, false));
     const std::vector<std::pair<UINT8, UINT8>> rows = {{240, 254}, {241, 241}, {1, 15}, {0, 0}, {255, 255}};
     for (const auto& [alpha, sent] : rows)
     {
