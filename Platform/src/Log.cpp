@@ -202,6 +202,11 @@ void SysPrint::Print(LogLevelType level, const std::string& text)
     Emit(LogChannel::System, level, text);
 }
 
+void SysPrint::Print(LogLevelType level, std::string&& text)
+{
+    Emit(LogChannel::System, level, std::move(text));
+}
+
 void SysPrint::Printf(LogLevelType level, const char* fmt, ...)
 {
     va_list ap;

@@ -108,7 +108,7 @@ void LoggingGuiControl::LogValue(const QString& item, std::string_view group, co
         AppendQuoted(line, value.toString());
         break;
     }
-    SysPrint::Print(llDebug, line);
+    SysPrint::Print(llDebug, std::move(line));
 }
 
 void LoggingGuiControl::FrameTextValueChanged(const std::string& item, const std::string& group,
@@ -124,7 +124,7 @@ void LoggingGuiControl::FrameTextValueChanged(const std::string& item, const std
     }
     std::string line = ValueLineStart(item, group, value.size());
     AppendQuoted(line, value);
-    SysPrint::Print(llDebug, line);
+    SysPrint::Print(llDebug, std::move(line));
 }
 
 void LoggingGuiControl::UDListNameChanged(int iList, const QString& name)
