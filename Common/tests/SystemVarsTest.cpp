@@ -345,6 +345,14 @@ TEST_F(SystemVarsFile, LampColours)
         EXPECT_EQ(r, row.r) << row.scheme << "/" << row.value;
         EXPECT_EQ(g, row.g) << row.scheme << "/" << row.value;
         EXPECT_EQ(b, row.b) << row.scheme << "/" << row.value;
+        if (row.value >= 0 && row.value < kLEDValueCount)
+        {
+            // The whole scheme at once gives the same levels.
+            const tag_sSchemeColors scheme = s.GetSysSchemeColors(static_cast<eButtonColorScheme>(row.scheme));
+            EXPECT_EQ((std::vector<int>{scheme.uiRed[row.value], scheme.uiGreen[row.value], scheme.uiBlue[row.value]}),
+                      (std::vector<int>{row.r, row.g, row.b}))
+                << row.scheme << "/" << row.value;
+        }
     }
     const tag_sSysVarData before = s.GetData();
     s.SetSysLEDColorValue(static_cast<eButtonColorScheme>(7), BUTTON_ON, 1, 2, 3);

@@ -42,9 +42,17 @@ public:
         if (!m_bKeep.load() || (line.channel != LogChannel::System && line.channel != LogChannel::Error))
             return;
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.push_back(line.text);
-        while (m_lines.size() > kSystemLogLines)
-            m_lines.pop_front();
+        if (m_lines.size() < kSystemLogLines)
+        {
+            m_lines.push_back(line.text);
+            return;
+        }
+        // Full: the oldest line's string takes the new text, mostly without
+        // a fresh allocation.
+        std::string recycled = std::move(m_lines.front());
+        m_lines.pop_front();
+        recycled.assign(line.text);
+        m_lines.push_back(std::move(recycled));
     }
     void SetKeep(bool bKeep) { m_bKeep = bKeep; }
     void ShowLog() override
@@ -192,6 +200,11 @@ void DiagnosticPrintf(const char* fmt, ...)
 void SysPrint::Print(LogLevelType level, const std::string& text)
 {
     Emit(LogChannel::System, level, text);
+}
+
+void SysPrint::Print(LogLevelType level, std::string&& text)
+{
+    Emit(LogChannel::System, level, std::move(text));
 }
 
 void SysPrint::Printf(LogLevelType level, const char* fmt, ...)

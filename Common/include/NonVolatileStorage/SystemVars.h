@@ -174,6 +174,8 @@ public:
     // --- lamp colours -----------------------------------------------------------------
     // A scheme above 6 (or a value outside eLEDValue) gives 0, 0, 0.
     void GetSysLEDColorValue(eButtonColorScheme eScheme, eLEDValue eValue, UINT8* r, UINT8* g, UINT8* b) const;
+    // The six levels of a scheme at once (all 0 for a scheme above 6).
+    tag_sSchemeColors GetSysSchemeColors(eButtonColorScheme eScheme) const;
     // A scheme or value out of range changes nothing.
     void SetSysLEDColorValue(eButtonColorScheme eScheme, eLEDValue eValue, UINT8 r, UINT8 g, UINT8 b);
 

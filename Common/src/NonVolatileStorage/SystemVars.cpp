@@ -364,6 +364,15 @@ void SystemVars::GetSysLEDColorValue(eButtonColorScheme eScheme, eLEDValue eValu
         *b = pColors ? pColors->uiBlue[iValue] : 0;
 }
 
+tag_sSchemeColors SystemVars::GetSysSchemeColors(eButtonColorScheme eScheme) const
+{
+    const int iScheme = static_cast<int>(eScheme);
+    if (iScheme < 0 || iScheme >= kButtonColorSchemeCount)
+        return tag_sSchemeColors{};
+    auto lock = DataLock();
+    return m_sData.sSchemeColors[iScheme];
+}
+
 void SystemVars::SetSysLEDColorValue(eButtonColorScheme eScheme, eLEDValue eValue, UINT8 r, UINT8 g, UINT8 b)
 {
     auto lock = DataLock();

@@ -9,6 +9,18 @@ namespace
 std::atomic<IGuiControlInterface*> g_pWindow{nullptr};
 }
 
+void IGuiControlInterface::FrameTextValueChanged(const std::string& item, const std::string& group,
+                                                 const std::string& value)
+{
+    FrameValueChanged(QString::fromStdString(item), QString::fromStdString(group),
+                      QVariant(QString::fromStdString(value)));
+}
+
+void IGuiControlInterface::FrameGroupValueChanged(const QString& item, const char* szGroup, const QVariant& value)
+{
+    FrameValueChanged(item, QString::fromLatin1(szGroup), value);
+}
+
 IGuiControlInterface* TouchScreenWindow::instance()
 {
     return g_pWindow.load();

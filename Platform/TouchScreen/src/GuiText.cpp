@@ -38,22 +38,36 @@ namespace
 bool AppendUpToNul(std::string& out, QStringView text)
 {
     const std::size_t start = out.size();
-    for (const QChar c : text)
+    const auto n = static_cast<std::size_t>(text.size());
+    out.resize(start + n);
+    char* to = out.data() + start;
+    const char16_t* from = text.utf16();
+    for (std::size_t i = 0; i < n; ++i)
     {
-        const char16_t u = c.unicode();
+        const char16_t u = from[i];
         if (u == 0)
+        {
+            out.resize(start + i);
             return false;
+        }
         if (u >= 0x80)
         {
             out.resize(start);
             const QByteArray utf8 = text.toUtf8();
-            const std::size_t n = std::strlen(utf8.constData());
-            out.append(utf8.constData(), n);
-            return n == static_cast<std::size_t>(utf8.size());
+            const std::size_t bytes = std::strlen(utf8.constData());
+            out.append(utf8.constData(), bytes);
+            return bytes == static_cast<std::size_t>(utf8.size());
         }
-        out += static_cast<char>(u);
+        to[i] = static_cast<char>(u);
     }
     return true;
+}
+
+bool AppendUpToNul(std::string& out, std::string_view text)
+{
+    const std::size_t nul = text.find('\0');
+    out.append(text.substr(0, nul));
+    return nul == std::string_view::npos;
 }
 } // namespace
 
@@ -67,5 +81,25 @@ void AppendQuoted(std::string& out, QStringView text)
     out += '"';
     if (AppendUpToNul(out, text))
         out += '"';
+}
+
+void AppendText(std::string& out, std::string_view text)
+{
+    AppendUpToNul(out, text);
+}
+
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    if (AppendUpToNul(out, text))
+        out += '"';
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
 }
 } // namespace gui_text

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <string>
+#include <string_view>
 
 namespace gui_text
 {
@@ -22,5 +23,10 @@ std::string ValueText(const QVariant& value);
 // quote).
 void AppendText(std::string& out, QStringView text);
 void AppendQuoted(std::string& out, QStringView text);
+// The same for a text that is its own UTF-8.
+void AppendText(std::string& out, std::string_view text);
+void AppendQuoted(std::string& out, std::string_view text);
+// No byte of the text is above 0x7F.
+bool IsAscii(std::string_view text);
 inline std::string OrEmpty(const char* sz) { return sz ? sz : ""; }
 } // namespace gui_text

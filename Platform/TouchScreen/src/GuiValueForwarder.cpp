@@ -6,8 +6,7 @@ void GuiValueForwarder::FrameValueChanged(const std::string& item, const std::st
                                           const std::string& value)
 {
     if (IGuiControlInterface* pGui = TouchScreenWindow::instance())
-        pGui->FrameValueChanged(QString::fromStdString(item), QString::fromStdString(property),
-                                QVariant(QString::fromStdString(value)));
+        pGui->FrameTextValueChanged(item, property, value);
 }
 
 void GuiValueForwarder::FrameValueChanged(const std::string& item, const std::string& property, int value)

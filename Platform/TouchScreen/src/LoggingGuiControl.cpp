@@ -1,9 +1,29 @@
 #include "touchscreen/LoggingGuiControl.h"
 
+#include <charconv>
+
 #include "GuiText.h"
 #include "platform/Log.h"
 
 using namespace gui_text;
+
+namespace
+{
+// A value's line up to its value: 'Touch screen: "item" group = ', with room
+// for a value of that many bytes.
+template <class Item>
+std::string ValueLineStart(const Item& item, std::string_view group, std::size_t uiValueBytes)
+{
+    std::string line;
+    line.reserve(32 + static_cast<std::size_t>(item.size()) + group.size() + uiValueBytes);
+    line = "Touch screen: ";
+    AppendQuoted(line, item);
+    line += ' ';
+    AppendText(line, group);
+    line += " = ";
+    return line;
+}
+} // namespace
 
 void LoggingGuiControl::ShowMenu(const QString& screen, const QStringList& args)
 {
@@ -44,19 +64,67 @@ void LoggingGuiControl::SetFrameControlInterface(IControllerInterface* pControll
 
 void LoggingGuiControl::FrameValueChanged(const QString& item, const QString& group, const QVariant& value)
 {
+    std::string groupText;
+    AppendText(groupText, group);
+    LogValue(item, groupText, value);
+}
+
+void LoggingGuiControl::FrameGroupValueChanged(const QString& item, const char* szGroup, const QVariant& value)
+{
+    // The menu's groups are ASCII literals: as they are, they are their own
+    // UTF-8; any other byte takes the conversion's way.
+    const std::string_view group = szGroup ? std::string_view(szGroup) : std::string_view();
+    if (!IsAscii(group))
+    {
+        IGuiControlInterface::FrameGroupValueChanged(item, szGroup, value);
+        return;
+    }
+    LogValue(item, group, value);
+}
+
+void LoggingGuiControl::LogValue(const QString& item, std::string_view group, const QVariant& value)
+{
     // The menu sends the whole frame's values when the frame connects, some
     // thousands of them: the line is put together without a format. Each
-    // piece ends at a NUL, as "%s" would end it.
-    const QString valueText = value.toString();
-    std::string line;
-    line.reserve(32 + static_cast<std::size_t>(item.size() + group.size() + valueText.size()));
-    line = "Touch screen: ";
-    AppendQuoted(line, item);
-    line += ' ';
-    AppendText(line, group);
-    line += " = ";
-    AppendQuoted(line, valueText);
-    SysPrint::Print(llDebug, line);
+    // piece ends at a NUL, as "%s" would end it (the group has ended there
+    // already). A text or an integer, nearly every value, is written without
+    // its QString copy.
+    std::string line = ValueLineStart(item, group, 16);
+    switch (value.typeId())
+    {
+    case QMetaType::QString:
+        AppendQuoted(line, *static_cast<const QString*>(value.constData()));
+        break;
+    case QMetaType::Int:
+    {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value.toInt()).ptr;
+        line += '"';
+        line.append(digits, static_cast<std::size_t>(end - digits));
+        line += '"';
+        break;
+    }
+    default:
+        AppendQuoted(line, value.toString());
+        break;
+    }
+    SysPrint::Print(llDebug, std::move(line));
+}
+
+void LoggingGuiControl::FrameTextValueChanged(const std::string& item, const std::string& group,
+                                              const std::string& value)
+{
+    // The stores send their thousands of values at start-up as UTF-8: ASCII
+    // texts, nearly all, go into the line as they are, as the conversions
+    // would give them back; any other byte takes the conversions' way.
+    if (!IsAscii(item) || !IsAscii(group) || !IsAscii(value))
+    {
+        IGuiControlInterface::FrameTextValueChanged(item, group, value);
+        return;
+    }
+    std::string line = ValueLineStart(item, group, value.size());
+    AppendQuoted(line, value);
+    SysPrint::Print(llDebug, std::move(line));
 }
 
 void LoggingGuiControl::UDListNameChanged(int iList, const QString& name)

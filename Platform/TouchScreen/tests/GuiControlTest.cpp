@@ -181,6 +181,10 @@ TEST(LoggingGuiControlTest, AValueIsLoggedWholeWhateverItsTypeCharactersOrLength
         std::string line;
     } cases[] = {
         {"3", "AUX_Source", QVariant(12), R"(Touch screen: "3" AUX_Source = "12")"},
+        {"3", "AUX_Source", QVariant(-2147483647 - 1), R"(Touch screen: "3" AUX_Source = "-2147483648")"},
+        {"4", "Flag", QVariant(true), R"(Touch screen: "4" Flag = "true")"},
+        {"5", "Level", QVariant(2.5), R"(Touch screen: "5" Level = "2.5")"},
+        {"6", "Bytes", QVariant(QByteArray("ab")), R"(Touch screen: "6" Bytes = "ab")"},
         {"1,2", "CB_ShortName", QVariant(QString()), R"(Touch screen: "1,2" CB_ShortName = "")"},
         {QString::fromUtf8("M\u00e9moire"), "Name", QVariant(QString::fromUtf8("Caf\u00e9 \u00fc")),
          "Touch screen: \"M\u00e9moire\" Name = \"Caf\u00e9 \u00fc\""},
@@ -202,6 +206,94 @@ TEST(LoggingGuiControlTest, AValueIsLoggedWholeWhateverItsTypeCharactersOrLength
         EXPECT_EQ(lines[0].level, llDebug);
         EXPECT_EQ(lines[0].text, c.line);
     }
+}
+
+// The one line a call logs (a test failure when it logs another number).
+template <class Call>
+LogLine OneLine(Call call)
+{
+    LogCapture log;
+    call();
+    const std::vector<LogLine> lines = log.Lines();
+    EXPECT_EQ(lines.size(), 1u);
+    return lines.empty() ? LogLine{} : lines.front();
+}
+
+// The stores' values arrive as UTF-8: each line must be the one the same
+// texts give through the QString call, and reach the log whole.
+TEST(LoggingGuiControlTest, AUtf8ValueIsLoggedAsTheSameTextsConvertedWouldBe)
+{
+    using namespace std::string_literals;
+    const std::string longText(700, 'y');
+    const struct
+    {
+        std::string item, group, value;
+    } cases[] = {
+        {"2,17", "CB_DescButton", "Memory 17"},
+        {"", "Init_State", ""},
+        {"0", "CB_DescButton", longText},
+        {"M\u00e9moire", "Name", "Caf\u00e9 \u00fc"},                    // UTF-8 beyond ASCII
+        {"a\xff", "Name", "\xc3"},                                     // not UTF-8: U+FFFD
+        {"a\0b"s, "Na\0me"s, "x\0y"s},                                // each text ends at a NUL
+        {"a\0\xe9"s, "Name", "\xe9\0x"s},
+    };
+    LoggingGuiControl gui;
+    for (const auto& c : cases)
+    {
+        const LogLine line = OneLine([&] { gui.FrameTextValueChanged(c.item, c.group, c.value); });
+        const LogLine converted = OneLine([&] {
+            gui.FrameValueChanged(QString::fromStdString(c.item), QString::fromStdString(c.group),
+                                  QVariant(QString::fromStdString(c.value)));
+        });
+        EXPECT_EQ(line.text, converted.text) << c.item;
+        EXPECT_EQ(line.level, llDebug);
+        EXPECT_EQ(line.channel, LogChannel::System);
+    }
+    LogCapture log;
+    gui.FrameTextValueChanged("2,17", "CB_DescButton", "Memory 17");
+    EXPECT_EQ(log.Texts(LogChannel::System),
+              (std::vector<std::string>{R"(Touch screen: "2,17" CB_DescButton = "Memory 17")"}));
+}
+
+// The menu names its groups by C strings: each line must be the one the
+// group converted from Latin-1 gives, and a GUI of its own sees the call
+// with the group converted.
+TEST(LoggingGuiControlTest, AValueOfAGroupNamedByACStringIsLoggedAsTheGroupConvertedWouldBe)
+{
+    const struct
+    {
+        QString item;
+        const char* szGroup;
+        QVariant value;
+    } cases[] = {
+        {"1 2 3 0", "INV_Brightness", QVariant(-12)},
+        {"", "Init_State", QVariant(QString("1"))},
+        {QString::fromUtf8("M\u00e9moire"), "Name", QVariant(QString::fromUtf8("Caf\u00e9"))},
+        {"7", "Caf\xe9", QVariant(3)}, // a Latin-1 byte
+        {"8", nullptr, QVariant(QString())},
+        {"9", "", QVariant(2.25)},
+        {QString("a") + QChar(0) + "b", "Group", QVariant(QString("x") + QChar(0) + "y")},
+    };
+    LoggingGuiControl gui;
+    for (const auto& c : cases)
+    {
+        const LogLine line = OneLine([&] { gui.FrameGroupValueChanged(c.item, c.szGroup, c.value); });
+        const LogLine converted =
+            OneLine([&] { gui.FrameValueChanged(c.item, QString::fromLatin1(c.szGroup), c.value); });
+        EXPECT_EQ(line.text, converted.text) << (c.szGroup ? c.szGroup : "(null)");
+        EXPECT_EQ(line.level, llDebug);
+        EXPECT_EQ(line.channel, LogChannel::System);
+    }
+    LogCapture log;
+    gui.FrameGroupValueChanged("1 2 3 0", "INV_Brightness", QVariant(-12));
+    EXPECT_EQ(log.Texts(LogChannel::System),
+              (std::vector<std::string>{R"(Touch screen: "1 2 3 0" INV_Brightness = "-12")"}));
+
+    RecordingGuiControl recording;
+    recording.FrameGroupValueChanged("3", "USR_SetPrefProperty", QVariant(7));
+    recording.FrameGroupValueChanged("4", "Caf\xe9", QVariant(QString("v")));
+    EXPECT_EQ(recording.Calls(), (std::vector<std::string>{R"(FrameValueChanged "3" "USR_SetPrefProperty" 7)",
+                                                           "FrameValueChanged \"4\" \"Caf\u00e9\" \"v\""}));
 }
 
 TEST(MenuScreensTest, FiftyOneDistinctNamesWithTheFixedEntriesInPlace)

@@ -67,6 +67,7 @@ class SysPrint
 {
 public:
     static void Print(LogLevelType level, const std::string& text);
+    static void Print(LogLevelType level, std::string&& text);
     static void Printf(LogLevelType level, const char* fmt, ...) DUZ_PRINTF(2, 3);
 };
 

@@ -356,6 +356,15 @@ int BusTranslator::GetAuxOutInfo(int iAuxButtonNumIdx, CtrlAuxOutElement* pEleme
     return eERR_OK;
 }
 
+std::array<CtrlAuxOutElement, BusTranslator::kAuxButtons> BusTranslator::GetAllAuxOutInfo() const
+{
+    std::array<CtrlAuxOutElement, kAuxButtons> all;
+    GenericMutexLock lock(m_Mutex);
+    for (int i = 0; i < kAuxButtons; ++i)
+        all[static_cast<size_t>(i)] = m_pAuxOutBusInfo[static_cast<size_t>(i)].GetOutputInfo();
+    return all;
+}
+
 bool BusTranslator::IsAuxOutputAssigned(int iAuxButtonNumIdx) const
 {
     if (!InRangeAuxOutNumberIdx(iAuxButtonNumIdx))

@@ -1,7 +1,10 @@
 #include "memories/CustomMap.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "Interface/FrameValueSink.h"
 #include "memories/PresetMgr.h"
@@ -121,7 +124,15 @@ void Send(const std::string& item, const char* szProperty, const std::string& va
 
 std::string Joined(int a, int b, int c)
 {
-    return std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c);
+    char text[3 * 12];
+    char* p = text;
+    for (const int n : {a, b, c})
+    {
+        if (p != text)
+            *p++ = ',';
+        p = std::to_chars(p, text + sizeof text, n).ptr;
+    }
+    return std::string(text, p);
 }
 
 } // namespace
@@ -300,12 +311,16 @@ std::string CustomMap::getCustomShortName(int iType, int iIndex)
         return m_sDefaultSystemShortNameMap[iIndex];
     if (iType == ecmt_Trans)
         return m_sDefaultTransShortNameMap[iIndex];
-    // Always 8 characters: " MEM" and the number right-aligned in four.
-    char text[16];
-    if (iIndex >= 1000)
-        std::snprintf(text, sizeof text, "MEM %d", iIndex);
-    else
-        std::snprintf(text, sizeof text, " MEM%4d", iIndex);
+    // Always 8 characters: " MEM" and the number right-aligned in four
+    // ("MEM %d" from 1000). Formatted by hand: the menu's start-up pass asks
+    // for a thousand of them.
+    char digits[16];
+    const auto [end, err] = std::to_chars(digits, digits + sizeof digits, iIndex);
+    const std::string_view number(digits, err == std::errc() ? static_cast<std::size_t>(end - digits) : 0);
+    std::string text = iIndex >= 1000 ? "MEM " : " MEM";
+    if (iIndex < 1000 && number.size() < 4)
+        text.append(4 - number.size(), ' ');
+    text += number;
     return text;
 }
 

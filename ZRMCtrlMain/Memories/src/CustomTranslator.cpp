@@ -181,12 +181,15 @@ bool CustomTranslator::isBtnDSKFxTrigger(unsigned char uiBus, unsigned char uiBt
     return Map().isBtnDSKFxTrigger(uiBus, uiBtn);
 }
 
-void CustomTranslator::initMemoryLocations()
+void CustomTranslator::initMemoryLocations(const std::vector<bool>* pWithFiles)
 {
     PresetMgr* pPresets = FindPresetMgr();
     if (!pPresets)
         return;
-    Map().updateGUIMemoryLocations([pPresets](UINT32 n) { return pPresets->Exist(n); },
+    Map().updateGUIMemoryLocations(
+        [pPresets, pWithFiles](UINT32 n) {
+            return (!pWithFiles || n >= pWithFiles->size() || (*pWithFiles)[n]) && pPresets->Exist(n);
+        },
                                    [pPresets](UINT32 n) { return pPresets->getDescription(n); });
 }
 

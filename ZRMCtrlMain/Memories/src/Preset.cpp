@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -157,11 +158,10 @@ Preset::Preset(UINT16 uiNumber, FrameSettings* pCurrentSettings, FrameStatus* pC
 {
     InitData(false);
     const std::string folder = GetFilePath();
-    const std::string number = std::to_string(uiNumber);
     const std::string memFolder = JoinPath(folder, "MEM");
     const std::string& where = bSpecial ? folder : memFolder;
-    m_szFrameText = JoinPath(where, "MEMFrame" + number + ".txt");
-    m_szCtrlText = JoinPath(where, "MEMCtrl" + number + ".txt");
+    m_szFrameText = FrameFileName(where, uiNumber);
+    m_szCtrlText = CtrlFileName(where, uiNumber);
     std::error_code ec;
     std::filesystem::create_directory(memFolder, ec);
     if (ec)
@@ -176,7 +176,50 @@ Preset::Preset(UINT16 uiNumber, FrameSettings* pCurrentSettings, FrameStatus* pC
         *pError = static_cast<eSysErrors>(iResult);
 }
 
+Preset::Preset(NoFiles, UINT16 uiNumber, const std::string& memFolder, FrameSettings* pCurrentSettings,
+               FrameStatus* pCurrentStatus)
+    : m_pCurrentSettings(pCurrentSettings),
+      m_pCurrentStatus(pCurrentStatus),
+      m_szFrameText(FrameFileName(memFolder, uiNumber)),
+      m_szCtrlText(CtrlFileName(memFolder, uiNumber)),
+      m_uiPresetNumber(uiNumber),
+      m_eType(eRecall),
+      m_bModeSet(true)
+{
+    InitData(false);
+}
+
 Preset::~Preset() = default;
+
+namespace
+{
+// JoinPath(folder, part + n + ".txt"), put together in one string: the
+// memory manager's load names two thousand of them.
+std::string RegisterFile(const std::string& folder, std::string_view part, UINT16 uiNumber)
+{
+    char digits[8];
+    char* end = std::to_chars(digits, digits + sizeof digits, uiNumber).ptr;
+    std::string path;
+    path.reserve(folder.size() + 1 + part.size() + sizeof digits + 4);
+    path = folder;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += part;
+    path.append(digits, static_cast<std::size_t>(end - digits));
+    path += ".txt";
+    return path;
+}
+} // namespace
+
+std::string Preset::FrameFileName(const std::string& folder, UINT16 uiNumber)
+{
+    return RegisterFile(folder, "MEMFrame", uiNumber);
+}
+
+std::string Preset::CtrlFileName(const std::string& folder, UINT16 uiNumber)
+{
+    return RegisterFile(folder, "MEMCtrl", uiNumber);
+}
 
 bool Preset::Exist() const
 {

@@ -1,9 +1,13 @@
 #include "memories/PresetMgr.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/Frame.h"
@@ -22,6 +26,8 @@
 
 #include <pugixml.hpp>
 #include "touchscreen/GuiControl.h"
+
+#include <dirent.h>
 
 namespace
 {
@@ -69,7 +75,16 @@ PresetMgr::Handle PresetMgr::Slot(unsigned int uiMemoryNum) const
     if (!IsRegister(uiMemoryNum))
         return nullptr;
     std::lock_guard<std::mutex> guard(m_MutexPtr);
-    return m_pPreset[uiMemoryNum];
+    Handle& p = m_pPreset[uiMemoryNum];
+    if (!p && m_bNoFiles[uiMemoryNum])
+    {
+        Frame* pFrame = Frame::pInstance.load();
+        p = std::make_shared<Preset>(Preset::NoFiles{}, static_cast<UINT16>(uiMemoryNum), m_memFolder,
+                                     pFrame ? pFrame->GetFrameSettings() : nullptr,
+                                     pFrame ? pFrame->GetFrameStatus() : nullptr);
+        m_bNoFiles[uiMemoryNum] = false;
+    }
+    return p;
 }
 
 PresetMgr::Handle PresetMgr::Active() const
@@ -84,8 +99,19 @@ void PresetMgr::Publish(unsigned int uiMemoryNum, Handle pPreset)
     {
         std::lock_guard<std::mutex> guard(m_MutexPtr);
         pOld = std::exchange(m_pPreset[uiMemoryNum], std::move(pPreset));
+        m_bNoFiles[uiMemoryNum] = false;
     }
     // The old register goes with its last handle, outside the mutex.
+}
+
+void PresetMgr::PublishNoFiles(unsigned int uiMemoryNum)
+{
+    Handle pOld;
+    {
+        std::lock_guard<std::mutex> guard(m_MutexPtr);
+        pOld = std::exchange(m_pPreset[uiMemoryNum], nullptr);
+        m_bNoFiles[uiMemoryNum] = true;
+    }
 }
 
 PresetMgr::Handle PresetMgr::Build(unsigned int uiMemoryNum, tag_eMemoryStoreRecall eMode,
@@ -106,16 +132,64 @@ PresetMgr::Handle PresetMgr::BuildSlot(unsigned int uiMemoryNum, eSysErrors* pEr
 void PresetMgr::LoadData()
 {
     OperationLock operation(m_OperationLock);
+    const std::string memFolder = JoinPath(GetFilePath(), "MEM");
+    // Most registers hold no memory: one listing of the folder tells which
+    // have a file, and only those are built from their files and told to
+    // the menu (a register without files tells it nothing at start-up).
+    // Where the folder cannot be made or read, each register looks for
+    // itself, as a store does.
+    std::vector<bool> withFiles;
+    std::error_code ec;
+    std::filesystem::create_directory(memFolder, ec);
+    if (ec || !ListRegistersWithFiles(memFolder, withFiles))
+        withFiles.assign(kLastPresetNumber + 1, true);
+    {
+        std::lock_guard<std::mutex> guard(m_MutexPtr);
+        m_memFolder = memFolder;
+    }
     for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
     {
+        if (!withFiles[n])
+        {
+            PublishNoFiles(n);
+            continue;
+        }
         eSysErrors eError = eERR_OK;
         Publish(n, BuildSlot(n, &eError));
         UpdateGUI(n, false);
     }
     // What a store cut off by a power failure left beside the memories, once
     // the loads above have completed the stores cut off between their files.
-    RemoveLeftoverTemporaries(JoinPath(GetFilePath(), "MEM"));
-    GetCustomTranslator()->initMemoryLocations();
+    RemoveLeftoverTemporaries(memFolder);
+    GetCustomTranslator()->initMemoryLocations(&withFiles);
+}
+
+bool PresetMgr::ListRegistersWithFiles(const std::string& memFolder, std::vector<bool>& withFiles)
+{
+    withFiles.assign(kLastPresetNumber + 1, false);
+    // readdir: the entries' names alone, without a path built for each.
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(memFolder.c_str()), &::closedir);
+    if (!folder)
+        return false;
+    errno = 0;
+    while (const dirent* pEntry = ::readdir(folder.get()))
+    {
+        // Exactly a register's "MEMFrame<n>.txt" or "MEMCtrl<n>.txt".
+        std::string_view rest(pEntry->d_name);
+        if (rest.substr(0, 8) == "MEMFrame")
+            rest.remove_prefix(8);
+        else if (rest.substr(0, 7) == "MEMCtrl")
+            rest.remove_prefix(7);
+        else
+            continue;
+        unsigned int n = 0;
+        const auto [end, err] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+        const auto digits = static_cast<std::size_t>(end - rest.data());
+        const std::size_t canonical = n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        if (err == std::errc() && n <= kLastPresetNumber && rest.substr(digits) == ".txt" && digits == canonical)
+            withFiles[n] = true;
+    }
+    return errno == 0;
 }
 
 // --- mode, number and processing ---------------------------------------------------------------------

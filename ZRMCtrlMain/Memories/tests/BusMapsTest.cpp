@@ -259,6 +259,19 @@ TEST_F(BusFixture, AuxReassignmentAnnouncesTheOldTargetAfterTheChange)
                                                       "Output=5)"}));
     EXPECT_FALSE(t->IsAuxOutputAssigned(7));
     EXPECT_TRUE(t->IsAuxOutputAssigned(8));
+
+    // The copy of all thirty under one hold is what each read alone gives.
+    const std::array<CtrlAuxOutElement, BusTranslator::kAuxButtons> all = t->GetAllAuxOutInfo();
+    for (int i = 0; i < BusTranslator::kAuxButtons; ++i)
+    {
+        CtrlAuxOutElement one;
+        ASSERT_EQ(t->GetAuxOutInfo(i, &one), eERR_OK);
+        EXPECT_TRUE(all[static_cast<size_t>(i)] == one) << i;
+        EXPECT_EQ(all[static_cast<size_t>(i)].IsAssigned(), one.IsAssigned()) << i;
+    }
+    EXPECT_TRUE(all[3] == old);
+    EXPECT_FALSE(all[7].IsAssigned());
+    EXPECT_FALSE(all[9].IsAssigned());
 }
 
 TEST_F(BusFixture, AStandardAuxMixerDropsOnlyPreviewButtons)

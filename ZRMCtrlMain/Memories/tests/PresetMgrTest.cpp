@@ -194,6 +194,67 @@ TEST_F(PresetMgrFixture, LoadingBuildsEveryRegisterAndTellsTheMenuAndTheCustomBu
     EXPECT_EQ(Mgr().GetFMEEnables(1, FME_ENABLE_PGM, 0), eMEM_FUNC_ENABLED);
 }
 
+// The table is built from one listing of the folder: each register must be
+// the one its own load builds, whatever lies beside the memories.
+TEST_F(PresetMgrFixture, EveryLoadedRegisterIsTheOneItsOwnLoadBuildsWhateverTheFolderHolds)
+{
+    for (UINT16 n : {0, 4, 5, 6, 7, 10, 999, 1000})
+        Store(n, "M" + std::to_string(n));
+    std::filesystem::remove(Mem("MEMFrame5.txt"));             // one part only
+    Write(Mem("MEMFrame6.txt"), "");                           // an empty part
+    std::filesystem::rename(Mem("MEMCtrl7.txt"), Mem("MEMCtrl07.txt")); // not register 7's name
+    std::filesystem::rename(Mem("MEMFrame7.txt"), Mem("MEMFrame7.txt.bak"));
+    Write(Mem("MEMCtrl1001.txt"), "x");                        // no such register
+    Write(Mem("MEMFrame+2.txt"), "x");
+    Write(Mem("MEMCtrl 3.txt"), "x");
+    std::filesystem::create_directory(Mem("MEMFrame8.txt"));   // a folder by a part's name
+    Write(Mem("MEMCtrl8.txt"), "x");
+    Write(Mem("OTHER9.txt"), "x");
+    std::filesystem::create_symlink(Mem("MEMFrame10.txt"), Mem("MEMFrame11.txt"));
+    std::filesystem::create_symlink(Mem("MEMCtrl10.txt"), Mem("MEMCtrl11.txt"));
+    Mgr().LoadData();
+
+    Strings told;
+    for (UINT16 n = 0; n <= 1000; ++n)
+    {
+        SCOPED_TRACE(n);
+        const std::shared_ptr<const Preset> loaded = Mgr().GetPreset(n);
+        ASSERT_NE(loaded, nullptr);
+        eSysErrors eError = eERR_OK;
+        const std::unique_ptr<Preset> alone = Make(n, eRecall, &eError);
+        EXPECT_EQ(loaded->Exist(), alone->Exist());
+        EXPECT_EQ(eError == eERR_OK, alone->Exist());
+        EXPECT_STREQ(loaded->GetFrameFileName(), alone->GetFrameFileName());
+        EXPECT_STREQ(loaded->GetCtrlFileName(), alone->GetCtrlFileName());
+        EXPECT_EQ(loaded->getType(), eRecall);
+        EXPECT_EQ(loaded->getDescription(), alone->getDescription());
+        EXPECT_EQ(loaded->getLock(), alone->getLock());
+        EXPECT_EQ(loaded->getKeyAssign(), alone->getKeyAssign());
+        EXPECT_EQ(loaded->GetFMEEnables(FME_ENABLE_PGM, 0), alone->GetFMEEnables(FME_ENABLE_PGM, 0));
+        EXPECT_EQ(loaded->GetFMEEnablesAvailFlag(FME_ENABLE_ALL, 1), alone->GetFMEEnablesAvailFlag(FME_ENABLE_ALL, 1));
+        EXPECT_EQ(loaded->GetAUXSrcEnables(3), alone->GetAUXSrcEnables(3));
+        EXPECT_EQ(loaded->GetStillEnablesAvailFlag(STILL_ENABLE_ALL),
+                  alone->GetStillEnablesAvailFlag(STILL_ENABLE_ALL));
+        if (alone->Exist())
+            told.push_back("SendMemoryAvailLockName " + std::to_string(n) + " 1 0 0 " + alone->getDescription());
+    }
+    EXPECT_EQ(told, (Strings{"SendMemoryAvailLockName 0 1 0 0 M0", "SendMemoryAvailLockName 4 1 0 0 M4",
+                             "SendMemoryAvailLockName 10 1 0 0 M10", "SendMemoryAvailLockName 11 1 0 0 M10",
+                             "SendMemoryAvailLockName 999 1 0 0 M999", "SendMemoryAvailLockName 1000 1 0 0 M1000"}))
+        << "the folder as meant";
+    EXPECT_EQ(Calls({"SendMemoryAvailLockName"}), told) << "the menu hears of the stored memories alone, in order";
+    for (UINT16 n : {1, 5, 6, 7, 8, 12, 998})
+    {
+        const auto cleared = std::find(sink.m_sent.begin(), sink.m_sent.end(),
+                                       RecordingSink::Sent{std::to_string(n), "CB_MemoryClear", ""});
+        EXPECT_NE(cleared, sink.m_sent.end()) << n;
+    }
+    EXPECT_EQ(std::count_if(sink.m_sent.begin(), sink.m_sent.end(),
+                            [](const RecordingSink::Sent& s) { return s.property == "CB_MemoryClear"; }),
+              1000 - 5)
+        << "every location but the five stored ones (location 0 is none)";
+}
+
 TEST_F(PresetMgrFixture, DeletingAMemoryRemovesItsFilesAndUnmapsItsButtonsOnEveryBus)
 {
     Store(12, "Twelve");

@@ -57,12 +57,13 @@ QString AuxOutListMatching(ModuleType eModule, SlotNumber eSlot, UINT32 uiSrcOut
     BusTranslator* pBus = GetBusTranslator();
     if (!pBus)
         return list;
+    const std::array<CtrlAuxOutElement, BusTranslator::kAuxButtons> outputs = pBus->GetAllAuxOutInfo();
     for (int i = 0; i < BusTranslator::kAuxButtons; ++i)
     {
-        CtrlAuxOutElement output;
+        const CtrlAuxOutElement& output = outputs[static_cast<size_t>(i)];
         // A button no longer assigned keeps its old target: it drives nothing.
-        if (pBus->GetAuxOutInfo(i, &output) < 0 || !output.IsAssigned() || output.eModuleType != eModule ||
-            output.eSlotNum != eSlot || output.uiIndex != uiSrcOutputIndex)
+        if (!output.IsAssigned() || output.eModuleType != eModule || output.eSlotNum != eSlot ||
+            output.uiIndex != uiSrcOutputIndex)
             continue;
         if (!list.isEmpty())
             list += QLatin1Char(',');

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -404,6 +405,27 @@ tag_eSysErrors MenuCtrlInterface::ObserverUpdate(eFrameListenerEvent eEvent, con
 
 // --- the input address text --------------------------------------------------------------------
 
+namespace
+{
+// The numbers separated by one blank, as "%d %d ..." of snprintf would
+// print them into the buffer (cut to fit, always ended). Formatted by hand:
+// the frame's state brings a thousand of these addresses.
+void PrintNumbers(char* szString, size_t uiSize, std::initializer_list<int> numbers)
+{
+    char text[64];
+    char* p = text;
+    for (const int n : numbers)
+    {
+        if (p != text)
+            *p++ = ' ';
+        p = std::to_chars(p, text + sizeof text, n).ptr;
+    }
+    const size_t uiLength = std::min(static_cast<size_t>(p - text), uiSize - 1);
+    std::memcpy(szString, text, uiLength);
+    szString[uiLength] = '\0';
+}
+} // namespace
+
 void TranslateInputTypeParentToString(eInputTypeParent eParent, UINT16 uiCard, UINT16 uiInput,
                                       tag_eConnectorType eConn, char* szString, int iSize)
 {
@@ -413,18 +435,18 @@ void TranslateInputTypeParentToString(eInputTypeParent eParent, UINT16 uiCard, U
     switch (eParent)
     {
     case eInputTypeParent_NIC_Input:
-        std::snprintf(szString, uiSize, "%d %d %d %d", 1, static_cast<INT16>(GetNICSlotOffset() + uiCard), uiInput,
-                      static_cast<int>(eConn));
+        PrintNumbers(szString, uiSize,
+                     {1, static_cast<INT16>(GetNICSlotOffset() + uiCard), uiInput, static_cast<int>(eConn)});
         break;
     case eInputTypeParent_UIC_Input:
-        std::snprintf(szString, uiSize, "%d %d %d %d", 2, static_cast<INT16>(GetUICSlotOffset() + uiCard), uiInput,
-                      static_cast<int>(eConn));
+        PrintNumbers(szString, uiSize,
+                     {2, static_cast<INT16>(GetUICSlotOffset() + uiCard), uiInput, static_cast<int>(eConn)});
         break;
     case eInputTypeParent_UOC:
-        std::snprintf(szString, uiSize, "%d %d %d", 3, uiCard, uiInput);
+        PrintNumbers(szString, uiSize, {3, uiCard, uiInput});
         break;
     default:
-        std::snprintf(szString, uiSize, "%d %d %d %d", 0, uiCard, uiInput, static_cast<int>(eConn));
+        PrintNumbers(szString, uiSize, {0, uiCard, uiInput, static_cast<int>(eConn)});
         break;
     }
 }
@@ -436,7 +458,7 @@ namespace menuctrl
 
 void MenuEvent::Send(const QString& item, const char* szGroup, const QVariant& value) const
 {
-    pGui->FrameValueChanged(item, QString::fromLatin1(szGroup), value);
+    pGui->FrameGroupValueChanged(item, szGroup, value);
 }
 
 void MenuEvent::SendText(const QString& item, const char* szGroup) const

@@ -88,10 +88,11 @@ void UpdateGUI_AUXName(ModuleType eModule, SlotNumber eSlot, int iOutIndex, bool
     target.InitUsingModuleSlotOutIndex(eModule, eSlot, static_cast<UINT16>(iOutIndex),
                                        bIsPVW ? AUX_SRC_PVW_TYPE_FRAME : AUX_SRC_TYPE_FRAME);
     Frame* pFrame = GetFrame();
+    const std::array<CtrlAuxOutElement, BusTranslator::kAuxButtons> outputs = pBus->GetAllAuxOutInfo();
     for (int iButton = 0; iButton < BusTranslator::kAuxButtons; ++iButton)
     {
-        CtrlAuxOutElement output;
-        if (pBus->GetAuxOutInfo(iButton, &output) < 0 || !output.IsAssigned() || output != target)
+        const CtrlAuxOutElement& output = outputs[static_cast<size_t>(iButton)];
+        if (!output.IsAssigned() || output != target)
             continue;
         int iBucket = -1;
         SrcSettings* pSrc = pBus->GetSrcBucketSettingPointer(iButton, pSettings, &iBucket);

@@ -68,12 +68,9 @@ tag_eSysErrors BasicButton::SetBtnColorToDefaults()
     SystemVars* pVars = GetSystemVars();
     if (!pVars)
         return eERR_OK;
-    for (int i = 0; i < kLEDValueCount; ++i)
-    {
-        sRGBColor& colour = m_sButtonColor[static_cast<size_t>(i)];
-        pVars->GetSysLEDColorValue(m_eDefaultColorScheme, static_cast<eLEDValue>(i), &colour.ucRed, &colour.ucGreen,
-                                   &colour.ucBlue);
-    }
+    const tag_sSchemeColors scheme = pVars->GetSysSchemeColors(m_eDefaultColorScheme);
+    for (size_t i = 0; i < m_sButtonColor.size(); ++i)
+        m_sButtonColor[i] = sRGBColor{scheme.uiRed[i], scheme.uiGreen[i], scheme.uiBlue[i]};
     return eERR_OK;
 }
 

@@ -44,6 +44,12 @@ public:
     virtual void SetFrameControlInterface(IControllerInterface* pController) = 0;
     // Shows a value in the menu.
     virtual void FrameValueChanged(const QString& item, const QString& group, const QVariant& value) = 0;
+    // The same with UTF-8 texts, the value a text: by default the call above
+    // with the texts converted (invalid UTF-8 becoming U+FFFD).
+    virtual void FrameTextValueChanged(const std::string& item, const std::string& group, const std::string& value);
+    // The same with the group a Latin-1 C string: by default the first call
+    // with the group converted.
+    virtual void FrameGroupValueChanged(const QString& item, const char* szGroup, const QVariant& value);
     virtual void UDListNameChanged(int iList, const QString& name) = 0;
     // iButton 0 to 19, or -1 for the whole list.
     virtual void UDListMappingChanged(int iList, int iButton) = 0;

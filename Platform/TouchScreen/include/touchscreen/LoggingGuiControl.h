@@ -6,6 +6,7 @@
 #include "touchscreen/GuiControl.h"
 
 #include <atomic>
+#include <string_view>
 
 class LoggingGuiControl : public IGuiControlInterface
 {
@@ -17,6 +18,8 @@ public:
     void JoystickEvent(int iXValue, int iYValue, int iZValue) override;
     void SetFrameControlInterface(IControllerInterface* pController) override;
     void FrameValueChanged(const QString& item, const QString& group, const QVariant& value) override;
+    void FrameTextValueChanged(const std::string& item, const std::string& group, const std::string& value) override;
+    void FrameGroupValueChanged(const QString& item, const char* szGroup, const QVariant& value) override;
     void UDListNameChanged(int iList, const QString& name) override;
     void UDListMappingChanged(int iList, int iButton) override;
     void PGMLockedOut(bool bLocked) override;
@@ -26,5 +29,8 @@ public:
     IControllerInterface* GetFrameControlInterface() const { return m_pController.load(); }
 
 private:
+    // "Touch screen: "item" group = "value"", the group given as UTF-8.
+    static void LogValue(const QString& item, std::string_view group, const QVariant& value);
+
     std::atomic<IControllerInterface*> m_pController{nullptr};
 };

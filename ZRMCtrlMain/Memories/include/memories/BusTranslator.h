@@ -151,6 +151,9 @@ public:
     int GetLogicalButtonNum(const CtrlBusElement& element, int* piButtonNumIdx, unsigned int uiStartButtonIdx = 0) const;
     // Outside 0 to 29: slot invalid, Unknown_Module and -9994.
     int GetAuxOutInfo(int iAuxButtonNumIdx, CtrlAuxOutElement* pElement) const;
+    // The targets of the 30 aux buttons, as GetAuxOutInfo gives each, read
+    // under one hold of the lock.
+    std::array<CtrlAuxOutElement, kAuxButtons> GetAllAuxOutInfo() const;
     bool IsAuxOutputAssigned(int iAuxButtonNumIdx) const;
     // Unknown_Module above slot 13.
     ModuleType GetLastKnownModule(SlotNumber eSlot) const;

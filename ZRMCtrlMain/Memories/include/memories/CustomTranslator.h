@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frameobj/CtrlNotifyTypes.h"
 #include "memories/CustomMap.h"
@@ -54,7 +55,9 @@ public:
 
     // The memory hooks: after the memories are loaded, after one was stored
     // or renamed, after one was deleted.
-    void initMemoryLocations();
+    // pWithFiles: the registers that have a file (the others hold no memory
+    // and are not asked); null: every register is asked.
+    void initMemoryLocations(const std::vector<bool>* pWithFiles = nullptr);
     int HandleMemoryLocationChange(unsigned int uiMemoryIndex, bool bFlag);
     int HandleMemoryLocationDelete(unsigned int uiMemoryIndex);
 

@@ -75,6 +75,18 @@ public:
     // setStoreMode or setRecallMode, or -9994 for another mode.
     Preset(UINT16 uiNumber, FrameSettings* pCurrentSettings, FrameStatus* pCurrentStatus,
            tag_eMemoryStoreRecall eType, eSysErrors* pError, bool bSpecial = false);
+    // The recall register of ordinary memory uiNumber whose caller made sure
+    // its folder exists and found neither of its files in it: the register
+    // the constructor above builds then (no memory, eERR_PRESET_NUM_EMPTY),
+    // built without a look at the files. memFolder is the "MEM" folder.
+    struct NoFiles
+    {
+    };
+    Preset(NoFiles, UINT16 uiNumber, const std::string& memFolder, FrameSettings* pCurrentSettings,
+           FrameStatus* pCurrentStatus);
+    // "MEMFrame<n>.txt" and "MEMCtrl<n>.txt" in the folder.
+    static std::string FrameFileName(const std::string& folder, UINT16 uiNumber);
+    static std::string CtrlFileName(const std::string& folder, UINT16 uiNumber);
     ~Preset();
     Preset(const Preset&) = delete;
     Preset& operator=(const Preset&) = delete;

@@ -26,9 +26,11 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/SysErrors.h"
 #include "frameobj/CtrlNotifyTypes.h"
@@ -157,10 +159,15 @@ private:
     Handle Slot(unsigned int uiMemoryNum) const;
     Handle Active() const;
     void Publish(unsigned int uiMemoryNum, Handle pPreset);
+    // Empties the slot for a register without files, built on first use.
+    void PublishNoFiles(unsigned int uiMemoryNum);
     // A fresh register of that number.
     Handle Build(unsigned int uiMemoryNum, tag_eMemoryStoreRecall eMode, eSysErrors* pError) const;
     // A recall register for the table (queries only: no frame part).
     Handle BuildSlot(unsigned int uiMemoryNum, eSysErrors* pError) const;
+    // withFiles[n]: register n has a file of either part in the folder, from
+    // one listing; false when the folder could not be read whole.
+    static bool ListRegistersWithFiles(const std::string& memFolder, std::vector<bool>& withFiles);
     // Rewrites one stored value of register n by a fresh register that then
     // takes its place; change(register) makes and saves the change.
     template <class Change>
@@ -171,7 +178,11 @@ private:
 
     mutable GenericMUTEX m_OperationLock{"PresetMgr operation lock"};
     mutable std::mutex m_MutexPtr; // "PresetMgr mutex"
-    std::array<Handle, kPresetRegisters + 1> m_pPreset;
+    // A register the load found no file of is built on its first use
+    // (m_bNoFiles): most of the 1001 hold no memory and are never asked.
+    mutable std::array<Handle, kPresetRegisters + 1> m_pPreset;
+    mutable std::bitset<kPresetRegisters + 1> m_bNoFiles;
+    std::string m_memFolder; // the "MEM" folder of the last load
     Handle m_pActivePreset;
     tag_eMemoryStoreRecall m_eCurrentMode = eNone;
     int m_iMemoryNum = 0;
