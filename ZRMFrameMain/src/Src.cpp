@@ -1,7 +1,6 @@
 #include "frameobj/Src.h"
 
-#include <charconv>
-
+#include "base/DecimalList.h"
 #include "source/SrcBuckets.h"
 
 eSysErrors SrcBase::SetSrcBucket(UINT8 value)
@@ -11,27 +10,17 @@ eSysErrors SrcBase::SetSrcBucket(UINT8 value)
     return StoreAndSignal(Record().SetSrcBucket(value));
 }
 
-// Each in decimal as "%d" writes it, one space between: 9 * 11 + 8
-// characters at most, well inside the buffer. Written without printf: a
-// whole frame's reply changes every bucket, and each writes its fields
-// whether anyone observes it or not.
+// Each in decimal, one space between: 9 * 11 + 8 characters at most, well
+// inside the buffer. A whole frame's reply changes every bucket, and each
+// writes its fields whether anyone observes it or not.
 void SrcBase::NineFields(char (&text)[kNineFieldsSize])
 {
     SrcSettings& s = Record();
-    const int fields[] = {static_cast<int>(s.GetSrcType()),    static_cast<int>(s.GetXPTInput()),
-                          static_cast<int>(s.GetMatteY()),     static_cast<int>(s.GetMatteCb()),
-                          static_cast<int>(s.GetMatteCr()),    static_cast<int>(s.GetTestPattern()),
-                          static_cast<int>(s.GetMatteSrc()),   static_cast<int>(s.GetSrcBucket()),
-                          s.GetLocked() ? 1 : 0};
-    char* at = text;
-    char* const end = text + sizeof text - 1;
-    for (int field : fields)
-    {
-        if (at != text)
-            *at++ = ' ';
-        at = std::to_chars(at, end, field).ptr;
-    }
-    *at = '\0';
+    DecimalList({static_cast<int>(s.GetSrcType()), static_cast<int>(s.GetXPTInput()),
+                 static_cast<int>(s.GetMatteY()), static_cast<int>(s.GetMatteCb()), static_cast<int>(s.GetMatteCr()),
+                 static_cast<int>(s.GetTestPattern()), static_cast<int>(s.GetMatteSrc()),
+                 static_cast<int>(s.GetSrcBucket()), s.GetLocked() ? 1 : 0})
+        .CopyTo(text, sizeof text);
 }
 
 Src::Src(ePanelType eType, eDataLabel eSrcDataType, UINT8 OptNum0, UINT8 OptNum1, UINT8 OptNum2,

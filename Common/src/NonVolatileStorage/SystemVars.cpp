@@ -350,18 +350,15 @@ int SystemVars::SetCustomME2Enable(UINT8 ui)
 void SystemVars::GetSysLEDColorValue(eButtonColorScheme eScheme, eLEDValue eValue, UINT8* r, UINT8* g,
                                      UINT8* b) const
 {
-    auto lock = DataLock();
-    const int iScheme = static_cast<int>(eScheme);
+    const tag_sSchemeColors colors = GetSysSchemeColors(eScheme);
     // A lamp value outside the six shows the scheme's off colour.
     const int iValue = eValue >= 0 && eValue < kLEDValueCount ? static_cast<int>(eValue) : BUTTON_OFF;
-    const bool bKnown = iScheme >= 0 && iScheme < kButtonColorSchemeCount;
-    const tag_sSchemeColors* pColors = bKnown ? &m_sData.sSchemeColors[iScheme] : nullptr;
     if (r)
-        *r = pColors ? pColors->uiRed[iValue] : 0;
+        *r = colors.uiRed[iValue];
     if (g)
-        *g = pColors ? pColors->uiGreen[iValue] : 0;
+        *g = colors.uiGreen[iValue];
     if (b)
-        *b = pColors ? pColors->uiBlue[iValue] : 0;
+        *b = colors.uiBlue[iValue];
 }
 
 tag_sSchemeColors SystemVars::GetSysSchemeColors(eButtonColorScheme eScheme) const

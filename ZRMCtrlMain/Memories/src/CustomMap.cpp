@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <initializer_list>
 #include <string_view>
 
 #include "Interface/FrameValueSink.h"
+#include "base/DecimalList.h"
 #include "memories/PresetMgr.h"
 #include "memories/ProcessWide.h"
 #include "platform/Log.h"
@@ -124,15 +124,7 @@ void Send(const std::string& item, const char* szProperty, const std::string& va
 
 std::string Joined(int a, int b, int c)
 {
-    char text[3 * 12];
-    char* p = text;
-    for (const int n : {a, b, c})
-    {
-        if (p != text)
-            *p++ = ',';
-        p = std::to_chars(p, text + sizeof text, n).ptr;
-    }
-    return std::string(text, p);
+    return std::string(DecimalList({a, b, c}, ',').Text());
 }
 
 } // namespace

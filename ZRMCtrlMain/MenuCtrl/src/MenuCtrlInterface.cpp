@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <initializer_list>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
 
 #include "Interface/CtrlMainOps.h"
 #include "MenuDispatch.h"
+#include "base/DecimalList.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlmain/TranslateSlots.h"
 #include "frameobj/Frame.h"
@@ -405,27 +405,6 @@ tag_eSysErrors MenuCtrlInterface::ObserverUpdate(eFrameListenerEvent eEvent, con
 
 // --- the input address text --------------------------------------------------------------------
 
-namespace
-{
-// The numbers separated by one blank, as "%d %d ..." of snprintf would
-// print them into the buffer (cut to fit, always ended). Formatted by hand:
-// the frame's state brings a thousand of these addresses.
-void PrintNumbers(char* szString, size_t uiSize, std::initializer_list<int> numbers)
-{
-    char text[64];
-    char* p = text;
-    for (const int n : numbers)
-    {
-        if (p != text)
-            *p++ = ' ';
-        p = std::to_chars(p, text + sizeof text, n).ptr;
-    }
-    const size_t uiLength = std::min(static_cast<size_t>(p - text), uiSize - 1);
-    std::memcpy(szString, text, uiLength);
-    szString[uiLength] = '\0';
-}
-} // namespace
-
 void TranslateInputTypeParentToString(eInputTypeParent eParent, UINT16 uiCard, UINT16 uiInput,
                                       tag_eConnectorType eConn, char* szString, int iSize)
 {
@@ -435,18 +414,18 @@ void TranslateInputTypeParentToString(eInputTypeParent eParent, UINT16 uiCard, U
     switch (eParent)
     {
     case eInputTypeParent_NIC_Input:
-        PrintNumbers(szString, uiSize,
-                     {1, static_cast<INT16>(GetNICSlotOffset() + uiCard), uiInput, static_cast<int>(eConn)});
+        DecimalList({1, static_cast<INT16>(GetNICSlotOffset() + uiCard), uiInput, static_cast<int>(eConn)})
+            .CopyTo(szString, uiSize);
         break;
     case eInputTypeParent_UIC_Input:
-        PrintNumbers(szString, uiSize,
-                     {2, static_cast<INT16>(GetUICSlotOffset() + uiCard), uiInput, static_cast<int>(eConn)});
+        DecimalList({2, static_cast<INT16>(GetUICSlotOffset() + uiCard), uiInput, static_cast<int>(eConn)})
+            .CopyTo(szString, uiSize);
         break;
     case eInputTypeParent_UOC:
-        PrintNumbers(szString, uiSize, {3, uiCard, uiInput});
+        DecimalList({3, uiCard, uiInput}).CopyTo(szString, uiSize);
         break;
     default:
-        PrintNumbers(szString, uiSize, {0, uiCard, uiInput, static_cast<int>(eConn)});
+        DecimalList({0, uiCard, uiInput, static_cast<int>(eConn)}).CopyTo(szString, uiSize);
         break;
     }
 }
