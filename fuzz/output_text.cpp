@@ -30,15 +30,18 @@ void Check(bool bHolds)
         std::abort();
 }
 
-// The mixer output the text of a mixer panel's selector must name.
+// The mixer output the text of a mixer panel's selector must name. Only a
+// text that was formed is checked: a programme, preset or clean selector
+// forms one on the half mixer or a full mixer's M/E 0 or 1 only, and an aux
+// panel's instance, whatever it is, is not read.
 int MixerOutput(ePanelType ePanel, int iInstance, eTestPatternSelParent eSel)
 {
-    const int iBank = ePanel == HALF_MIXER_PANEL ? 0 : iInstance + 1;
+    const auto bank = [&] { return ePanel == HALF_MIXER_PANEL ? 0 : iInstance + 1; };
     switch (eSel)
     {
-    case eTestPatternSelParent_PGM: return iBank * 3;
-    case eTestPatternSelParent_PST: return iBank * 3 + 1;
-    case eTestPatternSelParent_CLN: return iBank * 3 + 2;
+    case eTestPatternSelParent_PGM: return bank() * 3;
+    case eTestPatternSelParent_PST: return bank() * 3 + 1;
+    case eTestPatternSelParent_CLN: return bank() * 3 + 2;
     default: return eAUX0 + (eSel - eTestPatternSelParent_Aux0);
     }
 }
