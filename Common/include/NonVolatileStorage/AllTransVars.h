@@ -104,5 +104,10 @@ private:
     NVStoreFile m_file;
 };
 
-// The process-wide store, created and loaded on the first call.
+// The process-wide store, created and loaded on the first call; while a
+// test stands another in for it (StandInAllTransVars), that one, or none.
 AllTransVars* GetAllTransVars();
+// For tests: GetAllTransVars answers p (null: no store at all) until the
+// stand-in is ended.
+void StandInAllTransVars(AllTransVars* p);
+void EndAllTransVarsStandIn();

@@ -1,5 +1,7 @@
 #include "NonVolatileStorage/AllTransVars.h"
 
+#include <mutex>
+
 #include "Interface/FrameValueSink.h"
 #include "xml/FrameXMLData.h"
 
@@ -275,8 +277,45 @@ int AllTransVars::VerifyData(DataStorage* doc)
     return doc ? eERR_OK : eERR_FAILED;
 }
 
+namespace
+{
+struct StandIn
+{
+    std::mutex lock;
+    bool bActive = false;
+    AllTransVars* pStore = nullptr;
+};
+StandIn& TheStandIn()
+{
+    static StandIn* const s_pStandIn = new StandIn();
+    return *s_pStandIn;
+}
+} // namespace
+
 AllTransVars* GetAllTransVars()
 {
+    {
+        StandIn& standIn = TheStandIn();
+        std::lock_guard<std::mutex> guard(standIn.lock);
+        if (standIn.bActive)
+            return standIn.pStore;
+    }
     static AllTransVars* const s_pStore = new AllTransVars();
     return s_pStore;
+}
+
+void StandInAllTransVars(AllTransVars* p)
+{
+    StandIn& standIn = TheStandIn();
+    std::lock_guard<std::mutex> guard(standIn.lock);
+    standIn.bActive = true;
+    standIn.pStore = p;
+}
+
+void EndAllTransVarsStandIn()
+{
+    StandIn& standIn = TheStandIn();
+    std::lock_guard<std::mutex> guard(standIn.lock);
+    standIn.bActive = false;
+    standIn.pStore = nullptr;
 }

@@ -36,7 +36,9 @@ int NVStoreFile::Load(const std::function<void(FrameXMLData&)>& readDocument)
     if (m_mutex.Lock() != eERR_OK)
         return eERR_MUTEX_GET;
     int iResult = eERR_FAILED;
-    // What a save cut off by a power failure left beside the stores.
+    // What a save cut off by a power failure left beside the stores; the
+    // temporary files of files saved together (the backup memory's) stay
+    // for their owner, who completes a save cut off between its renames.
     const size_t slash = m_stFileName.rfind('/');
     RemoveLeftoverTemporaries(slash == std::string::npos ? std::string(".") : m_stFileName.substr(0, slash + 1));
     // The file this store reads, sized: the store folder may have changed

@@ -40,6 +40,9 @@ public:
         eSysErrors eError = eERR_OK;
         m_pBackup = std::make_unique<Preset>(kBackupMemoryNumber, pFrame->GetFrameSettings(),
                                              pFrame->GetFrameStatus(), eRecall, &eError, true);
+        // The load has completed a backup cut off between its two files;
+        // what else its saves left is of no use.
+        m_pBackup->RemoveLeftovers();
         if (eError == eERR_OK)
             return eBackupMemory::Present;
         if (eError != eERR_PRESET_NUM_EMPTY)
@@ -93,6 +96,7 @@ int BackupDone()
     Preset backup(kBackupMemoryNumber, pFrame ? pFrame->GetFrameSettings() : nullptr,
                   pFrame ? pFrame->GetFrameStatus() : nullptr, eRecall, &eError, true);
     backup.Delete();
+    backup.RemoveLeftovers();
     return eERR_OK;
 }
 

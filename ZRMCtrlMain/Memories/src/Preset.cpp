@@ -12,9 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string_view>
 
 #include <unistd.h>
+
+#include <pugixml.hpp>
 
 #include "NonVolatileStorage/NVMgr.h"
 #include "comm/FrameXMLHandler.h"
@@ -27,6 +30,7 @@
 #include "root/FrameSettings.h"
 #include "xml/FrameXMLData.h"
 #include "xml/LeftoverSaves.h"
+#include "xml/XMLDataPugi.h"
 
 namespace
 {
@@ -274,6 +278,10 @@ int Preset::setRecallMode()
     if (m_bModeSet)
         return eERR_FAILED;
     m_bModeSet = true;
+    // Before anything looks at the pair: a store cut off between its two
+    // files may have left a register with one file only.
+    std::string refusal;
+    const bool bOneStore = CompleteCutStore(&refusal);
     if (!Exist())
         return eERR_PRESET_NUM_EMPTY;
 
@@ -281,28 +289,11 @@ int Preset::setRecallMode()
     FrameXMLData ctrlDoc(m_szCtrlText, &eError);
     if (eError != eERR_OK)
         return eError;
-    auto pFrameDoc = std::make_unique<FrameXMLData>(m_szFrameText, &eError);
-    if (eError == eERR_OK)
+    FrameXMLData frameDoc(m_szFrameText, &eError);
+    if (eError == eERR_OK && !bOneStore)
     {
-        // A part without a stamp (written before the stamps, or uploaded
-        // without one) pairs with any other part, unless a store cut off
-        // between the two files is found.
-        const std::string stamp = PairStampOf(m_szCtrlText);
-        const std::string frameStamp = PairStampOf(m_szFrameText);
-        if (stamp != frameStamp)
-        {
-            if (!stamp.empty() && CompleteCutStore(stamp))
-            {
-                pFrameDoc = std::make_unique<FrameXMLData>(m_szFrameText, &eError);
-            }
-            else if (!stamp.empty() && !frameStamp.empty())
-            {
-                ErrorPrintf("Memory %u: the controller part (store \"%s\") and the frame part (store \"%s\") are "
-                            "of different stores; not loaded",
-                            static_cast<unsigned>(m_uiPresetNumber), stamp.c_str(), frameStamp.c_str());
-                return eERR_CLASS_INSTANTIATE_FAILED;
-            }
-        }
+        ErrorPrintf("Memory %u: %s; not loaded", static_cast<unsigned>(m_uiPresetNumber), refusal.c_str());
+        return eERR_CLASS_INSTANTIATE_FAILED;
     }
 
     if (!m_pCtrlMemSettings)
@@ -318,31 +309,69 @@ int Preset::setRecallMode()
     }
     m_pEMEMSettings->UnSetAll();
     if (eError == eERR_OK)
-        ReadFramePart(*pFrameDoc, *m_pEMEMSettings);
+        ReadFramePart(frameDoc, *m_pEMEMSettings);
     DeriveLoadedEnables();
     return eError;
 }
 
-// A store renames the controller file first and the frame file second: a
-// cut between the two leaves the new controller part beside the old frame
-// part, and the new frame part in the store's temporary file, written and
-// synced before the first rename. The store is completed with it.
-bool Preset::CompleteCutStore(const std::string& stamp)
+namespace
+{
+std::string StampText(const std::string& stamp)
+{
+    return stamp.empty() ? std::string("without a store stamp") : "of store \"" + stamp + "\"";
+}
+} // namespace
+
+// Both parts carry their store's stamp; parts written before the stamps
+// carry none, and pair with each other. A store renames the controller
+// file first and the frame file second, each from a temporary file written
+// and synced before the first rename: a cut between the two leaves the new
+// controller part beside the old frame part (or beside none, at the first
+// store into the register), and the new frame part in its temporary file.
+// The store is completed with it. The other way round is looked for too: a
+// folder may keep the two renames in another order through a power failure.
+// Any other pair of a stamped part and another part is of two stores.
+bool Preset::CompleteCutStore(std::string* pRefusal)
+{
+    const std::string ctrlStamp = PairStampOf(m_szCtrlText);
+    const std::string frameStamp = PairStampOf(m_szFrameText);
+    if (ctrlStamp == frameStamp)
+        return true;
+    if (CompleteFromLeftover(m_szFrameText, ctrlStamp) || CompleteFromLeftover(m_szCtrlText, frameStamp))
+        return true;
+    *pRefusal = "the controller part (" + StampText(ctrlStamp) + ") and the frame part (" + StampText(frameStamp) +
+                ") are of different stores";
+    return false;
+}
+
+bool Preset::CompleteFromLeftover(const std::string& path, const std::string& stamp)
 {
     if (stamp.empty())
         return false;
-    for (const std::string& tmp : LeftoverTemporariesOf(m_szFrameText))
+    for (LeftoverSave& left : LeftoverSavesOf(path))
     {
         // A file cut off while it was written does not end with its stamp.
-        if (PairStampOf(tmp) != stamp)
+        std::string text;
+        if (!left.Read(&text) || PairStampIn(text) != stamp)
             continue;
-        if (!CompleteLeftoverSave(tmp, m_szFrameText))
+        if (!left.CompleteAs(path))
+        {
+            ErrorPrintf("Memory %u: a store cut off between its two files could not be completed from %s",
+                        static_cast<unsigned>(m_uiPresetNumber), left.Path().c_str());
             return false;
+        }
         ErrorPrintf("Memory %u: a store cut off between its two files completed from %s",
-                    static_cast<unsigned>(m_uiPresetNumber), tmp.c_str());
+                    static_cast<unsigned>(m_uiPresetNumber), left.Path().c_str());
         return true;
     }
     return false;
+}
+
+void Preset::RemoveLeftovers() const
+{
+    for (const std::string* pPath : {&m_szCtrlText, &m_szFrameText})
+        for (LeftoverSave& left : LeftoverSavesOf(*pPath))
+            left.Remove();
 }
 
 std::string Preset::NewPairStamp()
@@ -403,6 +432,14 @@ bool FindPairStamp(std::string_view text, std::string* pStamp, size_t* pBegin, s
 }
 } // namespace
 
+std::string Preset::PairStampIn(std::string_view text)
+{
+    std::string stamp;
+    size_t begin = 0;
+    size_t end = 0;
+    return FindPairStamp(text, &stamp, &begin, &end) ? stamp : std::string();
+}
+
 std::string Preset::PairStampOf(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -433,15 +470,43 @@ std::string Preset::PairedUpload(const std::string& text, const std::string& sta
     std::string own;
     size_t begin = 0;
     size_t end = 0;
-    if (!FindPairStamp(text, &own, &begin, &end) || own == stamp)
+    const bool bStamped = FindPairStamp(text, &own, &begin, &end);
+    if (own == stamp)
         return text;
+    const std::string element = std::string("<") + kPairStampElement + ">" + stamp + "</" + kPairStampElement + ">";
     std::string paired = text;
-    if (stamp.empty())
-        paired.erase(begin, end - begin + (end < paired.size() && paired[end] == '\n' ? 1 : 0));
-    else
-        paired.replace(begin, end - begin, std::string("<") + kPairStampElement + ">" + stamp + "</" +
-                                               kPairStampElement + ">");
-    return paired;
+    if (bStamped)
+    {
+        if (stamp.empty())
+            paired.erase(begin, end - begin + (end < paired.size() && paired[end] == '\n' ? 1 : 0));
+        else
+            paired.replace(begin, end - begin, element);
+        return paired;
+    }
+    // Put before the root's end tag, on a line of its own where the end tag
+    // has one.
+    size_t close = text.find_last_not_of(" \t\r\n");
+    const size_t rootEnd = close != std::string::npos && text[close] == '>' ? text.rfind("</", close) : std::string::npos;
+    if (rootEnd != std::string::npos && text.find(std::string("<") + kPairStampElement) == std::string::npos)
+    {
+        const bool bOwnLine = rootEnd > 0 && text[rootEnd - 1] == '\n';
+        paired.insert(rootEnd, bOwnLine ? element + "\n" : element);
+        if (PairStampIn(paired) == stamp)
+            return paired;
+    }
+    // A root that ends otherwise (empty, or followed by a comment), or a
+    // stamp that is no longer its last child: the document is written anew
+    // with the stamp as its root's last child and no other.
+    pugi::xml_document doc;
+    if (!doc.load_string(text.c_str()))
+        return text;
+    pugi::xml_node root = doc.document_element();
+    while (pugi::xml_node old = root.child(kPairStampElement))
+        root.remove_child(old);
+    root.append_child(kPairStampElement).text().set(stamp.c_str());
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_indent, pugi::encoding_utf8);
+    return out.str();
 }
 
 void Preset::ReadCtrlPart(FrameDataStorage& doc, CtrlMemSettings& settings)
@@ -587,7 +652,14 @@ void Preset::RewriteCtrlValue(eDataLabel eLabel)
     }
     }
     doc.UnSelectSection(eCtrlEMEM, 0);
-    if (doc.SaveFile(m_szCtrlText.c_str()) != eERR_OK)
+    // A value the file did not have goes after the stamp: the stamp is put
+    // back last, where the pair's check reads it.
+    std::string text;
+    doc.GetFileText(text);
+    const std::string stamp = PairStampOf(m_szCtrlText);
+    if (!stamp.empty())
+        text = PairedUpload(text, stamp);
+    if (!ReplaceFiles({{m_szCtrlText, text}}))
         ErrorPrintf("CtrlMemSettings::ToXMLFile() unable to write file: %s", m_szCtrlText.c_str());
 }
 

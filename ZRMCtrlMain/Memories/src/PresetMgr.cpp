@@ -160,7 +160,7 @@ void PresetMgr::LoadData()
     }
     // What a store cut off by a power failure left beside the memories, once
     // the loads above have completed the stores cut off between their files.
-    RemoveLeftoverTemporaries(memFolder);
+    RemoveLeftoverTemporaries(memFolder, true);
     GetCustomTranslator()->initMemoryLocations(&withFiles);
 }
 
@@ -730,7 +730,7 @@ void PresetMgr::DeleteNV()
 {
     OperationLock operation(m_OperationLock);
     // Every memory goes, and whatever a store cut off by a power failure left.
-    RemoveLeftoverTemporaries(JoinPath(GetFilePath(), "MEM"));
+    RemoveLeftoverTemporaries(JoinPath(GetFilePath(), "MEM"), true);
     for (unsigned int n = 0; n <= kLastPresetNumber; ++n)
         Delete(n);
 }

@@ -307,6 +307,14 @@ inline std::string WithPairStamp(const std::string& text, const std::string& sta
     static const std::regex kStamp("<MemPair>[^<]*</MemPair>");
     return std::regex_replace(text, kStamp, "<MemPair>" + stamp + "</MemPair>");
 }
+// A part's text without a stamp as a memory keeps it beside a part with
+// one: that stamp on a line of its own before the root's end tag.
+inline std::string WithPairStampAdded(const std::string& text, const std::string& stamp)
+{
+    std::string stamped = text;
+    stamped.insert(stamped.rfind("</"), "<MemPair>" + stamp + "</MemPair>\n");
+    return stamped;
+}
 
 inline std::string FlattenText(const std::string& xml)
 {

@@ -414,8 +414,8 @@ using namespace memtest;
 
 // An uploaded part makes a pair with the memory's other part as stored,
 // whichever store wrote it: a stamp of another store gives way to the other
-// part's (or goes, where that has none), a part without one is stored as
-// sent; the memory loads with it, and the other file stays as it was.
+// part's (or goes, where that has none), a part without one takes the other
+// part's; the memory loads with it, and the other file stays as it was.
 TEST_F(PresetUploadFixture, AnUploadedPartPairsWithTheOtherPartAsStored)
 {
     Store(5, "Five");
@@ -436,7 +436,12 @@ TEST_F(PresetUploadFixture, AnUploadedPartPairsWithTheOtherPartAsStored)
     } cases[] = {
         {"another memory's controller part", true, ctrl6, frame5, WithPairStamp(ctrl6, PairStampIn(frame5)), "Six"},
         {"another memory's frame part", false, frame6, ctrl5, WithPairStamp(frame6, PairStampIn(ctrl5)), "Five"},
-        {"a controller part without a stamp", true, WithoutPairStamp(ctrl6), frame5, WithoutPairStamp(ctrl6), "Six"},
+        {"a controller part without a stamp", true, WithoutPairStamp(ctrl6), frame5,
+         WithPairStamp(ctrl6, PairStampIn(frame5)), "Six"},
+        {"a frame part without a stamp", false, WithoutPairStamp(frame6), ctrl5,
+         WithPairStamp(frame6, PairStampIn(ctrl5)), "Five"},
+        {"a controller part without a stamp beside a frame part without one", true, WithoutPairStamp(ctrl6),
+         WithoutPairStamp(frame5), WithoutPairStamp(ctrl6), "Six"},
         {"a controller part beside a frame part without a stamp", true, ctrl6, WithoutPairStamp(frame5),
          WithoutPairStamp(ctrl6), "Six"},
     };

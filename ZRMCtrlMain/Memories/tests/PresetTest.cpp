@@ -6,7 +6,8 @@
 
 #include <functional>
 
-#include <sys/wait.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "MemoryTestSupport.h"
@@ -375,12 +376,14 @@ TEST_F(PresetFixture, AStoreCutOffLeavesThePreviousPairWhole)
 }
 
 // A store renames the controller file, then the frame file. A cut between
-// the two renames leaves the new controller part beside the old frame part
-// (what the power-cut soak finds): the load completes the store from the
-// frame part it left in its temporary file, and refuses the pair (logged)
-// when there is none, so that a recall answers an error and sends nothing.
-// A part without a stamp (written before the stamps, or uploaded without
-// one) pairs with any.
+// the two renames leaves the new controller part beside the old frame part,
+// or beside none at the first store into the register (what the power-cut
+// soak finds): the load completes the store from the frame part it left in
+// its temporary file, whatever process has the number in that file's name
+// now, and refuses the pair (logged) when there is none, so that a recall
+// answers an error and sends nothing. A folder that kept the renames in the
+// other order is completed the same way. Parts written before the stamps
+// pair with each other; a stamped part with no other store's.
 TEST_F(PresetFixture, APairLeftHalfNewByACutIsCompletedByItsStoreOrRefused)
 {
     auto store = [&](const char* szName, UINT16 uiTime) {
@@ -398,61 +401,93 @@ TEST_F(PresetFixture, APairLeftHalfNewByACutIsCompletedByItsStoreOrRefused)
     const std::string newFrame = Read(Mem("MEMFrame12.txt"));
     ASSERT_NE(oldFrame, newFrame);
 
-    // A process that has ended, whose save was cut off before its rename.
-    const pid_t dead = ::fork();
-    ASSERT_GE(dead, 0);
-    if (dead == 0)
-        ::_exit(0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(dead, &status, 0), dead);
+    // After a restart process numbers come again: the number in a left
+    // file's name may be this process's, or another running one's.
     const std::string frameFile = Mem("MEMFrame12.txt").string();
-    const std::string leftOver = frameFile + ".tmp" + std::to_string(dead) + ".4";
-    const std::string inFlight = frameFile + ".tmp" + std::to_string(::getpid()) + ".4";
+    const std::string ctrlFile = Mem("MEMCtrl12.txt").string();
+    const std::string leftUnderOurNumber = frameFile + ".tmpset" + std::to_string(::getpid()) + ".4";
+    const std::string leftUnderAnothers = frameFile + ".tmpset" + std::to_string(::getppid()) + ".4";
+    const std::string ctrlLeft = ctrlFile + ".tmpset" + std::to_string(::getpid()) + ".3";
+    const std::string kNoFile = "(no file)";
 
     const struct
     {
         const char* szCase;
         std::string ctrl;
         std::string frame;
-        std::string tmpPath; // a frame part beside the pair ("": none)
+        std::string tmpPath; // a part left beside the pair ("": none)
         std::string tmpText;
+        bool bSaveRunning;   // the save writing it holds it
         eSysErrors eLoad;
-        std::string recalledTime; // "": refused, nothing recalled
+        std::string recalledTime; // "": nothing recalled
+        std::string ctrlAfter;
         std::string frameAfter;
     } cases[] = {
-        {"a whole pair", newCtrl, newFrame, "", "", eERR_OK, "20", newFrame},
-        {"cut between the renames, the new frame part left by the store", newCtrl, oldFrame, leftOver, newFrame,
-         eERR_OK, "20", newFrame},
-        {"cut between the renames, no frame part left", newCtrl, oldFrame, "", "", eERR_CLASS_INSTANTIATE_FAILED, "",
-         oldFrame},
-        {"cut between the renames, another store's frame part left", newCtrl, oldFrame, leftOver, oldFrame,
-         eERR_CLASS_INSTANTIATE_FAILED, "", oldFrame},
-        {"cut between the renames, the new frame part of a save still running", newCtrl, oldFrame, inFlight, newFrame,
-         eERR_CLASS_INSTANTIATE_FAILED, "", oldFrame},
+        {"a whole pair", newCtrl, newFrame, "", "", false, eERR_OK, "20", newCtrl, newFrame},
+        {"cut between the renames, the new frame part left under this process's number", newCtrl, oldFrame,
+         leftUnderOurNumber, newFrame, false, eERR_OK, "20", newCtrl, newFrame},
+        {"cut between the renames, the new frame part left under a running process's number", newCtrl, oldFrame,
+         leftUnderAnothers, newFrame, false, eERR_OK, "20", newCtrl, newFrame},
+        {"cut between the renames, no frame part left", newCtrl, oldFrame, "", "", false,
+         eERR_CLASS_INSTANTIATE_FAILED, "", newCtrl, oldFrame},
+        {"cut between the renames, another store's frame part left", newCtrl, oldFrame, leftUnderOurNumber, oldFrame,
+         false, eERR_CLASS_INSTANTIATE_FAILED, "", newCtrl, oldFrame},
+        {"cut between the renames, the new frame part of a save still writing it", newCtrl, oldFrame,
+         leftUnderOurNumber, newFrame, true, eERR_CLASS_INSTANTIATE_FAILED, "", newCtrl, oldFrame},
         {"the first store over a pair without stamps, cut between its renames", newCtrl, WithoutPairStamp(oldFrame),
-         leftOver, newFrame, eERR_OK, "20", newFrame},
-        {"a pair written before the stamps", WithoutPairStamp(oldCtrl), WithoutPairStamp(oldFrame), "", "", eERR_OK,
-         "10", WithoutPairStamp(oldFrame)},
-        {"a controller part without a stamp", WithoutPairStamp(oldCtrl), newFrame, "", "", eERR_OK, "20", newFrame},
+         leftUnderOurNumber, newFrame, false, eERR_OK, "20", newCtrl, newFrame},
+        {"the first store over a pair without stamps, cut, no frame part left", newCtrl, WithoutPairStamp(oldFrame), "",
+         "", false, eERR_CLASS_INSTANTIATE_FAILED, "", newCtrl, WithoutPairStamp(oldFrame)},
+        {"the first store into the register, cut between its renames", newCtrl, kNoFile, leftUnderOurNumber, newFrame,
+         false, eERR_OK, "20", newCtrl, newFrame},
+        {"a controller part alone", newCtrl, kNoFile, "", "", false, eERR_PRESET_NUM_EMPTY, "", newCtrl, kNoFile},
+        {"the renames kept in the other order, the new controller part left", oldCtrl, newFrame, ctrlLeft, newCtrl,
+         false, eERR_OK, "20", newCtrl, newFrame},
+        {"a pair written before the stamps", WithoutPairStamp(oldCtrl), WithoutPairStamp(oldFrame), "", "", false,
+         eERR_OK, "10", WithoutPairStamp(oldCtrl), WithoutPairStamp(oldFrame)},
+        {"a stamped frame part beside a controller part without a stamp", WithoutPairStamp(oldCtrl), newFrame, "", "",
+         false, eERR_CLASS_INSTANTIATE_FAILED, "", WithoutPairStamp(oldCtrl), newFrame},
+    };
+    auto put = [&](const std::string& path, const std::string& text) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        if (text != kNoFile)
+            Write(path, text);
+    };
+    auto contentOf = [&](const std::string& path) {
+        return std::filesystem::exists(path) ? Read(path) : kNoFile;
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.szCase);
-        Write(Mem("MEMCtrl12.txt"), c.ctrl);
-        Write(Mem("MEMFrame12.txt"), c.frame);
+        put(ctrlFile, c.ctrl);
+        put(frameFile, c.frame);
+        int fdHeld = -1;
         if (!c.tmpPath.empty())
+        {
             Write(c.tmpPath, c.tmpText);
+            if (c.bSaveRunning)
+            {
+                fdHeld = ::open(c.tmpPath.c_str(), O_RDONLY);
+                ASSERT_EQ(::flock(fdHeld, LOCK_EX), 0);
+            }
+        }
         log.Clear();
         LogCapture captured;
         eSysErrors eLoad = eERR_FAILED;
         auto p = Make(12, eRecall, &eLoad);
         EXPECT_EQ(eLoad, c.eLoad);
-        EXPECT_EQ(Read(Mem("MEMFrame12.txt")), c.frameAfter);
-        const bool bRefused = c.recalledTime.empty();
-        EXPECT_EQ(captured.All().find("different stores") != std::string::npos, bRefused) << captured.All();
-        EXPECT_EQ(std::filesystem::exists(c.tmpPath), bRefused && !c.tmpPath.empty())
-            << "a frame part that completes the store is moved in place; any other stays";
-        if (bRefused)
+        EXPECT_EQ(contentOf(ctrlFile), c.ctrlAfter);
+        EXPECT_EQ(contentOf(frameFile), c.frameAfter);
+        const bool bRefused = c.eLoad == eERR_CLASS_INSTANTIATE_FAILED;
+        const bool bCompleted = c.eLoad == eERR_OK && !c.tmpPath.empty();
+        EXPECT_EQ(captured.All().find("different stores; not loaded") != std::string::npos, bRefused)
+            << captured.All();
+        EXPECT_EQ(captured.All().find("completed from " + c.tmpPath) != std::string::npos, bCompleted)
+            << captured.All();
+        EXPECT_EQ(std::filesystem::exists(c.tmpPath), !bCompleted && !c.tmpPath.empty())
+            << "a part that completes the store is moved in place; any other stays";
+        if (c.recalledTime.empty())
         {
             EXPECT_EQ(p->ProcessData(), eERR_PRESET_NUM_EMPTY);
             EXPECT_EQ(Calls({"HandlePresetRecall", "TxEMEM"}), Strings{});
@@ -464,9 +499,38 @@ TEST_F(PresetFixture, APairLeftHalfNewByACutIsCompletedByItsStoreOrRefused)
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_NE(sent[0].find("<TransTime>" + c.recalledTime + "</TransTime>"), std::string::npos) << sent[0];
         }
+        if (fdHeld >= 0)
+            ::close(fdHeld);
         std::error_code ec;
         std::filesystem::remove(c.tmpPath, ec);
     }
+}
+
+// A lock, key or name change keeps the stamp the pair's check reads last,
+// also in a part that lacked the value (an upload): the memory still loads.
+TEST_F(PresetFixture, ARewriteKeepsThePairsStampLast)
+{
+    auto p = Make(14, eStore);
+    p->setDescription("Show", false);
+    p->SetFMEEnables(FME_ENABLE_RATE, 0, true);
+    ASSERT_EQ(p->ProcessData(), eERR_OK);
+    const std::string stamp = PairStampIn(Read(Mem("MEMFrame14.txt")));
+    ASSERT_FALSE(stamp.empty());
+    // A controller part without a lock or key.
+    Write(Mem("MEMCtrl14.txt"), "<?xml version=\"1.0\"?>\n<CtrlMEM Num=\"0\">\n<Desc>Show</Desc>\n<MemPair>" + stamp +
+                                    "</MemPair>\n</CtrlMEM>\n");
+    auto reg = Make(14, eRecall);
+    reg->setLock(true, true);
+    reg->setKeyAssign(3, true);
+    const std::string rewritten = Read(Mem("MEMCtrl14.txt"));
+    EXPECT_EQ(rewritten, "<?xml version=\"1.0\"?>\n<CtrlMEM Num=\"0\">\n<Desc>Show</Desc>\n<Lock>1</Lock>\n"
+                         "<KeyAssign>3</KeyAssign>\n<MemPair>" +
+                             stamp + "</MemPair>\n</CtrlMEM>\n");
+    eSysErrors eLoad = eERR_FAILED;
+    auto again = Make(14, eRecall, &eLoad);
+    EXPECT_EQ(eLoad, eERR_OK);
+    EXPECT_TRUE(again->getLock());
+    EXPECT_EQ(again->getKeyAssign(), 3);
 }
 
 TEST_F(PresetFixture, ALockKeyOrNameChangeRewritesOnlyThatValue)

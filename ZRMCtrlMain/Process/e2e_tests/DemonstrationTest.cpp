@@ -21,6 +21,7 @@
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/ControllerProcess.h"
 #include "ctrlprocess/NetworkServers.h"
+#include "memories/PresetMgr.h"
 #include "memories/TallyMgr.h"
 #include "platform/Log.h"
 #include "remotectrl/ServerThreads.h"
@@ -35,36 +36,46 @@ constexpr int kButton1Source = 19;
 constexpr int kButton5Source = 43;
 constexpr int kPreviewSource = 27;
 
+// The keys a case's board has dead.
+enum class eDead
+{
+    None,
+    RecallKey,          // the keypad's RCL
+    ProgrammeButtonOne, // M/E 1's programme button 1, which moves the programme off the stored input
+};
+
 // The core as the controller meets it on a loaded machine: each panel event
 // reaches it late; a dead key's events never come.
 class LoadedCore : public PanelDemoCore
 {
 public:
-    LoadedCore(std::chrono::milliseconds delay, bool bDeadRecallKey) : m_delay(delay), m_bDeadRecallKey(bDeadRecallKey) {}
+    LoadedCore(std::chrono::milliseconds delay, eDead dead) : m_delay(delay), m_dead(dead) {}
     using PanelDemoCore::ButtonEvent;
     tag_eSysErrors ButtonEvent(int b, eEMEMObj o, eButtonState s, int i) override
     {
-        if (m_bDeadRecallKey && o == EMEM_RCL_BTN)
+        if (m_dead == eDead::RecallKey && o == EMEM_RCL_BTN)
             return eERR_OK;
         std::this_thread::sleep_for(m_delay);
         return PanelDemoCore::ButtonEvent(b, o, s, i);
     }
     tag_eSysErrors ButtonEvent(int b, eMixerObj o, eButtonState s, int i) override
     {
+        if (m_dead == eDead::ProgrammeButtonOne && o == ME_BUS_PGM_IN_BTN && i == 1)
+            return eERR_OK;
         std::this_thread::sleep_for(m_delay);
         return PanelDemoCore::ButtonEvent(b, o, s, i);
     }
 
 private:
     const std::chrono::milliseconds m_delay;
-    const bool m_bDeadRecallKey;
+    const eDead m_dead;
 };
 
 struct Case
 {
     const char* szName;
     std::chrono::milliseconds delay;
-    bool bDeadRecallKey;
+    eDead dead;
 };
 
 // The loopback frame with M/E 1's programme on button 1's source and its
@@ -115,6 +126,11 @@ protected:
         char name[] = "zrmcontroller";
         char* argv[] = {name, nullptr};
         process.StartUp(1, argv);
+        // The memory manager lives as long as the test program: a case
+        // that left the keypad in store mode (a dead RCL key) does not
+        // leave it to the next.
+        if (PresetMgr* pPresets = FindPresetMgr())
+            pPresets->SetActiveMode(eNone, 0, false);
         SafetyTimer safety(150000);
         int code = -1;
         {
@@ -161,11 +177,13 @@ bool Logged(const std::vector<std::string>& texts, const std::string& start)
 // press has come, and the next key waits for the one before: no key is
 // lost and none is held past the keypad's hold time); with the keypad's
 // RCL key dead, the recall is said not to have happened and the frame's
-// programme stays where the script left it.
+// programme stays where the script left it; with programme button 1 dead,
+// the programme never leaves the stored input, and the recall, though it
+// runs, is not said to have brought it back.
 TEST_P(Demonstration, EachStepIsCheckedOnTheFrameAndSaidWhenItDidNotHappen)
 {
     const Case& c = GetParam();
-    LoadedCore core(c.delay, c.bDeadRecallKey);
+    LoadedCore core(c.delay, c.dead);
     const std::vector<std::string> texts = Play(core);
 
     const std::vector<std::string> expected = {
@@ -183,27 +201,37 @@ TEST_P(Demonstration, EachStepIsCheckedOnTheFrameAndSaidWhenItDidNotHappen)
     {
         EXPECT_EQ(steps[i].what, expected[i]);
         const bool bRecall = i + 1 == steps.size();
-        EXPECT_EQ(steps[i].bHappened, !(bRecall && c.bDeadRecallKey)) << steps[i].what;
+        const bool bProgrammeOne = i + 2 == steps.size();
+        const bool bMissed = (bRecall && c.dead != eDead::None) || (bProgrammeOne && c.dead == eDead::ProgrammeButtonOne);
+        EXPECT_EQ(steps[i].bHappened, !bMissed) << steps[i].what;
     }
     EXPECT_TRUE(Logged(texts, "Panel demo: the demonstration is over"));
-    if (c.bDeadRecallKey)
+    switch (c.dead)
     {
+    case eDead::RecallKey:
         EXPECT_TRUE(Logged(texts, "Panel demo: DID NOT HAPPEN: the keypad recalls memory 7 (RCL did not take effect "
                                   "(expected: the keypad is in recall mode)"));
         EXPECT_EQ(FrameProgramme(), kButton1Source);
-    }
-    else
-    {
+        break;
+    case eDead::ProgrammeButtonOne:
+        EXPECT_TRUE(Logged(texts, "Panel demo: DID NOT HAPPEN: the keypad recalls memory 7 (M/E 1's programme was on "
+                                  "crosspoint input 43 already before the recall"));
+        EXPECT_FALSE(Logged(texts, "Panel demo: done: the keypad recalls memory 7"));
+        EXPECT_EQ(FrameProgramme(), kButton5Source);
+        break;
+    case eDead::None:
         EXPECT_TRUE(Logged(texts, "Panel demo: done: the keypad recalls memory 7 (M/E 1's programme is back on "
                                   "crosspoint input 43)"));
         EXPECT_EQ(FrameProgramme(), kButton5Source);
+        break;
     }
     EXPECT_FALSE(Logged(texts, "Panel demo: DID NOT HAPPEN: the script"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Controllers, Demonstration,
-                         testing::Values(Case{"Prompt", 0ms, false}, Case{"EachEventLate", 300ms, false},
-                                         Case{"RecallKeyDead", 0ms, true}),
+                         testing::Values(Case{"Prompt", 0ms, eDead::None}, Case{"EachEventLate", 300ms, eDead::None},
+                                         Case{"RecallKeyDead", 0ms, eDead::RecallKey},
+                                         Case{"ProgrammeButtonOneDead", 0ms, eDead::ProgrammeButtonOne}),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.szName); });
 
 } // namespace

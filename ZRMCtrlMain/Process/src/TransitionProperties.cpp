@@ -135,8 +135,13 @@ void HandleAllTrans(PropertyWrite& write)
             HandleAllTransSelection(write, *pStore);
         return;
     }
-    if (pStore && name == "Trans_AllTrans_Learn")
+    // Without the store, learn does nothing at all; recall still echoes.
+    if (name == "Trans_AllTrans_Learn")
+    {
+        if (!pStore)
+            return;
         pStore->SaveAllTrans(write.value.toInt());
+    }
     else if (pStore)
         pStore->RecallAllTrans(write.value.toInt(), true);
     EchoToMenu(write);

@@ -196,3 +196,18 @@ TEST_F(TransitionPropertyTest, TheAllTransitionSelectionIsStoredAsSelectionZero)
     EXPECT_EQ(pGui->Value("ALL", "Trans_AllTrans_Learn"), std::optional<std::string>("11"));
     EXPECT_TRUE(LeafDocs().empty());
 }
+
+// Without the all-trans store, learn does nothing at all, not even the
+// echo; recall still echoes the write.
+TEST_F(TransitionPropertyTest, WithoutTheStoreLearnIsNotEchoedAndRecallIs)
+{
+    TouchScreenGUI gui(std::make_unique<RecordingGuiControl>());
+    auto* pGui = static_cast<RecordingGuiControl*>(gui.GetControl());
+    StandInAllTransVars(nullptr);
+    Write("ALL", "Trans_AllTrans_Learn", 4);
+    Write("ALL", "Trans_AllTrans_Recall", 3);
+    EndAllTransVarsStandIn();
+    EXPECT_EQ(pGui->Value("ALL", "Trans_AllTrans_Learn"), std::nullopt);
+    EXPECT_EQ(pGui->Value("ALL", "Trans_AllTrans_Recall"), std::optional<std::string>("3"));
+    EXPECT_TRUE(LeafDocs().empty());
+}

@@ -319,10 +319,12 @@ bool PanelDemoPlayer::Remote(RemoteCommandLine& line, const char* szCommand)
 // keypad, each key once the memory manager shows the one before it taken
 // (as an operator reads the keypad's display). A store ends with the
 // memory written, a recall with the frame's programme back on the stored
-// input.
+// input, where it was not before: a programme that never left that input
+// does not show that the recall did anything.
 bool PanelDemoPlayer::Keypad(const char* szName, bool bStore, int iMemory, int iStoredInput)
 {
     const tag_eMemoryStoreRecall eMode = bStore ? eStore : eRecall;
+    const int iProgrammeBefore = MirrorBackground().iPgm;
     struct Key
     {
         std::string name;
@@ -369,6 +371,13 @@ bool PanelDemoPlayer::Keypad(const char* szName, bool bStore, int iMemory, int i
                         press.Detail(m_setup.timing.arrival));
             return true;
         }
+    }
+    if (!bStore && iProgrammeBefore == iStoredInput)
+    {
+        Outcome(what, false,
+                "M/E 1's programme was on " + InputName(iStoredInput) +
+                    " already before the recall, so nothing shows that the recall brought it back");
+        return true;
     }
     Outcome(what, true, keys[2].effect);
     return true;

@@ -22,6 +22,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/SysErrors.h"
 #include "memories/CtrlMemSettings.h"
@@ -202,8 +203,12 @@ public:
     // frame file's parse error (the controller part loaded, the frame part
     // empty); -7993 for a pair of two different stores that no cut-off
     // store explains (logged; no parts). A store cut off between its two
-    // files is completed first.
+    // files is completed first (logged), also where it left one file only.
     int setRecallMode();
+    // Removes what saves of the register's two files left behind (the
+    // backup's, which no folder sweep removes); run after a recall-mode
+    // load, which completes a cut-off store with them first.
+    void RemoveLeftovers() const;
     // The memory's reader of its two parts, which a recall runs and an
     // uploaded part is checked with: a controller part's document into the
     // settings (every section), a frame part's document through the frame's
@@ -215,13 +220,15 @@ public:
 
     // Both files of a memory carry the stamp of the store that wrote them
     // ("MemPair", the last child of the part's root), so that a pair of two
-    // different stores is found when it is loaded; a part written before the
-    // stamps, or uploaded without one, has none and pairs with any part.
-    // PairStampOf: a part file's stamp ("" for none). SetPairStamp: false
-    // when the document has no part's root. PairedUpload: an uploaded part's
-    // text as it pairs with a stored part of that stamp: a stamp of another
-    // store replaced by it (dropped for ""), a text without one as it is.
+    // different stores is found when it is loaded; parts written before the
+    // stamps have none and pair with each other, a stamped part with none
+    // but its own store's. PairStampOf: a part file's stamp ("" for none);
+    // PairStampIn: a part's text's. SetPairStamp: false when the document
+    // has no part's root. PairedUpload: a part's text (an upload, a
+    // rewritten part) as it pairs with a stored part of that stamp: the
+    // stamp replaced by it or added, or dropped for "".
     static std::string PairStampOf(const std::string& path);
+    static std::string PairStampIn(std::string_view text);
     static bool SetPairStamp(FrameDataStorage& doc, bool bCtrlPart, const std::string& stamp);
     static std::string PairedUpload(const std::string& text, const std::string& stamp);
 
@@ -254,10 +261,12 @@ private:
                       bool bMode, bool bInternalCopy, bool bHandleAuxOrMixerChange);
     // Rewrites the stored controller file with one value changed.
     void RewriteCtrlValue(eDataLabel eLabel);
-    // The frame file of the store whose stamp the controller file carries,
-    // put in place from that store's temporary file; false when there is
-    // none.
-    bool CompleteCutStore(const std::string& stamp);
+    // True when the two files are of one store, after completing a store
+    // cut off between them; otherwise *pRefusal says why not.
+    bool CompleteCutStore(std::string* pRefusal);
+    // The file at path put in place from a temporary file of the store of
+    // that stamp; false when there is none ("" has none).
+    bool CompleteFromLeftover(const std::string& path, const std::string& stamp);
     static std::string NewPairStamp();
     void DeriveLoadedEnables();
     void MarkSections();

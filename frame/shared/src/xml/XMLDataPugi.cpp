@@ -1,5 +1,6 @@
 #include "xml/XMLDataPugi.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cfloat>
@@ -10,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,19 +102,61 @@ struct FolderOf
     int fd = -1;
 };
 
+// The names a save gives its temporary files: "<target>.tmp<pid>.<n>" for a
+// file saved on its own, "<target>.tmpset<pid>.<n>" for one of several files
+// saved together. The number only keeps the names of processes apart: after
+// a restart the same numbers come again, so whether a save is still writing
+// a file is told by the lock its writer holds on it (flock: the kernel
+// drops it when the writer's process ends, and no lock outlives a boot).
+constexpr char kTemporary[] = ".tmp";
+constexpr char kTogether[] = "set";
+
+bool IsSameFile(int fd, const std::string& path)
+{
+    struct stat held;
+    struct stat named;
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// Takes the lock of a temporary file this process has just made under that
+// name: false when someone looking for left-behind files holds it, or took
+// it and removed the file, in the moment between. (A file system without
+// locks saves as it did before them, unlocked.)
+bool HoldOwnTemporary(int fd, const std::string& path)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    return IsSameFile(fd, path);
+}
+
 // One file being replaced: its target (a link's target for a link), the
-// temporary file beside it and the folder to sync.
+// temporary file beside it, held open and locked until it is renamed or
+// removed.
 struct StagedFile
 {
     std::string target;
     std::string tmp;
+    int fd = -1;
     bool bWritten = false;
+
+    StagedFile() = default;
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+    ~StagedFile()
+    {
+        if (bWritten)
+            ::unlink(tmp.c_str());
+        if (fd >= 0)
+            ::close(fd);
+    }
 };
 
-// Writes `data` into a new temporary file beside the target, synced. False
-// (nothing left behind) when the target is no regular file, its folder
-// cannot be opened for the sync, or the write fails.
-bool Stage(const std::string& path, const std::string& data, StagedFile& staged)
+// Writes `data` into a new temporary file beside the target, synced, and
+// keeps it locked. False (nothing left behind) when the target is no
+// regular file, its folder cannot be opened for the sync, or the write
+// fails.
+bool Stage(const std::string& path, const std::string& data, bool bTogether, StagedFile& staged)
 {
     staged.target = path;
     struct stat st;
@@ -133,24 +178,43 @@ bool Stage(const std::string& path, const std::string& data, StagedFile& staged)
         return false;
 
     static std::atomic<unsigned> s_uiCounter{0};
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    for (int attempt = 0; attempt < 100 && staged.fd < 0; ++attempt)
     {
-        staged.tmp = staged.target + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(s_uiCounter++);
-        fd = ::open(staged.tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        staged.tmp = staged.target + kTemporary + (bTogether ? kTogether : "") + std::to_string(::getpid()) + "." +
+                     std::to_string(s_uiCounter++);
+        const int fd = ::open(staged.tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
+        if (fd < 0)
+            continue;
+        if (HoldOwnTemporary(fd, staged.tmp))
+            staged.fd = fd;
+        else
+            ::close(fd); // whoever holds it removes it
     }
-    if (fd < 0)
+    if (staged.fd < 0)
         return false;
-    bool bOk = WriteAll(fd, data);
+    staged.bWritten = true;
+    bool bOk = WriteAll(staged.fd, data);
     if (bOk && bHaveOld)
-        (void)::fchmod(fd, st.st_mode & 07777);
-    bOk = bOk && ::fsync(fd) == 0;
-    bOk = ::close(fd) == 0 && bOk;
-    if (!bOk)
-        ::unlink(staged.tmp.c_str());
-    staged.bWritten = bOk;
+        (void)::fchmod(staged.fd, st.st_mode & 07777);
+    return bOk && ::fsync(staged.fd) == 0;
+}
+
+// Syncs the folder of each file once.
+bool SyncFolders(const std::vector<std::string>& paths)
+{
+    bool bOk = true;
+    std::vector<std::string> synced;
+    for (const std::string& path : paths)
+    {
+        const std::string::size_type slash = path.rfind('/');
+        std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        if (std::find(synced.begin(), synced.end(), folder) != synced.end())
+            continue;
+        bOk = ::fsync(FolderOf(path).fd) == 0 && bOk;
+        synced.push_back(std::move(folder));
+    }
     return bOk;
 }
 } // namespace
@@ -159,41 +223,48 @@ bool Stage(const std::string& path, const std::string& data, StagedFile& staged)
 // are written are they renamed over their targets, in order, and the folders
 // synced. A failure before the renames leaves every target as it was. The
 // new content is in place once renamed, but a failed folder sync may lose it.
+// Files saved together have their temporary files on the disk before the
+// first rename: a power failure between two renames leaves the rest of the
+// new files there, for their owner to complete the save with.
 bool ReplaceFiles(const std::vector<FileReplacement>& files)
 {
+    const bool bTogether = files.size() > 1;
     std::vector<StagedFile> staged(files.size());
+    std::vector<std::string> targets;
     bool bOk = true;
     for (size_t i = 0; i < files.size() && bOk; ++i)
-        bOk = Stage(files[i].path, files[i].data, staged[i]);
+    {
+        bOk = Stage(files[i].path, files[i].data, bTogether, staged[i]);
+        targets.push_back(staged[i].target);
+    }
+    if (bOk && bTogether)
+        bOk = SyncFolders(targets);
     for (size_t i = 0; i < staged.size() && bOk; ++i)
     {
         bOk = ::rename(staged[i].tmp.c_str(), staged[i].target.c_str()) == 0;
         if (bOk)
             staged[i].bWritten = false;
     }
-    for (const StagedFile& file : staged)
-        if (file.bWritten)
-            ::unlink(file.tmp.c_str());
-    if (!bOk)
-        return false;
-    for (const StagedFile& file : staged)
-        bOk = ::fsync(FolderOf(file.target).fd) == 0 && bOk;
-    return bOk;
+    // What was not renamed is removed, and every lock let go.
+    staged.clear();
+    return bOk && SyncFolders(targets);
 }
 
 namespace
 {
-// The names Stage gives: "<target>.tmp<pid>.<counter>". True for one of a
-// process that no longer runs, with its target's file name in *pTarget; a
-// save of this process or of one still running may be in flight.
-bool IsLeftBehind(const std::string& name, std::string* pTarget)
+// A name a save gives its temporary files (above): its target's file name
+// in *pTarget, and whether it is one of several files saved together.
+bool IsTemporaryName(const std::string& name, std::string* pTarget, bool* pbTogether)
 {
     const size_t dot = name.rfind('.');
-    const size_t tmp = dot == std::string::npos || dot == 0 ? std::string::npos : name.rfind(".tmp", dot - 1);
+    const size_t tmp = dot == std::string::npos || dot == 0 ? std::string::npos : name.rfind(kTemporary, dot - 1);
     if (tmp == std::string::npos || tmp == 0)
         return false;
-    const char* pidBegin = name.data() + tmp + 4;
+    const char* pidBegin = name.data() + tmp + std::strlen(kTemporary);
     const char* pidEnd = name.data() + dot;
+    const bool bTogether = std::string_view(pidBegin, static_cast<size_t>(pidEnd - pidBegin)).substr(0, 3) == kTogether;
+    if (bTogether)
+        pidBegin += std::strlen(kTogether);
     long lPid = 0;
     unsigned long ulCounter = 0;
     const auto pidParse = std::from_chars(pidBegin, pidEnd, lPid);
@@ -201,54 +272,115 @@ bool IsLeftBehind(const std::string& name, std::string* pTarget)
     if (pidParse.ec != std::errc() || pidParse.ptr != pidEnd || pidBegin == pidEnd || lPid <= 0 ||
         counterParse.ec != std::errc() || counterParse.ptr != name.data() + name.size() || dot + 1 == name.size())
         return false;
-    if (lPid == ::getpid() || ::kill(static_cast<pid_t>(lPid), 0) == 0 || errno != ESRCH)
-        return false;
     *pTarget = name.substr(0, tmp);
+    *pbTogether = bTogether;
     return true;
 }
 } // namespace
 
-int RemoveLeftoverTemporaries(const std::string& folder)
+std::optional<LeftoverSave> LeftoverSave::Take(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    // Locked: a save is writing it. Not the same file once locked: its save
+    // has just put it in place, and the name may already be another's.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !IsSameFile(fd, path))
+    {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return LeftoverSave(path, fd);
+}
+
+LeftoverSave::LeftoverSave(LeftoverSave&& other) noexcept : m_path(std::move(other.m_path)), m_fd(other.m_fd)
+{
+    other.m_fd = -1;
+}
+
+LeftoverSave& LeftoverSave::operator=(LeftoverSave&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_path = std::move(other.m_path);
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+LeftoverSave::~LeftoverSave()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool LeftoverSave::Read(std::string* pText) const
+{
+    pText->clear();
+    char chunk[65536];
+    for (off_t at = 0;;)
+    {
+        const ssize_t n = ::pread(m_fd, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        pText->append(chunk, static_cast<size_t>(n));
+        at += n;
+    }
+}
+
+bool LeftoverSave::CompleteAs(const std::string& target)
+{
+    if (::rename(m_path.c_str(), target.c_str()) != 0)
+        return false;
+    return ::fsync(FolderOf(target).fd) == 0;
+}
+
+bool LeftoverSave::Remove()
+{
+    return ::unlink(m_path.c_str()) == 0;
+}
+
+int RemoveLeftoverTemporaries(const std::string& folder, bool bWithTogether)
 {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec);
     int iRemoved = 0;
     std::string target;
+    bool bTogether = false;
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
     {
-        if (!IsLeftBehind(it->path().filename().string(), &target))
+        if (!IsTemporaryName(it->path().filename().string(), &target, &bTogether) || (bTogether && !bWithTogether))
             continue;
-        std::error_code ecEntry;
-        if (it->is_regular_file(ecEntry) && std::filesystem::remove(it->path(), ecEntry))
-            ++iRemoved;
+        if (std::optional<LeftoverSave> left = LeftoverSave::Take(it->path().string()))
+            iRemoved += left->Remove() ? 1 : 0;
     }
     return iRemoved;
 }
 
-std::vector<std::string> LeftoverTemporariesOf(const std::string& path)
+std::vector<LeftoverSave> LeftoverSavesOf(const std::string& path)
 {
     const std::filesystem::path target(path);
     const std::string name = target.filename().string();
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::vector<std::string> found;
+    std::vector<LeftoverSave> found;
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec);
     std::string leftOf;
+    bool bTogether = false;
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
     {
-        std::error_code ecEntry;
-        if (IsLeftBehind(it->path().filename().string(), &leftOf) && leftOf == name &&
-            it->is_regular_file(ecEntry))
-            found.push_back(it->path().string());
+        if (!IsTemporaryName(it->path().filename().string(), &leftOf, &bTogether) || leftOf != name)
+            continue;
+        if (std::optional<LeftoverSave> left = LeftoverSave::Take(it->path().string()))
+            found.push_back(std::move(*left));
     }
     return found;
-}
-
-bool CompleteLeftoverSave(const std::string& tmp, const std::string& path)
-{
-    if (::rename(tmp.c_str(), path.c_str()) != 0)
-        return false;
-    return ::fsync(FolderOf(path).fd) == 0;
 }
 
 namespace
