@@ -1,6 +1,6 @@
 #include "NonVolatileStorage/AllTransVars.h"
 
-#include <mutex>
+#include <atomic>
 
 #include "Interface/FrameValueSink.h"
 #include "xml/FrameXMLData.h"
@@ -279,43 +279,28 @@ int AllTransVars::VerifyData(DataStorage* doc)
 
 namespace
 {
-struct StandIn
-{
-    std::mutex lock;
-    bool bActive = false;
-    AllTransVars* pStore = nullptr;
-};
-StandIn& TheStandIn()
-{
-    static StandIn* const s_pStandIn = new StandIn();
-    return *s_pStandIn;
-}
+// A test's stand-in: while bActive, the store GetAllTransVars answers
+// (null: none). Atomics, so the accessor takes no lock.
+std::atomic<bool> g_bStandInActive{false};
+std::atomic<AllTransVars*> g_pStandIn{nullptr};
 } // namespace
 
 AllTransVars* GetAllTransVars()
 {
-    {
-        StandIn& standIn = TheStandIn();
-        std::lock_guard<std::mutex> guard(standIn.lock);
-        if (standIn.bActive)
-            return standIn.pStore;
-    }
+    if (g_bStandInActive.load())
+        return g_pStandIn.load();
     static AllTransVars* const s_pStore = new AllTransVars();
     return s_pStore;
 }
 
 void StandInAllTransVars(AllTransVars* p)
 {
-    StandIn& standIn = TheStandIn();
-    std::lock_guard<std::mutex> guard(standIn.lock);
-    standIn.bActive = true;
-    standIn.pStore = p;
+    g_pStandIn.store(p);
+    g_bStandInActive.store(true);
 }
 
 void EndAllTransVarsStandIn()
 {
-    StandIn& standIn = TheStandIn();
-    std::lock_guard<std::mutex> guard(standIn.lock);
-    standIn.bActive = false;
-    standIn.pStore = nullptr;
+    g_bStandInActive.store(false);
+    g_pStandIn.store(nullptr);
 }

@@ -450,10 +450,7 @@ std::string Preset::PairStampOf(const std::string& path)
     std::string tail(static_cast<size_t>(size - from), '\0');
     in.seekg(from);
     in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    std::string stamp;
-    size_t begin = 0;
-    size_t end = 0;
-    return in && FindPairStamp(tail, &stamp, &begin, &end) ? stamp : std::string();
+    return in ? PairStampIn(tail) : std::string();
 }
 
 bool Preset::SetPairStamp(FrameDataStorage& doc, bool bCtrlPart, const std::string& stamp)

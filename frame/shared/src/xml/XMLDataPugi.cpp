@@ -32,6 +32,21 @@ namespace
 {
 const char kConstructionFailed[] = "XMLDataPugi(char*): Creating new XMLDataPugi class.\r\n";
 
+// Reads the rest of an open file into `data`; false on a read error.
+bool ReadRest(int fd, std::string& data)
+{
+    char chunk[65536];
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        data.append(chunk, static_cast<size_t>(n));
+    }
+}
+
 // Reads a stored file and parses it into `doc`. Only regular files are
 // read: a directory or a device would make the library's own file reading
 // misjudge the size.
@@ -46,19 +61,7 @@ bool LoadRegularFile(xmlstore::Document& doc, const char* szName)
     if (bOk)
     {
         data.reserve(static_cast<size_t>(st.st_size));
-        char chunk[65536];
-        for (;;)
-        {
-            ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-            {
-                bOk = n == 0;
-                break;
-            }
-            data.append(chunk, static_cast<size_t>(n));
-        }
+        bOk = ReadRest(fd, data);
     }
     ::close(fd);
     return bOk && doc.ParseBuffer(data);
@@ -83,14 +86,19 @@ bool WriteAll(int fd, const std::string& data)
     return true;
 }
 
+// The folder a path names its file in.
+std::string FolderPathOf(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
 // The folder of a path, open for its sync; closed with the object.
 struct FolderOf
 {
     explicit FolderOf(const std::string& path)
     {
-        std::string::size_type slash = path.rfind('/');
-        std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-        fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = ::open(FolderPathOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     ~FolderOf()
     {
@@ -208,8 +216,7 @@ bool SyncFolders(const std::vector<std::string>& paths)
     std::vector<std::string> synced;
     for (const std::string& path : paths)
     {
-        const std::string::size_type slash = path.rfind('/');
-        std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        std::string folder = FolderPathOf(path);
         if (std::find(synced.begin(), synced.end(), folder) != synced.end())
             continue;
         bOk = ::fsync(FolderOf(path).fd) == 0 && bOk;
@@ -321,17 +328,7 @@ LeftoverSave::~LeftoverSave()
 bool LeftoverSave::Read(std::string* pText) const
 {
     pText->clear();
-    char chunk[65536];
-    for (off_t at = 0;;)
-    {
-        const ssize_t n = ::pread(m_fd, chunk, sizeof chunk, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0;
-        pText->append(chunk, static_cast<size_t>(n));
-        at += n;
-    }
+    return ::lseek(m_fd, 0, SEEK_SET) == 0 && ReadRest(m_fd, *pText);
 }
 
 bool LeftoverSave::CompleteAs(const std::string& target)
