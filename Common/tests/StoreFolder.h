@@ -4,58 +4,30 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
 #include <sys/resource.h>
 
 #include "NonVolatileStorage/NVMgr.h"
+// The temporary folder of the stored files' tests of the foundation.
+#include "../../frame/shared/tests/xml/FilesFolderTest.h"
 
-class StoreFolder : public testing::Test
+class StoreFolder : public FilesFolderTest
 {
 protected:
     void SetUp() override
     {
-        std::string templ = (std::filesystem::temp_directory_path() / "storesXXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        m_dir = templ;
+        FilesFolderTest::SetUp();
         SetFilePath(m_dir.string());
     }
     void TearDown() override
     {
         SetFilePath("");
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
+        FilesFolderTest::TearDown();
     }
 
     std::filesystem::path PathOf(const char* szName) const { return m_dir / szName; }
-
-    static std::string Read(const std::filesystem::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    static void Write(const std::filesystem::path& p, const std::string& text)
-    {
-        std::ofstream out(p, std::ios::binary);
-        out << text;
-    }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::filesystem::path m_dir;
 };
 
 // While it lives, a write beyond `bytes` bytes fails (for root too) instead

@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
+#include "xml/SafeSave.h"
 #include "xml/XMLDataPugi.h"
 
 NVStoreFile::NVStoreFile(tag_eNVDATATypes eKind, const char* szStoreWord, const char* szMutexName,

@@ -58,7 +58,13 @@ public:
     {
         if (!m_pBackup)
             return eERR_PRESET_NUM_EMPTY;
-        m_pBackup->Delete();
+        // On the disk before the restore counts as done: a backup that came
+        // back would be restored again over what was done since.
+        if (!m_pBackup->Delete())
+        {
+            ErrorPrintf("Backup memory: restored, but its files could not be removed for good");
+            return eERR_FAILED;
+        }
         return eERR_OK;
     }
     void ReleaseBackupMemory() override { m_pBackup.reset(); }
@@ -95,8 +101,13 @@ int BackupDone()
     eSysErrors eError = eERR_OK;
     Preset backup(kBackupMemoryNumber, pFrame ? pFrame->GetFrameSettings() : nullptr,
                   pFrame ? pFrame->GetFrameStatus() : nullptr, eRecall, &eError, true);
-    backup.Delete();
+    const bool bRemoved = backup.Delete();
     backup.RemoveLeftovers();
+    if (!bRemoved)
+    {
+        ErrorPrintf("Backup memory: its files could not be removed for good");
+        return eERR_FAILED;
+    }
     return eERR_OK;
 }
 

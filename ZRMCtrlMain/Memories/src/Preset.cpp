@@ -10,11 +10,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <pugixml.hpp>
@@ -29,7 +28,7 @@
 #include "platform/Log.h"
 #include "root/FrameSettings.h"
 #include "xml/FrameXMLData.h"
-#include "xml/LeftoverSaves.h"
+#include "xml/SafeSave.h"
 #include "xml/XMLDataPugi.h"
 
 namespace
@@ -166,10 +165,11 @@ Preset::Preset(UINT16 uiNumber, FrameSettings* pCurrentSettings, FrameStatus* pC
     const std::string& where = bSpecial ? folder : memFolder;
     m_szFrameText = FrameFileName(where, uiNumber);
     m_szCtrlText = CtrlFileName(where, uiNumber);
-    std::error_code ec;
-    std::filesystem::create_directory(memFolder, ec);
-    if (ec)
-        ErrorPrintf("Preset: cannot create %s: %s", memFolder.c_str(), ec.message().c_str());
+    // Made once, on the disk before anything is stored in it; the other
+    // registers find it there.
+    std::string why;
+    if (!CreateFolder(memFolder, &why))
+        ErrorPrintf("Preset: cannot create %s: %s", memFolder.c_str(), why.c_str());
 
     int iResult = eERR_OUT_OF_RANGE;
     if (eType == eStore)
@@ -225,18 +225,27 @@ std::string Preset::CtrlFileName(const std::string& folder, UINT16 uiNumber)
     return RegisterFile(folder, "MEMCtrl", uiNumber);
 }
 
+namespace
+{
+// A regular file (a link to one) with something in it; looked at without
+// opening it: a FIFO would wait for a writer.
+bool IsStoredFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+} // namespace
+
 bool Preset::Exist() const
 {
-    return FileSize(m_szFrameText.c_str()) > 0 && FileSize(m_szCtrlText.c_str()) > 0;
+    return IsStoredFile(m_szFrameText) && IsStoredFile(m_szCtrlText);
 }
 
-void Preset::Delete()
+// Whichever part is there goes, also a lone one: a half memory left behind
+// would pair with a later upload of the other part.
+bool Preset::Delete()
 {
-    if (!Exist())
-        return;
-    std::error_code ec;
-    std::filesystem::remove(m_szFrameText, ec);
-    std::filesystem::remove(m_szCtrlText, ec);
+    return RemoveFiles({m_szCtrlText, m_szFrameText});
 }
 
 void Preset::InitData(bool bSetAvailTrue)
@@ -333,12 +342,31 @@ std::string StampText(const std::string& stamp)
 // Any other pair of a stamped part and another part is of two stores.
 bool Preset::CompleteCutStore(std::string* pRefusal)
 {
-    const std::string ctrlStamp = PairStampOf(m_szCtrlText);
-    const std::string frameStamp = PairStampOf(m_szFrameText);
+    eStoredFileRead eCtrl = eStoredFileRead::Missing;
+    eStoredFileRead eFrame = eStoredFileRead::Missing;
+    const std::string ctrlStamp = PairStampOf(m_szCtrlText, &eCtrl);
+    const std::string frameStamp = PairStampOf(m_szFrameText, &eFrame);
+    ReportNotRegularFiles(eCtrl, eFrame);
     if (ctrlStamp == frameStamp)
         return true;
     if (CompleteFromLeftover(m_szFrameText, ctrlStamp) || CompleteFromLeftover(m_szCtrlText, frameStamp))
         return true;
+    // A stamped part alone, with no save of the other part under way or
+    // left, is what a delete cut off between its two removals left: the
+    // delete is finished (it would pair with a later upload of the other
+    // part). A part uploaded alone carries no stamp and stays.
+    const bool bCtrlAlone = !ctrlStamp.empty() && eFrame == eStoredFileRead::Missing;
+    const bool bFrameAlone = !frameStamp.empty() && eCtrl == eStoredFileRead::Missing;
+    const std::string& alone = bCtrlAlone ? m_szCtrlText : m_szFrameText;
+    const std::string& other = bCtrlAlone ? m_szFrameText : m_szCtrlText;
+    if ((bCtrlAlone || bFrameAlone) && !HasTemporaryFilesOf(other))
+    {
+        const bool bRemoved = RemoveFiles({alone});
+        ErrorPrintf("Memory %u: %s is the rest of a delete cut off (%s is gone)%s",
+                    static_cast<unsigned>(m_uiPresetNumber), alone.c_str(), other.c_str(),
+                    bRemoved ? "; removed" : "; could not be removed");
+        return true;
+    }
     *pRefusal = "the controller part (" + StampText(ctrlStamp) + ") and the frame part (" + StampText(frameStamp) +
                 ") are of different stores";
     return false;
@@ -352,7 +380,7 @@ bool Preset::CompleteFromLeftover(const std::string& path, const std::string& st
     {
         // A file cut off while it was written does not end with its stamp.
         std::string text;
-        if (!left.Read(&text) || PairStampIn(text) != stamp)
+        if (!left.Read(&text) || PairStampOfText(text) != stamp)
             continue;
         if (!left.CompleteAs(path))
         {
@@ -365,6 +393,28 @@ bool Preset::CompleteFromLeftover(const std::string& path, const std::string& st
         return true;
     }
     return false;
+}
+
+// Read as no file (ReadStoredFile); said once per load.
+void Preset::ReportNotRegularFiles(eStoredFileRead eCtrl, eStoredFileRead eFrame) const
+{
+    std::string names;
+    int iCount = 0;
+    for (const auto& [pPath, eRead] : {std::pair{&m_szCtrlText, eCtrl}, std::pair{&m_szFrameText, eFrame}})
+    {
+        if (eRead != eStoredFileRead::NotRegular)
+            continue;
+        // Named from the data folder, as "MEM/MEMCtrl5.txt".
+        const std::string data = GetFilePath();
+        const bool bInData = !data.empty() && pPath->size() > data.size() && pPath->compare(0, data.size(), data) == 0;
+        std::string name = bInData ? pPath->substr(data.size()) : *pPath;
+        if (!name.empty() && name.front() == '/')
+            name.erase(0, 1);
+        names += (iCount++ > 0 ? " and " : "") + name;
+    }
+    if (iCount > 0)
+        ErrorPrintf("Memory %u: %s %s; not read", static_cast<unsigned>(m_uiPresetNumber), names.c_str(),
+                    iCount > 1 ? "are no regular files" : "is no regular file");
 }
 
 void Preset::RemoveLeftovers() const
@@ -392,7 +442,7 @@ namespace
 {
 constexpr char kPairStampElement[] = "MemPair";
 // The last bytes of a part file: the stamp, the root's end tag and line ends.
-constexpr std::streamoff kStampTail = 512;
+constexpr size_t kStampTail = 512;
 
 eDataLabel PartRoot(bool bCtrlPart)
 {
@@ -440,17 +490,19 @@ std::string Preset::PairStampIn(std::string_view text)
     return FindPairStamp(text, &stamp, &begin, &end) ? stamp : std::string();
 }
 
-std::string Preset::PairStampOf(const std::string& path)
+std::string Preset::PairStampOfText(std::string_view text)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    if (size <= 0)
-        return {};
-    const std::streamoff from = std::max<std::streamoff>(0, size - kStampTail);
-    std::string tail(static_cast<size_t>(size - from), '\0');
-    in.seekg(from);
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    return in ? PairStampIn(tail) : std::string();
+    return PairStampIn(text.substr(text.size() - std::min(text.size(), kStampTail)));
+}
+
+std::string Preset::PairStampOf(const std::string& path, eStoredFileRead* pRead)
+{
+    // Without waiting: what is no regular file is read as no file.
+    std::string tail;
+    const eStoredFileRead eRead = ReadStoredFile(path, &tail, kStampTail);
+    if (pRead)
+        *pRead = eRead;
+    return eRead == eStoredFileRead::Read ? PairStampOfText(tail) : std::string();
 }
 
 bool Preset::SetPairStamp(FrameDataStorage& doc, bool bCtrlPart, const std::string& stamp)
@@ -462,48 +514,30 @@ bool Preset::SetPairStamp(FrameDataStorage& doc, bool bCtrlPart, const std::stri
     return bOk;
 }
 
-std::string Preset::PairedUpload(const std::string& text, const std::string& stamp)
+bool Preset::PairedUpload(const std::string& text, const std::string& stamp, std::string* pPaired)
 {
-    std::string own;
-    size_t begin = 0;
-    size_t end = 0;
-    const bool bStamped = FindPairStamp(text, &own, &begin, &end);
-    if (own == stamp)
-        return text;
-    const std::string element = std::string("<") + kPairStampElement + ">" + stamp + "</" + kPairStampElement + ">";
-    std::string paired = text;
-    if (bStamped)
-    {
-        if (stamp.empty())
-            paired.erase(begin, end - begin + (end < paired.size() && paired[end] == '\n' ? 1 : 0));
-        else
-            paired.replace(begin, end - begin, element);
-        return paired;
-    }
-    // Put before the root's end tag, on a line of its own where the end tag
-    // has one.
-    size_t close = text.find_last_not_of(" \t\r\n");
-    const size_t rootEnd = close != std::string::npos && text[close] == '>' ? text.rfind("</", close) : std::string::npos;
-    if (rootEnd != std::string::npos && text.find(std::string("<") + kPairStampElement) == std::string::npos)
-    {
-        const bool bOwnLine = rootEnd > 0 && text[rootEnd - 1] == '\n';
-        paired.insert(rootEnd, bOwnLine ? element + "\n" : element);
-        if (PairStampIn(paired) == stamp)
-            return paired;
-    }
-    // A root that ends otherwise (empty, or followed by a comment), or a
-    // stamp that is no longer its last child: the document is written anew
-    // with the stamp as its root's last child and no other.
+    // pugixml drops what the XML layer drops (comments, white space between
+    // elements); the stamp becomes the root's last child and no other.
     pugi::xml_document doc;
-    if (!doc.load_string(text.c_str()))
-        return text;
+    if (!doc.load_buffer(text.data(), text.size()))
+        return false;
     pugi::xml_node root = doc.document_element();
+    if (!root)
+        return false;
     while (pugi::xml_node old = root.child(kPairStampElement))
         root.remove_child(old);
-    root.append_child(kPairStampElement).text().set(stamp.c_str());
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_indent, pugi::encoding_utf8);
-    return out.str();
+    if (!stamp.empty())
+        root.append_child(kPairStampElement).text().set(stamp.c_str());
+    std::ostringstream raw;
+    doc.save(raw, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    // Printed by the XML layer, as every stored part is.
+    eSysErrors eParse = eERR_OK;
+    FrameXMLData stored(raw.str().c_str(), &eParse);
+    if (eParse != eERR_OK || stored.GetFileText(*pPaired) != eERR_OK)
+        return false;
+    // The load reads the stamp from the file's tail: what it would not find
+    // there is not stored.
+    return PairStampOfText(*pPaired) == stamp;
 }
 
 void Preset::ReadCtrlPart(FrameDataStorage& doc, CtrlMemSettings& settings)
@@ -653,10 +687,14 @@ void Preset::RewriteCtrlValue(eDataLabel eLabel)
     // back last, where the pair's check reads it.
     std::string text;
     doc.GetFileText(text);
-    const std::string stamp = PairStampOf(m_szCtrlText);
-    if (!stamp.empty())
-        text = PairedUpload(text, stamp);
-    if (!ReplaceFiles({{m_szCtrlText, text}}))
+    std::string paired;
+    if (!PairedUpload(text, PairStampOf(m_szCtrlText), &paired))
+    {
+        ErrorPrintf("Preset %u: %s would not keep its store stamp, not rewritten",
+                    static_cast<unsigned>(m_uiPresetNumber), m_szCtrlText.c_str());
+        return;
+    }
+    if (!ReplaceFiles({{m_szCtrlText, paired}}))
         ErrorPrintf("CtrlMemSettings::ToXMLFile() unable to write file: %s", m_szCtrlText.c_str());
 }
 

@@ -22,6 +22,7 @@
 #include "root/FrameSettings.h"
 #include "xml/FrameXMLData.h"
 #include "xml/RangeRefusals.h"
+#include "xml/SafeSave.h"
 #include "xml/XMLDataPugi.h"
 
 #include <pugixml.hpp>
@@ -139,9 +140,8 @@ void PresetMgr::LoadData()
     // Where the folder cannot be made or read, each register looks for
     // itself, as a store does.
     std::vector<bool> withFiles;
-    std::error_code ec;
-    std::filesystem::create_directory(memFolder, ec);
-    if (ec || !ListRegistersWithFiles(memFolder, withFiles))
+    std::string why;
+    if (!CreateFolder(memFolder, &why) || !ListRegistersWithFiles(memFolder, withFiles))
         withFiles.assign(kLastPresetNumber + 1, true);
     {
         std::lock_guard<std::mutex> guard(m_MutexPtr);
@@ -298,13 +298,14 @@ int PresetMgr::ProcessDataActive()
         return eERR_NOT_APPLICABLE;
     }
     const int iResult = pActive->ProcessData();
-    if (iResult < 0)
-        return iResult;
     if (bStore)
     {
+        // The register shows what its files hold, whatever the store reports:
+        // a store that failed may have put its pair in place (only the last
+        // folder sync failed) or half of it (the load completes it).
         RefreshPresetInfoAfterStoreInternal(uiNumber);
     }
-    else if (Exist(uiNumber))
+    else if (iResult >= 0 && Exist(uiNumber))
     {
         if (MemoryMenuIF* pMenu = GetMemoryMenu())
             pMenu->SendMemoryRecallPerformed(uiNumber);
@@ -684,19 +685,30 @@ int PresetMgr::StoreUploadedPart(unsigned int uiMemoryNum, bool bCtrlPart, const
     }
     const std::string path = bCtrlPart ? pPreset->GetCtrlFileName() : pPreset->GetFrameFileName();
     // The uploaded part makes a pair with the memory's other part as stored,
-    // whatever store it came from.
-    std::string stored = text;
+    // whatever store it came from, and is stored as the XML layer writes a
+    // part: its stamp where the load reads it, or the upload is refused.
+    std::string stored;
     const char* szOther = bCtrlPart ? pPreset->GetFrameFileName() : pPreset->GetCtrlFileName();
-    if (FileSize(szOther) > 0)
-        stored = Preset::PairedUpload(text, Preset::PairStampOf(szOther));
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (!ReplaceFiles({{path, stored}}))
+    if (!Preset::PairedUpload(text, Preset::PairStampOf(szOther), &stored))
+    {
+        ErrorPrintf("Memory %u: uploaded %s part refused (its store stamp would not read back)", uiMemoryNum,
+                    bCtrlPart ? "controller" : "frame");
+        return eERR_CLASS_INSTANTIATE_FAILED;
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!CreateFolder(folder, &why))
+    {
+        ErrorPrintf("Memory %u: cannot create %s: %s", uiMemoryNum, folder.c_str(), why.c_str());
+        return eERR_FAILED;
+    }
+    const bool bWritten = ReplaceFiles({{path, stored}});
+    // The register shows what its files hold, whatever the write did.
+    RefreshPresetInfoAfterStoreInternal(uiMemoryNum);
+    if (!bWritten)
     {
         ErrorPrintf("Memory %u: unable to write %s", uiMemoryNum, path.c_str());
         return eERR_FAILED;
     }
-    RefreshPresetInfoAfterStoreInternal(uiMemoryNum);
     return eERR_OK;
 }
 
@@ -719,7 +731,8 @@ void PresetMgr::Delete(unsigned int uiMemoryNum)
     Handle pOld = Slot(uiMemoryNum);
     if (!pOld)
         return;
-    pOld->Delete();
+    if (!pOld->Delete())
+        ErrorPrintf("Memory %u: its files could not be removed for good", uiMemoryNum);
     eSysErrors eError = eERR_OK;
     Publish(uiMemoryNum, BuildSlot(uiMemoryNum, &eError));
     UpdateGUI(uiMemoryNum, true);

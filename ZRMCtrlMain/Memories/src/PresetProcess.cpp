@@ -18,6 +18,7 @@
 #include "root/FrameSettings.h"
 #include "root/SettingsVersion.h"
 #include "xml/FrameXMLData.h"
+#include "xml/SafeSave.h"
 
 namespace
 {

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -37,6 +41,7 @@
 #include "root/FrameSettings.h"
 #include "root/FrameStatus.h"
 #include "xml/FrameXMLData.h"
+#include "xml/SafeSave.h"
 
 namespace memtest
 {
@@ -315,6 +320,126 @@ inline std::string WithPairStampAdded(const std::string& text, const std::string
     stamped.insert(stamped.rfind("</"), "<MemPair>" + stamp + "</MemPair>\n");
     return stamped;
 }
+
+// A part's text as the XML layer stores a part (its writer, not the
+// memory's own pairing): the stamp, unless "", put before the root's end
+// tag, and the whole document printed as every stored document is.
+inline std::string AsStoredFile(const std::string& text, const std::string& stamp)
+{
+    eSysErrors eParse = eERR_OK;
+    FrameXMLData doc((stamp.empty() ? text : WithPairStampAdded(text, stamp)).c_str(), &eParse);
+    EXPECT_EQ(eParse, eERR_OK) << text;
+    std::string stored;
+    doc.GetFileText(stored);
+    return stored;
+}
+
+// The safe saves' file-system calls while it lives, recorded in order as
+// "mkdir <path>", "unlink <path>", "rename <from> <to>" and "fsync <path>"
+// (the path the descriptor was opened with: a file's or a folder's). A
+// call for which `fail` returns true fails with EIO and does nothing.
+class RecordingFileCalls : public SafeSaveFileCalls
+{
+public:
+    RecordingFileCalls() : m_pPrevious(SetSafeSaveFileCalls(this)) {}
+    ~RecordingFileCalls() override { SetSafeSaveFileCalls(m_pPrevious); }
+    RecordingFileCalls(const RecordingFileCalls&) = delete;
+    RecordingFileCalls& operator=(const RecordingFileCalls&) = delete;
+
+    int Open(const char* szPath, int iFlags, mode_t mode) override
+    {
+        const int fd = SafeSaveFileCalls::Open(szPath, iFlags, mode);
+        if (fd >= 0)
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_opened[fd] = szPath;
+        }
+        return fd;
+    }
+    int Close(int fd) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_opened.erase(fd);
+        }
+        return SafeSaveFileCalls::Close(fd);
+    }
+    int Fsync(int fd) override
+    {
+        std::string path;
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            path = m_opened.count(fd) ? m_opened[fd] : "?";
+        }
+        return Recorded("fsync " + path) ? SafeSaveFileCalls::Fsync(fd) : -1;
+    }
+    int Rename(const char* szFrom, const char* szTo) override
+    {
+        return Recorded(std::string("rename ") + szFrom + " " + szTo) ? SafeSaveFileCalls::Rename(szFrom, szTo) : -1;
+    }
+    int Unlink(const char* szPath) override
+    {
+        return Recorded(std::string("unlink ") + szPath) ? SafeSaveFileCalls::Unlink(szPath) : -1;
+    }
+    int Mkdir(const char* szPath, mode_t mode) override
+    {
+        return Recorded(std::string("mkdir ") + szPath) ? SafeSaveFileCalls::Mkdir(szPath, mode) : -1;
+    }
+
+    std::vector<std::string> Calls() const
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_calls;
+    }
+    // The recorded calls that start with one of the prefixes, in order.
+    std::vector<std::string> Calls(std::initializer_list<std::string> prefixes) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& call : Calls())
+            for (const std::string& prefix : prefixes)
+                if (call.rfind(prefix, 0) == 0)
+                {
+                    out.push_back(call);
+                    break;
+                }
+        return out;
+    }
+    // The place of the last call equal to `call` among those recorded; -1
+    // for none.
+    int LastIndexOf(const std::string& call) const
+    {
+        const std::vector<std::string> calls = Calls();
+        for (size_t i = calls.size(); i-- > 0;)
+            if (calls[i] == call)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    std::function<bool(const std::string& call)> fail;
+
+private:
+    // False, with errno set, for a call made to fail.
+    bool Recorded(const std::string& call)
+    {
+        std::function<bool(const std::string&)> failing;
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_calls.push_back(call);
+            failing = fail;
+        }
+        if (failing && failing(call))
+        {
+            errno = EIO;
+            return false;
+        }
+        return true;
+    }
+
+    SafeSaveFileCalls* m_pPrevious;
+    mutable std::mutex m_mutex;
+    std::map<int, std::string> m_opened;
+    std::vector<std::string> m_calls;
+};
 
 inline std::string FlattenText(const std::string& xml)
 {

@@ -34,6 +34,7 @@
 #include <pugixml.hpp>
 
 #include "MemoryTestSupport.h"
+#include "StartUpSupport.h"
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/BackupMemoryHooks.h"
 #include "memories/MemoryStartup.h"
@@ -367,20 +368,17 @@ protected:
 
         // The settings first, as the bus translator and the tally load
         // before anything else: a load of a store removes what the kill left
-        // beside it, and nothing of the memories.
-        int iLoad = 1;
-        SystemVars sys(&iLoad);
-        if (iLoad == eERR_NOT_FOUND)
+        // beside it, and nothing of the memories. Then the memories, as the
+        // main loop builds them, and the backup, when the frame link comes up.
+        StartUp start;
+        if (start.iSettingsLoad == eERR_NOT_FOUND)
             check("SysVar.txt", -1);
         else
         {
-            ASSERT_EQ(iLoad, eERR_OK);
-            check("SysVar.txt", sys.GetFramePort());
+            ASSERT_EQ(start.iSettingsLoad, eERR_OK);
+            check("SysVar.txt", start.sys.GetFramePort());
         }
-
-        // The memories, as the main loop builds them.
-        PresetMgr mgr;
-        mgr.LoadData();
+        const PresetMgr& mgr = start.mgr;
         for (const Memory& m : memories)
         {
             SCOPED_TRACE("memory " + std::to_string(m.n));
@@ -409,9 +407,8 @@ protected:
             fig.iMixedPairs += lCtrl != lFrame;
         }
 
-        // The backup, when the frame link comes up.
-        const eBackupMemory eBackup = GetBackupMemoryHooks()->OpenBackupMemory();
-        GetBackupMemoryHooks()->ReleaseBackupMemory();
+        // The backup.
+        const eBackupMemory eBackup = start.eBackup;
         EXPECT_EQ(eBackup, eBackupMemory::Present);
         if (eBackup == eBackupMemory::Present)
         {

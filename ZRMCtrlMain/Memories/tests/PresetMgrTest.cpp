@@ -8,6 +8,10 @@
 #include <future>
 #include <regex>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "MemoryTestSupport.h"
 #include "ctrlmain/FrameLinkHost.h"
 #include "ctrlmain/FrameLinkWiring.h"
@@ -273,6 +277,109 @@ TEST_F(PresetMgrFixture, DeletingAMemoryRemovesItsFilesAndUnmapsItsButtonsOnEver
     EXPECT_EQ(Calls({"ProcessXML <ZRMCtrl Num=\"0\"><CustomPanelTag"}).size(), 2U) << "both buttons redrawn";
 }
 
+// A name of a part that holds no regular file is read as no file: the
+// start-up neither waits on a FIFO (it would until something wrote to it,
+// holding the manager's lock) nor takes a folder for a part; it says so
+// once per register and goes on.
+TEST_F(PresetMgrFixture, ANameThatHoldsNoRegularFileIsReadAsNoFileAndTheStartUpGoesOn)
+{
+    for (UINT16 n : {5, 6, 7})
+        Store(n, "M" + std::to_string(n));
+    std::filesystem::remove(Mem("MEMCtrl5.txt"));
+    ASSERT_EQ(::mkfifo(Mem("MEMCtrl5.txt").c_str(), 0600), 0);
+    std::filesystem::remove(Mem("MEMFrame6.txt"));
+    std::filesystem::create_directory(Mem("MEMFrame6.txt"));
+    LogCapture captured;
+    auto load = std::async(std::launch::async, [this] { Mgr().LoadData(); });
+    if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        // A writer that closes at once lets a reader waiting on the FIFO go.
+        const int fd = ::open(Mem("MEMCtrl5.txt").c_str(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+        load.wait();
+        FAIL() << "the load waited on the FIFO";
+    }
+    EXPECT_FALSE(Mgr().Exist(5));
+    EXPECT_FALSE(Mgr().Exist(6));
+    EXPECT_TRUE(Mgr().Exist(7));
+    EXPECT_EQ(Mgr().getDescription(7), "M7");
+    const std::string all = captured.All();
+    for (const std::string line : {"Memory 5: MEM/MEMCtrl5.txt is no regular file; not read",
+                                   "Memory 6: MEM/MEMFrame6.txt is no regular file; not read"})
+    {
+        const size_t first = all.find(line);
+        EXPECT_NE(first, std::string::npos) << line << "\n" << all;
+        EXPECT_EQ(all.find(line, first + 1), std::string::npos) << "said once: " << line;
+    }
+    eSysErrors eError = eERR_OK;
+    EXPECT_FALSE(Make(6, eRecall, &eError)->Exist());
+    EXPECT_EQ(eError, eERR_PRESET_NUM_EMPTY);
+}
+
+// A store that reports failure may have put its pair in place all the same
+// (only the last folder sync failed), or half of it (the frame file's rename
+// failed, its new content left in its temporary file): the manager's
+// register shows what the files hold, completing a half-done pair as a load
+// does, and so does the next start.
+TEST_F(PresetMgrFixture, AStoreReportedFailedShowsThePairItLeft)
+{
+    const std::string folderSync = "fsync " + (m_dir / "MEM").string();
+    const std::string frameTarget = " " + Mem("MEMFrame8.txt").string();
+    auto isFrameRename = [&](const std::string& call) {
+        return call.rfind("rename ", 0) == 0 && call.size() > frameTarget.size() &&
+               call.compare(call.size() - frameTarget.size(), frameTarget.size(), frameTarget) == 0;
+    };
+    // Whether a call fails, with a flag kept across the calls of one store.
+    using Failure = std::function<bool(const std::string& call, bool& bArmed)>;
+    const struct
+    {
+        const char* szCase;
+        Failure fail;
+    } cases[] = {
+        {"only the last folder sync failed",
+         [&](const std::string& call, bool& bFrameRenamed) {
+             bFrameRenamed = bFrameRenamed || isFrameRename(call);
+             return bFrameRenamed && call == folderSync;
+         }},
+        {"the frame file's rename failed",
+         [&](const std::string& call, bool& bFailedOnce) {
+             if (bFailedOnce || !isFrameRename(call))
+                 return false;
+             bFailedOnce = true;
+             return true;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szCase);
+        Store(8, "Old");
+        Mgr().LoadData();
+        ASSERT_EQ(Mgr().getDescription(8), "Old");
+        ASSERT_FALSE(Mgr().GetFMEEnablesEnabledFlag(8, FME_ENABLE_PGM, 1));
+        Mgr().SetActiveMode(eStore, 8, true);
+        Mgr().SetActiveDescription("New");
+        Mgr().SetActiveFMEEnables(FME_ENABLE_ALL, 1, true);
+        log.Clear();
+        {
+            RecordingFileCalls calls;
+            bool bState = false;
+            calls.fail = [&](const std::string& call) { return c.fail(call, bState); };
+            EXPECT_EQ(Mgr().ProcessDataActive(), eERR_FAILED);
+            EXPECT_TRUE(bState) << "the failure was injected";
+        }
+        EXPECT_EQ(Mgr().getDescription(8), "New");
+        EXPECT_TRUE(Mgr().GetFMEEnablesEnabledFlag(8, FME_ENABLE_PGM, 1));
+        EXPECT_EQ(Calls({"SendMemoryAvailLockName"}), Strings{"SendMemoryAvailLockName 8 1 0 0 New"});
+        EXPECT_EQ(PairStampIn(Read(Mem("MEMCtrl8.txt"))), PairStampIn(Read(Mem("MEMFrame8.txt"))));
+        PresetMgr restarted;
+        restarted.LoadData();
+        EXPECT_EQ(restarted.getDescription(8), "New");
+        EXPECT_TRUE(restarted.GetFMEEnablesEnabledFlag(8, FME_ENABLE_PGM, 1));
+        Mgr().SetActiveMode(eNone, 0, false);
+    }
+}
+
 // The fault this mends: a query used the register a store or a delete was
 // freeing. A handle keeps the register it was taken from.
 TEST_F(PresetMgrFixture, AHandleOutlivesTheRegisterTheTableReplaces)
@@ -461,6 +568,60 @@ TEST_F(PresetUploadFixture, AnUploadedPartPairsWithTheOtherPartAsStored)
         EXPECT_EQ(eLoad, eERR_OK);
         EXPECT_EQ(p->getDescription(), c.szDescription);
         EXPECT_EQ(Mgr().getDescription(5), c.szDescription);
+    }
+}
+} // namespace
+
+namespace
+{
+using namespace memtest;
+
+// A load reads a part's stamp from the file's last bytes: an upload is
+// stored as the XML layer writes a part, whatever follows its root, so that
+// the stamp it takes is where the load finds it. The memory loads and
+// recalls, in the manager's register and in a fresh one.
+TEST_F(PresetUploadFixture, AnUploadWithMuchAfterItsRootStillLoadsAndRecalls)
+{
+    Store(5, "Five");
+    Store(6, "Six");
+    const std::string ctrl6 = Read(Mem("MEMCtrl6.txt"));
+    const std::string frame6 = Read(Mem("MEMFrame6.txt"));
+    const std::string blanks(600, ' ');
+    const std::string comment = "\n<!-- " + std::string(600, 'c') + " -->\n";
+    const struct
+    {
+        const char* szCase;
+        bool bCtrlPart;
+        std::string upload;
+        const char* szDescription;
+    } cases[] = {
+        {"a controller part followed by blanks", true, ctrl6 + blanks + "\n", "Six"},
+        {"a controller part followed by a long comment", true, ctrl6 + comment, "Six"},
+        {"a frame part followed by blanks", false, frame6 + "\n" + blanks, "Five"},
+        {"a frame part followed by a long comment", false, frame6 + comment, "Five"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szCase);
+        Store(5, "Five");
+        Mgr().LoadData();
+        const std::string other = Read(Mem(c.bCtrlPart ? "MEMFrame5.txt" : "MEMCtrl5.txt"));
+        ASSERT_EQ(Mgr().StoreUploadedPart(5, c.bCtrlPart, c.upload), eERR_OK);
+        EXPECT_EQ(Read(Mem(c.bCtrlPart ? "MEMCtrl5.txt" : "MEMFrame5.txt")),
+                  AsStoredFile(WithoutPairStamp(c.bCtrlPart ? ctrl6 : frame6), PairStampIn(other)));
+        EXPECT_EQ(Read(Mem(c.bCtrlPart ? "MEMFrame5.txt" : "MEMCtrl5.txt")), other) << "the other part as it was";
+
+        EXPECT_EQ(Mgr().getDescription(5), c.szDescription);
+        EXPECT_EQ(Mgr().SetActiveMode(eRecall, 5, true), eERR_OK);
+        log.Clear();
+        EXPECT_EQ(Mgr().ProcessDataActive(), eERR_OK);
+        EXPECT_EQ(Calls({"TxEMEM"}).size(), 1U) << "recalled";
+        Mgr().SetActiveMode(eNone, 0, false);
+        eSysErrors eLoad = eERR_FAILED;
+        auto fresh = Make(5, eRecall, &eLoad);
+        EXPECT_EQ(eLoad, eERR_OK);
+        EXPECT_EQ(fresh->getDescription(), c.szDescription);
+        EXPECT_EQ(fresh->ProcessData(), eERR_OK);
     }
 }
 } // namespace

@@ -5,6 +5,10 @@
 // adjustment of an older version's file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 #include "MemoryTestSupport.h"
 #include "ctrlmain/BackupMemoryHooks.h"
 #include "elements/Translations.h"
@@ -292,6 +296,50 @@ TEST_F(RecallFixture, ABackupOfAnOlderVersionIsAdjustedBeforeItIsSent)
         EXPECT_EQ(sent[0].find("<MVCard") != std::string::npos, c.bMultiviewer);
         EXPECT_EQ(sent[0].find("<UOCard") != std::string::npos, c.bOutputCards);
     }
+}
+
+// The backup's deletion after its restore is on the disk before the restore
+// counts as done: a backup brought back by a power failure would be restored
+// again over what the operator did since. A deletion whose folder sync
+// fails is reported failed, by the menu's "BackupDone" and the frame link's
+// hook alike.
+TEST_F(RecallFixture, TheBackupsDeletionIsOnTheDiskOrReportedFailed)
+{
+    InstallMemoryServices();
+    BackupMemoryHooks* pHooks = GetBackupMemoryHooks();
+    ASSERT_NE(pHooks, nullptr);
+    const std::string ctrl = PathOf("MEMCtrl9999.txt").string();
+    const std::string frame = PathOf("MEMFrame9999.txt").string();
+    const std::string folderSync = "fsync " + m_dir.string();
+    const std::function<int()> deletions[] = {
+        [] { return BackupDone(); },
+        [pHooks] {
+            EXPECT_EQ(pHooks->OpenBackupMemory(), eBackupMemory::Present);
+            EXPECT_EQ(pHooks->RecallBackupMemory(), eERR_OK);
+            const int iResult = pHooks->DeleteBackupMemory();
+            pHooks->ReleaseBackupMemory();
+            return iResult;
+        },
+    };
+    for (size_t i = 0; i < std::size(deletions); ++i)
+    {
+        SCOPED_TRACE(i == 0 ? "BackupDone" : "DeleteBackupMemory");
+        for (const bool bSyncFails : {false, true})
+        {
+            SCOPED_TRACE(bSyncFails ? "the folder sync fails" : "the folder is synced");
+            ASSERT_EQ(BackupFrameSettings(), eERR_OK);
+            RecordingFileCalls calls;
+            if (bSyncFails)
+                calls.fail = [folderSync](const std::string& call) { return call == folderSync; };
+            EXPECT_EQ(deletions[i](), bSyncFails ? eERR_FAILED : eERR_OK);
+            EXPECT_FALSE(std::filesystem::exists(ctrl));
+            EXPECT_FALSE(std::filesystem::exists(frame));
+            const int iLastUnlink = std::max(calls.LastIndexOf("unlink " + ctrl), calls.LastIndexOf("unlink " + frame));
+            EXPECT_GE(iLastUnlink, 0);
+            EXPECT_GT(calls.LastIndexOf(folderSync), iLastUnlink) << testing::PrintToString(calls.Calls());
+        }
+    }
+    RemoveMemoryServices();
 }
 
 TEST_F(RecallFixture, TheFrameLinksBackupHooksFindRecallAndDeleteTheBackup)

@@ -4,6 +4,7 @@
 // lock, key or description change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <fcntl.h>
@@ -60,14 +61,17 @@ TEST_F(PresetFixture, AMemoryIsTwoFilesThatMustBothHoldSomething)
     EXPECT_EQ(e, eERR_PRESET_NUM_EMPTY);
     EXPECT_FALSE(empty->Exist());
     EXPECT_EQ(empty->ProcessData(), eERR_PRESET_NUM_EMPTY);
-    empty->Delete();
-    EXPECT_TRUE(std::filesystem::exists(Mem("MEMCtrl12.txt"))) << "no memory, nothing deleted";
+    EXPECT_TRUE(empty->Delete());
+    EXPECT_FALSE(std::filesystem::exists(Mem("MEMCtrl12.txt")))
+        << "no memory, but the half left goes: a later upload of the other part would pair with it";
+    EXPECT_FALSE(std::filesystem::exists(Mem("MEMFrame12.txt")));
 
+    Write(Mem("MEMCtrl12.txt"), "<CtrlMEM Num=\"0\"/>");
     Write(Mem("MEMFrame12.txt"), "<Frame Num=\"0\"/>");
     auto whole = Make(12, eRecall, &e);
     EXPECT_EQ(e, eERR_OK);
     EXPECT_TRUE(whole->Exist());
-    whole->Delete();
+    EXPECT_TRUE(whole->Delete());
     EXPECT_FALSE(std::filesystem::exists(Mem("MEMCtrl12.txt")));
     EXPECT_FALSE(std::filesystem::exists(Mem("MEMFrame12.txt")));
 
@@ -79,6 +83,58 @@ TEST_F(PresetFixture, AMemoryIsTwoFilesThatMustBothHoldSomething)
     EXPECT_EQ(e, eERR_OUT_OF_RANGE);
     EXPECT_EQ(reg->setStoreMode(), eERR_FAILED) << "the mode is set up once";
     EXPECT_EQ(reg->setRecallMode(), eERR_FAILED);
+}
+
+// A delete is on the disk when it reports done: the folder is synced after
+// the last removal, whichever parts were there.
+TEST_F(PresetFixture, ADeleteRemovesWhicheverFilesAreThereAndSyncsTheFolderAfterThem)
+{
+    const std::string ctrl = Mem("MEMCtrl12.txt").string();
+    const std::string frame = Mem("MEMFrame12.txt").string();
+    const std::string folderSync = "fsync " + (m_dir / "MEM").string();
+    const struct
+    {
+        const char* szCase;
+        bool bCtrl;
+        bool bFrame;
+    } cases[] = {
+        {"a whole pair", true, true},
+        {"a lone controller part", true, false},
+        {"a lone frame part", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szCase);
+        if (c.bCtrl)
+            Write(ctrl, "<CtrlMEM Num=\"0\"/>");
+        if (c.bFrame)
+            Write(frame, "<Frame Num=\"0\"/>");
+        auto reg = Make(12, eRecall);
+        RecordingFileCalls calls;
+        EXPECT_TRUE(reg->Delete());
+        EXPECT_FALSE(std::filesystem::exists(ctrl));
+        EXPECT_FALSE(std::filesystem::exists(frame));
+        const int iLastUnlink = std::max(calls.LastIndexOf("unlink " + ctrl), calls.LastIndexOf("unlink " + frame));
+        EXPECT_GE(iLastUnlink, 0) << "removed through the safe saves' calls";
+        EXPECT_GT(calls.LastIndexOf(folderSync), iLastUnlink) << testing::PrintToString(calls.Calls());
+    }
+}
+
+// The memory folder is made on the disk (its parent synced) by the first
+// register built in a fresh store folder; the others find it and sync
+// nothing (a start-up builds 1001).
+TEST_F(PresetFixture, TheFirstRegisterMakesTheMemoryFolderOnTheDiskAndTheOthersSyncNothing)
+{
+    std::filesystem::remove_all(m_dir / "MEM");
+    const std::string mem = (m_dir / "MEM").string();
+    RecordingFileCalls calls;
+    Make(5, eRecall);
+    EXPECT_TRUE(std::filesystem::is_directory(mem));
+    EXPECT_EQ(calls.Calls({"mkdir", "fsync"}), (Strings{"mkdir " + mem, "fsync " + m_dir.string()}));
+    Make(6, eStore);
+    Make(7, eRecall);
+    Make(kBackupMemoryNumber, eRecall, nullptr, true);
+    EXPECT_EQ(calls.Calls({"fsync"}), Strings{"fsync " + m_dir.string()});
 }
 
 TEST_F(PresetFixture, SectionEnableRules)
@@ -440,7 +496,16 @@ TEST_F(PresetFixture, APairLeftHalfNewByACutIsCompletedByItsStoreOrRefused)
          "", false, eERR_CLASS_INSTANTIATE_FAILED, "", newCtrl, WithoutPairStamp(oldFrame)},
         {"the first store into the register, cut between its renames", newCtrl, kNoFile, leftUnderOurNumber, newFrame,
          false, eERR_OK, "20", newCtrl, newFrame},
-        {"a controller part alone", newCtrl, kNoFile, "", "", false, eERR_PRESET_NUM_EMPTY, "", newCtrl, kNoFile},
+        // What a delete cut between its two removals left is removed; an
+        // uploaded part waiting for the other (no stamp) stays, and so does
+        // a part whose other part a save is still writing.
+        {"a stamped controller part alone", newCtrl, kNoFile, "", "", false, eERR_PRESET_NUM_EMPTY, "", kNoFile,
+         kNoFile},
+        {"a stamped frame part alone", kNoFile, newFrame, "", "", false, eERR_PRESET_NUM_EMPTY, "", kNoFile, kNoFile},
+        {"an uploaded controller part alone", WithoutPairStamp(newCtrl), kNoFile, "", "", false,
+         eERR_PRESET_NUM_EMPTY, "", WithoutPairStamp(newCtrl), kNoFile},
+        {"the first store into the register, its frame part still being written", newCtrl, kNoFile,
+         leftUnderOurNumber, newFrame, true, eERR_PRESET_NUM_EMPTY, "", newCtrl, kNoFile},
         {"the renames kept in the other order, the new controller part left", oldCtrl, newFrame, ctrlLeft, newCtrl,
          false, eERR_OK, "20", newCtrl, newFrame},
         {"a pair written before the stamps", WithoutPairStamp(oldCtrl), WithoutPairStamp(oldFrame), "", "", false,
@@ -484,6 +549,10 @@ TEST_F(PresetFixture, APairLeftHalfNewByACutIsCompletedByItsStoreOrRefused)
         EXPECT_EQ(captured.All().find("different stores; not loaded") != std::string::npos, bRefused)
             << captured.All();
         EXPECT_EQ(captured.All().find("completed from " + c.tmpPath) != std::string::npos, bCompleted)
+            << captured.All();
+        const bool bDeleteFinished = (c.ctrl != kNoFile && c.ctrlAfter == kNoFile) ||
+                                     (c.frame != kNoFile && c.frameAfter == kNoFile);
+        EXPECT_EQ(captured.All().find("is the rest of a delete cut off") != std::string::npos, bDeleteFinished)
             << captured.All();
         EXPECT_EQ(std::filesystem::exists(c.tmpPath), !bCompleted && !c.tmpPath.empty())
             << "a part that completes the store is moved in place; any other stays";

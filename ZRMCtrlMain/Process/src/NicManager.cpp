@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "platform/Log.h"
+#include "xml/SafeSave.h"
 #include "xml/XMLDataPugi.h"
 
 namespace

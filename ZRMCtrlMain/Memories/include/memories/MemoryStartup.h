@@ -18,7 +18,8 @@ public:
 // The touch-screen menu's "SYS_BackupRestoreProperty" (its property dispatch
 // calls these). "BackupFrameSettings": everything is saved, then the whole
 // system is stored as the backup memory 9999; the store's result, -9989
-// without the frame object. "BackupDone": the backup's files are deleted.
+// without the frame object. "BackupDone": the backup's files are deleted,
+// the deletion on the disk; -9999 when it is not.
 int BackupFrameSettings();
 int BackupDone();
 

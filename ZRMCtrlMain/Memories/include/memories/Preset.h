@@ -4,7 +4,7 @@
 // controller part (CtrlMemSettings). Ordinary registers live in
 // "MEM/MEMFrame<n>.txt" and "MEM/MEMCtrl<n>.txt" of the store folder, the
 // backup in "MEMFrame9999.txt" and "MEMCtrl9999.txt" of the store folder
-// itself. A memory exists when both files exist and are not empty.
+// itself. A memory exists when both files are regular files and not empty.
 //
 // Which parts of the switcher a register stores or recalls is chosen per
 // section: each section table entry says whether the section is available
@@ -28,6 +28,7 @@
 #include "memories/CtrlMemSettings.h"
 #include "platform/Types.h"
 #include "xml/DataLabels.h"
+#include "xml/SafeSave.h"
 
 class FrameDataStorage;
 class FrameSettings;
@@ -96,10 +97,11 @@ public:
     const char* GetFrameFileName() const { return m_szFrameText.c_str(); }
     const char* GetCtrlFileName() const { return m_szCtrlText.c_str(); }
     tag_eMemoryStoreRecall getType() const { return m_eType; }
-    // Both files exist and are not empty.
+    // Both files are regular files and not empty.
     bool Exist() const;
-    // Removes both files of an existing memory; nothing otherwise.
-    void Delete();
+    // Removes whichever of the two files exist and syncs their folder: true
+    // when neither is left and the removal is on the disk.
+    bool Delete();
     bool isDefaultName() const { return m_bDefaultName; }
 
     // The parts (null before a store or for a missing memory).
@@ -204,6 +206,8 @@ public:
     // empty); -7993 for a pair of two different stores that no cut-off
     // store explains (logged; no parts). A store cut off between its two
     // files is completed first (logged), also where it left one file only.
+    // A part that is no regular file (a FIFO, a folder) is read as no file,
+    // never opened to wait on, and logged.
     int setRecallMode();
     // Removes what saves of the register's two files left behind (the
     // backup's, which no folder sweep removes); run after a recall-mode
@@ -222,15 +226,20 @@ public:
     // ("MemPair", the last child of the part's root), so that a pair of two
     // different stores is found when it is loaded; parts written before the
     // stamps have none and pair with each other, a stamped part with none
-    // but its own store's. PairStampOf: a part file's stamp ("" for none);
-    // PairStampIn: a part's text's. SetPairStamp: false when the document
-    // has no part's root. PairedUpload: a part's text (an upload, a
-    // rewritten part) as it pairs with a stored part of that stamp: the
-    // stamp replaced by it or added, or dropped for "".
-    static std::string PairStampOf(const std::string& path);
+    // but its own store's. The stamp is read from a part's last 512 bytes.
+    // PairStampOf: a part file's stamp ("" for none, or for what is no
+    // regular file; *pRead, when asked, says what was found); PairStampOfText: a whole part's text's, read as from
+    // its file; PairStampIn: the stamp at the end of a text. SetPairStamp:
+    // false when the document has no part's root. PairedUpload: in
+    // *pPaired a part's text (an upload, a rewritten part) as the XML layer
+    // stores it, paired with a stored part of that stamp: the stamp put as
+    // its root's last child in place of any it had, none for ""; false when
+    // the text is no document or the stamp would not read back from it.
+    static std::string PairStampOf(const std::string& path, eStoredFileRead* pRead = nullptr);
+    static std::string PairStampOfText(std::string_view text);
     static std::string PairStampIn(std::string_view text);
     static bool SetPairStamp(FrameDataStorage& doc, bool bCtrlPart, const std::string& stamp);
-    static std::string PairedUpload(const std::string& text, const std::string& stamp);
+    static bool PairedUpload(const std::string& text, const std::string& stamp, std::string* pPaired);
 
     // --- processing ---------------------------------------------------------------------------
     // Store or recall by the mode and the choices.
@@ -261,8 +270,11 @@ private:
                       bool bMode, bool bInternalCopy, bool bHandleAuxOrMixerChange);
     // Rewrites the stored controller file with one value changed.
     void RewriteCtrlValue(eDataLabel eLabel);
+    // Logs the parts whose names hold no regular file, in one line.
+    void ReportNotRegularFiles(eStoredFileRead eCtrl, eStoredFileRead eFrame) const;
     // True when the two files are of one store, after completing a store
-    // cut off between them; otherwise *pRefusal says why not.
+    // cut off between them (or finishing a delete cut off between its two
+    // removals); otherwise *pRefusal says why not.
     bool CompleteCutStore(std::string* pRefusal);
     // The file at path put in place from a temporary file of the store of
     // that stamp; false when there is none ("" has none).

@@ -81,7 +81,8 @@ public:
     int GetActiveMemoryNum() const;
 
     // Operation: stores or recalls the active register; -9989 without one,
-    // -9998 (and the message) for a store into a locked register.
+    // -9998 (and the message) for a store into a locked register. After a
+    // store, failed or not, the register is rebuilt from its files.
     int ProcessDataActive();
     // Whether ProcessDataActive runs now, on any thread; never waits.
     bool GetProcessDataInProgress() const { return m_bProcessDataInProgress.load(); }
@@ -134,12 +135,16 @@ public:
     // then the register rebuilt. The text must be one well-formed document
     // with that root and no other top-level element; it replaces the file
     // through the safe save, so the old file stays whole on any failure. It
-    // makes a pair with the other part as stored (Preset::PairedUpload).
+    // makes a pair with the other part as stored and is stored as the XML
+    // layer writes a part, not byte for byte (Preset::PairedUpload).
     // -9994 above 1000, -9993 without a register, -7993 for a document
-    // refused, -9999 when the file cannot be written.
+    // refused (also one whose stamp would not read back), -9999 when the
+    // file cannot be written (the register is rebuilt from its files all
+    // the same).
     int StoreUploadedPart(unsigned int uiMemoryNum, bool bCtrlPart, const std::string& text);
     int RefreshPresetInfoAfterStoreInternal(unsigned int uiPresetNum);
-    // Operation: removes the memory's files and empties its register.
+    // Operation: removes whichever of the memory's files exist, on the disk,
+    // and empties its register (a failure is logged).
     void Delete(unsigned int uiMemoryNum);
     void DeleteNV();
 

@@ -1,8 +1,6 @@
 #include "remotectrl/RemoteCmdParser.h"
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "ctrlmain/ProcessGlobals.h"
@@ -10,19 +8,17 @@
 #include "memories/PresetMgr.h"
 #include "platform/GenericMutex.h"
 #include "platform/Log.h"
+#include "xml/SafeSave.h"
 
 namespace
 {
 std::atomic<RemoteCmdServicesIF*> g_pServices{nullptr};
 
-// The whole content of a file; false when it cannot be opened.
+// The whole content of a stored file; false when it cannot be read or is
+// no regular file (a FIFO under its name would wait for a writer).
 bool ReadWholeFile(const std::string& path, std::string* pText)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    pText->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return ReadStoredFile(path, pText) == eStoredFileRead::Read;
 }
 
 bool IsOpen(const RemoteCmdOutput* pOut)

@@ -196,7 +196,7 @@ TEST_F(RemoteCommands, AnUploadIsStoredWholeOrNotAtAll)
 
     const std::string uploaded = "<?xml version=\"1.0\"?>\n<CtrlMEM Num=\"0\">\n\t<Desc>Uploaded</Desc>\n\t<Lock>0</Lock>\n</CtrlMEM>";
     EXPECT_EQ(RemoteCmdMgr::StoreUpload(5, true, uploaded), eERR_OK);
-    EXPECT_EQ(Read(Mem("MEMCtrl5.txt")), WithPairStampAdded(uploaded, PairStampIn(Read(Mem("MEMFrame5.txt")))))
+    EXPECT_EQ(Read(Mem("MEMCtrl5.txt")), AsStoredFile(uploaded, PairStampIn(Read(Mem("MEMFrame5.txt")))))
         << "the upload takes the stamp of the frame part stored beside it";
     EXPECT_EQ(Mgr().getDescription(5), "Uploaded") << "the register was rebuilt from its files";
     EXPECT_EQ(Run("MEMLIST"), -1);

@@ -344,7 +344,7 @@ TEST_F(RemoteUpload, AWholeDocumentIsStoredAndListed)
     std::this_thread::sleep_for(50ms);
     c->Send(kDocument.substr(20));
     EXPECT_EQ(c->ReceiveUntil("KC>"), "KC>");
-    EXPECT_EQ(Read(Mem("MEMCtrl5.txt")), WithPairStampAdded(kDocument, PairStampIn(Read(Mem("MEMFrame5.txt")))));
+    EXPECT_EQ(Read(Mem("MEMCtrl5.txt")), AsStoredFile(kDocument, PairStampIn(Read(Mem("MEMFrame5.txt")))));
     c->Send("MEMLIST\r\n");
     EXPECT_EQ(c->ReceiveUntil("KC>"), "\"5,1,0,Remote\"\"7,1,1,Close\"KC>");
 }
@@ -410,7 +410,7 @@ TEST_F(RemoteUpload, LinesBehindTheEndTagAreRun)
         EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<long>(before), calls.end()), row.calls)
             << row.upload;
     }
-    EXPECT_EQ(Read(Mem("MEMCtrl5.txt")), WithPairStampAdded(kDocument, PairStampIn(Read(Mem("MEMFrame5.txt")))));
+    EXPECT_EQ(Read(Mem("MEMCtrl5.txt")), AsStoredFile(kDocument, PairStampIn(Read(Mem("MEMFrame5.txt")))));
 }
 
 // An upload in progress holds no lock: other clients are answered while it
@@ -434,7 +434,7 @@ TEST_F(RemoteUpload, ATricklingUploadDoesNotHoldUpOtherClients)
     }
     uploader->Send(kDocument.substr(sent));
     EXPECT_EQ(uploader->ReceiveUntil("KC>"), "KC>");
-    EXPECT_EQ(Read(Mem("MEMCtrl5.txt")), WithPairStampAdded(kDocument, PairStampIn(Read(Mem("MEMFrame5.txt")))));
+    EXPECT_EQ(Read(Mem("MEMCtrl5.txt")), AsStoredFile(kDocument, PairStampIn(Read(Mem("MEMFrame5.txt")))));
 }
 
 // The load of ten automation clients at once (also the ThreadSanitizer

@@ -18,29 +18,6 @@
 
 #include "xml/DataStorage.h"
 
-// One file of a safe save and its whole new content.
-struct FileReplacement
-{
-    std::string path;
-    std::string data;
-};
-// Replaces the files together: each is written beside its target as a
-// temporary file and synced, and held locked while its save runs; only when
-// every one is written are they renamed over their targets, in the given
-// order, and their folders synced. Several files' temporary files are on the
-// disk before the first rename. False when any step fails; a failure before
-// the renames leaves every target as it was (a link's target is replaced,
-// the link stays).
-bool ReplaceFiles(const std::vector<FileReplacement>& files);
-// Removes the temporary files that safe saves in the folder left behind
-// when their process ended before the rename ("<name>.tmp<pid>.<n>" that no
-// save holds locked, whatever process has that number now); those of saves
-// still running stay. Those of files saved together
-// ("<name>.tmpset<pid>.<n>") stay too unless bWithTogether: their owner
-// completes a save cut off between its renames with them first
-// (xml/LeftoverSaves.h). Returns how many were removed.
-int RemoveLeftoverTemporaries(const std::string& folder, bool bWithTogether = false);
-
 namespace xmlstore
 {
 class Document;

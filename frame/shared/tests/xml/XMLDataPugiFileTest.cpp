@@ -17,49 +17,15 @@
 
 #include "platform/Log.h"
 #include "xml/FrameXMLData.h"
-#include "xml/LeftoverSaves.h"
+#include "xml/FilesFolderTest.h"
 #include "xml/XMLDataPugi.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-class StoreFiles : public testing::Test
+class StoreFiles : public FilesFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        std::string templ = (fs::temp_directory_path() / "storefilesXXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        m_dir = templ;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
-    }
-
-    static std::string Read(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    static void Write(const fs::path& p, const std::string& text)
-    {
-        std::ofstream out(p, std::ios::binary);
-        out << text;
-    }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path m_dir;
 };
 
 // A settings document as the model writes it.
@@ -247,87 +213,3 @@ TEST_F(StoreFiles, LoadFailures)
         EXPECT_EQ(doc.SelectSection(eRectTag, 1), eERR_OK) << r.name; // cursor still on Frame
     }
 }
-
-namespace
-{
-// What a save left behind when its process ended, or the machine lost its
-// power, is removed whatever process has its number now: after a restart
-// the numbers come again, this process's own among them. A save still
-// writing holds its file locked and keeps it; files saved together keep
-// theirs for their owner, who completes a cut-off save with them, unless
-// it asks for them; every other name stays.
-TEST_F(StoreFiles, LeftoverTemporariesThatNoSaveHoldsAreRemovedWhateverTheirProcessNumber)
-{
-    const std::string me = std::to_string(::getpid());
-    const std::string parent = std::to_string(::getppid());
-    const std::vector<std::string> others = {"SysVar.txt",          "SysVar.txt.tmp" + me, "SysVar.txt.tmp" + me + ".",
-                                             "SysVar.txt.tmp" + me + ".x", "notes.tmp.txt", ".tmp" + me + ".1",
-                                             "SysVar.txt.tmpset.1"};
-    const std::vector<std::string> alone = {"SysVar.txt.tmp" + me + ".3", "SysVar.txt.tmp1.0",
-                                            "SysVar.txt.tmp" + parent + ".7", "MEMCtrl5.txt.tmp" + me + ".17"};
-    const std::vector<std::string> together = {"SysVar.txt.tmpset" + me + ".4", "MEMFrame5.txt.tmpset1.2"};
-    const std::string busy = "SysVar.txt.tmp" + me + ".5";
-    for (const auto* pNames : {&others, &alone, &together})
-        for (const std::string& name : *pNames)
-            Write(m_dir / name, "x");
-    Write(m_dir / busy, "x");
-    fs::create_directory(m_dir / ("Folder.tmp" + me + ".2"));
-    // The save writing `busy` holds it as every save holds its file.
-    const int fdBusy = ::open((m_dir / busy).c_str(), O_RDONLY);
-    ASSERT_GE(fdBusy, 0);
-    ASSERT_EQ(::flock(fdBusy, LOCK_EX), 0);
-    auto othersAnd = [&](std::vector<std::string> names) {
-        names.insert(names.end(), others.begin(), others.end());
-        names.push_back("Folder.tmp" + me + ".2");
-        std::sort(names.begin(), names.end());
-        return names;
-    };
-
-    {
-        // Those of one file, as a load that completes a save cut off looks
-        // for them; held, no sweep takes them.
-        std::vector<LeftoverSave> held = LeftoverSavesOf((m_dir / "SysVar.txt").string());
-        std::vector<std::string> names;
-        for (const LeftoverSave& left : held)
-            names.push_back(fs::path(left.Path()).filename().string());
-        std::sort(names.begin(), names.end());
-        std::vector<std::string> expected = {"SysVar.txt.tmp" + parent + ".7", "SysVar.txt.tmp" + me + ".3",
-                                             "SysVar.txt.tmp1.0", "SysVar.txt.tmpset" + me + ".4"};
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(names, expected);
-        EXPECT_FALSE(LeftoverSave::Take((m_dir / busy).string()).has_value());
-        std::string text;
-        ASSERT_FALSE(held.empty());
-        EXPECT_TRUE(held[0].Read(&text));
-        EXPECT_EQ(text, "x");
-        // Only the other file's two.
-        EXPECT_EQ(RemoveLeftoverTemporaries(m_dir.string(), true), 2);
-    }
-    const std::vector<std::string> stillTogether = {"SysVar.txt.tmpset" + me + ".4"};
-    EXPECT_EQ(Entries(), othersAnd({busy, "SysVar.txt.tmp" + parent + ".7", "SysVar.txt.tmp" + me + ".3",
-                                    "SysVar.txt.tmp1.0", stillTogether[0]}));
-    EXPECT_EQ(RemoveLeftoverTemporaries(m_dir.string()), 3);
-    EXPECT_EQ(Entries(), othersAnd({busy, stillTogether[0]}));
-    EXPECT_EQ(RemoveLeftoverTemporaries(m_dir.string(), true), 1);
-    EXPECT_EQ(Entries(), othersAnd({busy}));
-    ::close(fdBusy);
-    EXPECT_EQ(RemoveLeftoverTemporaries(m_dir.string()), 1) << "its save has ended";
-    EXPECT_EQ(Entries(), othersAnd({}));
-    EXPECT_EQ(RemoveLeftoverTemporaries((m_dir / "missing").string()), 0);
-}
-
-// A left-behind file put in its target's place: the target's content is
-// the file's, the file is gone; a file gone meanwhile is not taken.
-TEST_F(StoreFiles, ALeftoverSaveCompletesItsTarget)
-{
-    const std::string me = std::to_string(::getpid());
-    Write(m_dir / "MEMFrame3.txt", "old");
-    Write(m_dir / ("MEMFrame3.txt.tmpset" + me + ".9"), "new");
-    std::vector<LeftoverSave> held = LeftoverSavesOf((m_dir / "MEMFrame3.txt").string());
-    ASSERT_EQ(held.size(), 1u);
-    EXPECT_TRUE(held[0].CompleteAs((m_dir / "MEMFrame3.txt").string()));
-    EXPECT_EQ(Read(m_dir / "MEMFrame3.txt"), "new");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"MEMFrame3.txt"});
-    EXPECT_FALSE(LeftoverSave::Take((m_dir / ("MEMFrame3.txt.tmpset" + me + ".9")).string()).has_value());
-}
-} // namespace
