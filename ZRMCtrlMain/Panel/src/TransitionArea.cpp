@@ -935,9 +935,13 @@ void TransitionArea::EndHold(Hold& hold, bool bEffect)
     GenericMutexLock shortcut(m_ShortcutMutex);
     hold.bIgnore = true;
     hold.bRestart = false;
+    // The timer's done flag is left as it is: an expiry that ran the hold
+    // has set it, and its thread may not have looked at it yet; clearing it
+    // here would send that thread to sleep for another period, and the
+    // next press would find a running timer and only restart it. A press
+    // clears the flag when it starts a timer.
     if (!bEffect)
         return;
-    hold.timer->SetDone(false);
     hold.bHeld = false;
 }
 

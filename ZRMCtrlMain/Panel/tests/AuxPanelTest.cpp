@@ -336,8 +336,8 @@ TEST_F(AuxFixture, AssignTappedRoutesItsSourceAndHeldOpensTheAssignScreen)
     aux = std::make_unique<AuxPanel>(0, &clock);
     aux->ButtonEvent(AUX_ASSIGN_BTN, BUTTON_PRESSED, 0);
     const size_t menusBefore = screen.Calls("ShowMenu").size();
-    clock.Elapse();
-    for (int i = 0; i < 2000 && screen.Calls("ShowMenu").size() == menusBefore; ++i)
+    clock.Elapse(AUX_ASSIGN_BUTTON);
+    for (int i = 0; i < 10000 && screen.Calls("ShowMenu").size() == menusBefore; ++i)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(screen.Calls("ShowMenu").size(), menusBefore + 1);
     log.Clear();
@@ -352,7 +352,7 @@ TEST_F(AuxFixture, AssignTappedRoutesItsSourceAndHeldOpensTheAssignScreen)
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0].rfind("SetAUXLastBtn 0 73 ", 0), 0u);
     const size_t menusAfterTap = screen.Calls("ShowMenu").size();
-    clock.Elapse();
+    clock.Elapse(AUX_ASSIGN_BUTTON);
     aux.reset(); // joins the timer after its last tick
     EXPECT_EQ(screen.Calls("ShowMenu").size(), menusAfterTap);
 }

@@ -1,12 +1,16 @@
 // The memory keypad's four hold timers: a keypad destroyed while its timers
-// sleep stops and joins them at once, and timers started, restarted and
-// ticking while presses arrive on another thread (also under
-// ThreadSanitizer), the keypad destroyed while they may still run.
+// sleep (on a stepped clock or in the real pause) stops and joins them at
+// once, and timers started, restarted and ticking while presses arrive on
+// another thread (also under ThreadSanitizer), the keypad destroyed while
+// they may still run.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "MemoryPanelSupport.h"
 #include "ctrlmain/ProcessGlobals.h"
@@ -37,6 +41,33 @@ private:
     std::condition_variable m_cv;
 };
 
+// The real pause (SteadyHoldClock's wait and wake) with every period
+// stretched to a minute: a stop that did not wake it would keep the
+// keypad's destruction that long, far beyond what a loaded machine adds.
+class StretchedRealClock : public HoldClock
+{
+public:
+    bool Sleep(std::chrono::milliseconds duration, const std::function<bool()>& stopRequested) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_periods.push_back(duration);
+        }
+        return SteadyHoldClock().Sleep(1min, stopRequested);
+    }
+    void Wake() override { SteadyHoldClock().Wake(); }
+    // The periods the timers asked for.
+    std::vector<std::chrono::milliseconds> Periods()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_periods;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::chrono::milliseconds> m_periods;
+};
+
 using MemoryPanelTimers = MemoryPanelFixtureBase;
 
 TEST_F(MemoryPanelTimers, AKeypadDestroyedWhileItsTimersSleepStopsAndJoinsThem)
@@ -44,6 +75,7 @@ TEST_F(MemoryPanelTimers, AKeypadDestroyedWhileItsTimersSleepStopsAndJoinsThem)
     // A clock whose periods end only when told: the timers sleep until the
     // keypad goes.
     paneltest::StepClock clock;
+    StretchedRealClock real; // for the second keypad; outlives both
     auto pad = std::make_unique<MemoryPanel>(0, &clock, &properties);
     pad->ButtonEvent(EMEM_STR_BTN, BUTTON_PRESSED, 0);
     pad->ButtonEvent(EMEM_CLR_BTN, BUTTON_PRESSED, 0);
@@ -52,13 +84,16 @@ TEST_F(MemoryPanelTimers, AKeypadDestroyedWhileItsTimersSleepStopsAndJoinsThem)
     EXPECT_FALSE(gui->LastMenu().has_value()) << "no tick after the stop";
     EXPECT_EQ(Mgr().GetActiveMode(), eNone);
 
-    // The real pause of 500 ms is cut short as well.
-    pad = std::make_unique<MemoryPanel>(0, nullptr, &properties);
+    // The real pause is cut short as well: the timer is woken in it, not
+    // left to sleep its period out.
+    pad = std::make_unique<MemoryPanel>(0, &real, &properties);
     pad->ButtonEvent(EMEM_STR_BTN, BUTTON_PRESSED, 0);
     ASSERT_TRUE(pad->HoldTimerRunning(MEM_FUNCTION_BUTTON));
+    ASSERT_TRUE(WaitFor([&] { return !real.Periods().empty(); }));
     const auto start = std::chrono::steady_clock::now();
     pad.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 400ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    EXPECT_EQ(real.Periods(), std::vector<std::chrono::milliseconds>{500ms});
     EXPECT_FALSE(gui->LastMenu().has_value());
 }
 

@@ -1,7 +1,10 @@
 // A hold timer's pause for the tests: a sleeping timer's period ends only
 // when the test says so (Elapse: any sleeping timer's; Elapse(type): the
-// sleeping timer of that button type's, for a section with several timers),
-// or at once on a stop request; the periods asked for are recorded.
+// sleeping timer of that button type's), or at once on a stop request; the
+// periods asked for are recorded. A section has several timers, and one
+// whose button was tapped, or whose thread has not yet ended after its
+// hold, may sleep beside the one a test holds: a test that holds a button
+// names its type, or its period may go to that other timer.
 #pragma once
 
 #include <QThread>
@@ -45,8 +48,10 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_cv.notify_all();
     }
-    // Ends the period of the timer that sleeps (waiting until one does, for
-    // at most ten seconds: a timer that never sleeps again fails the test).
+    // Ends the period of a timer that sleeps and whose period has not been
+    // ended yet (waiting until one does, for at most ten seconds: a timer
+    // that never sleeps again fails the test). Only for a clock with one
+    // timer: with several, any of them may take it.
     void Elapse() { Elapse(kAnyType); }
     // The same for the timer of that button type.
     void Elapse(ePanelHoldBtnType eType) { Elapse(static_cast<int>(eType)); }
@@ -64,10 +69,23 @@ public:
 
 private:
     static constexpr int kAnyType = -1;
+    // Periods ended that a sleeper of that type may still take: its own
+    // and those for any timer (for any timer: all of them).
+    int Pending(int iType)
+    {
+        if (iType != kAnyType)
+            return m_tickets[iType] + m_tickets[kAnyType];
+        int iAll = 0;
+        for (const auto& entry : m_tickets)
+            iAll += entry.second;
+        return iAll;
+    }
     void Elapse(int iType)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_sleeping[iType] > 0; }))
+        // A sleeper that has not yet woken for a period ended before is not
+        // counted: two periods in a row are two, not one.
+        if (!m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_sleeping[iType] > Pending(iType); }))
         {
             ADD_FAILURE() << "no hold timer sleeps";
             return;

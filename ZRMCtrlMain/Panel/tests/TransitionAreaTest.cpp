@@ -4,11 +4,14 @@
 // arm and effect gestures with tap mode and holds, AUTO/CUT/FTB interlocks,
 // the FX trigger of keys routed through a DVE channel, the frame events
 // (own bank only, short payloads, out-of-range values), lock-out and the
-// custom transition buttons; an area destroyed while a hold timer sleeps.
+// custom transition buttons; a release that comes just after a hold fired;
+// an area destroyed while a hold timer sleeps.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,6 +61,50 @@ public:
     using RecordingCtrlMainOps::RecordingCtrlMainOps;
     CtrlBusElement GetHME_DSKAlphaBusInfo(int) override { return dsk; }
     CtrlBusElement dsk;
+};
+
+// An M/E 1 area whose first hold expiry, once the area has handled it,
+// waits on the timer's thread until the test lets it return: what the test
+// does meanwhile comes after the expiry and before the timer looks whether
+// it is done.
+class PausingBank : public MixEffectTBarPanel
+{
+public:
+    explicit PausingBank(HoldClock* pClock) : MixEffectTBarPanel(0, TBarTracking::FrameSender(), pClock) {}
+    ~PausingBank() override
+    {
+        // Joined while this object is whole, a paused expiry let go first.
+        GoOn();
+        StopHoldTimers();
+    }
+    tag_eSysErrors ButtonHeldEvent(ePanelHoldBtnType eType, unsigned char uiBtnInst) override
+    {
+        const tag_eSysErrors eRet = MixEffectTBarPanel::ButtonHeldEvent(eType, uiBtnInst);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_iExpiries;
+        m_cv.notify_all();
+        m_cv.wait(lock, [&] { return m_bGoOn; });
+        return eRet;
+    }
+    // n expiries handled (and the first one paused), within ten seconds.
+    bool WaitForExpiries(int n)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_iExpiries >= n; });
+    }
+    // The paused expiry returns to its timer, and no later one pauses.
+    void GoOn()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bGoOn = true;
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_iExpiries = 0;
+    bool m_bGoOn = false;
 };
 
 class AreaFixture : public BankFixtureBase
@@ -249,7 +296,7 @@ TEST_F(AreaFixture, HeldMixOpensTheTransitionMenuAndItsReleaseSendsNothing)
     ArmBackground(me.get(), "1");
     log.Clear();
     me->ButtonEvent(ME_TRANS_MIX_BTN, BUTTON_PRESSED, 0);
-    clock.Elapse();
+    clock.Elapse(MIX_BUTTON);
     const auto menu = WaitForMenu();
     ASSERT_TRUE(menu);
     EXPECT_EQ(*menu, (RecordingGuiControl::Menu{"Transition", {}}));
@@ -277,7 +324,7 @@ TEST_F(AreaFixture, HeldWipeAndHeldKeyOpenTheirMenusWithTheBankNamed)
     me->ObserverUpdate(MIXER_BG_ARM_STATE, "1 0 1");
     me->ObserverUpdate(MIXER_TRANS_TYPE, "1 0 1");
     me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_PRESSED, 0);
-    clock.Elapse();
+    clock.Elapse(WIPE_BUTTON);
     ASSERT_TRUE(WaitForMenu());
     EXPECT_EQ(*screen.LastMenu(), (RecordingGuiControl::Menu{"Wipe", {"M/E 1"}}));
     me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_RELEASED, 0);
@@ -289,12 +336,42 @@ TEST_F(AreaFixture, HeldWipeAndHeldKeyOpenTheirMenusWithTheBankNamed)
     me->ObserverUpdate(KEY_ON_PVW_PGM, "1 0 0 1 0");
     log.Clear();
     me->ButtonEvent(ME_TRANS_KEY_BTN, BUTTON_PRESSED, 0);
-    clock.Elapse();
+    clock.Elapse(KEY_BUTTON);
     ASSERT_TRUE(WaitForMenu());
     EXPECT_EQ(*screen.LastMenu(), (RecordingGuiControl::Menu{"Key", {"M/E 1, Key 1"}}));
     me->ButtonEvent(ME_TRANS_KEY_BTN, BUTTON_RELEASED, 0);
     EXPECT_EQ(Sent(), (Lines{"StartNewXMLInternal", KeyArmDoc(0, 1), "BGArmMode 1 0 1", KeyArmDoc(1, 0),
                              "StopNewXMLInternal 1 11000"}));
+}
+
+TEST_F(AreaFixture, AReleaseJustAfterAHoldFiredLetsItsTimerEnd)
+{
+    me.reset();
+    auto bank = std::make_unique<PausingBank>(&clock);
+    PausingBank& pausing = *bank;
+    me = std::move(bank);
+    me->ObserverUpdate(FRAME_CONNECTED, "127.0.0.1 1");
+    me->ObserverUpdate(MIXER_BG_ARM_STATE, "1 0 1");
+    me->ObserverUpdate(MIXER_TRANS_TYPE, "1 0 1");
+    me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_PRESSED, 0);
+    clock.Elapse(WIPE_BUTTON);
+    ASSERT_TRUE(pausing.WaitForExpiries(1));
+    ASSERT_TRUE(screen.LastMenu());
+    // Released after the hold fired, before its timer has looked at its
+    // done flag: the timer ends all the same.
+    me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_RELEASED, 0);
+    pausing.GoOn();
+
+    // So the next hold is measured from its own press: one period, not one
+    // more after the rest of a period the release would have begun.
+    screen.Clear();
+    me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_PRESSED, 0);
+    clock.Elapse(WIPE_BUTTON);
+    const auto menu = WaitForMenu();
+    ASSERT_TRUE(menu) << "the second hold fires after its one period";
+    EXPECT_EQ(*menu, (RecordingGuiControl::Menu{"Wipe", {"M/E 1"}}));
+    EXPECT_EQ(clock.Sleeps(), (std::vector<std::chrono::milliseconds>(2, std::chrono::milliseconds(750))));
+    me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_RELEASED, 0);
 }
 
 // --- AUTO, CUT, KEY MIX/CUT, FTB --------------------------------------------------------------------
@@ -423,7 +500,7 @@ TEST_F(AreaFixture, DownstreamKeyArmsAloneAndItsHoldOpensTheKeyMenu)
     EXPECT_EQ(half->GetLampValue(A::kKey0), BUTTON_ON);
     log.Clear();
     half->ButtonEvent(HME_TRANS_DSK_BTN, BUTTON_PRESSED, 0);
-    clock.Elapse();
+    clock.Elapse(DSK_BUTTON);
     ASSERT_TRUE(WaitForMenu());
     EXPECT_EQ(*screen.LastMenu(), (RecordingGuiControl::Menu{"Key", {"DSK"}}));
     const Lines held = Sent();

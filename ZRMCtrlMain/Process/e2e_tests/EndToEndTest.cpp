@@ -28,12 +28,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -51,10 +53,12 @@
 #include "ctrlprocess/ControllerProcess.h"
 #include "ctrlprocess/NetworkServers.h"
 #include "frameobj/Frame.h"
+#include "frameobj/FrameSubject.h"
 #include "hwpanel/PanelMaps.h"
 #include "memories/BusTranslator.h"
 #include "memories/PresetMgr.h"
 #include "memories/TallyMgr.h"
+#include "platform/GenericMutex.h"
 #include "platform/Log.h"
 #include "remotectrl/ServerThreads.h"
 #include "root/FrameSettings.h"
@@ -328,14 +332,34 @@ protected:
         std::this_thread::sleep_for(150ms);
     }
 
+    // Until the changes raised so far have reached their observers. A
+    // board's key is handled under the hardware mutex, and the changes it
+    // raises are queued before that ends; they are handed over by whichever
+    // thread delivers then, which may be later. A step queued after them
+    // runs once they have been delivered.
+    void AwaitDelivery()
+    {
+        {
+            GenericMutexLock hardware(*GetHWMutex());
+        }
+        auto delivered = std::make_shared<std::atomic<bool>>(false);
+        {
+            FrameEventHold hold;
+            FrameEventHold::RunAfterRelease([delivered] { delivered->store(true); });
+        }
+        ASSERT_TRUE(WaitUntil([&] { return delivered->load(); }, kWait)) << "the changes were not delivered";
+    }
     // STR or RCL, the memory's number and ENTER on the transition board's
     // keypad, each key once the memory manager shows the one before it
-    // taken (as an operator reads the keypad's display).
+    // taken (as an operator reads the keypad's display). The keypad takes a
+    // digit as the memory's number only once it has heard the new mode
+    // from the manager, which comes as a change: the digit waits for it.
     void Keypad(eEMEMObj eFunction, tag_eMemoryStoreRecall eMode)
     {
         PresetMgr* pPresets = GetPresetMgr();
         Press(*transition, MemoryKeypadKeyOf(eFunction, 0));
         ASSERT_TRUE(WaitUntil([&] { return pPresets->GetActiveMode() == eMode; }, kWait)) << "mode " << eMode;
+        ASSERT_NO_FATAL_FAILURE(AwaitDelivery());
         Press(*transition, MemoryKeypadKeyOf(EMEM_NUMBER_BTN, kMemory));
         ASSERT_TRUE(WaitUntil([&] { return pPresets->GetActiveMemoryNum() == kMemory; }, kWait))
             << "memory " << pPresets->GetActiveMemoryNum();

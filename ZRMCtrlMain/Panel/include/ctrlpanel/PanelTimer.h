@@ -7,7 +7,9 @@
 //  - press (under the section's own mutex): clear the ignore flag; if the
 //    timer runs, set the restart flag, else clear it and start the timer;
 //  - release (same mutex): set the ignore flag, clear the restart flag; the
-//    tap action runs only if the hold action has not fired;
+//    tap action runs only if the hold action has not fired; the done flag
+//    is left alone (cleared, it would send a timer whose hold has just
+//    fired to sleep for one more period);
 //  - callback (on the timer's thread, holding the hardware mutex): restart
 //    flag set: clear it and SetDone(false), one more period; ignore flag
 //    clear: run the hold action, mark it fired, SetDone(true); otherwise
