@@ -450,9 +450,8 @@ eDataLabel PartRoot(bool bCtrlPart)
 }
 
 // The stamp is the root's last child: it is found at the end of the text,
-// before the root's end tag, without parsing the part. *pBegin and *pEnd
-// give the element's place.
-bool FindPairStamp(std::string_view text, std::string* pStamp, size_t* pBegin, size_t* pEnd)
+// before the root's end tag, without parsing the part; "" for none.
+std::string FindPairStamp(std::string_view text)
 {
     auto skipSpaceBack = [&text](size_t end) {
         while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
@@ -464,30 +463,24 @@ bool FindPairStamp(std::string_view text, std::string* pStamp, size_t* pBegin, s
     const size_t end = skipSpaceBack(text.size());
     const size_t rootEnd = end > 0 && text[end - 1] == '>' ? text.rfind("</", end - 1) : std::string_view::npos;
     if (rootEnd == std::string_view::npos)
-        return false;
+        return {};
     const size_t close = skipSpaceBack(rootEnd);
     if (close < kClose.size() || text.substr(close - kClose.size(), kClose.size()) != kClose)
-        return false;
+        return {};
     const size_t valueEnd = close - kClose.size();
     const size_t open = text.rfind(kOpen, valueEnd);
     if (open == std::string_view::npos)
-        return false;
+        return {};
     const std::string_view value = text.substr(open + kOpen.size(), valueEnd - open - kOpen.size());
     if (value.find('<') != std::string_view::npos)
-        return false;
-    *pStamp = value;
-    *pBegin = open;
-    *pEnd = close;
-    return true;
+        return {};
+    return std::string(value);
 }
 } // namespace
 
 std::string Preset::PairStampIn(std::string_view text)
 {
-    std::string stamp;
-    size_t begin = 0;
-    size_t end = 0;
-    return FindPairStamp(text, &stamp, &begin, &end) ? stamp : std::string();
+    return FindPairStamp(text);
 }
 
 std::string Preset::PairStampOfText(std::string_view text)
