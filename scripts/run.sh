@@ -105,7 +105,13 @@ stop_all() {
 }
 trap stop_all INT TERM
 
-"$frame" --address "$addr" --change-every-ms 1000 --changes 3 >"$frame_log" 2>&1 &
+# Each log is made empty before its program and its display start: the
+# display follows the file from its first line (a log that did not exist
+# yet would end it at once), and a previous run's lines are not shown again
+# or taken for this run's.
+: >"$frame_log"
+: >"$controller_log"
+"$frame" --address "$addr" --change-every-ms 1000 --changes 3 >>"$frame_log" 2>&1 &
 frame_pid=$!
 for _ in $(seq 50); do
   grep -q "listening on" "$frame_log" 2>/dev/null && break
@@ -121,7 +127,7 @@ echo "== loopback frame on $addr (ports 9876, 9877, 9880); controller data folde
 
 # The network servers listen on this run's own loopback address only, and
 # the host's network interfaces are left alone.
-(cd "$data" && ZRM_SERVER_ADDRESS=$addr ZRM_NETWORK_INTERFACES=none exec "$controller") >"$controller_log" 2>&1 &
+(cd "$data" && ZRM_SERVER_ADDRESS=$addr ZRM_NETWORK_INTERFACES=none exec "$controller") >>"$controller_log" 2>&1 &
 controller_pid=$!
 
 # What an engineer watches, from both logs as they grow; each display ends

@@ -1,5 +1,6 @@
 #include "memories/PresetMgr.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -194,7 +195,7 @@ bool PresetMgr::ListRegistersWithFiles(const std::string& memFolder, std::vector
 
 // --- mode, number and processing ---------------------------------------------------------------------
 
-int PresetMgr::SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool bIgnoreNewNumberCheck, bool bReport)
+int PresetMgr::SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool bIgnoreNewNumberCheck)
 {
     OperationLock operation(m_OperationLock);
     Frame* pFrame = Frame::pInstance.load();
@@ -257,14 +258,58 @@ int PresetMgr::SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool 
         }
     }
 
-    if (iResult >= 0 && bReport)
+    if (iResult >= 0)
     {
         if (bModeChanged)
-            pFrame->SetMemoryMode(eMode);
+            Report(*pFrame, eReport::Mode, eMode);
         if (bNumberChanged)
-            pFrame->SetMemoryNumSelected(iMemoryNum);
+            Report(*pFrame, eReport::Number, iMemoryNum);
     }
     return iResult;
+}
+
+void PresetMgr::Report(Frame& frame, eReport eKind, int iValue)
+{
+    constexpr std::size_t kReportsKept = 64;
+    {
+        std::lock_guard<std::mutex> guard(m_MutexPtr);
+        if (eKind == eReport::Mode)
+            m_reportedMode = {static_cast<tag_eMemoryStoreRecall>(iValue), m_reportedMode.uiReports + 1};
+        m_reportsOnTheirWay.emplace_back(eKind, iValue);
+        if (m_reportsOnTheirWay.size() > kReportsKept)
+            m_reportsOnTheirWay.pop_front();
+    }
+    const eSysErrors eRaised = eKind == eReport::Mode
+                                   ? frame.SetMemoryMode(static_cast<tag_eMemoryStoreRecall>(iValue))
+                                   : frame.SetMemoryNumSelected(iValue);
+    if (eRaised < 0)
+        TakeBack(eKind, iValue);
+}
+
+bool PresetMgr::TakeBack(eReport eKind, int iValue)
+{
+    std::lock_guard<std::mutex> guard(m_MutexPtr);
+    const auto found = std::find(m_reportsOnTheirWay.begin(), m_reportsOnTheirWay.end(), std::pair(eKind, iValue));
+    if (found == m_reportsOnTheirWay.end())
+        return false;
+    m_reportsOnTheirWay.erase(found);
+    return true;
+}
+
+bool PresetMgr::TakeBackModeReport(int iMode)
+{
+    return TakeBack(eReport::Mode, iMode);
+}
+
+bool PresetMgr::TakeBackNumberReport(int iNumber)
+{
+    return TakeBack(eReport::Number, iNumber);
+}
+
+PresetMgr::ModeReport PresetMgr::GetReportedMode() const
+{
+    std::lock_guard<std::mutex> guard(m_MutexPtr);
+    return m_reportedMode;
 }
 
 tag_eMemoryStoreRecall PresetMgr::GetActiveMode() const

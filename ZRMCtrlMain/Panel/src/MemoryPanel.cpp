@@ -99,6 +99,9 @@ MemoryPanel::MemoryPanel(int iInstanceNum, HoldClock* pClock, IControllerInterfa
     m_Function.bToggle = true;
     tag_eSysErrors eResult = eERR_OK;
     m_pLCD = std::make_unique<LCDScreen>(iInstanceNum, EMEM_PANEL, 0, &eResult);
+    // The lamps start unlit, as the manager starts without a mode.
+    if (PresetMgr* pMgr = GetPresetMgr())
+        m_uiShownModeReports = pMgr->GetReportedMode().uiReports;
     SetLCDRegNumber(0, false);
     m_pLCD->SetTextTwentyChar(labelRowOne, "STR:  -             ", false);
     m_pLCD->SetText(labelRowTwo, LCD_COLUMN1, "RCL:", false);
@@ -334,13 +337,13 @@ void MemoryPanel::NoticeSelectedNumber()
 
 // --- the register number and the LCD -------------------------------------------------------------------
 
-void MemoryPanel::SetLCDRegNumber(int iNumber, bool bIgnoreNewNumberCheck, bool bReport)
+void MemoryPanel::SetLCDRegNumber(int iNumber, bool bIgnoreNewNumberCheck)
 {
     PresetMgr* pMgr = GetPresetMgr();
     if (!pMgr)
         return;
     m_iLastTempReg = iNumber;
-    pMgr->SetActiveMode(pMgr->GetActiveMode(), iNumber, bIgnoreNewNumberCheck, bReport);
+    pMgr->SetActiveMode(pMgr->GetActiveMode(), iNumber, bIgnoreNewNumberCheck);
     m_bResetNumber = false;
     UpdateLCDPanel();
 }
@@ -400,6 +403,39 @@ void MemoryPanel::UpdateLCDPanel()
     }
 }
 
+bool MemoryPanel::FollowReportedMode()
+{
+    PresetMgr* pMgr = GetPresetMgr();
+    if (!pMgr)
+        return false;
+    const PresetMgr::ModeReport report = pMgr->GetReportedMode();
+    if (report.uiReports == m_uiShownModeReports)
+        return false;
+    ShowMode(report.eMode, report.uiReports);
+    return true;
+}
+
+void MemoryPanel::ShowMode(tag_eMemoryStoreRecall eMode, unsigned int uiReports)
+{
+    m_uiShownModeReports = uiReports;
+    ClearAllButtonStateAndColor(false);
+    m_iLastTempReg = 0;
+    m_FunctionBtn[0].SetBtnLogicValue(eMode == eStore ? BUTTON_ON : BUTTON_DIM);
+    m_FunctionBtn[1].SetBtnLogicValue(eMode == eRecall ? BUTTON_ON : BUTTON_DIM);
+    PresetMgr* pMgr = GetPresetMgr();
+    if (eMode == eStore && pMgr)
+    {
+        SystemVars* pVars = GetSystemVars();
+        if (IsTessaro() || (pVars && !pVars->GetMemStoreAllOn()))
+            pMgr->DisableAllActive();
+        else
+            pMgr->EnableAllActive();
+    }
+    Light(EMEM_STR_BTN, 0, m_FunctionBtn[0].GetBtnLogicValue());
+    Light(EMEM_RCL_BTN, 0, m_FunctionBtn[1].GetBtnLogicValue());
+    UpdateLCDPanel();
+}
+
 tag_eSysErrors MemoryPanel::ProcessMemEnterButton()
 {
     PresetMgr* pMgr = GetPresetMgr();
@@ -423,6 +459,7 @@ tag_eSysErrors MemoryPanel::ButtonEvent(eEMEMObj eObj, eButtonState eState, int 
     if (eObj < EMEM_RCL_BTN || eObj > EMEM_PERIOD_BTN)
         return eERR_OUT_OF_RANGE;
     StateLock lock(m_StateMutex);
+    FollowReportedMode();
     switch (eObj)
     {
     case EMEM_RCL_BTN:
@@ -479,6 +516,7 @@ tag_eSysErrors MemoryPanel::HandleFUNCTIONButtonEvent(eEMEMObj eObj, eButtonStat
             if (eObj == EMEM_STR_BTN && !bWasLit)
             {
                 pMgr->SetActiveMode(eStore, 0, false);
+                FollowReportedMode();
                 SystemVars* pVars = GetSystemVars();
                 if (!pVars || pVars->GetMemStoreAllOn())
                     pMgr->EnableAllActive();
@@ -489,6 +527,8 @@ tag_eSysErrors MemoryPanel::HandleFUNCTIONButtonEvent(eEMEMObj eObj, eButtonStat
                 pMgr->SetActiveMode(eRecall, 0, false);
             else
                 pMgr->SetActiveMode(eNone, 0, false);
+            // The next key reads the new mode's lamps, whenever its notice comes.
+            FollowReportedMode();
         }
     }
     pButton->SetBtnPushedState(eState);
@@ -518,9 +558,13 @@ tag_eSysErrors MemoryPanel::HandleMODULEButtonEvent(eEMEMObj eObj, eButtonState 
     else
     {
         const bool bDue = pHold ? ReleaseHold(*pHold) : true;
-        // The lamp follows the module notification of the switch.
+        // By the active memory's enables as they are now, not by the lamp
+        // (their notice may still be on its way); the lamp shows the switch.
         if (bDue)
-            SwitchModule(eModule, pButton->GetBtnLogicValue() != BUTTON_ON);
+        {
+            SwitchModule(eModule, !ModuleOn(eModule));
+            SetModuleButtonMode(eModule, ModuleOn(eModule));
+        }
     }
     pButton->SetBtnPushedState(eState);
     return eERR_OK;
@@ -720,7 +764,9 @@ void MemoryPanel::TrimToNeighbour(bool bUp)
     for (long long t = 0; t < llTries; ++t, llNumber = wrap(llNumber + (bUp ? 1 : -1)))
         if (pMgr->Exist(static_cast<unsigned int>(llNumber)))
         {
-            pFrame->SetMemoryNumSelected(static_cast<int>(llNumber));
+            // Selected here and now, as the number notice would: a second
+            // TRIM steps on from it, whenever the notice arrives.
+            SetLCDRegNumber(static_cast<int>(llNumber), false);
             Notice("Num", kMemAction, static_cast<int>(llNumber));
             return;
         }
@@ -788,6 +834,7 @@ tag_eSysErrors MemoryPanel::ButtonHeldEvent(ePanelHoldBtnType eType, unsigned ch
 void MemoryPanel::HoldExpired(ePanelHoldBtnType eType, unsigned char uiBtnInst)
 {
     StateLock lock(m_StateMutex);
+    FollowReportedMode();
     switch (eType)
     {
     case MEM_FUNCTION_BUTTON:
@@ -801,7 +848,10 @@ void MemoryPanel::HoldExpired(ePanelHoldBtnType eType, unsigned char uiBtnInst)
     case MEM_CLEAR_BUTTON:
         if (HoldFired(m_Clear, true))
             if (PresetMgr* pMgr = GetPresetMgr())
+            {
                 pMgr->SetActiveMode(eNone, 0, false);
+                FollowReportedMode();
+            }
         break;
     default:
         ErrorPrintf("MemoryPanel::ButtonHeldEvent Unknown Type %d, inst %d", static_cast<int>(eType), uiBtnInst);
@@ -871,6 +921,8 @@ tag_eSysErrors MemoryPanel::HandleNotice(eFrameListenerEvent eEvent, const char*
     // The rest change the keypad: on the thread that hands the events over,
     // which need not hold the hardware mutex.
     StateLock lock(m_StateMutex);
+    // The lamps show what the manager reported, whatever this notice says.
+    FollowReportedMode();
     int v[5] = {};
     const int n = ReadEventFields(szValue, v, 5);
     tag_eSysErrors eResult = eERR_OK;
@@ -882,27 +934,21 @@ tag_eSysErrors MemoryPanel::HandleNotice(eFrameListenerEvent eEvent, const char*
             eResult = eERR_OUT_OF_RANGE;
             break;
         }
-        ClearAllButtonStateAndColor(false);
-        m_iLastTempReg = 0;
-        m_FunctionBtn[0].SetBtnLogicValue(v[0] == eStore ? BUTTON_ON : BUTTON_DIM);
-        m_FunctionBtn[1].SetBtnLogicValue(v[0] == eRecall ? BUTTON_ON : BUTTON_DIM);
-        if (v[0] == eStore)
+        // A report of the manager's is shown already; a refresh asked for
+        // elsewhere (the menu) shows the manager's mode anew, in full.
+        if (!pMgr->TakeBackModeReport(v[0]))
         {
-            SystemVars* pVars = GetSystemVars();
-            if (IsTessaro() || (pVars && !pVars->GetMemStoreAllOn()))
-                pMgr->DisableAllActive();
-            else
-                pMgr->EnableAllActive();
+            const PresetMgr::ModeReport report = pMgr->GetReportedMode();
+            ShowMode(report.eMode, report.uiReports);
         }
-        Light(EMEM_STR_BTN, 0, m_FunctionBtn[0].GetBtnLogicValue());
-        Light(EMEM_RCL_BTN, 0, m_FunctionBtn[1].GetBtnLogicValue());
-        UpdateLCDPanel();
         break;
     case MEM_STORE_RECALL_NUM:
         if (n < 1)
             eResult = eERR_OUT_OF_RANGE;
-        else if (v[0] != pMgr->GetActiveMemoryNum())
-            SetLCDRegNumber(v[0], false, false); // the notice itself told every observer
+        // A report of the manager's only tells what it selected; a number
+        // asked for elsewhere (the menu) is selected.
+        else if (!pMgr->TakeBackNumberReport(v[0]) && v[0] != pMgr->GetActiveMemoryNum())
+            SetLCDRegNumber(v[0], false);
         break;
     case MEM_ENTER_BTN: PressAndRelease(EMEM_ENTER_BTN); break;
     case MEM_MODULE_MODE:
@@ -942,6 +988,7 @@ tag_eSysErrors MemoryPanel::RemotePresetRecallSetup(unsigned int uiMemoryNum)
     // The mode, the recall and the lamps as one step: no notice handed over
     // on another thread meets it.
     StateLock lock(m_StateMutex);
+    FollowReportedMode();
     // A refused number leaves the manager in recall mode with it selected.
     const int iMode = pMgr->SetActiveMode(eRecall, static_cast<int>(uiMemoryNum), true);
     if (iMode < 0)
@@ -950,11 +997,13 @@ tag_eSysErrors MemoryPanel::RemotePresetRecallSetup(unsigned int uiMemoryNum)
     m_iLastTempReg = 0;
     Light(EMEM_STR_BTN, 0, BUTTON_DIM);
     Light(EMEM_RCL_BTN, 0, BUTTON_ON);
+    m_uiShownModeReports = pMgr->GetReportedMode().uiReports;
     m_bResetNumber = true;
     const tag_eSysErrors eResult = ProcessMemEnterButton();
     if (eResult >= 0)
     {
         pMgr->SetActiveMode(eNone, 0, false);
+        FollowReportedMode();
         UpdateLCDPanel();
     }
     return eResult;

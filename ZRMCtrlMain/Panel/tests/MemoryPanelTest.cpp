@@ -7,13 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "DeliveryGate.h"
 #include "MemoryPanelSupport.h"
+#include "ctrlmain/ProcessGlobals.h"
 #include "frameobj/FrameListenerEvent.h"
 #include "frameobj/FrameSubject.h"
+#include "platform/GenericMutex.h"
 
 namespace
 {
@@ -383,12 +390,11 @@ TEST_F(MemoryPanelFixture, ARefusedRemoteRecallLeavesTheManagerInRecallModeOnIts
 }
 
 // Two number changes made one after the other reach the keypad only after
-// both (the notices are handed on after the change, as when the menu and a
-// remote recall select numbers at once): the keypad follows each notice in
-// turn, ends on the later number with the manager, and raises no notice of
-// its own, which the keypad would take up again and echo between the two
-// numbers for ever. A counter of the notices withdraws the keypad if they
-// do not stop.
+// both (the notices are handed on after the change): each only reports what
+// the manager selected, so the keypad neither moves the manager back to the
+// first number nor raises a notice of its own, which it would take up again
+// and echo between the two numbers for ever. A counter of the notices
+// withdraws the keypad if they do not stop.
 TEST_F(MemoryPanelFixture, NumberNoticesOvertakenByALaterChangeEndOnItAndAreNotEchoed)
 {
     class NoticeCounter : public FrameObserverInterface
@@ -425,7 +431,7 @@ TEST_F(MemoryPanelFixture, NumberNoticesOvertakenByALaterChangeEndOnItAndAreNotE
     }
     EXPECT_EQ(counter.numbers, (std::vector<std::string>{"11", "12"}));
     EXPECT_EQ(Mgr().GetActiveMemoryNum(), 12);
-    EXPECT_EQ(Row(labelRowTwo), "RCL:   12 Twelve    ");
+    EXPECT_EQ(Row(labelRowTwo), "RCL:  -             ") << "the manager's own selections are only reports";
 }
 
 TEST_F(MemoryPanelFixture, ARefreshSendsTheRowsAndEveryButtonInOrder)
@@ -456,6 +462,184 @@ TEST_F(MemoryPanelFixture, ARefreshSendsTheRowsAndEveryButtonInOrder)
     EXPECT_EQ(panel.Take().size(), 2 + buttons.size());
     pad->SendInitData(HW_UPDATE_BUS_LCD);
     EXPECT_TRUE(panel.Take().empty());
+}
+
+// --- late notices -----------------------------------------------------------------------------------
+// The manager's notices reach the keypad through the process's queue, which
+// another thread may be handing over: the keys below are typed as a board's
+// key thread types them (under the hardware mutex) while that thread holds
+// every notice back (gated), and again with the notices handed over at once.
+// Either way the keypad acts on what was typed, and shows the same once all
+// notices are in.
+class MemoryPanelLateNotices : public MemoryPanelFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    // Keys by their names ("STR", "RCL", "ENTER", "CLR", "TRIMUP", a module
+    // "ME1" ... "DVE", or a digit), tapped in turn under the hardware mutex;
+    // with the parameter, the notices they raise are held back until all
+    // are typed.
+    void Type(const std::string& keys)
+    {
+        std::optional<deliverytest::DeliveryGate> gate;
+        if (GetParam())
+        {
+            gate.emplace();
+            ASSERT_TRUE(gate->Closed());
+        }
+        std::istringstream words(keys);
+        for (std::string key; words >> key;)
+            TapAsBoard(key);
+    }
+    void TapAsBoard(const std::string& key)
+    {
+        static const std::map<std::string, std::pair<eEMEMObj, int>> kKeys = {
+            {"STR", {EMEM_STR_BTN, 0}},     {"RCL", {EMEM_RCL_BTN, 0}},       {"ENTER", {EMEM_ENTER_BTN, 0}},
+            {"CLR", {EMEM_CLR_BTN, 0}},     {"TRIMUP", {EMEM_TRIM_UP_BTN, 0}}, {"ME1", {EMEM_ME_BTN, 0}},
+            {"ME2", {EMEM_ME_BTN, 1}},      {"PGM", {EMEM_PGM_BTN, 0}},       {"SYS", {EMEM_SYS_BTN, 0}},
+            {"CUST", {EMEM_CUST_BTN, 0}},   {"STILL", {EMEM_STILL_BTN, 0}},   {"DVE", {EMEM_DVE_BTN, 0}},
+        };
+        const auto found = kKeys.find(key);
+        const auto [eObj, iInstance] =
+            found != kKeys.end() ? found->second : std::pair<eEMEMObj, int>{EMEM_NUMBER_BTN, std::stoi(key)};
+        GenericMUTEX& hw = *GetHWMutex();
+        hw.getMutex();
+        Tap(eObj, iInstance);
+        hw.releaseMutex();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Notices, MemoryPanelLateNotices, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? std::string("HeldBack") : std::string("AtOnce"); });
+
+TEST_P(MemoryPanelLateNotices, AStoreTypedGoesIntoTheNumberTyped)
+{
+    Store(1, "One");
+    Mgr().LoadData();
+    Type("STR 1 7 ENTER");
+    EXPECT_EQ(pad->GetLastStoredReg(), 17);
+    EXPECT_TRUE(Mgr().Exist(17));
+    EXPECT_EQ(Mgr().getDescription(1), "One") << "memory 1 is not overwritten";
+    EXPECT_FALSE(Mgr().Exist(0));
+    EXPECT_EQ(Row(labelRowOne), "STR:   17 Reg-17    ");
+    EXPECT_EQ(Lamp(EMEM_STR_BTN), BUTTON_ON);
+    EXPECT_EQ(Value("Number", "Keypad"), "none") << "no digit went to the menu's keypad";
+}
+
+TEST_P(MemoryPanelLateNotices, ARecallTypedRecallsTheNumberTyped)
+{
+    Store(1, "One");
+    Store(17, "Seventeen");
+    Mgr().LoadData();
+    log.Clear();
+    Type("RCL 1 7 ENTER");
+    EXPECT_EQ(pad->GetLastRecalledReg(), 17);
+    EXPECT_EQ(Calls({"TxEMEM"}).size(), 1U);
+    EXPECT_EQ(Row(labelRowTwo), "RCL:   17 Seventeen ");
+    EXPECT_EQ(Modules(), "00000000");
+    EXPECT_EQ(Lamp(EMEM_RCL_BTN), BUTTON_ON);
+}
+
+// Each module key tapped twice switches its section off and on again: the
+// memory stored next has every section the store began with.
+TEST_P(MemoryPanelLateNotices, AModuleTappedTwiceEndsWhereItBegan)
+{
+    Type("STR ME1 ME1 PGM PGM CUST CUST 7 ENTER");
+    ASSERT_TRUE(Mgr().Exist(7));
+    EXPECT_TRUE(Mgr().GetFMEEnablesEnabledFlag(7, FME_ENABLE_ALL, 0));
+    EXPECT_TRUE(Mgr().GetHMEEnablesEnabledFlag(7, HME_ENABLE_ALL, 0));
+    EXPECT_TRUE(Mgr().GetCustEnablesEnabledFlag(7, CUST_ENABLE_ALL));
+    // Out of store mode and into it again; a module tapped once is off: the
+    // memory lacks that section.
+    Type("STR STR ME2 8 ENTER");
+    ASSERT_TRUE(Mgr().Exist(8));
+    EXPECT_FALSE(Mgr().GetFMEEnablesEnabledFlag(8, FME_ENABLE_ALL, 1));
+    EXPECT_TRUE(Mgr().GetFMEEnablesEnabledFlag(8, FME_ENABLE_ALL, 0));
+}
+
+// TRIM UP twice from memory 5 steps to 9 and then 12, and ENTER recalls 12.
+TEST_P(MemoryPanelLateNotices, TrimStepsOnFromTheMemoryItSelected)
+{
+    for (int n : {5, 9, 12})
+        Store(n, "M" + std::to_string(n));
+    Mgr().LoadData();
+    Type("RCL 5 TRIMUP TRIMUP ENTER");
+    EXPECT_EQ(pad->GetLastRecalledReg(), 12);
+    EXPECT_EQ(Mgr().GetActiveMemoryNum(), 12);
+}
+
+// A custom button mapped to memory 8 recalls it as RCL 8 ENTER typed does,
+// whether the keypad was in store mode, recall mode or neither.
+TEST_P(MemoryPanelLateNotices, ACustomButtonRecallIsTheRecallTyped)
+{
+    Store(8, "Eight");
+    Mgr().LoadData();
+    for (const char* before : {"", "STR", "RCL"})
+    {
+        SCOPED_TRACE(before);
+        Type(before);
+        log.Clear();
+        {
+            std::optional<deliverytest::DeliveryGate> gate;
+            if (GetParam())
+                gate.emplace();
+            // The custom panel's notice, handed over as the panel's are.
+            handler.GetCustomHandler()->UpdateObserversF(CUSTOM_BUTTON_UPDATE, "3 1 2 8 1");
+        }
+        EXPECT_EQ(pad->GetLastRecalledReg(), 8);
+        EXPECT_EQ(Calls({"TxEMEM"}).size(), 1U);
+        EXPECT_EQ(Row(labelRowTwo), "RCL:    8 Eight     ");
+        EXPECT_EQ(Modules(), "00000000") << "the recall's sections are off again, as after RCL 8 ENTER";
+        EXPECT_EQ(Mgr().GetActiveMode(), eRecall);
+        EXPECT_EQ(Lamp(EMEM_RCL_BTN), BUTTON_ON);
+        EXPECT_EQ(Lamp(EMEM_STR_BTN), BUTTON_DIM);
+        Type("RCL"); // out of recall mode for the next round
+        ASSERT_EQ(Mgr().GetActiveMode(), eNone);
+    }
+}
+
+// The notice of the first digit handed over after the second digit moved
+// the number on, and ENTER pressed in between: the number stays the one
+// typed.
+TEST_F(MemoryPanelFixture, ANumberNoticeOvertakenByTheNextDigitDoesNotSelectItsNumberAgain)
+{
+    Tap(EMEM_STR_BTN);
+    FrameSubjectInterface& memory = *handler.GetMemoryHandler();
+    deliverytest::Turnstile turnstile(MEM_STORE_RECALL_NUM, "17");
+    memory.UnregisterObserver(pad.get());
+    memory.RegisterObserver(&turnstile);
+    memory.RegisterObserver(pad.get());
+    std::thread delivery;
+    {
+        deliverytest::DeliveryGate gate;
+        ASSERT_TRUE(gate.Closed());
+        Keys("17");
+        // Hands over the notices of 1 and stops at that of 17.
+        delivery = std::thread([&] { gate.Open(); });
+        ASSERT_TRUE(turnstile.WaitStopped());
+        Tap(EMEM_ENTER_BTN);
+        turnstile.Pass();
+        delivery.join();
+    }
+    EXPECT_EQ(pad->GetLastStoredReg(), 17);
+    EXPECT_TRUE(Mgr().Exist(17));
+    EXPECT_FALSE(Mgr().Exist(1));
+    EXPECT_EQ(Mgr().GetActiveMemoryNum(), 17);
+}
+
+// Asked for elsewhere (the menu's number and refresh), a notice still acts.
+TEST_F(MemoryPanelFixture, ANumberOrRefreshAskedForElsewhereStillActs)
+{
+    Store(12, "Twelve");
+    Mgr().LoadData();
+    Tap(EMEM_RCL_BTN);
+    GetFrame()->SetMemoryNumSelected(12);
+    EXPECT_EQ(Mgr().GetActiveMemoryNum(), 12);
+    EXPECT_EQ(Row(labelRowTwo), "RCL:   12 Twelve    ");
+    // The menu's refresh of the mode: the entered number is gone.
+    GetFrame()->SetMemoryMode(eRecall);
+    EXPECT_EQ(Row(labelRowTwo), "RCL:  -             ");
+    EXPECT_EQ(Lamp(EMEM_RCL_BTN), BUTTON_ON);
 }
 
 TEST(MemoryPanelModules, EachModuleHasItsKeyAndAnUnknownOneIsTakenAsTheProgramme)

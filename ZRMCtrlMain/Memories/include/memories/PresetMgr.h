@@ -27,15 +27,19 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/SysErrors.h"
 #include "frameobj/CtrlNotifyTypes.h"
 #include "memories/Preset.h"
 #include "platform/GenericMutex.h"
+
+class Frame;
 
 constexpr int kPresetRegisters = 1001;
 constexpr unsigned int kLastPresetNumber = 1000;
@@ -70,15 +74,27 @@ public:
     // register that keeps the choices made so far; recall 1 to 1000 loads an
     // existing memory, -9993 for a missing one); reports a changed mode, then
     // a changed number, unless the result is negative. The mode and number
-    // stay changed either way. bReport false leaves out both reports: the
-    // memory keypad following a number notice selects that number without
-    // raising the notice again (the notices reach the observers after the
-    // change, so one that a later change has overtaken would otherwise be
-    // echoed back and forth between two numbers for ever).
-    int SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool bIgnoreNewNumberCheck,
-                      bool bReport = true);
+    // stay changed either way.
+    int SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool bIgnoreNewNumberCheck);
     tag_eMemoryStoreRecall GetActiveMode() const;
     int GetActiveMemoryNum() const;
+
+    // The reports on their way. A mode or number notice reaches the memory
+    // keypad through the process's queue, possibly long after the change and
+    // after later ones; the keypad shows what the manager reported from the
+    // state here, when it next acts, and knows a notice that only reports a
+    // change from one that asks for a change (the menu's number, a refresh).
+    struct ModeReport
+    {
+        tag_eMemoryStoreRecall eMode = eNone; // the mode last reported
+        unsigned int uiReports = 0;           // how many mode changes were reported in all
+    };
+    ModeReport GetReportedMode() const;
+    // Whether a notice of that mode (number) is one of this manager's own
+    // reports still on its way; if so it is taken off the list. Each report
+    // is listed before its notice is raised, and the last 64 are kept.
+    bool TakeBackModeReport(int iMode);
+    bool TakeBackNumberReport(int iNumber);
 
     // Operation: stores or recalls the active register; -9989 without one,
     // -9998 (and the message) for a store into a locked register. After a
@@ -180,6 +196,15 @@ private:
     template <class Set>
     int ChangeActive(Set set);
     int ReportAux(bool bSource, unsigned int uiInstance, const Preset& active);
+    enum class eReport
+    {
+        Mode,
+        Number,
+    };
+    // Lists the report, then raises its notice (taken off again when none
+    // could be raised).
+    void Report(Frame& frame, eReport eKind, int iValue);
+    bool TakeBack(eReport eKind, int iValue);
 
     mutable GenericMUTEX m_OperationLock{"PresetMgr operation lock"};
     mutable std::mutex m_MutexPtr; // "PresetMgr mutex"
@@ -191,6 +216,10 @@ private:
     Handle m_pActivePreset;
     tag_eMemoryStoreRecall m_eCurrentMode = eNone;
     int m_iMemoryNum = 0;
+    // Under "PresetMgr mutex": the reports whose notices may still be on
+    // their way, oldest first, and the last mode reported.
+    std::deque<std::pair<eReport, int>> m_reportsOnTheirWay;
+    ModeReport m_reportedMode;
     std::atomic<bool> m_bProcessDataInProgress{false};
 };
 

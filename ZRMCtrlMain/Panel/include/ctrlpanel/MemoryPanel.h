@@ -4,7 +4,19 @@
 // two-row label LCD ("STR:" and "RCL:" with the register number and the
 // memory's description). Presses become operations of the memory manager,
 // whose mode, number and section notifications drive the STR, RCL and module
-// lamps and the LCD. With neither STR nor RCL lit the keys are a numeric
+// lamps and the LCD.
+//
+// Late notices. The manager's notifications reach the keypad through the
+// process's queue, possibly long after the change and behind later ones, so
+// the keypad decides from what it did itself and from the manager's state,
+// never from what only a notice set: before it acts on a key, a hold or a
+// notice, and after each mode change it makes itself, it shows the mode the
+// manager last reported (PresetMgr::GetReportedMode) unless its lamps show
+// it already; a module key switches by the manager's present enables and
+// lights its lamp at once. A mode or number notice that is one of the
+// manager's own reports (PresetMgr::TakeBack...Report) only reports what the
+// keypad shows already; any other (the menu's number or refresh) acts as a
+// request. With neither STR nor RCL lit the keys are a numeric
 // keypad of the touch-screen menu ("Keypad" notices). STR or RCL held opens
 // the memory menu, CUST or STILL held cancels its switch, CLR held leaves the
 // store or recall mode (500 ms hold timers). FINE ADJ toggles the system's
@@ -36,6 +48,7 @@
 #include "ctrlpanel/BasicButton.h"
 #include "ctrlpanel/LCDScreen.h"
 #include "ctrlpanel/PanelTimer.h"
+#include "frameobj/CtrlNotifyTypes.h"
 #include "frameobj/FrameSubject.h"
 #include "platform/GenericMutex.h"
 
@@ -128,9 +141,7 @@ private:
     tag_eSysErrors HandleBACKSPACEButtonEvent(eButtonState eState);
     tag_eSysErrors HandleMISCKEYPADButtonEvent(eEMEMObj eObj, eButtonState eState, const char* szKey);
     tag_eSysErrors HandleFineAdjustButtonEvent(eButtonState eState);
-    // bReport false: the manager selects the number without reporting it
-    // (PresetMgr::SetActiveMode), as when following the number notice.
-    void SetLCDRegNumber(int iNumber, bool bIgnoreNewNumberCheck, bool bReport = true);
+    void SetLCDRegNumber(int iNumber, bool bIgnoreNewNumberCheck);
     void IncrementLCDRegNumber(int iNextNumber);
     void DecrementLCDRegNumber();
     void UpdateLCDPanel();
@@ -139,6 +150,13 @@ private:
     void ShowRegisterRow(eLabelLCDRow eRow, const char* szHead, int iNumber);
     void ShowDescription(eLabelLCDRow eRow, int iNumber);
     tag_eSysErrors ProcessMemEnterButton();
+    // Shows the mode the manager reported last when the lamps do not show it
+    // yet (its notice may still be on its way); true when it did.
+    bool FollowReportedMode();
+    // The mode notice's reaction: every lamp cleared, the entered number
+    // gone, STR or RCL lit by the mode, a store's sections chosen anew, the
+    // LCD redrawn; uiReports: the manager's report count it shows.
+    void ShowMode(tag_eMemoryStoreRecall eMode, unsigned int uiReports);
     void SetModuleButtonMode(eMemoryFunctions eFunction, bool bMode);
     void SetModulesFromActiveMemory();
     void ClearAllButtonStateAndColor(bool bClearOnlyNumbers);
@@ -178,6 +196,8 @@ private:
     int m_iLastTempReg = 0;
     bool m_bResetNumber = false;
     bool currentARecallFromPhysicalPanel = false;
+    // How many mode changes of the manager the STR and RCL lamps show.
+    unsigned int m_uiShownModeReports = 0;
     IControllerInterface* m_pProperties;
     mutable std::recursive_mutex m_StateMutex; // "MemoryPanel state mutex"
     // The changes the keypad's own calls raise reach the observers (the
