@@ -21,6 +21,7 @@
 #include "memories/BusTranslator.h"
 #include "memories/CustomMap.h"
 #include "mixer/Key.h"
+#include "mixer/MECard.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
 
@@ -196,6 +197,28 @@ bool TransitionArea::AnyKeyDiffers() const
     return false;
 }
 
+eMode TransitionArea::MirrorBGArm() const
+{
+    FrameModelLock model;
+    FrameSettings* pFS = GetFrameSettings();
+    if (!pFS)
+        return m_eBGArmMode;
+    const MECardSettings& mixer = pFS->m_MECardSettings;
+    const BGSettings& bg = Half() ? mixer.m_HMESettings.m_BGSettings : mixer.m_FMESettings[m_iInstanceNum].m_BGSettings;
+    return bg.GetArmMode() != Mode_Off ? ON : OFF;
+}
+
+int TransitionArea::MirrorTransType() const
+{
+    FrameModelLock model;
+    FrameSettings* pFS = GetFrameSettings();
+    if (!pFS)
+        return m_eTransType;
+    MESettings& me = Half() ? pFS->m_MECardSettings.m_HMESettings.m_MESettings
+                            : pFS->m_MECardSettings.m_FMESettings[m_iInstanceNum].m_MESettings;
+    return me.GetTransType();
+}
+
 bool TransitionArea::GetKeyCutArmState(int iKey) { return SideArmed(ReadKey(iKey).cut); }
 bool TransitionArea::GetKeyFillArmState(int iKey) { return SideArmed(ReadKey(iKey).fill); }
 
@@ -337,13 +360,28 @@ tag_eSysErrors TransitionArea::KeyArm(int iKey, eMode eMode)
 tag_eSysErrors TransitionArea::BGArm(eMode eMode)
 {
     Frame* pFrame = GetFrame();
-    return pFrame ? pFrame->BGArmMode(m_ePanel, m_iInstanceNum, ModeOf(eMode)) : eERR_POINTER_INVALID;
+    if (!pFrame)
+        return eERR_POINTER_INVALID;
+    const auto eRet = static_cast<tag_eSysErrors>(pFrame->BGArmMode(m_ePanel, m_iInstanceNum, ModeOf(eMode)));
+    if (eRet < 0)
+        return eRet;
+    // The next press decides on what was sent now, however late its report
+    // comes; the lamps show it at once, as the report would.
+    m_eBGArmMode = eMode;
+    BGLampRefresh();
+    TransTypeSetting(m_eTransType);
+    return eRet;
 }
 
 tag_eSysErrors TransitionArea::SetTransTypeCmd(TransType eType)
 {
     Frame* pFrame = GetFrame();
-    return pFrame ? pFrame->SetTransType(m_ePanel, m_iInstanceNum, eType) : eERR_POINTER_INVALID;
+    if (!pFrame)
+        return eERR_POINTER_INVALID;
+    const auto eRet = static_cast<tag_eSysErrors>(pFrame->SetTransType(m_ePanel, m_iInstanceNum, eType));
+    if (eRet >= 0)
+        TransTypeSetting(eType);
+    return eRet;
 }
 
 bool TransitionArea::HandleFXTrigIndex(INT8 iKey, Mode eMode, eLEDValue eFXValue, bool bIgnoreFXLamp,
@@ -674,7 +712,11 @@ tag_eSysErrors TransitionArea::EffectButton(Role eRole, eButtonState eState)
     bool bOtherPushed = false;
     for (Role r : {kMix, kWipe, kFX})
         bOtherPushed = bOtherPushed || (r != eRole && Pushed(r));
-    const bool bLit = Lit(eRole);
+    // Lit as the present state lights it: the type selected in the mirror
+    // (where a command of this area's went at once) and something to
+    // transition; the lamp itself waits for the reports.
+    const bool bLit = MirrorTransType() == (eRole == kMix ? TransType_Mix : TransType_Wipe) &&
+                      (m_eBGArmMode == ON || AnyKeyDiffers());
     if (eState == BUTTON_PRESSED)
     {
         if (bOtherPushed || !bLit)

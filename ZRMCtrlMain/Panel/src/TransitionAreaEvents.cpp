@@ -151,17 +151,26 @@ tag_eSysErrors TransitionArea::HandleEvent(eFrameListenerEvent eEvent, const cha
     case MIXER_TRANS_TIME:
         return OwnBank(v) ? m_pLCD->SetTextF(labelRowTwo, bHalf ? LCD_COLUMN3 : LCD_COLUMN4, true, "%4d", v[2])
                           : eERR_OK;
-    case MIXER_TRANS_TYPE: return OwnBank(v) ? TransTypeSetting(v[2]) : eERR_OK;
+    case MIXER_TRANS_TYPE:
+        // A report of a change the mirror holds: the type there now, which a
+        // later change may already have replaced.
+        if (!OwnBank(v))
+            return eERR_OK;
+        if (v[2] != TransType_Mix && v[2] != TransType_Wipe)
+            return eERR_OUT_OF_RANGE;
+        return TransTypeSetting(MirrorTransType());
     case MIXER_BG_ARM_STATE:
     case MIXER_BG_ARM_STATE_NO_UPDATE:
     {
         if (!OwnBank(v))
             return eERR_OK;
         tag_eSysErrors eRet = eERR_OK;
+        // Reports a change already made: the arm the mirror holds now, never
+        // the one the text carries, which a later change may have replaced.
         if (!IsArm(v[2]))
             eRet = eERR_OUT_OF_RANGE;
         else
-            m_eBGArmMode = static_cast<eMode>(v[2]);
+            m_eBGArmMode = MirrorBGArm();
         if (eEvent == MIXER_BG_ARM_STATE)
             return eRet;
         if (eRet == eERR_OK)

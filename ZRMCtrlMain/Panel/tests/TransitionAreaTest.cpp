@@ -5,7 +5,8 @@
 // the FX trigger of keys routed through a DVE channel, the frame events
 // (own bank only, short payloads, out-of-range values), lock-out and the
 // custom transition buttons; a release that comes just after a hold fired;
-// an area destroyed while a hold timer sleeps.
+// an area destroyed while a hold timer sleeps; presses taken while the
+// reports of the area's own commands are still on their way.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,16 +19,21 @@
 #include <vector>
 
 #include "BankTestSupport.h"
+#include "DeliveryGate.h"
 #include "Interface/PanelHardware.h"
 #include "NonVolatileStorage/AllTransVars.h"
 #include "StepHoldClock.h"
+#include "card/FrameModelSeam.h"
+#include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/PanelManager.h"
+#include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/HalfMixerTBarPanel.h"
 #include "ctrlpanel/MixEffectTBarPanel.h"
 #include "elements/Translations.h"
 #include "frameobj/CtrlNotifyTypes.h"
 #include "frameobj/FrameListenerEvent.h"
+#include "frameobj/MECard.h"
 #include "memories/CustomMap.h"
 #include "touchscreen/RecordingGuiControl.h"
 
@@ -52,6 +58,49 @@ public:
 
 private:
     CallLog& m_log;
+};
+
+// The bank's background and transition records in the mirror.
+BGSettings& MirrorBG(ePanelType ePanel, int iBank)
+{
+    MECardSettings& mixer = GetFrame()->GetFrameSettings()->m_MECardSettings;
+    return ePanel == HALF_MIXER_PANEL ? mixer.m_HMESettings.m_BGSettings : mixer.m_FMESettings[iBank].m_BGSettings;
+}
+MESettings& MirrorME(ePanelType ePanel, int iBank)
+{
+    MECardSettings& mixer = GetFrame()->GetFrameSettings()->m_MECardSettings;
+    return ePanel == HALF_MIXER_PANEL ? mixer.m_HMESettings.m_MESettings : mixer.m_FMESettings[iBank].m_MESettings;
+}
+
+// The frame link as the controller's own applies what it sends: a
+// background arm lands in the mirror, a transition type in the bank's
+// transition, which reports it.
+class ApplyingLink : public memtest::RecordingLink
+{
+public:
+    using RecordingLink::RecordingLink;
+    eSysErrors BGArmMode(ePanelType ePanel, int iInstance, Mode eMode, FrameXMLData* pXMLData) override
+    {
+        const eSysErrors e = RecordingLink::BGArmMode(ePanel, iInstance, eMode, pXMLData);
+        if (e >= 0)
+        {
+            FrameModelLock model;
+            MirrorBG(ePanel, iInstance).SetArmMode(eMode);
+        }
+        return e;
+    }
+    eSysErrors SetTransType(ePanelType ePanel, int iInstance, TransType eType) override
+    {
+        const eSysErrors e = RecordingLink::SetTransType(ePanel, iInstance, eType);
+        MECard* pCard = GetFrame()->GetMECard();
+        ME* pME = ePanel == HALF_MIXER_PANEL ? pCard->GetHME()->GetME() : pCard->GetFME(iInstance)->GetME();
+        if (e >= 0 && pME)
+        {
+            FrameModelLock model;
+            pME->SetTransType(eType);
+        }
+        return e;
+    }
 };
 
 // The controller core answering the downstream key's alpha bus.
@@ -127,6 +176,7 @@ protected:
                     std::to_string(iValue));
             return eERR_OK;
         };
+        GetFrameServices().SetFrameComm(&frameLink);
         me = std::make_unique<MixEffectTBarPanel>(0, TBarTracking::FrameSender(), &clock);
         half = std::make_unique<HalfMixerTBarPanel>(0, TBarTracking::FrameSender(), &clock);
         me->SetDVEArmSender(arm);
@@ -211,16 +261,24 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return screen.LastMenu();
     }
-    // Arms BG as reported and selects a type; MIX (or WIPE) then shows lit.
-    void ArmBackground(A* pArea, const char* szPanel)
+    // BG armed and the type selected in the mirror, and reported: MIX (or
+    // WIPE) then shows lit.
+    void ArmBackground(A* pArea, const char* szPanel, TransType eType = TransType_Mix)
     {
+        const ePanelType ePanel = pArea == half.get() ? HALF_MIXER_PANEL : MIXER_PANEL;
+        {
+            FrameModelLock model;
+            MirrorBG(ePanel, 0).SetArmMode(Mode_On);
+            MirrorME(ePanel, 0).SetTransType(eType);
+        }
         pArea->ObserverUpdate(MIXER_BG_ARM_STATE, (std::string(szPanel) + " 0 1").c_str());
-        pArea->ObserverUpdate(MIXER_TRANS_TYPE, (std::string(szPanel) + " 0 0").c_str());
+        pArea->ObserverUpdate(MIXER_TRANS_TYPE, (std::string(szPanel) + " 0 " + std::to_string(eType)).c_str());
     }
 
     // The controller document that KeyArmMode hands to the handlers.
     static std::string KeyArmDoc(int iKey, int iMode) { return "KEYARM " + std::to_string(iKey) + " " + std::to_string(iMode); }
 
+    ApplyingLink frameLink{log};
     paneltest::StepClock clock;
     TouchScreenGUI gui{std::make_unique<RecordingGuiControl>()};
     RecordingGuiControl& screen = static_cast<RecordingGuiControl&>(*gui.GetControl());
@@ -321,8 +379,7 @@ TEST_F(AreaFixture, AnUnlitWipeSelectsWipeWithoutAHold)
 
 TEST_F(AreaFixture, HeldWipeAndHeldKeyOpenTheirMenusWithTheBankNamed)
 {
-    me->ObserverUpdate(MIXER_BG_ARM_STATE, "1 0 1");
-    me->ObserverUpdate(MIXER_TRANS_TYPE, "1 0 1");
+    ArmBackground(me.get(), "1", TransType_Wipe);
     me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_PRESSED, 0);
     clock.Elapse(WIPE_BUTTON);
     ASSERT_TRUE(WaitForMenu());
@@ -351,8 +408,7 @@ TEST_F(AreaFixture, AReleaseJustAfterAHoldFiredLetsItsTimerEnd)
     PausingBank& pausing = *bank;
     me = std::move(bank);
     me->ObserverUpdate(FRAME_CONNECTED, "127.0.0.1 1");
-    me->ObserverUpdate(MIXER_BG_ARM_STATE, "1 0 1");
-    me->ObserverUpdate(MIXER_TRANS_TYPE, "1 0 1");
+    ArmBackground(me.get(), "1", TransType_Wipe);
     me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_PRESSED, 0);
     clock.Elapse(WIPE_BUTTON);
     ASSERT_TRUE(pausing.WaitForExpiries(1));
@@ -372,6 +428,122 @@ TEST_F(AreaFixture, AReleaseJustAfterAHoldFiredLetsItsTimerEnd)
     EXPECT_EQ(*menu, (RecordingGuiControl::Menu{"Wipe", {"M/E 1"}}));
     EXPECT_EQ(clock.Sleeps(), (std::vector<std::chrono::milliseconds>(2, std::chrono::milliseconds(750))));
     me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_RELEASED, 0);
+}
+
+// --- late reports of the area's own commands ---------------------------------------------------------
+
+// The areas hear the frame's subjects and the process's handlers, as at
+// start-up; a tap is taken under the hardware mutex, as a board's key
+// thread takes it.
+class LateReportFixture : public AreaFixture
+{
+protected:
+    void SetUp() override
+    {
+        AreaFixture::SetUp();
+        InstallCtrlHandler();
+        me->RegisterObservers();
+        half->RegisterObservers();
+    }
+    void TearDown() override
+    {
+        me.reset();
+        half.reset();
+        RemoveCtrlHandler();
+        AreaFixture::TearDown();
+    }
+    void Tap(A::Role eRole, eButtonState eState, bool bHalf)
+    {
+        GenericMUTEX* pHW = GetHWMutex();
+        if (pHW)
+            pHW->getMutex();
+        if (bHalf)
+        {
+            const eHalfMixerObj eObj = eRole == A::kBG ? HME_TRANS_BG_BTN
+                                       : eRole == A::kMix ? HME_TRANS_MIX_BTN
+                                                          : HME_TRANS_WIPE_BTN;
+            half->ButtonEvent(eObj, eState, 0);
+        }
+        else
+        {
+            const eMixerObj eObj = eRole == A::kBG ? ME_TRANS_BG_BTN : eRole == A::kMix ? ME_TRANS_MIX_BTN : ME_TRANS_WIPE_BTN;
+            me->ButtonEvent(eObj, eState, 0);
+        }
+        if (pHW)
+            pHW->releaseMutex();
+    }
+};
+
+// BG tapped twice in tap mode toggles twice, and WIPE then MIX selects
+// mix, however late the reports of the first command reach the area: it
+// decides on what it sent and on what the mirror holds, and a late report
+// never brings an earlier state back.
+TEST_F(LateReportFixture, TapsActOnWhatWasSentNotOnTheirLateReports)
+{
+    using Step = std::pair<A::Role, eButtonState>;
+    const std::vector<Step> bgTwiceInTapMode = {
+        {A::kMix, BUTTON_PRESSED},  {A::kBG, BUTTON_PRESSED}, {A::kBG, BUTTON_RELEASED},
+        {A::kBG, BUTTON_PRESSED},   {A::kBG, BUTTON_RELEASED}, {A::kMix, BUTTON_RELEASED}};
+    const std::vector<Step> wipeThenMix = {
+        {A::kWipe, BUTTON_PRESSED}, {A::kWipe, BUTTON_RELEASED}, {A::kMix, BUTTON_PRESSED},
+        {A::kMix, BUTTON_RELEASED}};
+    struct Case
+    {
+        const char* szName;
+        bool bHalf;
+        bool bLate; // the reports wait until every tap is done
+        const std::vector<Step>& taps;
+        Lines sent;
+        Mode eArm;       // the mirror's background arm at the end
+        int iType;       // the mirror's transition type at the end
+        A::Role eLitType; // lit of MIX and WIPE at the end
+    } cases[] = {
+        {"BG twice, reports at once", false, false, bgTwiceInTapMode, {"BGArmMode 1 0 0 null", "BGArmMode 1 0 1 null"},
+         Mode_On, TransType_Mix, A::kMix},
+        {"BG twice, reports late", false, true, bgTwiceInTapMode, {"BGArmMode 1 0 0 null", "BGArmMode 1 0 1 null"},
+         Mode_On, TransType_Mix, A::kMix},
+        {"half mixer BG twice, reports late", true, true, bgTwiceInTapMode,
+         {"BGArmMode 0 0 0 null", "BGArmMode 0 0 1 null"}, Mode_On, TransType_Mix, A::kMix},
+        {"WIPE then MIX, reports at once", false, false, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
+         Mode_On, TransType_Mix, A::kMix},
+        {"WIPE then MIX, reports late", false, true, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
+         Mode_On, TransType_Mix, A::kMix},
+        {"half mixer WIPE then MIX, reports late", true, true, wipeThenMix,
+         {"SetTransType 0 0 1", "SetTransType 0 0 0"}, Mode_On, TransType_Mix, A::kMix},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        A* pArea = c.bHalf ? static_cast<A*>(half.get()) : me.get();
+        ArmBackground(pArea, c.bHalf ? "0" : "1");
+        ASSERT_EQ(pArea->GetLampValue(A::kMix), BUTTON_ON);
+        log.Clear();
+        {
+            std::optional<deliverytest::DeliveryGate> gate;
+            if (c.bLate)
+            {
+                gate.emplace();
+                ASSERT_TRUE(gate->Closed());
+            }
+            for (const auto& [eRole, eState] : c.taps)
+                Tap(eRole, eState, c.bHalf);
+        } // the gate opens: every report is handed over
+        EXPECT_EQ(Calls({"BGArmMode", "SetTransType"}), c.sent);
+        const ePanelType ePanel = c.bHalf ? HALF_MIXER_PANEL : MIXER_PANEL;
+        EXPECT_EQ(MirrorBG(ePanel, 0).GetArmMode(), c.eArm);
+        EXPECT_EQ(MirrorME(ePanel, 0).GetTransType(), c.iType);
+        // Once every report is in, the lamps show what the mirror holds.
+        EXPECT_EQ(pArea->GetLampValue(A::kBG), c.eArm == Mode_On ? BUTTON_ON : BUTTON_DIM);
+        EXPECT_EQ(pArea->GetLampValue(A::kMix), c.eLitType == A::kMix ? BUTTON_ON : BUTTON_DIM);
+        EXPECT_EQ(pArea->GetLampValue(A::kWipe), c.eLitType == A::kWipe ? BUTTON_ON : BUTTON_DIM);
+        // The next press decides on the same: BG in tap mode disarms.
+        log.Clear();
+        Tap(A::kMix, BUTTON_PRESSED, c.bHalf);
+        Tap(A::kBG, BUTTON_PRESSED, c.bHalf);
+        Tap(A::kBG, BUTTON_RELEASED, c.bHalf);
+        Tap(A::kMix, BUTTON_RELEASED, c.bHalf);
+        EXPECT_EQ(Calls({"BGArmMode"}), (Lines{std::string("BGArmMode ") + (c.bHalf ? "0" : "1") + " 0 0 null"}));
+    }
 }
 
 // --- AUTO, CUT, KEY MIX/CUT, FTB --------------------------------------------------------------------
@@ -404,8 +576,8 @@ TEST_F(AreaFixture, AutoAndCutLockEachOtherOut)
     // A refused auto transition is returned and not recorded; a refused
     // cut is returned, recorded, its lamp stays out.
     me->ButtonEvent(ME_TRANS_ATRAN_BTN, BUTTON_RELEASED, 0);
-    link.results["SetATRN"] = eERR_FAILED;
-    link.results["SetCUT"] = eERR_FAILED;
+    frameLink.results["SetATRN"] = eERR_FAILED;
+    frameLink.results["SetCUT"] = eERR_FAILED;
     EXPECT_EQ(me->ButtonEvent(ME_TRANS_ATRAN_BTN, BUTTON_PRESSED, 0), eERR_FAILED);
     EXPECT_EQ(me->ButtonEvent(ME_TRANS_CUT_BTN, BUTTON_PRESSED, 0), eERR_FAILED);
     EXPECT_EQ(me->GetLampValue(A::kCut), BUTTON_DIM);
@@ -622,6 +794,12 @@ TEST_F(AreaFixture, FrameEventsActForTheirOwnBankOnlyAndShortPayloadsAreIgnored)
         {MIXER_TRANS_TYPE, "1 0 1", eERR_OK, A::kWipe, BUTTON_ON},
         {KEY_ON_PVW_PGM, "1 0 5 1 0", eERR_OUT_OF_RANGE, A::kKey0, BUTTON_DIM},
     };
+    // The reports below tell of a background armed and a wipe selected.
+    {
+        FrameModelLock model;
+        MirrorBG(MIXER_PANEL, 0).SetArmMode(Mode_On);
+        MirrorME(MIXER_PANEL, 0).SetTransType(TransType_Wipe);
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.eEvent) + " '" + c.szPayload + "'");

@@ -180,6 +180,10 @@ private:
     bool FXArmed(int iKey) const;
     bool AnyKeyDiffers() const;
     bool Locked() const;
+    // The bank's background arm and transition type as the mirror holds
+    // them now (a command of this area's is applied there once sent).
+    eMode MirrorBGArm() const;
+    int MirrorTransType() const;
 
     BasicButton* Button(Role eRole) const { return m_Buttons[eRole].get(); }
     bool Pushed(Role eRole) const;
@@ -242,6 +246,8 @@ private:
     bool m_bTransInProgress = false;
     bool m_bKeyArmState[2] = {false, false};
     bool m_bKeyLED[2] = {false, false};
+    // The background arm: set by this area's own command when it is sent,
+    // else read from the mirror when a report of a change comes.
     eMode m_eBGArmMode = OFF;
     eMode m_eKeyArmMode[2] = {OFF, OFF};
     bool m_bFTBMode = false;
