@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Interface/CtrlMainOps.h"
@@ -189,6 +190,21 @@ bool TransitionArea::FXArmed(int iKey) const
     return (SideAllowsFX(f.cut) && f.cut.eArm == Mode_On) || (SideAllowsFX(f.fill) && f.fill.eArm == Mode_On);
 }
 
+bool TransitionArea::TakesPart(int iKey, const KeyFacts& f) const
+{
+    if (iKey >= 0 && iKey < Keys() && !m_keyArmsOnTheirWay[iKey].empty())
+        return m_keyArmsOnTheirWay[iKey].back() == ON;
+    return f.bDiffers;
+}
+
+bool TransitionArea::AnyFXArmed() const
+{
+    for (int k = 0; k < Keys(); ++k)
+        if (FXArmed(k))
+            return true;
+    return false;
+}
+
 bool TransitionArea::AnyKeyDiffers() const
 {
     for (int k = 0; k < Keys(); ++k)
@@ -349,12 +365,32 @@ tag_eSysErrors TransitionArea::PushState(Role eRole, eButtonState* peState)
 
 tag_eSysErrors TransitionArea::KeyArm(int iKey, eMode eMode)
 {
+    constexpr std::size_t kKeyArmsKept = 8;
     Frame* pFrame = GetFrame();
     if (!pFrame)
         return eERR_POINTER_INVALID;
-    if (Half())
-        return pFrame->DSKArmMode(0, ModeOf(eMode));
-    return pFrame->KeyArmMode(m_iInstanceNum, iKey, ModeOf(eMode));
+    if (iKey < 0 || iKey >= Keys())
+        return eERR_OUT_OF_RANGE;
+    // Kept before it is sent: its notice may be handed over within the call.
+    auto& onTheirWay = m_keyArmsOnTheirWay[iKey];
+    onTheirWay.push_back(eMode);
+    if (onTheirWay.size() > kKeyArmsKept)
+        onTheirWay.pop_front();
+    const auto eRet = static_cast<tag_eSysErrors>(Half() ? pFrame->DSKArmMode(0, ModeOf(eMode))
+                                                         : pFrame->KeyArmMode(m_iInstanceNum, iKey, ModeOf(eMode)));
+    if (eRet < 0)
+        TakeBackKeyArm(iKey, eMode);
+    return eRet;
+}
+
+void TransitionArea::TakeBackKeyArm(int iKey, int iMode)
+{
+    if (iKey < 0 || iKey >= Keys())
+        return;
+    std::deque<eMode>& onTheirWay = m_keyArmsOnTheirWay[iKey];
+    const auto found = std::find(onTheirWay.begin(), onTheirWay.end(), static_cast<eMode>(iMode));
+    if (found != onTheirWay.end())
+        onTheirWay.erase(found);
 }
 
 tag_eSysErrors TransitionArea::BGArm(eMode eMode)
@@ -506,10 +542,7 @@ void TransitionArea::FXLampRefresh()
     Frame* pFrame = GetFrame();
     if (Half() && !pFrame)
         return;
-    bool bArmed = false;
-    for (int k = 0; k < Keys() && !bArmed; ++k)
-        bArmed = FXArmed(k);
-    const eLEDValue eValue = bArmed ? BUTTON_ON : BUTTON_DIM;
+    const eLEDValue eValue = AnyFXArmed() ? BUTTON_ON : BUTTON_DIM;
     if (Value(kFX) == eValue)
         return;
     SetLamp(kFX, eValue);
@@ -616,7 +649,7 @@ tag_eSysErrors TransitionArea::ArmButton(Role eRole, eButtonState eState)
             }
             const eLEDValue eFX = Value(kFX);
             if (m_eMixerTapInOut != kFX)
-                KeyArm(iKey, ReadKey(iKey).bDiffers ? OFF : ON);
+                KeyArm(iKey, TakesPart(iKey) ? OFF : ON);
             else if (FXArmed(iKey))
                 HandleFXTrigIndex(static_cast<INT8>(iKey), Mode_Off, eFX, true, true);
             else if (FXAllowed(iKey) && eFX == BUTTON_ON)
@@ -633,7 +666,9 @@ tag_eSysErrors TransitionArea::ArmButton(Role eRole, eButtonState eState)
         return eERR_OK;
     }
 
-    const eLEDValue eFX = Value(kFX);
+    // The FX lamp as the present state lights it (a trigger this area armed
+    // is in the mirror at once; the lamp waits for its report).
+    const eLEDValue eFX = AnyFXArmed() ? BUTTON_ON : BUTTON_DIM;
     bool bOtherPushed = false;
     for (Role r : {kBG, kKey0, kKey1})
         bOtherPushed = bOtherPushed || (r != eRole && Pushed(r));
@@ -642,7 +677,9 @@ tag_eSysErrors TransitionArea::ArmButton(Role eRole, eButtonState eState)
         const bool bg = m_bArmStayOn[0];
         bool fx[2] = {false, false};
         bool arm[2] = {false, false};
-        const bool bBankTransitions = m_eBGArmMode == ON || AnyKeyDiffers();
+        bool bBankTransitions = m_eBGArmMode == ON;
+        for (int k = 0; k < Keys(); ++k)
+            bBankTransitions = bBankTransitions || TakesPart(k);
         for (int k = 0; k < Keys(); ++k)
         {
             if (m_bArmStayOn[k + 1])

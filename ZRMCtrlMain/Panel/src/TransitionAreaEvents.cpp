@@ -44,6 +44,9 @@ int FieldsNeeded(eFrameListenerEvent eEvent)
     case MIXER_BG_ARM_STATE_NO_UPDATE:
     case MEM_LOAD_NUM: return 3;
     case CUSTOM_BUTTON_UPDATE: return 5;
+    case KEY1_ARM_STATE:
+    case KEY2_ARM_STATE:
+    case DSK_ARM_STATE: return 2;
     case FTB_TRANS_TIME:
     case FTB_BLACK_MODE:
     case DSK_EXT_MODE: return 1;
@@ -105,6 +108,15 @@ tag_eSysErrors TransitionArea::HandleEvent(eFrameListenerEvent eEvent, const cha
         FXLabels();
         return eRet;
     }
+    case KEY1_ARM_STATE:
+    case KEY2_ARM_STATE:
+    case DSK_ARM_STATE:
+        // "bank mode": a key arm request handed over. The bank's section,
+        // before this area among the handler's observers, has carried it
+        // out: the mirror holds it now, so it is no longer on its way.
+        if ((eEvent == DSK_ARM_STATE) == bHalf && v[0] == m_iInstanceNum)
+            TakeBackKeyArm(eEvent == KEY2_ARM_STATE ? 1 : 0, v[1]);
+        return eERR_OK;
     case KEY_AUTO_TRANS_PROGRESS:
         if (bHalf || !OwnBank(v))
             return eERR_OK;

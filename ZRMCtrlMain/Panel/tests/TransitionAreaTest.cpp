@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -28,10 +29,14 @@
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/PanelManager.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "ctrlpanel/BankHelpers.h"
 #include "ctrlpanel/HalfMixerTBarPanel.h"
 #include "ctrlpanel/MixEffectTBarPanel.h"
 #include "elements/Translations.h"
 #include "frameobj/CtrlNotifyTypes.h"
+#include "frameobj/DVECard.h"
+#include "frameobj/DVEChannel.h"
+#include "frameobj/DVEEffect.h"
 #include "frameobj/FrameListenerEvent.h"
 #include "frameobj/MECard.h"
 #include "memories/CustomMap.h"
@@ -101,6 +106,62 @@ public:
         }
         return e;
     }
+    // A key's preset mode lands in the mirror; the key reports it.
+    eSysErrors SetKeyPSTMode(ePanelType ePanel, int iInstance, int iKey, bool bOn, FrameXMLData* pXMLData) override
+    {
+        const eSysErrors e = RecordingLink::SetKeyPSTMode(ePanel, iInstance, iKey, bOn, pXMLData);
+        MECard* pCard = GetFrame()->GetMECard();
+        Key* pKey = ePanel == HALF_MIXER_PANEL ? pCard->GetHME()->GetDSK()->GetKey()
+                                               : pCard->GetFME(iInstance)->GetKey(static_cast<std::size_t>(iKey));
+        KeySettings* pSettings = GetKeySettingPointer(ePanel == HALF_MIXER_PANEL ? eHME_Bank : eME1_Bank,
+                                                      static_cast<INT8>(iKey), GetFrame()->GetFrameSettings());
+        if (e >= 0 && pKey && pSettings)
+        {
+            FrameModelLock model;
+            pSettings->SetPSTMode(bOn ? 1 : 0);
+            pKey->UpdateObserversF(KEY_ON_PVW_PGM, "%d %d %d %d %d", ePanel, iInstance, iKey, pSettings->GetPSTMode(),
+                                   pSettings->GetPGMMode());
+        }
+        return e;
+    }
+};
+
+// The bank sections' part in a key arm: handed a key arm request, it sets
+// the key's preset mode from what the mirror holds, and logs the request
+// ("KEYARM key mode").
+class KeyArmCarrier : public FrameObserverInterface
+{
+public:
+    explicit KeyArmCarrier(CallLog& log) : m_log(log) {}
+    ~KeyArmCarrier() override { WithdrawFromSubjects(); }
+    tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szText) override
+    {
+        if (eEvent != KEY1_ARM_STATE && eEvent != KEY2_ARM_STATE && eEvent != DSK_ARM_STATE)
+            return eERR_OK;
+        int iBank = -1, iMode = -1;
+        if (std::sscanf(szText, "%d %d", &iBank, &iMode) != 2 || iBank != 0)
+            return eERR_OK;
+        const bool bHalf = eEvent == DSK_ARM_STATE;
+        const int iKey = eEvent == KEY2_ARM_STATE ? 1 : 0;
+        m_log.Add("KEYARM " + std::to_string(iKey) + " " + std::to_string(iMode));
+        bool bOnPGM = false, bOnPVW = false;
+        {
+            FrameModelLock model;
+            KeySettings* pKey =
+                GetKeySettingPointer(bHalf ? eHME_Bank : eME1_Bank, static_cast<INT8>(iKey), GetFrame()->GetFrameSettings());
+            if (!pKey)
+                return eERR_OK;
+            bOnPGM = pKey->GetPGMMode() != 0;
+            bOnPVW = pKey->GetPSTMode() != 0;
+        }
+        bool bMode = false;
+        if (KeyPSTModeOnArm(iMode != 0, bOnPGM, bOnPVW, bHalf, &bMode))
+            GetFrame()->SetKeyPSTMode(bHalf ? HALF_MIXER_PANEL : MIXER_PANEL, 0, iKey, bMode);
+        return eERR_OK;
+    }
+
+private:
+    CallLog& m_log;
 };
 
 // The controller core answering the downstream key's alpha bus.
@@ -442,6 +503,24 @@ protected:
     {
         AreaFixture::SetUp();
         InstallCtrlHandler();
+        // The bank sections come before the areas among the handlers' observers.
+        GetCtrlHandler()->GetME(0)->RegisterObserver(&carrier);
+        GetCtrlHandler()->GetHME()->RegisterObserver(&carrier);
+        // A DVE arm lands in the mirror; the effect reports it.
+        const auto arm = [this](int iCard, int iChannel, int iValue)
+        {
+            log.Add("DVEArm " + std::to_string(iCard) + " " + std::to_string(iChannel) + " " + std::to_string(iValue));
+            DVEEffect* pEffect = GetFrame()->GetDVECard(static_cast<unsigned int>(iCard))
+                                     ->GetDVEChannel(static_cast<UINT32>(iChannel))
+                                     ->GetDVEEffect();
+            FrameModelLock model;
+            Live().m_DVECardSettings[iCard].m_DVEChannelSettings[iChannel].m_DVEEffectSettings.SetArmMode(
+                static_cast<Mode>(iValue));
+            pEffect->UpdateObserversF(DVE_ARM_MODE, "%d %d %d", iCard + 1, iChannel + 1, iValue);
+            return eERR_OK;
+        };
+        me->SetDVEArmSender(arm);
+        half->SetDVEArmSender(arm);
         me->RegisterObservers();
         half->RegisterObservers();
     }
@@ -449,6 +528,7 @@ protected:
     {
         me.reset();
         half.reset();
+        carrier.WithdrawFromSubjects();
         RemoveCtrlHandler();
         AreaFixture::TearDown();
     }
@@ -459,25 +539,35 @@ protected:
             pHW->getMutex();
         if (bHalf)
         {
-            const eHalfMixerObj eObj = eRole == A::kBG ? HME_TRANS_BG_BTN
-                                       : eRole == A::kMix ? HME_TRANS_MIX_BTN
-                                                          : HME_TRANS_WIPE_BTN;
+            const eHalfMixerObj eObj = eRole == A::kBG     ? HME_TRANS_BG_BTN
+                                       : eRole == A::kKey0 ? HME_TRANS_DSK_BTN
+                                       : eRole == A::kFX   ? HME_TRANS_FX_BTN
+                                       : eRole == A::kMix  ? HME_TRANS_MIX_BTN
+                                                           : HME_TRANS_WIPE_BTN;
             half->ButtonEvent(eObj, eState, 0);
         }
         else
         {
-            const eMixerObj eObj = eRole == A::kBG ? ME_TRANS_BG_BTN : eRole == A::kMix ? ME_TRANS_MIX_BTN : ME_TRANS_WIPE_BTN;
-            me->ButtonEvent(eObj, eState, 0);
+            const eMixerObj eObj = eRole == A::kBG                         ? ME_TRANS_BG_BTN
+                                   : eRole == A::kKey0 || eRole == A::kKey1 ? ME_TRANS_KEY_BTN
+                                   : eRole == A::kFX                        ? ME_TRANS_FX_BTN
+                                   : eRole == A::kMix                       ? ME_TRANS_MIX_BTN
+                                                                            : ME_TRANS_WIPE_BTN;
+            me->ButtonEvent(eObj, eState, eRole == A::kKey1 ? 1 : 0);
         }
         if (pHW)
             pHW->releaseMutex();
     }
+
+    KeyArmCarrier carrier{log};
 };
 
-// BG tapped twice in tap mode toggles twice, and WIPE then MIX selects
-// mix, however late the reports of the first command reach the area: it
-// decides on what it sent and on what the mirror holds, and a late report
-// never brings an earlier state back.
+// BG tapped twice in tap mode toggles twice, WIPE then MIX selects mix, a
+// key tapped twice in tap mode is left as it was, and a key arm gesture
+// keeps the FX trigger just armed, however late the reports of the first
+// command reach the area: it decides on what it sent (its key arm requests
+// until their notices come back) and on what the mirror holds, and a late
+// report never brings an earlier state back.
 TEST_F(LateReportFixture, TapsActOnWhatWasSentNotOnTheirLateReports)
 {
     using Step = std::pair<A::Role, eButtonState>;
@@ -487,35 +577,70 @@ TEST_F(LateReportFixture, TapsActOnWhatWasSentNotOnTheirLateReports)
     const std::vector<Step> wipeThenMix = {
         {A::kWipe, BUTTON_PRESSED}, {A::kWipe, BUTTON_RELEASED}, {A::kMix, BUTTON_PRESSED},
         {A::kMix, BUTTON_RELEASED}};
+    const std::vector<Step> keyTwiceInTapMode = {
+        {A::kMix, BUTTON_PRESSED},   {A::kKey0, BUTTON_PRESSED}, {A::kKey0, BUTTON_RELEASED},
+        {A::kKey0, BUTTON_PRESSED},  {A::kKey0, BUTTON_RELEASED}, {A::kMix, BUTTON_RELEASED}};
+    // FX arms the key's trigger (and disarms the bank), then KEY1 alone.
+    const std::vector<Step> fxThenKey = {
+        {A::kFX, BUTTON_PRESSED}, {A::kFX, BUTTON_RELEASED}, {A::kKey0, BUTTON_PRESSED}, {A::kKey0, BUTTON_RELEASED}};
+    const Lines keyOnThenOff = {"KEYARM 0 1", "KEYARM 0 0"};
+    const Lines fxSent = {"DVEArm 0 0 1", "BGArmMode 1 0 0 null", "BGArmMode 1 0 0 null", "DVEArm 0 0 1"};
+    const Lines fxKeyArms = {"KEYARM 0 0", "KEYARM 1 0", "KEYARM 0 0", "KEYARM 1 0"};
     struct Case
     {
         const char* szName;
         bool bHalf;
         bool bLate; // the reports wait until every tap is done
+        bool bFXRoute; // key 1 takes part, its cut through a DVE whose effect may run with it
         const std::vector<Step>& taps;
         Lines sent;
+        Lines keyArms;   // the key arm requests the bank section carried out
         Mode eArm;       // the mirror's background arm at the end
         int iType;       // the mirror's transition type at the end
-        A::Role eLitType; // lit of MIX and WIPE at the end
+        A::Role eLitType; // lit of MIX and WIPE at the end (kRoles: neither)
+        bool bKeyPart;   // the first key takes part at the end
+        eLEDValue eKeyLamp;
     } cases[] = {
-        {"BG twice, reports at once", false, false, bgTwiceInTapMode, {"BGArmMode 1 0 0 null", "BGArmMode 1 0 1 null"},
-         Mode_On, TransType_Mix, A::kMix},
-        {"BG twice, reports late", false, true, bgTwiceInTapMode, {"BGArmMode 1 0 0 null", "BGArmMode 1 0 1 null"},
-         Mode_On, TransType_Mix, A::kMix},
-        {"half mixer BG twice, reports late", true, true, bgTwiceInTapMode,
-         {"BGArmMode 0 0 0 null", "BGArmMode 0 0 1 null"}, Mode_On, TransType_Mix, A::kMix},
-        {"WIPE then MIX, reports at once", false, false, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
-         Mode_On, TransType_Mix, A::kMix},
-        {"WIPE then MIX, reports late", false, true, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
-         Mode_On, TransType_Mix, A::kMix},
-        {"half mixer WIPE then MIX, reports late", true, true, wipeThenMix,
-         {"SetTransType 0 0 1", "SetTransType 0 0 0"}, Mode_On, TransType_Mix, A::kMix},
+        {"BG twice, reports at once", false, false, false, bgTwiceInTapMode,
+         {"BGArmMode 1 0 0 null", "BGArmMode 1 0 1 null"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"BG twice, reports late", false, true, false, bgTwiceInTapMode,
+         {"BGArmMode 1 0 0 null", "BGArmMode 1 0 1 null"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"half mixer BG twice, reports late", true, true, false, bgTwiceInTapMode,
+         {"BGArmMode 0 0 0 null", "BGArmMode 0 0 1 null"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"WIPE then MIX, reports at once", false, false, false, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
+         {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"WIPE then MIX, reports late", false, true, false, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
+         {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"half mixer WIPE then MIX, reports late", true, true, false, wipeThenMix,
+         {"SetTransType 0 0 1", "SetTransType 0 0 0"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"KEY1 twice, reports at once", false, false, false, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On,
+         TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"KEY1 twice, reports late", false, true, false, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On, TransType_Mix,
+         A::kMix, false, BUTTON_DIM},
+        {"half mixer DSK twice, reports late", true, true, false, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On,
+         TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"FX then KEY1, reports at once", false, false, true, fxThenKey, fxSent, fxKeyArms, Mode_Off, TransType_Mix,
+         A::kRoles, false, BUTTON_ON},
+        {"FX then KEY1, reports late", false, true, true, fxThenKey, fxSent, fxKeyArms, Mode_Off, TransType_Mix,
+         A::kRoles, false, BUTTON_ON},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.szName);
         A* pArea = c.bHalf ? static_cast<A*>(half.get()) : me.get();
+        const ePanelType ePanel = c.bHalf ? HALF_MIXER_PANEL : MIXER_PANEL;
+        KeySettings& key = c.bHalf ? DSKKey() : MEKey(0);
         ArmBackground(pArea, c.bHalf ? "0" : "1");
+        if (c.bFXRoute)
+        {
+            {
+                FrameModelLock model;
+                RouteCutThroughDVE(eME1_Bank, key, Mode_On, 2, Mode_Off);
+                SetKey(key, true, false);
+            }
+            pArea->ObserverUpdate(KEY_ON_PVW_PGM, "1 0 0 1 0");
+            pArea->ObserverUpdate(DVE_ARM_MODE, "");
+        }
         ASSERT_EQ(pArea->GetLampValue(A::kMix), BUTTON_ON);
         log.Clear();
         {
@@ -528,14 +653,18 @@ TEST_F(LateReportFixture, TapsActOnWhatWasSentNotOnTheirLateReports)
             for (const auto& [eRole, eState] : c.taps)
                 Tap(eRole, eState, c.bHalf);
         } // the gate opens: every report is handed over
-        EXPECT_EQ(Calls({"BGArmMode", "SetTransType"}), c.sent);
-        const ePanelType ePanel = c.bHalf ? HALF_MIXER_PANEL : MIXER_PANEL;
+        EXPECT_EQ(Calls({"BGArmMode", "SetTransType", "DVEArm"}), c.sent);
+        EXPECT_EQ(Calls({"KEYARM"}), c.keyArms);
         EXPECT_EQ(MirrorBG(ePanel, 0).GetArmMode(), c.eArm);
         EXPECT_EQ(MirrorME(ePanel, 0).GetTransType(), c.iType);
+        EXPECT_EQ(key.GetPSTMode() != key.GetPGMMode(), c.bKeyPart);
         // Once every report is in, the lamps show what the mirror holds.
         EXPECT_EQ(pArea->GetLampValue(A::kBG), c.eArm == Mode_On ? BUTTON_ON : BUTTON_DIM);
         EXPECT_EQ(pArea->GetLampValue(A::kMix), c.eLitType == A::kMix ? BUTTON_ON : BUTTON_DIM);
         EXPECT_EQ(pArea->GetLampValue(A::kWipe), c.eLitType == A::kWipe ? BUTTON_ON : BUTTON_DIM);
+        EXPECT_EQ(pArea->GetLampValue(A::kKey0), c.eKeyLamp);
+        if (c.eArm != Mode_On)
+            continue;
         // The next press decides on the same: BG in tap mode disarms.
         log.Clear();
         Tap(A::kMix, BUTTON_PRESSED, c.bHalf);

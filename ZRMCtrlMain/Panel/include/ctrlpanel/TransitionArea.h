@@ -27,6 +27,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -178,6 +179,16 @@ private:
     bool FXAllowed(int iKey) const;
     bool FXAllowedAny() const;
     bool FXArmed(int iKey) const;
+    // Either key's FX trigger armed: what lights the FX lamp.
+    bool AnyFXArmed() const;
+    // Whether the key takes part in the next transition (PST differs from
+    // PGM) once this area's arm requests on their way are carried out: the
+    // last of them, else the mirror (f read from it).
+    bool TakesPart(int iKey, const KeyFacts& f) const;
+    bool TakesPart(int iKey) const { return TakesPart(iKey, ReadKey(iKey)); }
+    // The key's arm state and arm mode as the present state makes them: it
+    // takes part, or a DVE side of it is armed.
+    bool KeyArmState(int iKey) const;
     bool AnyKeyDiffers() const;
     bool Locked() const;
     // The bank's background arm and transition type as the mirror holds
@@ -196,8 +207,10 @@ private:
     tag_eSysErrors SendColour(Role eRole, sRGBColor colour);
     int ObjectOf(Role eRole, int* piInstance) const;
 
-    // Frame commands.
+    // Frame commands. A key arm request is kept among those on their way
+    // until its notice reaches this area.
     tag_eSysErrors KeyArm(int iKey, eMode eMode);
+    void TakeBackKeyArm(int iKey, int iMode);
     tag_eSysErrors BGArm(eMode eMode);
     tag_eSysErrors SetTransTypeCmd(TransType eType);
 
@@ -250,6 +263,10 @@ private:
     // else read from the mirror when a report of a change comes.
     eMode m_eBGArmMode = OFF;
     eMode m_eKeyArmMode[2] = {OFF, OFF};
+    // Per key, the arm requests this area sent whose notice (handed to the
+    // bank's section before this area, which carries them out) has not
+    // reached it yet, oldest first; a few at most.
+    std::deque<eMode> m_keyArmsOnTheirWay[2];
     bool m_bFTBMode = false;
     bool m_bDSKIsExt = false;
     Hold m_Wipe, m_Mix, m_FX;
