@@ -184,9 +184,11 @@ bool TransitionArea::FXAllowedAny() const
 
 bool TransitionArea::FXArmed(int iKey) const
 {
-    if (iKey < 0 || iKey >= Keys() || !m_bKeyArmState[iKey])
+    if (iKey < 0 || iKey >= Keys())
         return false;
     const KeyFacts f = ReadKey(iKey);
+    if (!KeyArmState(iKey, f))
+        return false;
     return (SideAllowsFX(f.cut) && f.cut.eArm == Mode_On) || (SideAllowsFX(f.fill) && f.fill.eArm == Mode_On);
 }
 
@@ -197,18 +199,23 @@ bool TransitionArea::TakesPart(int iKey, const KeyFacts& f) const
     return f.bDiffers;
 }
 
+bool TransitionArea::KeyArmState(int iKey, const KeyFacts& f) const
+{
+    return TakesPart(iKey, f) || SideArmed(f.cut) || SideArmed(f.fill);
+}
+
+bool TransitionArea::BankTransitions() const
+{
+    bool bAny = m_eBGArmMode == ON;
+    for (int k = 0; k < Keys() && !bAny; ++k)
+        bAny = TakesPart(k);
+    return bAny;
+}
+
 bool TransitionArea::AnyFXArmed() const
 {
     for (int k = 0; k < Keys(); ++k)
         if (FXArmed(k))
-            return true;
-    return false;
-}
-
-bool TransitionArea::AnyKeyDiffers() const
-{
-    for (int k = 0; k < Keys(); ++k)
-        if (ReadKey(k).bDiffers)
             return true;
     return false;
 }
@@ -426,9 +433,9 @@ bool TransitionArea::HandleFXTrigIndex(INT8 iKey, Mode eMode, eLEDValue eFXValue
     GenericMutexLock internal(m_InternalMutex);
     if (iKey < 0 || iKey >= Keys() || !GetFrameServices().GetFrameComm() || !m_dveArm)
         return false;
-    if (!m_bKeyArmState[iKey] && !bIgnoreArmState)
-        return false;
     const KeyFacts f = ReadKey(iKey);
+    if (!KeyArmState(iKey, f) && !bIgnoreArmState)
+        return false;
     bool bOn = false;
     for (const DVESide* pSide : {&f.cut, &f.fill})
     {
@@ -475,8 +482,6 @@ tag_eSysErrors TransitionArea::KeyRefresh(int iKey)
             return eERR_OK;
         bCheckPVW = false;
     }
-    m_bKeyArmState[iKey] = f.bDiffers || bCutArm || bFillArm;
-    m_eKeyArmMode[iKey] = m_bKeyArmState[iKey] ? ON : OFF;
     const bool bLit = (bCheckPVW && f.bDiffers) || (bCheckDVE && (bCutArm || bFillArm));
     const tag_eSysErrors eRet = SetLampIfDiffers(iKey == 0 ? kKey0 : kKey1, bLit ? BUTTON_ON : BUTTON_DIM);
     OnAirRefresh(iKey, false);
@@ -530,7 +535,7 @@ tag_eSysErrors TransitionArea::TransTypeSetting(int iType)
         return eERR_OUT_OF_RANGE;
     m_eTransType = static_cast<TransType>(iType);
     const Role eSelected = m_eTransType == TransType_Mix ? kMix : kWipe;
-    const bool bLit = m_eBGArmMode == ON || AnyKeyDiffers();
+    const bool bLit = BankTransitions();
     SetLamp(eSelected, bLit ? BUTTON_ON : BUTTON_DIM);
     SetLamp(eSelected == kMix ? kWipe : kMix, BUTTON_DIM);
     FXLabels();
@@ -660,7 +665,7 @@ tag_eSysErrors TransitionArea::ArmButton(Role eRole, eButtonState eState)
             return eERR_OK;
         }
         m_bArmStayOn[iStay] = true;
-        if (iKey >= 0 && m_eKeyArmMode[iKey] == ON)
+        if (iKey >= 0 && KeyArmState(iKey))
             StartHold(m_Key[iKey]);
         Record(eRole, eState);
         return eERR_OK;
@@ -677,9 +682,7 @@ tag_eSysErrors TransitionArea::ArmButton(Role eRole, eButtonState eState)
         const bool bg = m_bArmStayOn[0];
         bool fx[2] = {false, false};
         bool arm[2] = {false, false};
-        bool bBankTransitions = m_eBGArmMode == ON;
-        for (int k = 0; k < Keys(); ++k)
-            bBankTransitions = bBankTransitions || TakesPart(k);
+        const bool bBankTransitions = BankTransitions();
         for (int k = 0; k < Keys(); ++k)
         {
             if (m_bArmStayOn[k + 1])
@@ -751,9 +754,10 @@ tag_eSysErrors TransitionArea::EffectButton(Role eRole, eButtonState eState)
         bOtherPushed = bOtherPushed || (r != eRole && Pushed(r));
     // Lit as the present state lights it: the type selected in the mirror
     // (where a command of this area's went at once) and something to
-    // transition; the lamp itself waits for the reports.
+    // transition (with the key arm requests on their way); the lamp itself
+    // waits for the reports.
     const bool bLit = MirrorTransType() == (eRole == kMix ? TransType_Mix : TransType_Wipe) &&
-                      (m_eBGArmMode == ON || AnyKeyDiffers());
+                      BankTransitions();
     if (eState == BUTTON_PRESSED)
     {
         if (bOtherPushed || !bLit)
@@ -785,7 +789,7 @@ tag_eSysErrors TransitionArea::EffectButton(Role eRole, eButtonState eState)
             const bool bNoneHeld = !m_Mix.bHeld && !m_Wipe.bHeld;
             bool bArm[2] = {false, false};
             for (int k = 0; k < Keys(); ++k)
-                bArm[k] = bNoneHeld && FXArmed(k) && !ReadKey(k).bDiffers;
+                bArm[k] = bNoneHeld && FXArmed(k) && !TakesPart(k);
             if (bArm[0] || bArm[1] || bNoneHeld)
             {
                 InternalBatch batch;
@@ -857,7 +861,7 @@ tag_eSysErrors TransitionArea::FXButton(eButtonState eState)
                     SetTransTypeCmd(m_bWipeBtnStayOn ? TransType_Wipe : TransType_Mix);
                     if (!m_FX.bHeld)
                         for (int k = 0; k < Keys(); ++k)
-                            if (m_bKeyArmState[k] && !ReadKey(k).bDiffers)
+                            if (KeyArmState(k) && !TakesPart(k))
                                 KeyArm(k, ON);
                 }
                 else if (bAny && !m_FX.bHeld)
@@ -1071,7 +1075,7 @@ void TransitionArea::HoldExpired(Hold& hold, Role eRole)
             // The release then keeps the selection there is now.
             m_bArmStayOn[0] = m_eBGArmMode == ON;
             for (int k = 0; k < Keys(); ++k)
-                m_bArmStayOn[k + 1] = m_eKeyArmMode[k] == ON;
+                m_bArmStayOn[k + 1] = KeyArmState(k);
             if (Half())
             {
                 if (Frame* pFrame = GetFrame())

@@ -100,8 +100,6 @@ tag_eSysErrors TransitionArea::HandleEvent(eFrameListenerEvent eEvent, const cha
             return eERR_OK;
         if (v[2] < 0 || v[2] >= Keys())
             return bHalf ? eERR_OK : eERR_OUT_OF_RANGE;
-        if (bHalf)
-            m_eKeyArmMode[0] = v[3] != v[4] ? ON : OFF;
         KeyRefresh(v[2]);
         const tag_eSysErrors eRet = TransTypeSetting(m_eTransType);
         FXLampRefresh();

@@ -586,12 +586,24 @@ TEST_F(LateReportFixture, TapsActOnWhatWasSentNotOnTheirLateReports)
     const Lines keyOnThenOff = {"KEYARM 0 1", "KEYARM 0 0"};
     const Lines fxSent = {"DVEArm 0 0 1", "BGArmMode 1 0 0 null", "BGArmMode 1 0 0 null", "DVEArm 0 0 1"};
     const Lines fxKeyArms = {"KEYARM 0 0", "KEYARM 1 0", "KEYARM 0 0", "KEYARM 1 0"};
+    // KEY1 alone arms the key (and disarms BG), then FX arms the key's
+    // trigger, the key being armed, and disarms the bank.
+    const std::vector<Step> keyThenFX = {
+        {A::kKey0, BUTTON_PRESSED}, {A::kKey0, BUTTON_RELEASED}, {A::kFX, BUTTON_PRESSED}, {A::kFX, BUTTON_RELEASED}};
+    const Lines keyFXSent = {"BGArmMode 1 0 0 null", "DVEArm 0 0 0", "DVEArm 0 0 1", "BGArmMode 1 0 0 null"};
+    const Lines keyFXKeyArms = {"KEYARM 0 1", "KEYARM 1 0", "KEYARM 0 0", "KEYARM 1 0"};
+    enum Route
+    {
+        kNoRoute,
+        kRoutedTakingPart,   // the first key's cut through a DVE whose effect may run with it; it takes part
+        kRoutedNotTakingPart // the same, the key not taking part
+    };
     struct Case
     {
         const char* szName;
         bool bHalf;
         bool bLate; // the reports wait until every tap is done
-        bool bFXRoute; // key 1 takes part, its cut through a DVE whose effect may run with it
+        Route eRoute;
         const std::vector<Step>& taps;
         Lines sent;
         Lines keyArms;   // the key arm requests the bank section carried out
@@ -601,28 +613,32 @@ TEST_F(LateReportFixture, TapsActOnWhatWasSentNotOnTheirLateReports)
         bool bKeyPart;   // the first key takes part at the end
         eLEDValue eKeyLamp;
     } cases[] = {
-        {"BG twice, reports at once", false, false, false, bgTwiceInTapMode,
+        {"BG twice, reports at once", false, false, kNoRoute, bgTwiceInTapMode,
          {"BGArmMode 1 0 0 null", "BGArmMode 1 0 1 null"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
-        {"BG twice, reports late", false, true, false, bgTwiceInTapMode,
+        {"BG twice, reports late", false, true, kNoRoute, bgTwiceInTapMode,
          {"BGArmMode 1 0 0 null", "BGArmMode 1 0 1 null"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
-        {"half mixer BG twice, reports late", true, true, false, bgTwiceInTapMode,
+        {"half mixer BG twice, reports late", true, true, kNoRoute, bgTwiceInTapMode,
          {"BGArmMode 0 0 0 null", "BGArmMode 0 0 1 null"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
-        {"WIPE then MIX, reports at once", false, false, false, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
+        {"WIPE then MIX, reports at once", false, false, kNoRoute, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
          {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
-        {"WIPE then MIX, reports late", false, true, false, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
+        {"WIPE then MIX, reports late", false, true, kNoRoute, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
          {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
-        {"half mixer WIPE then MIX, reports late", true, true, false, wipeThenMix,
+        {"half mixer WIPE then MIX, reports late", true, true, kNoRoute, wipeThenMix,
          {"SetTransType 0 0 1", "SetTransType 0 0 0"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
-        {"KEY1 twice, reports at once", false, false, false, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On,
+        {"KEY1 twice, reports at once", false, false, kNoRoute, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On,
          TransType_Mix, A::kMix, false, BUTTON_DIM},
-        {"KEY1 twice, reports late", false, true, false, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On, TransType_Mix,
+        {"KEY1 twice, reports late", false, true, kNoRoute, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On, TransType_Mix,
          A::kMix, false, BUTTON_DIM},
-        {"half mixer DSK twice, reports late", true, true, false, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On,
+        {"half mixer DSK twice, reports late", true, true, kNoRoute, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On,
          TransType_Mix, A::kMix, false, BUTTON_DIM},
-        {"FX then KEY1, reports at once", false, false, true, fxThenKey, fxSent, fxKeyArms, Mode_Off, TransType_Mix,
+        {"FX then KEY1, reports at once", false, false, kRoutedTakingPart, fxThenKey, fxSent, fxKeyArms, Mode_Off, TransType_Mix,
          A::kRoles, false, BUTTON_ON},
-        {"FX then KEY1, reports late", false, true, true, fxThenKey, fxSent, fxKeyArms, Mode_Off, TransType_Mix,
+        {"FX then KEY1, reports late", false, true, kRoutedTakingPart, fxThenKey, fxSent, fxKeyArms, Mode_Off, TransType_Mix,
          A::kRoles, false, BUTTON_ON},
+        {"KEY1 then FX, reports at once", false, false, kRoutedNotTakingPart, keyThenFX, keyFXSent, keyFXKeyArms,
+         Mode_Off, TransType_Mix, A::kRoles, false, BUTTON_ON},
+        {"KEY1 then FX, reports late", false, true, kRoutedNotTakingPart, keyThenFX, keyFXSent, keyFXKeyArms, Mode_Off,
+         TransType_Mix, A::kRoles, false, BUTTON_ON},
     };
     for (const Case& c : cases)
     {
@@ -631,14 +647,15 @@ TEST_F(LateReportFixture, TapsActOnWhatWasSentNotOnTheirLateReports)
         const ePanelType ePanel = c.bHalf ? HALF_MIXER_PANEL : MIXER_PANEL;
         KeySettings& key = c.bHalf ? DSKKey() : MEKey(0);
         ArmBackground(pArea, c.bHalf ? "0" : "1");
-        if (c.bFXRoute)
+        if (c.eRoute != kNoRoute)
         {
+            const bool bPart = c.eRoute == kRoutedTakingPart;
             {
                 FrameModelLock model;
                 RouteCutThroughDVE(eME1_Bank, key, Mode_On, 2, Mode_Off);
-                SetKey(key, true, false);
+                SetKey(key, bPart, false);
             }
-            pArea->ObserverUpdate(KEY_ON_PVW_PGM, "1 0 0 1 0");
+            pArea->ObserverUpdate(KEY_ON_PVW_PGM, bPart ? "1 0 0 1 0" : "1 0 0 0 0");
             pArea->ObserverUpdate(DVE_ARM_MODE, "");
         }
         ASSERT_EQ(pArea->GetLampValue(A::kMix), BUTTON_ON);

@@ -186,10 +186,12 @@ private:
     // last of them, else the mirror (f read from it).
     bool TakesPart(int iKey, const KeyFacts& f) const;
     bool TakesPart(int iKey) const { return TakesPart(iKey, ReadKey(iKey)); }
-    // The key's arm state and arm mode as the present state makes them: it
-    // takes part, or a DVE side of it is armed.
-    bool KeyArmState(int iKey) const;
-    bool AnyKeyDiffers() const;
+    // The key's arm state (and arm mode) as the present state makes them:
+    // it takes part, or a DVE side of it is armed.
+    bool KeyArmState(int iKey, const KeyFacts& f) const;
+    bool KeyArmState(int iKey) const { return KeyArmState(iKey, ReadKey(iKey)); }
+    // BG armed or a key taking part: the bank has something to transition.
+    bool BankTransitions() const;
     bool Locked() const;
     // The bank's background arm and transition type as the mirror holds
     // them now (a command of this area's is applied there once sent).
@@ -257,12 +259,10 @@ private:
     TransType m_eTransType = TransType_Mix;
     bool m_bATRNInProgress = false;
     bool m_bTransInProgress = false;
-    bool m_bKeyArmState[2] = {false, false};
     bool m_bKeyLED[2] = {false, false};
     // The background arm: set by this area's own command when it is sent,
     // else read from the mirror when a report of a change comes.
     eMode m_eBGArmMode = OFF;
-    eMode m_eKeyArmMode[2] = {OFF, OFF};
     // Per key, the arm requests this area sent whose notice (handed to the
     // bank's section before this area, which carries them out) has not
     // reached it yet, oldest first; a few at most.
