@@ -319,7 +319,6 @@ eLEDValue TransitionArea::GetLampValue(Role eRole)
     return Value(eRole);
 }
 
-bool TransitionArea::Lit(Role eRole) const { return Value(eRole) == BUTTON_ON; }
 
 tag_eSysErrors TransitionArea::Record(Role eRole, eButtonState eState)
 {
@@ -547,7 +546,7 @@ void TransitionArea::FXLampRefresh()
     Frame* pFrame = GetFrame();
     if (Half() && !pFrame)
         return;
-    const eLEDValue eValue = AnyFXArmed() ? BUTTON_ON : BUTTON_DIM;
+    const eLEDValue eValue = FXLampNow();
     if (Value(kFX) == eValue)
         return;
     SetLamp(kFX, eValue);
@@ -652,7 +651,7 @@ tag_eSysErrors TransitionArea::ArmButton(Role eRole, eButtonState eState)
                 }
                 return eERR_OK;
             }
-            const eLEDValue eFX = Value(kFX);
+            const eLEDValue eFX = FXLampNow();
             if (m_eMixerTapInOut != kFX)
                 KeyArm(iKey, TakesPart(iKey) ? OFF : ON);
             else if (FXArmed(iKey))
@@ -673,7 +672,7 @@ tag_eSysErrors TransitionArea::ArmButton(Role eRole, eButtonState eState)
 
     // The FX lamp as the present state lights it (a trigger this area armed
     // is in the mirror at once; the lamp waits for its report).
-    const eLEDValue eFX = AnyFXArmed() ? BUTTON_ON : BUTTON_DIM;
+    const eLEDValue eFX = FXLampNow();
     bool bOtherPushed = false;
     for (Role r : {kBG, kKey0, kKey1})
         bOtherPushed = bOtherPushed || (r != eRole && Pushed(r));
@@ -785,7 +784,7 @@ tag_eSysErrors TransitionArea::EffectButton(Role eRole, eButtonState eState)
         {
             if (!bLit)
                 SetTransTypeCmd(eRole == kMix ? TransType_Mix : TransType_Wipe);
-            const eLEDValue eFX = Value(kFX);
+            const eLEDValue eFX = FXLampNow();
             const bool bNoneHeld = !m_Mix.bHeld && !m_Wipe.bHeld;
             bool bArm[2] = {false, false};
             for (int k = 0; k < Keys(); ++k)
@@ -821,7 +820,7 @@ tag_eSysErrors TransitionArea::FXButton(eButtonState eState)
     {
         if (FXAllowedAny())
         {
-            const bool bLit = Lit(kFX);
+            const bool bLit = FXLampNow() == BUTTON_ON;
             if (bOtherPushed || !bLit)
             {
                 m_bAllowTapInOut = false;
@@ -848,7 +847,7 @@ tag_eSysErrors TransitionArea::FXButton(eButtonState eState)
     {
         if (FXAllowedAny())
         {
-            const eLEDValue eFX = Value(kFX);
+            const eLEDValue eFX = FXLampNow();
             InternalBatch batch;
             bool bAny = false;
             if (!m_bTapInOutPerformed && !m_FX.bHeld)

@@ -592,6 +592,13 @@ TEST_F(LateReportFixture, TapsActOnWhatWasSentNotOnTheirLateReports)
         {A::kKey0, BUTTON_PRESSED}, {A::kKey0, BUTTON_RELEASED}, {A::kFX, BUTTON_PRESSED}, {A::kFX, BUTTON_RELEASED}};
     const Lines keyFXSent = {"BGArmMode 1 0 0 null", "DVEArm 0 0 0", "DVEArm 0 0 1", "BGArmMode 1 0 0 null"};
     const Lines keyFXKeyArms = {"KEYARM 0 1", "KEYARM 1 0", "KEYARM 0 0", "KEYARM 1 0"};
+    // FX arms the key's trigger; FX pressed again is lit and opens tap mode,
+    // in which KEY1 clears the trigger it armed.
+    const std::vector<Step> fxThenTapKey = {
+        {A::kFX, BUTTON_PRESSED},   {A::kFX, BUTTON_RELEASED},  {A::kFX, BUTTON_PRESSED},
+        {A::kKey0, BUTTON_PRESSED}, {A::kKey0, BUTTON_RELEASED}, {A::kFX, BUTTON_RELEASED}};
+    const Lines fxTapSent = {"DVEArm 0 0 1", "BGArmMode 1 0 0 null", "DVEArm 0 0 0"};
+    const Lines fxTapKeyArms = {"KEYARM 0 0", "KEYARM 1 0"};
     enum Route
     {
         kNoRoute,
@@ -639,6 +646,10 @@ TEST_F(LateReportFixture, TapsActOnWhatWasSentNotOnTheirLateReports)
          Mode_Off, TransType_Mix, A::kRoles, false, BUTTON_ON},
         {"KEY1 then FX, reports late", false, true, kRoutedNotTakingPart, keyThenFX, keyFXSent, keyFXKeyArms, Mode_Off,
          TransType_Mix, A::kRoles, false, BUTTON_ON},
+        {"FX, then KEY1 in FX tap mode, reports at once", false, false, kRoutedTakingPart, fxThenTapKey, fxTapSent,
+         fxTapKeyArms, Mode_Off, TransType_Mix, A::kRoles, false, BUTTON_DIM},
+        {"FX, then KEY1 in FX tap mode, reports late", false, true, kRoutedTakingPart, fxThenTapKey, fxTapSent,
+         fxTapKeyArms, Mode_Off, TransType_Mix, A::kRoles, false, BUTTON_DIM},
     };
     for (const Case& c : cases)
     {

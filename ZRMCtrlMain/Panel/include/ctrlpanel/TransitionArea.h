@@ -181,6 +181,9 @@ private:
     bool FXArmed(int iKey) const;
     // Either key's FX trigger armed: what lights the FX lamp.
     bool AnyFXArmed() const;
+    // The FX lamp's value as the present state makes it, which presses
+    // decide on (the lamp itself waits for the DVE and key reports).
+    eLEDValue FXLampNow() const { return AnyFXArmed() ? BUTTON_ON : BUTTON_DIM; }
     // Whether the key takes part in the next transition (PST differs from
     // PGM) once this area's arm requests on their way are carried out: the
     // last of them, else the mirror (f read from it).
@@ -200,7 +203,6 @@ private:
 
     BasicButton* Button(Role eRole) const { return m_Buttons[eRole].get(); }
     bool Pushed(Role eRole) const;
-    bool Lit(Role eRole) const;
     eLEDValue Value(Role eRole) const;
     tag_eSysErrors Record(Role eRole, eButtonState eState);
     // The lamp path: kept, and sent unless locked out.
