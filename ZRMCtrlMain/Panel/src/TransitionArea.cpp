@@ -3,6 +3,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Interface/CtrlMainOps.h"
@@ -21,6 +22,7 @@
 #include "memories/BusTranslator.h"
 #include "memories/CustomMap.h"
 #include "mixer/Key.h"
+#include "mixer/MECard.h"
 #include "platform/Log.h"
 #include "touchscreen/GuiControl.h"
 
@@ -182,18 +184,62 @@ bool TransitionArea::FXAllowedAny() const
 
 bool TransitionArea::FXArmed(int iKey) const
 {
-    if (iKey < 0 || iKey >= Keys() || !m_bKeyArmState[iKey])
+    if (iKey < 0 || iKey >= Keys())
         return false;
     const KeyFacts f = ReadKey(iKey);
+    if (!KeyArmState(iKey, f))
+        return false;
     return (SideAllowsFX(f.cut) && f.cut.eArm == Mode_On) || (SideAllowsFX(f.fill) && f.fill.eArm == Mode_On);
 }
 
-bool TransitionArea::AnyKeyDiffers() const
+bool TransitionArea::TakesPart(int iKey, const KeyFacts& f) const
+{
+    if (iKey >= 0 && iKey < Keys() && !m_keyArmsOnTheirWay[iKey].empty())
+        return m_keyArmsOnTheirWay[iKey].back() == ON;
+    return f.bDiffers;
+}
+
+bool TransitionArea::KeyArmState(int iKey, const KeyFacts& f) const
+{
+    return TakesPart(iKey, f) || SideArmed(f.cut) || SideArmed(f.fill);
+}
+
+bool TransitionArea::BankTransitions() const
+{
+    bool bAny = m_eBGArmMode == ON;
+    for (int k = 0; k < Keys() && !bAny; ++k)
+        bAny = TakesPart(k);
+    return bAny;
+}
+
+bool TransitionArea::AnyFXArmed() const
 {
     for (int k = 0; k < Keys(); ++k)
-        if (ReadKey(k).bDiffers)
+        if (FXArmed(k))
             return true;
     return false;
+}
+
+eMode TransitionArea::MirrorBGArm() const
+{
+    FrameModelLock model;
+    FrameSettings* pFS = GetFrameSettings();
+    if (!pFS)
+        return m_eBGArmMode;
+    const MECardSettings& mixer = pFS->m_MECardSettings;
+    const BGSettings& bg = Half() ? mixer.m_HMESettings.m_BGSettings : mixer.m_FMESettings[m_iInstanceNum].m_BGSettings;
+    return bg.GetArmMode() != Mode_Off ? ON : OFF;
+}
+
+int TransitionArea::MirrorTransType() const
+{
+    FrameModelLock model;
+    FrameSettings* pFS = GetFrameSettings();
+    if (!pFS)
+        return m_eTransType;
+    MESettings& me = Half() ? pFS->m_MECardSettings.m_HMESettings.m_MESettings
+                            : pFS->m_MECardSettings.m_FMESettings[m_iInstanceNum].m_MESettings;
+    return me.GetTransType();
 }
 
 bool TransitionArea::GetKeyCutArmState(int iKey) { return SideArmed(ReadKey(iKey).cut); }
@@ -273,7 +319,6 @@ eLEDValue TransitionArea::GetLampValue(Role eRole)
     return Value(eRole);
 }
 
-bool TransitionArea::Lit(Role eRole) const { return Value(eRole) == BUTTON_ON; }
 
 tag_eSysErrors TransitionArea::Record(Role eRole, eButtonState eState)
 {
@@ -326,24 +371,59 @@ tag_eSysErrors TransitionArea::PushState(Role eRole, eButtonState* peState)
 
 tag_eSysErrors TransitionArea::KeyArm(int iKey, eMode eMode)
 {
+    constexpr std::size_t kKeyArmsKept = 8;
     Frame* pFrame = GetFrame();
     if (!pFrame)
         return eERR_POINTER_INVALID;
-    if (Half())
-        return pFrame->DSKArmMode(0, ModeOf(eMode));
-    return pFrame->KeyArmMode(m_iInstanceNum, iKey, ModeOf(eMode));
+    if (iKey < 0 || iKey >= Keys())
+        return eERR_OUT_OF_RANGE;
+    // Kept before it is sent: its notice may be handed over within the call.
+    auto& onTheirWay = m_keyArmsOnTheirWay[iKey];
+    onTheirWay.push_back(eMode);
+    if (onTheirWay.size() > kKeyArmsKept)
+        onTheirWay.pop_front();
+    const auto eRet = static_cast<tag_eSysErrors>(Half() ? pFrame->DSKArmMode(0, ModeOf(eMode))
+                                                         : pFrame->KeyArmMode(m_iInstanceNum, iKey, ModeOf(eMode)));
+    if (eRet < 0)
+        TakeBackKeyArm(iKey, eMode);
+    return eRet;
+}
+
+void TransitionArea::TakeBackKeyArm(int iKey, int iMode)
+{
+    if (iKey < 0 || iKey >= Keys())
+        return;
+    std::deque<eMode>& onTheirWay = m_keyArmsOnTheirWay[iKey];
+    const auto found = std::find(onTheirWay.begin(), onTheirWay.end(), static_cast<eMode>(iMode));
+    if (found != onTheirWay.end())
+        onTheirWay.erase(found);
 }
 
 tag_eSysErrors TransitionArea::BGArm(eMode eMode)
 {
     Frame* pFrame = GetFrame();
-    return pFrame ? pFrame->BGArmMode(m_ePanel, m_iInstanceNum, ModeOf(eMode)) : eERR_POINTER_INVALID;
+    if (!pFrame)
+        return eERR_POINTER_INVALID;
+    const auto eRet = static_cast<tag_eSysErrors>(pFrame->BGArmMode(m_ePanel, m_iInstanceNum, ModeOf(eMode)));
+    if (eRet < 0)
+        return eRet;
+    // The next press decides on what was sent now, however late its report
+    // comes; the lamps show it at once, as the report would.
+    m_eBGArmMode = eMode;
+    BGLampRefresh();
+    TransTypeSetting(m_eTransType);
+    return eRet;
 }
 
 tag_eSysErrors TransitionArea::SetTransTypeCmd(TransType eType)
 {
     Frame* pFrame = GetFrame();
-    return pFrame ? pFrame->SetTransType(m_ePanel, m_iInstanceNum, eType) : eERR_POINTER_INVALID;
+    if (!pFrame)
+        return eERR_POINTER_INVALID;
+    const auto eRet = static_cast<tag_eSysErrors>(pFrame->SetTransType(m_ePanel, m_iInstanceNum, eType));
+    if (eRet >= 0)
+        TransTypeSetting(eType);
+    return eRet;
 }
 
 bool TransitionArea::HandleFXTrigIndex(INT8 iKey, Mode eMode, eLEDValue eFXValue, bool bIgnoreFXLamp,
@@ -352,9 +432,9 @@ bool TransitionArea::HandleFXTrigIndex(INT8 iKey, Mode eMode, eLEDValue eFXValue
     GenericMutexLock internal(m_InternalMutex);
     if (iKey < 0 || iKey >= Keys() || !GetFrameServices().GetFrameComm() || !m_dveArm)
         return false;
-    if (!m_bKeyArmState[iKey] && !bIgnoreArmState)
-        return false;
     const KeyFacts f = ReadKey(iKey);
+    if (!KeyArmState(iKey, f) && !bIgnoreArmState)
+        return false;
     bool bOn = false;
     for (const DVESide* pSide : {&f.cut, &f.fill})
     {
@@ -401,8 +481,6 @@ tag_eSysErrors TransitionArea::KeyRefresh(int iKey)
             return eERR_OK;
         bCheckPVW = false;
     }
-    m_bKeyArmState[iKey] = f.bDiffers || bCutArm || bFillArm;
-    m_eKeyArmMode[iKey] = m_bKeyArmState[iKey] ? ON : OFF;
     const bool bLit = (bCheckPVW && f.bDiffers) || (bCheckDVE && (bCutArm || bFillArm));
     const tag_eSysErrors eRet = SetLampIfDiffers(iKey == 0 ? kKey0 : kKey1, bLit ? BUTTON_ON : BUTTON_DIM);
     OnAirRefresh(iKey, false);
@@ -456,7 +534,7 @@ tag_eSysErrors TransitionArea::TransTypeSetting(int iType)
         return eERR_OUT_OF_RANGE;
     m_eTransType = static_cast<TransType>(iType);
     const Role eSelected = m_eTransType == TransType_Mix ? kMix : kWipe;
-    const bool bLit = m_eBGArmMode == ON || AnyKeyDiffers();
+    const bool bLit = BankTransitions();
     SetLamp(eSelected, bLit ? BUTTON_ON : BUTTON_DIM);
     SetLamp(eSelected == kMix ? kWipe : kMix, BUTTON_DIM);
     FXLabels();
@@ -468,10 +546,7 @@ void TransitionArea::FXLampRefresh()
     Frame* pFrame = GetFrame();
     if (Half() && !pFrame)
         return;
-    bool bArmed = false;
-    for (int k = 0; k < Keys() && !bArmed; ++k)
-        bArmed = FXArmed(k);
-    const eLEDValue eValue = bArmed ? BUTTON_ON : BUTTON_DIM;
+    const eLEDValue eValue = FXLampNow();
     if (Value(kFX) == eValue)
         return;
     SetLamp(kFX, eValue);
@@ -576,9 +651,9 @@ tag_eSysErrors TransitionArea::ArmButton(Role eRole, eButtonState eState)
                 }
                 return eERR_OK;
             }
-            const eLEDValue eFX = Value(kFX);
+            const eLEDValue eFX = FXLampNow();
             if (m_eMixerTapInOut != kFX)
-                KeyArm(iKey, ReadKey(iKey).bDiffers ? OFF : ON);
+                KeyArm(iKey, TakesPart(iKey) ? OFF : ON);
             else if (FXArmed(iKey))
                 HandleFXTrigIndex(static_cast<INT8>(iKey), Mode_Off, eFX, true, true);
             else if (FXAllowed(iKey) && eFX == BUTTON_ON)
@@ -589,13 +664,15 @@ tag_eSysErrors TransitionArea::ArmButton(Role eRole, eButtonState eState)
             return eERR_OK;
         }
         m_bArmStayOn[iStay] = true;
-        if (iKey >= 0 && m_eKeyArmMode[iKey] == ON)
+        if (iKey >= 0 && KeyArmState(iKey))
             StartHold(m_Key[iKey]);
         Record(eRole, eState);
         return eERR_OK;
     }
 
-    const eLEDValue eFX = Value(kFX);
+    // The FX lamp as the present state lights it (a trigger this area armed
+    // is in the mirror at once; the lamp waits for its report).
+    const eLEDValue eFX = FXLampNow();
     bool bOtherPushed = false;
     for (Role r : {kBG, kKey0, kKey1})
         bOtherPushed = bOtherPushed || (r != eRole && Pushed(r));
@@ -604,7 +681,7 @@ tag_eSysErrors TransitionArea::ArmButton(Role eRole, eButtonState eState)
         const bool bg = m_bArmStayOn[0];
         bool fx[2] = {false, false};
         bool arm[2] = {false, false};
-        const bool bBankTransitions = m_eBGArmMode == ON || AnyKeyDiffers();
+        const bool bBankTransitions = BankTransitions();
         for (int k = 0; k < Keys(); ++k)
         {
             if (m_bArmStayOn[k + 1])
@@ -674,7 +751,12 @@ tag_eSysErrors TransitionArea::EffectButton(Role eRole, eButtonState eState)
     bool bOtherPushed = false;
     for (Role r : {kMix, kWipe, kFX})
         bOtherPushed = bOtherPushed || (r != eRole && Pushed(r));
-    const bool bLit = Lit(eRole);
+    // Lit as the present state lights it: the type selected in the mirror
+    // (where a command of this area's went at once) and something to
+    // transition (with the key arm requests on their way); the lamp itself
+    // waits for the reports.
+    const bool bLit = MirrorTransType() == (eRole == kMix ? TransType_Mix : TransType_Wipe) &&
+                      BankTransitions();
     if (eState == BUTTON_PRESSED)
     {
         if (bOtherPushed || !bLit)
@@ -702,11 +784,11 @@ tag_eSysErrors TransitionArea::EffectButton(Role eRole, eButtonState eState)
         {
             if (!bLit)
                 SetTransTypeCmd(eRole == kMix ? TransType_Mix : TransType_Wipe);
-            const eLEDValue eFX = Value(kFX);
+            const eLEDValue eFX = FXLampNow();
             const bool bNoneHeld = !m_Mix.bHeld && !m_Wipe.bHeld;
             bool bArm[2] = {false, false};
             for (int k = 0; k < Keys(); ++k)
-                bArm[k] = bNoneHeld && FXArmed(k) && !ReadKey(k).bDiffers;
+                bArm[k] = bNoneHeld && FXArmed(k) && !TakesPart(k);
             if (bArm[0] || bArm[1] || bNoneHeld)
             {
                 InternalBatch batch;
@@ -738,7 +820,7 @@ tag_eSysErrors TransitionArea::FXButton(eButtonState eState)
     {
         if (FXAllowedAny())
         {
-            const bool bLit = Lit(kFX);
+            const bool bLit = FXLampNow() == BUTTON_ON;
             if (bOtherPushed || !bLit)
             {
                 m_bAllowTapInOut = false;
@@ -765,7 +847,7 @@ tag_eSysErrors TransitionArea::FXButton(eButtonState eState)
     {
         if (FXAllowedAny())
         {
-            const eLEDValue eFX = Value(kFX);
+            const eLEDValue eFX = FXLampNow();
             InternalBatch batch;
             bool bAny = false;
             if (!m_bTapInOutPerformed && !m_FX.bHeld)
@@ -778,7 +860,7 @@ tag_eSysErrors TransitionArea::FXButton(eButtonState eState)
                     SetTransTypeCmd(m_bWipeBtnStayOn ? TransType_Wipe : TransType_Mix);
                     if (!m_FX.bHeld)
                         for (int k = 0; k < Keys(); ++k)
-                            if (m_bKeyArmState[k] && !ReadKey(k).bDiffers)
+                            if (KeyArmState(k) && !TakesPart(k))
                                 KeyArm(k, ON);
                 }
                 else if (bAny && !m_FX.bHeld)
@@ -992,7 +1074,7 @@ void TransitionArea::HoldExpired(Hold& hold, Role eRole)
             // The release then keeps the selection there is now.
             m_bArmStayOn[0] = m_eBGArmMode == ON;
             for (int k = 0; k < Keys(); ++k)
-                m_bArmStayOn[k + 1] = m_eKeyArmMode[k] == ON;
+                m_bArmStayOn[k + 1] = KeyArmState(k);
             if (Half())
             {
                 if (Frame* pFrame = GetFrame())

@@ -44,6 +44,9 @@ int FieldsNeeded(eFrameListenerEvent eEvent)
     case MIXER_BG_ARM_STATE_NO_UPDATE:
     case MEM_LOAD_NUM: return 3;
     case CUSTOM_BUTTON_UPDATE: return 5;
+    case KEY1_ARM_STATE:
+    case KEY2_ARM_STATE:
+    case DSK_ARM_STATE: return 2;
     case FTB_TRANS_TIME:
     case FTB_BLACK_MODE:
     case DSK_EXT_MODE: return 1;
@@ -97,14 +100,21 @@ tag_eSysErrors TransitionArea::HandleEvent(eFrameListenerEvent eEvent, const cha
             return eERR_OK;
         if (v[2] < 0 || v[2] >= Keys())
             return bHalf ? eERR_OK : eERR_OUT_OF_RANGE;
-        if (bHalf)
-            m_eKeyArmMode[0] = v[3] != v[4] ? ON : OFF;
         KeyRefresh(v[2]);
         const tag_eSysErrors eRet = TransTypeSetting(m_eTransType);
         FXLampRefresh();
         FXLabels();
         return eRet;
     }
+    case KEY1_ARM_STATE:
+    case KEY2_ARM_STATE:
+    case DSK_ARM_STATE:
+        // "bank mode": a key arm request handed over. The bank's section,
+        // before this area among the handler's observers, has carried it
+        // out: the mirror holds it now, so it is no longer on its way.
+        if ((eEvent == DSK_ARM_STATE) == bHalf && v[0] == m_iInstanceNum)
+            TakeBackKeyArm(eEvent == KEY2_ARM_STATE ? 1 : 0, v[1]);
+        return eERR_OK;
     case KEY_AUTO_TRANS_PROGRESS:
         if (bHalf || !OwnBank(v))
             return eERR_OK;
@@ -151,17 +161,26 @@ tag_eSysErrors TransitionArea::HandleEvent(eFrameListenerEvent eEvent, const cha
     case MIXER_TRANS_TIME:
         return OwnBank(v) ? m_pLCD->SetTextF(labelRowTwo, bHalf ? LCD_COLUMN3 : LCD_COLUMN4, true, "%4d", v[2])
                           : eERR_OK;
-    case MIXER_TRANS_TYPE: return OwnBank(v) ? TransTypeSetting(v[2]) : eERR_OK;
+    case MIXER_TRANS_TYPE:
+        // A report of a change the mirror holds: the type there now, which a
+        // later change may already have replaced.
+        if (!OwnBank(v))
+            return eERR_OK;
+        if (v[2] != TransType_Mix && v[2] != TransType_Wipe)
+            return eERR_OUT_OF_RANGE;
+        return TransTypeSetting(MirrorTransType());
     case MIXER_BG_ARM_STATE:
     case MIXER_BG_ARM_STATE_NO_UPDATE:
     {
         if (!OwnBank(v))
             return eERR_OK;
         tag_eSysErrors eRet = eERR_OK;
+        // Reports a change already made: the arm the mirror holds now, never
+        // the one the text carries, which a later change may have replaced.
         if (!IsArm(v[2]))
             eRet = eERR_OUT_OF_RANGE;
         else
-            m_eBGArmMode = static_cast<eMode>(v[2]);
+            m_eBGArmMode = MirrorBGArm();
         if (eEvent == MIXER_BG_ARM_STATE)
             return eRet;
         if (eRet == eERR_OK)

@@ -5,11 +5,13 @@
 // the FX trigger of keys routed through a DVE channel, the frame events
 // (own bank only, short payloads, out-of-range values), lock-out and the
 // custom transition buttons; a release that comes just after a hold fired;
-// an area destroyed while a hold timer sleeps.
+// an area destroyed while a hold timer sleeps; presses taken while the
+// reports of the area's own commands are still on their way.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -18,16 +20,25 @@
 #include <vector>
 
 #include "BankTestSupport.h"
+#include "DeliveryGate.h"
 #include "Interface/PanelHardware.h"
 #include "NonVolatileStorage/AllTransVars.h"
 #include "StepHoldClock.h"
+#include "card/FrameModelSeam.h"
+#include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/PanelManager.h"
+#include "ctrlmain/ProcessGlobals.h"
+#include "ctrlpanel/BankHelpers.h"
 #include "ctrlpanel/HalfMixerTBarPanel.h"
 #include "ctrlpanel/MixEffectTBarPanel.h"
 #include "elements/Translations.h"
 #include "frameobj/CtrlNotifyTypes.h"
+#include "frameobj/DVECard.h"
+#include "frameobj/DVEChannel.h"
+#include "frameobj/DVEEffect.h"
 #include "frameobj/FrameListenerEvent.h"
+#include "frameobj/MECard.h"
 #include "memories/CustomMap.h"
 #include "touchscreen/RecordingGuiControl.h"
 
@@ -49,6 +60,105 @@ public:
         return 0;
     }
     bool GetGlobalCodeUpgradeInProgressFlag() const override { return false; }
+
+private:
+    CallLog& m_log;
+};
+
+// The bank's background and transition records in the mirror.
+BGSettings& MirrorBG(ePanelType ePanel, int iBank)
+{
+    MECardSettings& mixer = GetFrame()->GetFrameSettings()->m_MECardSettings;
+    return ePanel == HALF_MIXER_PANEL ? mixer.m_HMESettings.m_BGSettings : mixer.m_FMESettings[iBank].m_BGSettings;
+}
+MESettings& MirrorME(ePanelType ePanel, int iBank)
+{
+    MECardSettings& mixer = GetFrame()->GetFrameSettings()->m_MECardSettings;
+    return ePanel == HALF_MIXER_PANEL ? mixer.m_HMESettings.m_MESettings : mixer.m_FMESettings[iBank].m_MESettings;
+}
+
+// The frame link as the controller's own applies what it sends: a
+// background arm lands in the mirror, a transition type in the bank's
+// transition, which reports it.
+class ApplyingLink : public memtest::RecordingLink
+{
+public:
+    using RecordingLink::RecordingLink;
+    eSysErrors BGArmMode(ePanelType ePanel, int iInstance, Mode eMode, FrameXMLData* pXMLData) override
+    {
+        const eSysErrors e = RecordingLink::BGArmMode(ePanel, iInstance, eMode, pXMLData);
+        if (e >= 0)
+        {
+            FrameModelLock model;
+            MirrorBG(ePanel, iInstance).SetArmMode(eMode);
+        }
+        return e;
+    }
+    eSysErrors SetTransType(ePanelType ePanel, int iInstance, TransType eType) override
+    {
+        const eSysErrors e = RecordingLink::SetTransType(ePanel, iInstance, eType);
+        MECard* pCard = GetFrame()->GetMECard();
+        ME* pME = ePanel == HALF_MIXER_PANEL ? pCard->GetHME()->GetME() : pCard->GetFME(iInstance)->GetME();
+        if (e >= 0 && pME)
+        {
+            FrameModelLock model;
+            pME->SetTransType(eType);
+        }
+        return e;
+    }
+    // A key's preset mode lands in the mirror; the key reports it.
+    eSysErrors SetKeyPSTMode(ePanelType ePanel, int iInstance, int iKey, bool bOn, FrameXMLData* pXMLData) override
+    {
+        const eSysErrors e = RecordingLink::SetKeyPSTMode(ePanel, iInstance, iKey, bOn, pXMLData);
+        MECard* pCard = GetFrame()->GetMECard();
+        Key* pKey = ePanel == HALF_MIXER_PANEL ? pCard->GetHME()->GetDSK()->GetKey()
+                                               : pCard->GetFME(iInstance)->GetKey(static_cast<std::size_t>(iKey));
+        KeySettings* pSettings = GetKeySettingPointer(ePanel == HALF_MIXER_PANEL ? eHME_Bank : eME1_Bank,
+                                                      static_cast<INT8>(iKey), GetFrame()->GetFrameSettings());
+        if (e >= 0 && pKey && pSettings)
+        {
+            FrameModelLock model;
+            pSettings->SetPSTMode(bOn ? 1 : 0);
+            pKey->UpdateObserversF(KEY_ON_PVW_PGM, "%d %d %d %d %d", ePanel, iInstance, iKey, pSettings->GetPSTMode(),
+                                   pSettings->GetPGMMode());
+        }
+        return e;
+    }
+};
+
+// The bank sections' part in a key arm: handed a key arm request, it sets
+// the key's preset mode from what the mirror holds, and logs the request
+// ("KEYARM key mode").
+class KeyArmCarrier : public FrameObserverInterface
+{
+public:
+    explicit KeyArmCarrier(CallLog& log) : m_log(log) {}
+    ~KeyArmCarrier() override { WithdrawFromSubjects(); }
+    tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char* szText) override
+    {
+        if (eEvent != KEY1_ARM_STATE && eEvent != KEY2_ARM_STATE && eEvent != DSK_ARM_STATE)
+            return eERR_OK;
+        int iBank = -1, iMode = -1;
+        if (std::sscanf(szText, "%d %d", &iBank, &iMode) != 2 || iBank != 0)
+            return eERR_OK;
+        const bool bHalf = eEvent == DSK_ARM_STATE;
+        const int iKey = eEvent == KEY2_ARM_STATE ? 1 : 0;
+        m_log.Add("KEYARM " + std::to_string(iKey) + " " + std::to_string(iMode));
+        bool bOnPGM = false, bOnPVW = false;
+        {
+            FrameModelLock model;
+            KeySettings* pKey =
+                GetKeySettingPointer(bHalf ? eHME_Bank : eME1_Bank, static_cast<INT8>(iKey), GetFrame()->GetFrameSettings());
+            if (!pKey)
+                return eERR_OK;
+            bOnPGM = pKey->GetPGMMode() != 0;
+            bOnPVW = pKey->GetPSTMode() != 0;
+        }
+        bool bMode = false;
+        if (KeyPSTModeOnArm(iMode != 0, bOnPGM, bOnPVW, bHalf, &bMode))
+            GetFrame()->SetKeyPSTMode(bHalf ? HALF_MIXER_PANEL : MIXER_PANEL, 0, iKey, bMode);
+        return eERR_OK;
+    }
 
 private:
     CallLog& m_log;
@@ -127,6 +237,7 @@ protected:
                     std::to_string(iValue));
             return eERR_OK;
         };
+        GetFrameServices().SetFrameComm(&frameLink);
         me = std::make_unique<MixEffectTBarPanel>(0, TBarTracking::FrameSender(), &clock);
         half = std::make_unique<HalfMixerTBarPanel>(0, TBarTracking::FrameSender(), &clock);
         me->SetDVEArmSender(arm);
@@ -211,16 +322,24 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return screen.LastMenu();
     }
-    // Arms BG as reported and selects a type; MIX (or WIPE) then shows lit.
-    void ArmBackground(A* pArea, const char* szPanel)
+    // BG armed and the type selected in the mirror, and reported: MIX (or
+    // WIPE) then shows lit.
+    void ArmBackground(A* pArea, const char* szPanel, TransType eType = TransType_Mix)
     {
+        const ePanelType ePanel = pArea == half.get() ? HALF_MIXER_PANEL : MIXER_PANEL;
+        {
+            FrameModelLock model;
+            MirrorBG(ePanel, 0).SetArmMode(Mode_On);
+            MirrorME(ePanel, 0).SetTransType(eType);
+        }
         pArea->ObserverUpdate(MIXER_BG_ARM_STATE, (std::string(szPanel) + " 0 1").c_str());
-        pArea->ObserverUpdate(MIXER_TRANS_TYPE, (std::string(szPanel) + " 0 0").c_str());
+        pArea->ObserverUpdate(MIXER_TRANS_TYPE, (std::string(szPanel) + " 0 " + std::to_string(eType)).c_str());
     }
 
     // The controller document that KeyArmMode hands to the handlers.
     static std::string KeyArmDoc(int iKey, int iMode) { return "KEYARM " + std::to_string(iKey) + " " + std::to_string(iMode); }
 
+    ApplyingLink frameLink{log};
     paneltest::StepClock clock;
     TouchScreenGUI gui{std::make_unique<RecordingGuiControl>()};
     RecordingGuiControl& screen = static_cast<RecordingGuiControl&>(*gui.GetControl());
@@ -321,8 +440,7 @@ TEST_F(AreaFixture, AnUnlitWipeSelectsWipeWithoutAHold)
 
 TEST_F(AreaFixture, HeldWipeAndHeldKeyOpenTheirMenusWithTheBankNamed)
 {
-    me->ObserverUpdate(MIXER_BG_ARM_STATE, "1 0 1");
-    me->ObserverUpdate(MIXER_TRANS_TYPE, "1 0 1");
+    ArmBackground(me.get(), "1", TransType_Wipe);
     me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_PRESSED, 0);
     clock.Elapse(WIPE_BUTTON);
     ASSERT_TRUE(WaitForMenu());
@@ -351,8 +469,7 @@ TEST_F(AreaFixture, AReleaseJustAfterAHoldFiredLetsItsTimerEnd)
     PausingBank& pausing = *bank;
     me = std::move(bank);
     me->ObserverUpdate(FRAME_CONNECTED, "127.0.0.1 1");
-    me->ObserverUpdate(MIXER_BG_ARM_STATE, "1 0 1");
-    me->ObserverUpdate(MIXER_TRANS_TYPE, "1 0 1");
+    ArmBackground(me.get(), "1", TransType_Wipe);
     me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_PRESSED, 0);
     clock.Elapse(WIPE_BUTTON);
     ASSERT_TRUE(pausing.WaitForExpiries(1));
@@ -372,6 +489,218 @@ TEST_F(AreaFixture, AReleaseJustAfterAHoldFiredLetsItsTimerEnd)
     EXPECT_EQ(*menu, (RecordingGuiControl::Menu{"Wipe", {"M/E 1"}}));
     EXPECT_EQ(clock.Sleeps(), (std::vector<std::chrono::milliseconds>(2, std::chrono::milliseconds(750))));
     me->ButtonEvent(ME_TRANS_WIPE_BTN, BUTTON_RELEASED, 0);
+}
+
+// --- late reports of the area's own commands ---------------------------------------------------------
+
+// The areas hear the frame's subjects and the process's handlers, as at
+// start-up; a tap is taken under the hardware mutex, as a board's key
+// thread takes it.
+class LateReportFixture : public AreaFixture
+{
+protected:
+    void SetUp() override
+    {
+        AreaFixture::SetUp();
+        InstallCtrlHandler();
+        // The bank sections come before the areas among the handlers' observers.
+        GetCtrlHandler()->GetME(0)->RegisterObserver(&carrier);
+        GetCtrlHandler()->GetHME()->RegisterObserver(&carrier);
+        // A DVE arm lands in the mirror; the effect reports it.
+        const auto arm = [this](int iCard, int iChannel, int iValue)
+        {
+            log.Add("DVEArm " + std::to_string(iCard) + " " + std::to_string(iChannel) + " " + std::to_string(iValue));
+            DVEEffect* pEffect = GetFrame()->GetDVECard(static_cast<unsigned int>(iCard))
+                                     ->GetDVEChannel(static_cast<UINT32>(iChannel))
+                                     ->GetDVEEffect();
+            FrameModelLock model;
+            Live().m_DVECardSettings[iCard].m_DVEChannelSettings[iChannel].m_DVEEffectSettings.SetArmMode(
+                static_cast<Mode>(iValue));
+            pEffect->UpdateObserversF(DVE_ARM_MODE, "%d %d %d", iCard + 1, iChannel + 1, iValue);
+            return eERR_OK;
+        };
+        me->SetDVEArmSender(arm);
+        half->SetDVEArmSender(arm);
+        me->RegisterObservers();
+        half->RegisterObservers();
+    }
+    void TearDown() override
+    {
+        me.reset();
+        half.reset();
+        carrier.WithdrawFromSubjects();
+        RemoveCtrlHandler();
+        AreaFixture::TearDown();
+    }
+    void Tap(A::Role eRole, eButtonState eState, bool bHalf)
+    {
+        GenericMUTEX* pHW = GetHWMutex();
+        if (pHW)
+            pHW->getMutex();
+        if (bHalf)
+        {
+            const eHalfMixerObj eObj = eRole == A::kBG     ? HME_TRANS_BG_BTN
+                                       : eRole == A::kKey0 ? HME_TRANS_DSK_BTN
+                                       : eRole == A::kFX   ? HME_TRANS_FX_BTN
+                                       : eRole == A::kMix  ? HME_TRANS_MIX_BTN
+                                                           : HME_TRANS_WIPE_BTN;
+            half->ButtonEvent(eObj, eState, 0);
+        }
+        else
+        {
+            const eMixerObj eObj = eRole == A::kBG                         ? ME_TRANS_BG_BTN
+                                   : eRole == A::kKey0 || eRole == A::kKey1 ? ME_TRANS_KEY_BTN
+                                   : eRole == A::kFX                        ? ME_TRANS_FX_BTN
+                                   : eRole == A::kMix                       ? ME_TRANS_MIX_BTN
+                                                                            : ME_TRANS_WIPE_BTN;
+            me->ButtonEvent(eObj, eState, eRole == A::kKey1 ? 1 : 0);
+        }
+        if (pHW)
+            pHW->releaseMutex();
+    }
+
+    KeyArmCarrier carrier{log};
+};
+
+// BG tapped twice in tap mode toggles twice, WIPE then MIX selects mix, a
+// key tapped twice in tap mode is left as it was, and a key arm gesture
+// keeps the FX trigger just armed, however late the reports of the first
+// command reach the area: it decides on what it sent (its key arm requests
+// until their notices come back) and on what the mirror holds, and a late
+// report never brings an earlier state back.
+TEST_F(LateReportFixture, TapsActOnWhatWasSentNotOnTheirLateReports)
+{
+    using Step = std::pair<A::Role, eButtonState>;
+    const std::vector<Step> bgTwiceInTapMode = {
+        {A::kMix, BUTTON_PRESSED},  {A::kBG, BUTTON_PRESSED}, {A::kBG, BUTTON_RELEASED},
+        {A::kBG, BUTTON_PRESSED},   {A::kBG, BUTTON_RELEASED}, {A::kMix, BUTTON_RELEASED}};
+    const std::vector<Step> wipeThenMix = {
+        {A::kWipe, BUTTON_PRESSED}, {A::kWipe, BUTTON_RELEASED}, {A::kMix, BUTTON_PRESSED},
+        {A::kMix, BUTTON_RELEASED}};
+    const std::vector<Step> keyTwiceInTapMode = {
+        {A::kMix, BUTTON_PRESSED},   {A::kKey0, BUTTON_PRESSED}, {A::kKey0, BUTTON_RELEASED},
+        {A::kKey0, BUTTON_PRESSED},  {A::kKey0, BUTTON_RELEASED}, {A::kMix, BUTTON_RELEASED}};
+    // FX arms the key's trigger (and disarms the bank), then KEY1 alone.
+    const std::vector<Step> fxThenKey = {
+        {A::kFX, BUTTON_PRESSED}, {A::kFX, BUTTON_RELEASED}, {A::kKey0, BUTTON_PRESSED}, {A::kKey0, BUTTON_RELEASED}};
+    const Lines keyOnThenOff = {"KEYARM 0 1", "KEYARM 0 0"};
+    const Lines fxSent = {"DVEArm 0 0 1", "BGArmMode 1 0 0 null", "BGArmMode 1 0 0 null", "DVEArm 0 0 1"};
+    const Lines fxKeyArms = {"KEYARM 0 0", "KEYARM 1 0", "KEYARM 0 0", "KEYARM 1 0"};
+    // KEY1 alone arms the key (and disarms BG), then FX arms the key's
+    // trigger, the key being armed, and disarms the bank.
+    const std::vector<Step> keyThenFX = {
+        {A::kKey0, BUTTON_PRESSED}, {A::kKey0, BUTTON_RELEASED}, {A::kFX, BUTTON_PRESSED}, {A::kFX, BUTTON_RELEASED}};
+    const Lines keyFXSent = {"BGArmMode 1 0 0 null", "DVEArm 0 0 0", "DVEArm 0 0 1", "BGArmMode 1 0 0 null"};
+    const Lines keyFXKeyArms = {"KEYARM 0 1", "KEYARM 1 0", "KEYARM 0 0", "KEYARM 1 0"};
+    // FX arms the key's trigger; FX pressed again is lit and opens tap mode,
+    // in which KEY1 clears the trigger it armed.
+    const std::vector<Step> fxThenTapKey = {
+        {A::kFX, BUTTON_PRESSED},   {A::kFX, BUTTON_RELEASED},  {A::kFX, BUTTON_PRESSED},
+        {A::kKey0, BUTTON_PRESSED}, {A::kKey0, BUTTON_RELEASED}, {A::kFX, BUTTON_RELEASED}};
+    const Lines fxTapSent = {"DVEArm 0 0 1", "BGArmMode 1 0 0 null", "DVEArm 0 0 0"};
+    const Lines fxTapKeyArms = {"KEYARM 0 0", "KEYARM 1 0"};
+    enum Route
+    {
+        kNoRoute,
+        kRoutedTakingPart,   // the first key's cut through a DVE whose effect may run with it; it takes part
+        kRoutedNotTakingPart // the same, the key not taking part
+    };
+    struct Case
+    {
+        const char* szName;
+        bool bHalf;
+        bool bLate; // the reports wait until every tap is done
+        Route eRoute;
+        const std::vector<Step>& taps;
+        Lines sent;
+        Lines keyArms;   // the key arm requests the bank section carried out
+        Mode eArm;       // the mirror's background arm at the end
+        int iType;       // the mirror's transition type at the end
+        A::Role eLitType; // lit of MIX and WIPE at the end (kRoles: neither)
+        bool bKeyPart;   // the first key takes part at the end
+        eLEDValue eKeyLamp;
+    } cases[] = {
+        {"BG twice, reports at once", false, false, kNoRoute, bgTwiceInTapMode,
+         {"BGArmMode 1 0 0 null", "BGArmMode 1 0 1 null"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"BG twice, reports late", false, true, kNoRoute, bgTwiceInTapMode,
+         {"BGArmMode 1 0 0 null", "BGArmMode 1 0 1 null"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"half mixer BG twice, reports late", true, true, kNoRoute, bgTwiceInTapMode,
+         {"BGArmMode 0 0 0 null", "BGArmMode 0 0 1 null"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"WIPE then MIX, reports at once", false, false, kNoRoute, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
+         {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"WIPE then MIX, reports late", false, true, kNoRoute, wipeThenMix, {"SetTransType 1 0 1", "SetTransType 1 0 0"},
+         {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"half mixer WIPE then MIX, reports late", true, true, kNoRoute, wipeThenMix,
+         {"SetTransType 0 0 1", "SetTransType 0 0 0"}, {}, Mode_On, TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"KEY1 twice, reports at once", false, false, kNoRoute, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On,
+         TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"KEY1 twice, reports late", false, true, kNoRoute, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On, TransType_Mix,
+         A::kMix, false, BUTTON_DIM},
+        {"half mixer DSK twice, reports late", true, true, kNoRoute, keyTwiceInTapMode, {}, keyOnThenOff, Mode_On,
+         TransType_Mix, A::kMix, false, BUTTON_DIM},
+        {"FX then KEY1, reports at once", false, false, kRoutedTakingPart, fxThenKey, fxSent, fxKeyArms, Mode_Off, TransType_Mix,
+         A::kRoles, false, BUTTON_ON},
+        {"FX then KEY1, reports late", false, true, kRoutedTakingPart, fxThenKey, fxSent, fxKeyArms, Mode_Off, TransType_Mix,
+         A::kRoles, false, BUTTON_ON},
+        {"KEY1 then FX, reports at once", false, false, kRoutedNotTakingPart, keyThenFX, keyFXSent, keyFXKeyArms,
+         Mode_Off, TransType_Mix, A::kRoles, false, BUTTON_ON},
+        {"KEY1 then FX, reports late", false, true, kRoutedNotTakingPart, keyThenFX, keyFXSent, keyFXKeyArms, Mode_Off,
+         TransType_Mix, A::kRoles, false, BUTTON_ON},
+        {"FX, then KEY1 in FX tap mode, reports at once", false, false, kRoutedTakingPart, fxThenTapKey, fxTapSent,
+         fxTapKeyArms, Mode_Off, TransType_Mix, A::kRoles, false, BUTTON_DIM},
+        {"FX, then KEY1 in FX tap mode, reports late", false, true, kRoutedTakingPart, fxThenTapKey, fxTapSent,
+         fxTapKeyArms, Mode_Off, TransType_Mix, A::kRoles, false, BUTTON_DIM},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        A* pArea = c.bHalf ? static_cast<A*>(half.get()) : me.get();
+        const ePanelType ePanel = c.bHalf ? HALF_MIXER_PANEL : MIXER_PANEL;
+        KeySettings& key = c.bHalf ? DSKKey() : MEKey(0);
+        ArmBackground(pArea, c.bHalf ? "0" : "1");
+        if (c.eRoute != kNoRoute)
+        {
+            const bool bPart = c.eRoute == kRoutedTakingPart;
+            {
+                FrameModelLock model;
+                RouteCutThroughDVE(eME1_Bank, key, Mode_On, 2, Mode_Off);
+                SetKey(key, bPart, false);
+            }
+            pArea->ObserverUpdate(KEY_ON_PVW_PGM, bPart ? "1 0 0 1 0" : "1 0 0 0 0");
+            pArea->ObserverUpdate(DVE_ARM_MODE, "");
+        }
+        ASSERT_EQ(pArea->GetLampValue(A::kMix), BUTTON_ON);
+        log.Clear();
+        {
+            std::optional<deliverytest::DeliveryGate> gate;
+            if (c.bLate)
+            {
+                gate.emplace();
+                ASSERT_TRUE(gate->Closed());
+            }
+            for (const auto& [eRole, eState] : c.taps)
+                Tap(eRole, eState, c.bHalf);
+        } // the gate opens: every report is handed over
+        EXPECT_EQ(Calls({"BGArmMode", "SetTransType", "DVEArm"}), c.sent);
+        EXPECT_EQ(Calls({"KEYARM"}), c.keyArms);
+        EXPECT_EQ(MirrorBG(ePanel, 0).GetArmMode(), c.eArm);
+        EXPECT_EQ(MirrorME(ePanel, 0).GetTransType(), c.iType);
+        EXPECT_EQ(key.GetPSTMode() != key.GetPGMMode(), c.bKeyPart);
+        // Once every report is in, the lamps show what the mirror holds.
+        EXPECT_EQ(pArea->GetLampValue(A::kBG), c.eArm == Mode_On ? BUTTON_ON : BUTTON_DIM);
+        EXPECT_EQ(pArea->GetLampValue(A::kMix), c.eLitType == A::kMix ? BUTTON_ON : BUTTON_DIM);
+        EXPECT_EQ(pArea->GetLampValue(A::kWipe), c.eLitType == A::kWipe ? BUTTON_ON : BUTTON_DIM);
+        EXPECT_EQ(pArea->GetLampValue(A::kKey0), c.eKeyLamp);
+        if (c.eArm != Mode_On)
+            continue;
+        // The next press decides on the same: BG in tap mode disarms.
+        log.Clear();
+        Tap(A::kMix, BUTTON_PRESSED, c.bHalf);
+        Tap(A::kBG, BUTTON_PRESSED, c.bHalf);
+        Tap(A::kBG, BUTTON_RELEASED, c.bHalf);
+        Tap(A::kMix, BUTTON_RELEASED, c.bHalf);
+        EXPECT_EQ(Calls({"BGArmMode"}), (Lines{std::string("BGArmMode ") + (c.bHalf ? "0" : "1") + " 0 0 null"}));
+    }
 }
 
 // --- AUTO, CUT, KEY MIX/CUT, FTB --------------------------------------------------------------------
@@ -404,8 +733,8 @@ TEST_F(AreaFixture, AutoAndCutLockEachOtherOut)
     // A refused auto transition is returned and not recorded; a refused
     // cut is returned, recorded, its lamp stays out.
     me->ButtonEvent(ME_TRANS_ATRAN_BTN, BUTTON_RELEASED, 0);
-    link.results["SetATRN"] = eERR_FAILED;
-    link.results["SetCUT"] = eERR_FAILED;
+    frameLink.results["SetATRN"] = eERR_FAILED;
+    frameLink.results["SetCUT"] = eERR_FAILED;
     EXPECT_EQ(me->ButtonEvent(ME_TRANS_ATRAN_BTN, BUTTON_PRESSED, 0), eERR_FAILED);
     EXPECT_EQ(me->ButtonEvent(ME_TRANS_CUT_BTN, BUTTON_PRESSED, 0), eERR_FAILED);
     EXPECT_EQ(me->GetLampValue(A::kCut), BUTTON_DIM);
@@ -622,6 +951,12 @@ TEST_F(AreaFixture, FrameEventsActForTheirOwnBankOnlyAndShortPayloadsAreIgnored)
         {MIXER_TRANS_TYPE, "1 0 1", eERR_OK, A::kWipe, BUTTON_ON},
         {KEY_ON_PVW_PGM, "1 0 5 1 0", eERR_OUT_OF_RANGE, A::kKey0, BUTTON_DIM},
     };
+    // The reports below tell of a background armed and a wipe selected.
+    {
+        FrameModelLock model;
+        MirrorBG(MIXER_PANEL, 0).SetArmMode(Mode_On);
+        MirrorME(MIXER_PANEL, 0).SetTransType(TransType_Wipe);
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.eEvent) + " '" + c.szPayload + "'");

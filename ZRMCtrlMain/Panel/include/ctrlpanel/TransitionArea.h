@@ -27,6 +27,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -178,12 +179,30 @@ private:
     bool FXAllowed(int iKey) const;
     bool FXAllowedAny() const;
     bool FXArmed(int iKey) const;
-    bool AnyKeyDiffers() const;
+    // Either key's FX trigger armed: what lights the FX lamp.
+    bool AnyFXArmed() const;
+    // The FX lamp's value as the present state makes it, which presses
+    // decide on (the lamp itself waits for the DVE and key reports).
+    eLEDValue FXLampNow() const { return AnyFXArmed() ? BUTTON_ON : BUTTON_DIM; }
+    // Whether the key takes part in the next transition (PST differs from
+    // PGM) once this area's arm requests on their way are carried out: the
+    // last of them, else the mirror (f read from it).
+    bool TakesPart(int iKey, const KeyFacts& f) const;
+    bool TakesPart(int iKey) const { return TakesPart(iKey, ReadKey(iKey)); }
+    // The key's arm state (and arm mode) as the present state makes them:
+    // it takes part, or a DVE side of it is armed.
+    bool KeyArmState(int iKey, const KeyFacts& f) const;
+    bool KeyArmState(int iKey) const { return KeyArmState(iKey, ReadKey(iKey)); }
+    // BG armed or a key taking part: the bank has something to transition.
+    bool BankTransitions() const;
     bool Locked() const;
+    // The bank's background arm and transition type as the mirror holds
+    // them now (a command of this area's is applied there once sent).
+    eMode MirrorBGArm() const;
+    int MirrorTransType() const;
 
     BasicButton* Button(Role eRole) const { return m_Buttons[eRole].get(); }
     bool Pushed(Role eRole) const;
-    bool Lit(Role eRole) const;
     eLEDValue Value(Role eRole) const;
     tag_eSysErrors Record(Role eRole, eButtonState eState);
     // The lamp path: kept, and sent unless locked out.
@@ -192,8 +211,10 @@ private:
     tag_eSysErrors SendColour(Role eRole, sRGBColor colour);
     int ObjectOf(Role eRole, int* piInstance) const;
 
-    // Frame commands.
+    // Frame commands. A key arm request is kept among those on their way
+    // until its notice reaches this area.
     tag_eSysErrors KeyArm(int iKey, eMode eMode);
+    void TakeBackKeyArm(int iKey, int iMode);
     tag_eSysErrors BGArm(eMode eMode);
     tag_eSysErrors SetTransTypeCmd(TransType eType);
 
@@ -240,10 +261,14 @@ private:
     TransType m_eTransType = TransType_Mix;
     bool m_bATRNInProgress = false;
     bool m_bTransInProgress = false;
-    bool m_bKeyArmState[2] = {false, false};
     bool m_bKeyLED[2] = {false, false};
+    // The background arm: set by this area's own command when it is sent,
+    // else read from the mirror when a report of a change comes.
     eMode m_eBGArmMode = OFF;
-    eMode m_eKeyArmMode[2] = {OFF, OFF};
+    // Per key, the arm requests this area sent whose notice (handed to the
+    // bank's section before this area, which carries them out) has not
+    // reached it yet, oldest first; a few at most.
+    std::deque<eMode> m_keyArmsOnTheirWay[2];
     bool m_bFTBMode = false;
     bool m_bDSKIsExt = false;
     Hold m_Wipe, m_Mix, m_FX;
