@@ -155,6 +155,21 @@ bool KeyPSTModeOnArm(bool bArmed, bool bOnPGM, bool bOnPVW, bool bDisarmAlways, 
     return true;
 }
 
+bool KeyPSTModeOnArmNow(BankEnum eBank, int iKey, bool bArmed, bool bDisarmAlways, bool bOnPGM, bool bOnPVW,
+                        bool* pbMode)
+{
+    if (FrameSettings* pFS = GetFrameSettings())
+    {
+        FrameModelLock model; // the links write the mirror under it
+        if (KeySettings* pKey = GetKeySettingPointer(eBank, static_cast<INT8>(iKey), pFS))
+        {
+            bOnPGM = pKey->GetPGMMode() != 0;
+            bOnPVW = pKey->GetPSTMode() != 0;
+        }
+    }
+    return KeyPSTModeOnArm(bArmed, bOnPGM, bOnPVW, bDisarmAlways, pbMode);
+}
+
 bool LitButtonToRecolour(BusStateBaseVirtual* pBus, eLEDValue eNew, eButtonNumIdxType* peButton,
                          tag_eSysErrors* peRet)
 {

@@ -444,7 +444,7 @@ tag_eSysErrors HalfMixer::HandleKeyArmMode(unsigned char uiKeyInst, eMode eValue
     m_eDSKArmMode = eValue;
     tag_eSysErrors eRet = eERR_OK;
     bool bMode = false;
-    if (KeyPSTModeOnArm(eValue != OFF, m_bDSKOnPGM, m_bDSKOnPVW, true, &bMode))
+    if (KeyPSTModeOnArmNow(eHME_Bank, 0, eValue != OFF, true, m_bDSKOnPGM, m_bDSKOnPVW, &bMode))
         eRet = pFrame->SetKeyPSTMode(HALF_MIXER_PANEL, m_iInstanceNum, uiKeyInst, bMode);
     SetupKeyBusColor();
     return eRet;

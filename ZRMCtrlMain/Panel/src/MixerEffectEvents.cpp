@@ -557,11 +557,10 @@ tag_eSysErrors MixerEffect::HandleKeyArmMode(UINT8 uiKeyInst, eMode eValue)
         return eERR_POINTER_INVALID;
     const int k = uiKeyInst ? 1 : 0;
     (k ? m_eKey2ArmMode : m_eKey1ArmMode) = eValue;
-    const bool bOnPGM = k ? m_bKey2OnPGM : m_bKey1OnPGM;
-    const bool bOnPVW = k ? m_bKey2OnPVW : m_bKey1OnPVW;
     tag_eSysErrors eRet = eERR_OK;
     bool bMode = false;
-    if (KeyPSTModeOnArm(eValue != OFF, bOnPGM, bOnPVW, false, &bMode))
+    if (KeyPSTModeOnArmNow(Bank(), k, eValue != OFF, false, k ? m_bKey2OnPGM : m_bKey1OnPGM,
+                           k ? m_bKey2OnPVW : m_bKey1OnPVW, &bMode))
         eRet = pFrame->SetKeyPSTMode(MIXER_PANEL, m_iInstanceNum, k, bMode);
     SetupKeyBusColor();
     return eRet;
