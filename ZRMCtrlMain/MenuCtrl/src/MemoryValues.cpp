@@ -135,12 +135,19 @@ namespace menuctrl
 namespace
 {
 
-// 401: the memory panel's mode, written back as a number.
+// 401: the memory panel's mode, written back as a number. The manager's
+// present mode is shown, not the notice's: two threads' mode notices may
+// arrive in the other order than their changes, and the last one handed
+// over must not leave the menu on the earlier mode. Without a manager, the
+// notice's mode.
 tag_eSysErrors SendMemoryMode(const MenuEvent& e)
 {
     int iMode = 0;
-    if (std::sscanf(e.szText, "%d", &iMode) == 1)
-        e.Send(QStringLiteral("Mode"), "MEM_Action", QVariant(QString::number(iMode)));
+    if (std::sscanf(e.szText, "%d", &iMode) != 1)
+        return eERR_OK;
+    if (const PresetMgr* pPresets = FindPresetMgr())
+        iMode = static_cast<int>(pPresets->GetActiveMode());
+    e.Send(QStringLiteral("Mode"), "MEM_Action", QVariant(QString::number(iMode)));
     return eERR_OK;
 }
 

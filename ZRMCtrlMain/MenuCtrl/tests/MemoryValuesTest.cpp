@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <thread>
+
 #include "MemoryTestSupport.h"
 #include "MenuTestSupport.h"
 #include "memories/PresetMgr.h"
@@ -134,6 +136,40 @@ TEST_F(MemoryValues, NothingIsSentWithoutTheGui)
     EXPECT_EQ(menu.SendMemoryRecallPerformed(3), eERR_POINTER_INVALID);
     EXPECT_EQ(menu.SendMemoryLockFlag(3, true), eERR_POINTER_INVALID);
     EXPECT_TRUE(values.Take().empty());
+}
+
+// The memory manager's mode notices reach the menu through the process's
+// queue: a notice raised while its thread holds the changes it raises (the
+// manager's operation lock does) joins the queue when the hold ends, behind
+// the notice of a later mode set by another thread meanwhile. The touch
+// screen ends on the manager's mode however its notices are ordered.
+TEST_F(MemoryValues, TheModeShownIsTheManagersWhateverOrderItsNoticesArriveIn)
+{
+    FrameSubjectInterface handler;
+    handler.RegisterObserver(&menu);
+    auto setMode = [&](tag_eMemoryStoreRecall eMode) {
+        m_pMgr->SetActiveMode(eMode, 0, false, false);
+        handler.UpdateObserversF(MEM_STORE_RECALL_MODE, "%d", static_cast<int>(eMode));
+    };
+    const std::string kStoreShown = "Mode|MEM_Action|s:" + std::to_string(eStore);
+    const std::string kNoneShown = "Mode|MEM_Action|s:" + std::to_string(eNone);
+
+    // In order, at once: each notice shows its mode.
+    setMode(eStore);
+    EXPECT_EQ(values.Take(), std::vector<std::string>{kStoreShown});
+    setMode(eNone);
+    EXPECT_EQ(values.Take(), std::vector<std::string>{kNoneShown});
+
+    // Store, held by its thread; meanwhile another thread leaves the mode
+    // and its notice is handed over first.
+    {
+        FrameEventHold hold;
+        setMode(eStore);
+        std::thread([&] { setMode(eNone); }).join();
+        EXPECT_EQ(values.Take(), std::vector<std::string>{kNoneShown});
+    }
+    ASSERT_EQ(m_pMgr->GetActiveMode(), eNone);
+    EXPECT_EQ(values.Take(), std::vector<std::string>{kNoneShown}) << "the late store notice shows the mode left";
 }
 
 using MemoryEvents = MenuFixture;
