@@ -267,9 +267,12 @@ tag_eSysErrors HalfMixer::Route(eHalfMixerObj eObj, eButtonNumIdxType eLogical, 
         }
         else if (bPreview)
         {
-            if (m_eBGArmMode != OFF)
+            // The arm the frame is in now, whose report may still be on its way.
+            if (BGArmNow(eHME_Bank, m_eBGArmMode) != OFF)
             {
                 eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, true, eLogical);
+                if (eRet == eERR_OK)
+                    m_iPresetSetUnderArm = ON;
                 if (eRet == eERR_OK && bUpdateHW)
                     UpdateButtonsAndPanelLEDs(HME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
             }
@@ -281,8 +284,12 @@ tag_eSysErrors HalfMixer::Route(eHalfMixerObj eObj, eButtonNumIdxType eLogical, 
             eRet = SendRouteToFrame(PROGRAM_SRC, 0, s, true, eLogical);
             if (eRet == eERR_OK)
                 UpdateButtonsAndPanelLEDs(HME_BUS_PGM_IN_BTN, m_ProgramBus.get(), true);
-            if (m_eBGArmMode == OFF)
+            if (BGArmNow(eHME_Bank, m_eBGArmMode) == OFF)
+            {
                 eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, true, BUTTON_UNKNOWN);
+                if (eRet == eERR_OK)
+                    m_iPresetSetUnderArm = OFF;
+            }
         }
     }
     UpdateKeyFill(false, false);

@@ -13,9 +13,11 @@
 #include "BankTestSupport.h"
 #include "DeliveryGate.h"
 #include "FrameTestSupport.h"
+#include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/HalfMixer.h"
 #include "ctrlpanel/MixerEffect.h"
 #include "frameobj/FrameListenerEvent.h"
+#include "platform/GenericMutex.h"
 
 namespace
 {
@@ -83,11 +85,60 @@ protected:
         return KeyOf(ePanel, 0, 0).GetPSTMode() != 0;
     }
 
+    // A section of either kind, registered with the stand-ins.
+    std::unique_ptr<FrameObserverInterface> Section(ePanelType ePanel)
+    {
+        std::unique_ptr<FrameObserverInterface> section;
+        if (ePanel == MIXER_PANEL)
+            section = std::make_unique<MixerEffect>(0);
+        else
+            section = std::make_unique<HalfMixer>(0);
+        for (FrameSubjectInterface* p : {&controller, &keys, &bg})
+            p->RegisterObserver(section.get());
+        return section;
+    }
+    // A press and its release on a bank row, under the hardware mutex as a
+    // board's key thread makes it.
+    void Press(FrameObserverInterface* pSection, ePanelType ePanel, bool bProgramme, int iButton)
+    {
+        GenericMutexLock hw(*GetHWMutex());
+        for (eButtonState e : {BUTTON_PRESSED, BUTTON_RELEASED})
+            if (ePanel == MIXER_PANEL)
+                static_cast<MixerEffect*>(pSection)->ButtonEvent(bProgramme ? ME_BUS_PGM_IN_BTN : ME_BUS_PVW_IN_BTN,
+                                                                 e, iButton);
+            else
+                static_cast<HalfMixer*>(pSection)->ButtonEvent(bProgramme ? HME_BUS_PGM_IN_BTN : HME_BUS_PVW_IN_BTN,
+                                                               e, iButton);
+    }
+    // The background arm command of the transition area: the link applies it
+    // to the mirror and the frame object reports it (MIXER_BG_ARM_STATE_NO_UPDATE),
+    // then the controller's handler its own (MIXER_BG_ARM_STATE).
+    void ArmBackground(ePanelType ePanel, bool bArmed)
+    {
+        {
+            auto guard = m_pFrame->ModelGuard();
+            ArmMirror(ePanel, 0, bArmed);
+            bg.UpdateObserversF(MIXER_BG_ARM_STATE_NO_UPDATE, "%d 0 %d", ePanel, bArmed ? ON : OFF);
+        }
+        controller.UpdateObserversF(MIXER_BG_ARM_STATE, "%d 0 %d", ePanel, bArmed ? ON : OFF);
+    }
+    // The preview source last sent to the frame (the controller alone hears
+    // an unarmed preview), "" without one.
+    std::string FramePreview()
+    {
+        std::string last;
+        for (const std::string& l : Calls({"SetPreviewSource"}))
+            if (l.size() > 2 && l.compare(l.size() - 2, 2, " 1") == 0)
+                last = l;
+        return last;
+    }
+
     ApplyingLink applying{log};
-    // Stand-ins for the controller handler's bank subject (the arm states)
-    // and the key's (its preview and programme modes).
+    // Stand-ins for the controller handler's bank subject (the arm states),
+    // the key's (its preview and programme modes) and the background's.
     FrameSubjectInterface controller;
     FrameSubjectInterface keys;
+    FrameSubjectInterface bg;
 };
 
 // A key armed and disarmed (or disarmed and armed) by another section in
@@ -112,13 +163,7 @@ TEST_F(LateFixture, AKeysSecondArmChangeSeesThePresetCommandOfTheFirst)
         for (const Case& c : cases)
         {
             SCOPED_TRACE(std::string(c.szName) + (bHeld ? ", notices held" : ", notices at once"));
-            std::unique_ptr<FrameObserverInterface> section;
-            if (c.ePanel == MIXER_PANEL)
-                section = std::make_unique<MixerEffect>(0);
-            else
-                section = std::make_unique<HalfMixer>(0);
-            controller.RegisterObserver(section.get());
-            keys.RegisterObserver(section.get());
+            auto section = Section(c.ePanel);
             StartKey(c.ePanel, c.bStartOnPVW, false);
             const eFrameListenerEvent eArm = c.ePanel == MIXER_PANEL ? KEY1_ARM_STATE : DSK_ARM_STATE;
             {
@@ -132,6 +177,51 @@ TEST_F(LateFixture, AKeysSecondArmChangeSeesThePresetCommandOfTheFirst)
                 controller.UpdateObserversF(eArm, "0 %d", c.iSecond);
             }
             EXPECT_EQ(OnPreview(c.ePanel), c.iSecond == ON) << "the key is on preview exactly while armed";
+            section.reset();
+        }
+}
+
+// BG tapped, then a programme or preview button pressed before the arm's
+// reports arrive: the press routes by the arm the frame is in, and the
+// reports, arriving after it, leave the frame's preset where the press put
+// it (the preview pressed, armed; the programme pressed, unarmed).
+TEST_F(LateFixture, APressBetweenAnArmAndItsReportsRoutesByThePresentArm)
+{
+    struct Case
+    {
+        const char* szName;
+        ePanelType ePanel;
+        bool bArm;       // the tap's arm (the bank starts in the other)
+        bool bProgramme; // the row pressed after it
+    } cases[] = {
+        {"M/E armed, then preview", MIXER_PANEL, true, false},
+        {"M/E disarmed, then programme", MIXER_PANEL, false, true},
+        {"half mixer armed, then preview", HALF_MIXER_PANEL, true, false},
+        {"half mixer disarmed, then programme", HALF_MIXER_PANEL, false, true},
+    };
+    const std::string x14 = Describe(XPT(X(14))), x15 = Describe(XPT(X(15)));
+    for (bool bHeld : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.szName) + (bHeld ? ", notices held" : ", notices at once"));
+            auto section = Section(c.ePanel);
+            ArmBackground(c.ePanel, !c.bArm);
+            Press(section.get(), c.ePanel, true, 3); // the programme before the tap
+            Press(section.get(), c.ePanel, false, 2); // the preview before the tap
+            log.Clear();
+            {
+                std::unique_ptr<deliverytest::DeliveryGate> gate;
+                if (bHeld)
+                {
+                    gate = std::make_unique<deliverytest::DeliveryGate>();
+                    ASSERT_TRUE(gate->Closed());
+                }
+                ArmBackground(c.ePanel, c.bArm);
+                Press(section.get(), c.ePanel, c.bProgramme, c.bProgramme ? 5 : 4);
+            }
+            const std::string expected =
+                "SetPreviewSource " + std::to_string(c.ePanel) + " 0 " + (c.bProgramme ? x15 : x14) + " 1";
+            EXPECT_EQ(FramePreview(), expected) << "the frame's preset is the button pressed last";
             section.reset();
         }
 }

@@ -10,6 +10,7 @@
 
 #include "Interface/ButtonTypes.h"
 #include "Interface/PanelTypes.h"
+#include "Utilities/xstdlib.h" // eMode
 #include "base/SysErrors.h"
 #include "ctrlpanel/BusMatching.h"
 #include "ctrlpanel/EventFields.h"
@@ -94,6 +95,14 @@ bool KeyPSTModeOnArm(bool bArmed, bool bOnPGM, bool bOnPVW, bool bDisarmAlways, 
 // earlier one sees what that command made.
 bool KeyPSTModeOnArmNow(BankEnum eBank, int iKey, bool bArmed, bool bDisarmAlways, bool bOnPGM, bool bOnPVW,
                         bool* pbMode);
+// A bank's background arm as the mirror holds it now (ON or OFF): the
+// arm command of the transition area is in it the moment it is sent, long
+// before its report reaches the bank. eOwn, the section's own, where there
+// is no mirror.
+eMode BGArmNow(BankEnum eBank, eMode eOwn);
+// A bank's key's type (KeyerTypeOf) as the mirror holds it now; eOwn where
+// the mirror holds no such key.
+eKeyerType KeyTypeNow(BankEnum eBank, int iKey, eKeyerType eOwn);
 // The row's lit button when its value is not eNew; false otherwise (and
 // without a lit button, whose read error goes to *peRet).
 bool LitButtonToRecolour(BusStateBaseVirtual* pBus, eLEDValue eNew, eButtonNumIdxType* peButton,
