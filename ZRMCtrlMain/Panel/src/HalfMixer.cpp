@@ -247,6 +247,9 @@ tag_eSysErrors HalfMixer::Route(eHalfMixerObj eObj, eButtonNumIdxType eLogical, 
         {
             if (m_bExtDSKMode == Mode_On)
                 GetFrame()->SetExtDSKMode(Mode_Off);
+            // The key's type as the frame holds it now, whose report may
+            // still be on its way; the fill rule below follows the same.
+            m_eDSKType = KeyTypeNow(eHME_Bank, 0, m_eDSKType);
             bool bAssigned = false;
             INT8 iDVE = 0, iChannel = 0;
             Mode eDVEMode = Mode_Off;

@@ -289,6 +289,9 @@ tag_eSysErrors MixerEffect::Route(eMixerObj eObj, eButtonNumIdxType eButton, boo
         else if (eKey == LED_KEY1 || eKey == LED_KEY2)
         {
             const int iKey = eKey;
+            // The key's type as the frame holds it now, whose report may
+            // still be on its way; the fill rule below follows the same.
+            m_eKeyType[iKey] = KeyTypeNow(Bank(), iKey, m_eKeyType[iKey]);
             if (!KeyIsLinear(iKey))
                 eRet = SendRouteToFrame(m_Fill_Busses_Visible[iKey] ? KEY_FILL_SRC : KEY_ALPHA_SRC,
                                         static_cast<UINT8>(iKey), s, true, eButton);

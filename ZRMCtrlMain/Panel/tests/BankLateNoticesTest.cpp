@@ -97,18 +97,35 @@ protected:
             p->RegisterObserver(section.get());
         return section;
     }
+    enum class Row
+    {
+        Programme,
+        Preview,
+        Key, // the half mixer's preview row while its DSK button is held
+    };
     // A press and its release on a bank row, under the hardware mutex as a
     // board's key thread makes it.
-    void Press(FrameObserverInterface* pSection, ePanelType ePanel, bool bProgramme, int iButton)
+    void Press(FrameObserverInterface* pSection, ePanelType ePanel, Row row, int iButton)
     {
         GenericMutexLock hw(*GetHWMutex());
         for (eButtonState e : {BUTTON_PRESSED, BUTTON_RELEASED})
             if (ePanel == MIXER_PANEL)
-                static_cast<MixerEffect*>(pSection)->ButtonEvent(bProgramme ? ME_BUS_PGM_IN_BTN : ME_BUS_PVW_IN_BTN,
-                                                                 e, iButton);
+                static_cast<MixerEffect*>(pSection)->ButtonEvent(
+                    row == Row::Programme ? ME_BUS_PGM_IN_BTN : row == Row::Preview ? ME_BUS_PVW_IN_BTN
+                                                                                    : ME_BUS_KEY_IN_BTN,
+                    e, iButton);
             else
-                static_cast<HalfMixer*>(pSection)->ButtonEvent(bProgramme ? HME_BUS_PGM_IN_BTN : HME_BUS_PVW_IN_BTN,
-                                                               e, iButton);
+                static_cast<HalfMixer*>(pSection)->ButtonEvent(
+                    row == Row::Programme ? HME_BUS_PGM_IN_BTN : HME_BUS_PVW_IN_BTN, e, iButton);
+    }
+    // A key type change: the link writes it into the mirror and the key
+    // reports it (MIXER_KEY_TYPE).
+    void ChangeKeyType(ePanelType ePanel, eKeyerType eType)
+    {
+        const std::string payload = std::to_string(ePanel) + " 0 0 " + std::to_string(eType);
+        auto guard = m_pFrame->ModelGuard();
+        MirrorKeyType(KeyOf(ePanel, 0, 0), payload.c_str());
+        keys.UpdateObserversF(MIXER_KEY_TYPE, "%s", payload.c_str());
     }
     // The background arm command of the transition area: the link applies it
     // to the mirror and the frame object reports it (MIXER_BG_ARM_STATE_NO_UPDATE),
@@ -206,8 +223,8 @@ TEST_F(LateFixture, APressBetweenAnArmAndItsReportsRoutesByThePresentArm)
             SCOPED_TRACE(std::string(c.szName) + (bHeld ? ", notices held" : ", notices at once"));
             auto section = Section(c.ePanel);
             ArmBackground(c.ePanel, !c.bArm);
-            Press(section.get(), c.ePanel, true, 3); // the programme before the tap
-            Press(section.get(), c.ePanel, false, 2); // the preview before the tap
+            Press(section.get(), c.ePanel, Row::Programme, 3); // the programme before the tap
+            Press(section.get(), c.ePanel, Row::Preview, 2);   // the preview before the tap
             log.Clear();
             {
                 std::unique_ptr<deliverytest::DeliveryGate> gate;
@@ -217,11 +234,58 @@ TEST_F(LateFixture, APressBetweenAnArmAndItsReportsRoutesByThePresentArm)
                     ASSERT_TRUE(gate->Closed());
                 }
                 ArmBackground(c.ePanel, c.bArm);
-                Press(section.get(), c.ePanel, c.bProgramme, c.bProgramme ? 5 : 4);
+                Press(section.get(), c.ePanel, c.bProgramme ? Row::Programme : Row::Preview, c.bProgramme ? 5 : 4);
             }
             const std::string expected =
                 "SetPreviewSource " + std::to_string(c.ePanel) + " 0 " + (c.bProgramme ? x15 : x14) + " 1";
             EXPECT_EQ(FramePreview(), expected) << "the frame's preset is the button pressed last";
+            section.reset();
+        }
+}
+
+// A key's type changed (by the menu, a memory) and a key row button pressed
+// before the type's report arrives: the press routes as the type the frame
+// holds, a linear key's alpha and fill together, any other its alpha alone.
+TEST_F(LateFixture, AKeyRowPressBetweenATypeChangeAndItsReportRoutesByThePresentType)
+{
+    MapFill(2, X(25));
+    struct Case
+    {
+        const char* szName;
+        ePanelType ePanel;
+        eKeyerType eFrom, eTo;
+    } cases[] = {
+        {"M/E key, luma to linear", MIXER_PANEL, eKT_Luma, eKT_Linear},
+        {"M/E key, linear to luma", MIXER_PANEL, eKT_Linear, eKT_Luma},
+        {"DSK, luma to linear", HALF_MIXER_PANEL, eKT_Luma, eKT_Linear},
+        {"DSK, linear to chroma", HALF_MIXER_PANEL, eKT_Linear, eKT_Chroma},
+    };
+    const std::string x12 = Describe(XPT(X(12))), x25 = Describe(XPT(X(25)));
+    for (bool bHeld : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.szName) + (bHeld ? ", notices held" : ", notices at once"));
+            auto section = Section(c.ePanel);
+            ChangeKeyType(c.ePanel, c.eFrom);
+            controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 1"); // the half mixer's preview row is the DSK's
+            log.Clear();
+            {
+                std::unique_ptr<deliverytest::DeliveryGate> gate;
+                if (bHeld)
+                {
+                    gate = std::make_unique<deliverytest::DeliveryGate>();
+                    ASSERT_TRUE(gate->Closed());
+                }
+                ChangeKeyType(c.ePanel, c.eTo);
+                Press(section.get(), c.ePanel, Row::Key, 2);
+            }
+            const std::string key = std::to_string(c.ePanel) + " 0 0 ";
+            const Lines sent = Calls({"SetKeyAlphaAndFillSource", "SetKeyAlphaSource"});
+            if (c.eTo == eKT_Linear)
+                EXPECT_EQ(sent, Lines{"SetKeyAlphaAndFillSource " + key + x12 + " " + x25});
+            else
+                EXPECT_EQ(sent, Lines{"SetKeyAlphaSource " + key + x12});
+            controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 0");
             section.reset();
         }
 }

@@ -141,6 +141,7 @@ TEST_F(HalfFixture, TheDSKButtonTurnsThePreviewRowIntoTheKeysRow)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.szName);
+        MirrorKeyType(Key(), c.szType);
         Event(MIXER_KEY_TYPE, c.szType);
         Event(MIXER_KEY_BUS_TYPE_VALUE, c.bFillShown ? "0 0 0 1" : "0 0 0 0");
         Event(DSK_EXT_MODE, c.bExternal ? "1" : "0");

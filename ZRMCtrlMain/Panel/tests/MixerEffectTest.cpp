@@ -133,6 +133,7 @@ TEST_F(BankFixture, KeyRoutesByKeyTypeAndVisibleRow)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.szName);
+        MirrorKeyType(Live().m_MECardSettings.m_FMESettings[0].m_KeySettings[0], c.szType);
         Event(MIXER_KEY_TYPE, c.szType);
         bank->SetFillBusVisible(MixerEffect::LED_KEY1, c.bFillShown);
         log.Clear();
@@ -185,6 +186,7 @@ TEST_F(BankFixture, KeyRoutesThroughADVEChannel)
     {
         SCOPED_TRACE(c.szName);
         key.SetDVEMode(c.eDVE);
+        MirrorKeyType(Live().m_MECardSettings.m_FMESettings[0].m_KeySettings[0], c.szType);
         Event(MIXER_KEY_TYPE, c.szType);
         bank->SetFillBusVisible(MixerEffect::LED_KEY1, c.bFillShown);
         log.Clear();
