@@ -289,4 +289,39 @@ TEST_F(LateFixture, AKeyRowPressBetweenATypeChangeAndItsReportRoutesByThePresent
             section.reset();
         }
 }
+
+// A key whose fill is its own alpha shows its fill row; a key row press
+// routes the fill, and the fill rule after it asks for the alpha row. The
+// next press, made before the report of that request arrives, goes to the
+// alpha row.
+TEST_F(LateFixture, TheKeyRowAPressAsksForTakesTheNextPressAtOnce)
+{
+    for (bool bHeld : {false, true})
+        for (ePanelType ePanel : {MIXER_PANEL, HALF_MIXER_PANEL})
+        {
+            SCOPED_TRACE(std::string(ePanel == MIXER_PANEL ? "M/E key" : "DSK") +
+                         (bHeld ? ", notices held" : ", notices at once"));
+            auto section = Section(ePanel);
+            controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 1"); // the half mixer's preview row is the DSK's
+            controller.UpdateObserversF(MIXER_KEY_FILL_VALUE, "%d 0 0 %d", ePanel, KeyFillType_Self);
+            controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel);
+            {
+                std::unique_ptr<deliverytest::DeliveryGate> gate;
+                if (bHeld)
+                {
+                    gate = std::make_unique<deliverytest::DeliveryGate>();
+                    ASSERT_TRUE(gate->Closed());
+                }
+                Press(section.get(), ePanel, Row::Key, 2);
+                // The controller's handler reports the alpha row asked for.
+                controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 0", ePanel);
+                log.Clear();
+                Press(section.get(), ePanel, Row::Key, 3);
+            }
+            const std::string key = std::to_string(ePanel) + " 0 0 3 null";
+            EXPECT_EQ(Calls({"SetKeyAlphaLastBtn", "SetKeyFillLastBtn"}), Lines{"SetKeyAlphaLastBtn " + key});
+            controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 0");
+            section.reset();
+        }
+}
 } // namespace
