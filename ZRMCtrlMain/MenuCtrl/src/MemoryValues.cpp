@@ -135,18 +135,80 @@ namespace menuctrl
 namespace
 {
 
-// 401: the memory panel's mode, written back as a number.
+// 401: the memory panel's mode, written back as a number. The manager's
+// present mode is shown, not the notice's: two threads' mode notices may
+// arrive in the other order than their changes, and the last one handed
+// over must not leave the menu on the earlier mode. Without a manager, the
+// notice's mode.
 tag_eSysErrors SendMemoryMode(const MenuEvent& e)
 {
     int iMode = 0;
-    if (std::sscanf(e.szText, "%d", &iMode) == 1)
-        e.Send(QStringLiteral("Mode"), "MEM_Action", QVariant(QString::number(iMode)));
+    if (std::sscanf(e.szText, "%d", &iMode) != 1)
+        return eERR_OK;
+    if (const PresetMgr* pPresets = FindPresetMgr())
+        iMode = static_cast<int>(pPresets->GetActiveMode());
+    e.Send(QStringLiteral("Mode"), "MEM_Action", QVariant(QString::number(iMode)));
     return eERR_OK;
+}
+
+// One field of an event text (no blank in it) read as an integer.
+bool IntField(std::string_view field, int* piValue)
+{
+    const std::string text(field);
+    return FieldReader(text.c_str()).Int(piValue);
+}
+
+// Whether the manager's active register has a section on: the module as the
+// menu's items number them (the senders above), the entry (the table's last
+// one for ALL; for aux the output, 255 for all of them, and next "0" for the
+// sources, "1" for the rates). False, and *pbOn untouched, without a manager
+// or an active register, or for an entry none of whose sections can be
+// chosen.
+bool ActiveSectionOn(int iModule, int iEntry, std::string_view next, bool* pbOn)
+{
+    const PresetMgr* p = FindPresetMgr();
+    if (!p || iEntry < 0)
+        return false;
+    auto answer = [pbOn](bool bAvail, bool bOn) {
+        if (bAvail)
+            *pbOn = bOn;
+        return bAvail;
+    };
+    const int e = iEntry;
+    const auto uiEntry = static_cast<unsigned int>(iEntry);
+    int iAux = -1;
+    switch (iModule)
+    {
+    case 0:
+    case 1:
+    {
+        const auto uiBank = static_cast<unsigned int>(iModule);
+        return answer(p->GetActiveFMEEnablesAvailFlag(e, uiBank), p->GetActiveFMEEnablesEnabledFlag(e, uiBank));
+    }
+    case 2: return answer(p->GetActiveHMEEnablesAvailFlag(e, 0), p->GetActiveHMEEnablesEnabledFlag(e, 0));
+    case 3: return answer(p->GetActiveSYSEnablesAvailFlag(e), p->GetActiveSYSEnablesEnabledFlag(e));
+    case 4: return answer(p->GetActiveCustEnablesAvailFlag(e), p->GetActiveCustEnablesEnabledFlag(e));
+    case 5: return answer(p->GetActiveStillEnablesAvailFlag(e), p->GetActiveStillEnablesEnabledFlag(e));
+    case 6:
+        if (!IntField(next, &iAux))
+            return false;
+        if (iAux == 0)
+            return answer(p->GetActiveAUXSrcEnablesAvailFlag(uiEntry), p->GetActiveAUXSrcEnablesEnabledFlag(uiEntry));
+        if (iAux == 1)
+            return answer(p->GetActiveAUXRateEnablesAvailFlag(uiEntry),
+                          p->GetActiveAUXRateEnablesEnabledFlag(uiEntry));
+        return false;
+    case 7: return answer(p->GetActiveDVEEnablesAvailFlag(e), p->GetActiveDVEEnablesEnabledFlag(e));
+    default: return false;
+    }
 }
 
 // 404: "module sub mode [more...]" split at every single blank (empty fields
 // kept); item the module, value the other fields joined by ",". Nothing for
-// fewer than three fields.
+// fewer than three fields. The notice may arrive behind the notice of a
+// later change of the same section (two threads switching it, one held
+// back): the mode shown is the one the manager's active register has now,
+// the notice's only where the manager has no such section to choose.
 tag_eSysErrors SendModuleMode(const MenuEvent& e)
 {
     const std::string_view text(e.szText);
@@ -154,12 +216,28 @@ tag_eSysErrors SendModuleMode(const MenuEvent& e)
     if (first == std::string_view::npos)
         return eERR_OK;
     const std::string_view rest = text.substr(first + 1);
-    if (rest.find(' ') == std::string_view::npos)
+    const std::size_t second = rest.find(' ');
+    if (second == std::string_view::npos)
         return eERR_OK;
     std::string joined(rest);
     for (char& c : joined)
         if (c == ' ')
             c = ',';
+    // The mode, the field after the entry, and the one after it (the aux
+    // table, or the instance text).
+    std::string_view mode = rest.substr(second + 1);
+    std::string_view next;
+    if (const std::size_t third = mode.find(' '); third != std::string_view::npos)
+    {
+        next = mode.substr(third + 1);
+        next = next.substr(0, next.find(' '));
+        mode = mode.substr(0, third);
+    }
+    int iModule = 0, iEntry = 0, iMode = 0;
+    bool bOn = false;
+    if (IntField(text.substr(0, first), &iModule) && IntField(rest.substr(0, second), &iEntry) &&
+        IntField(mode, &iMode) && ActiveSectionOn(iModule, iEntry, next, &bOn))
+        joined.replace(second + 1, mode.size(), bOn ? "1" : "0");
     MenuText value(kMenuValueLimit);
     value.Text(joined);
     MenuText item(kMenuValueLimit);

@@ -1,9 +1,14 @@
 // The banks' transitions, background arm, clean feed, wipes, the fade to
 // black, the auto-transition state, the entities' colours and the colour
 // buckets.
+#include <iterator>
+
 #include "Interface/PanelTypes.h"
 #include "MenuDispatch.h"
+#include "card/FrameModelSeam.h"
 #include "elements/Translations.h"
+#include "frameobj/Frame.h"
+#include "mixer/MECard.h"
 #include "platform/Log.h"
 
 namespace menuctrl
@@ -77,15 +82,46 @@ tag_eSysErrors SendCustomAspect(const MenuEvent& e)
     return eERR_OK;
 }
 
+// The arm mode the mirror holds for the background of a bank (the frame link
+// applies an arm command to the mirror when it sends it); false where the
+// mirror has no such bank.
+bool MirrorBGArm(int iPanel, int iBank, int* piArm)
+{
+    FrameModelLock model;
+    FrameSettings* pFS = GetFrameSettings();
+    if (!pFS)
+        return false;
+    const MECardSettings& mixer = pFS->m_MECardSettings;
+    const BGSettings* pBG = nullptr;
+    if (iPanel == HALF_MIXER_PANEL && iBank == 0)
+        pBG = &mixer.m_HMESettings.m_BGSettings;
+    else if (iPanel == MIXER_PANEL && iBank >= 0 && iBank < static_cast<int>(std::size(mixer.m_FMESettings)))
+        pBG = &mixer.m_FMESettings[iBank].m_BGSettings;
+    if (!pBG)
+        return false;
+    *piArm = static_cast<int>(pBG->GetArmMode());
+    return true;
+}
+
+// The background arm of a bank. The notice may arrive behind the notice of
+// a later arm of the same bank (two threads arming it, one held back): the
+// arm the mirror holds now is shown, the notice's only for a bank the mirror
+// does not have.
 tag_eSysErrors SendBGArm(const MenuEvent& e)
 {
     int v[3];
     if (!e.Ints(v, 3))
         return eERR_OK;
+    QString item;
     if (v[0] == HALF_MIXER_PANEL)
-        e.Send(QStringLiteral("HME"), "BG_Arm", QVariant(v[2]));
+        item = QStringLiteral("HME");
     else if (v[0] == MIXER_PANEL)
-        e.Send(v[1] == 0 ? QStringLiteral("M/E 1") : QStringLiteral("M/E 2"), "BG_Arm", QVariant(v[2]));
+        item = v[1] == 0 ? QStringLiteral("M/E 1") : QStringLiteral("M/E 2");
+    else
+        return eERR_OK;
+    int iArm = v[2];
+    MirrorBGArm(v[0], v[1], &iArm);
+    e.Send(item, "BG_Arm", QVariant(iArm));
     return eERR_OK;
 }
 

@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <thread>
+
 #include "MemoryTestSupport.h"
 #include "MenuTestSupport.h"
 #include "memories/PresetMgr.h"
@@ -134,6 +137,122 @@ TEST_F(MemoryValues, NothingIsSentWithoutTheGui)
     EXPECT_EQ(menu.SendMemoryRecallPerformed(3), eERR_POINTER_INVALID);
     EXPECT_EQ(menu.SendMemoryLockFlag(3, true), eERR_POINTER_INVALID);
     EXPECT_TRUE(values.Take().empty());
+}
+
+// The memory manager's mode notices reach the menu through the process's
+// queue: a notice raised while its thread holds the changes it raises (the
+// manager's operation lock does) joins the queue when the hold ends, behind
+// the notice of a later mode set by another thread meanwhile. The touch
+// screen ends on the manager's mode however its notices are ordered.
+TEST_F(MemoryValues, TheModeShownIsTheManagersWhateverOrderItsNoticesArriveIn)
+{
+    FrameSubjectInterface handler;
+    handler.RegisterObserver(&menu);
+    auto setMode = [&](tag_eMemoryStoreRecall eMode) {
+        m_pMgr->SetActiveMode(eMode, 0, false, false);
+        handler.UpdateObserversF(MEM_STORE_RECALL_MODE, "%d", static_cast<int>(eMode));
+    };
+    const std::string kStoreShown = "Mode|MEM_Action|s:" + std::to_string(eStore);
+    const std::string kNoneShown = "Mode|MEM_Action|s:" + std::to_string(eNone);
+
+    // In order, at once: each notice shows its mode.
+    setMode(eStore);
+    EXPECT_EQ(values.Take(), std::vector<std::string>{kStoreShown});
+    setMode(eNone);
+    EXPECT_EQ(values.Take(), std::vector<std::string>{kNoneShown});
+
+    // Store, held by its thread; meanwhile another thread leaves the mode
+    // and its notice is handed over first.
+    {
+        FrameEventHold hold;
+        setMode(eStore);
+        std::thread([&] { setMode(eNone); }).join();
+        EXPECT_EQ(values.Take(), std::vector<std::string>{kNoneShown});
+    }
+    ASSERT_EQ(m_pMgr->GetActiveMode(), eNone);
+    EXPECT_EQ(values.Take(), std::vector<std::string>{kNoneShown}) << "the late store notice shows the mode left";
+}
+
+// The same for the sections of the memory being stored: the notice of a
+// section switched on, held back by its thread, arrives after the notice of
+// another thread switching the same section off. The touch screen ends on
+// the manager's choice, for an entry, an ALL entry, the instance text of the
+// system and DVE tables and the aux tables' form.
+TEST_F(MemoryValues, TheSectionModeShownIsTheManagersWhateverOrderItsNoticesArriveIn)
+{
+    FrameSubjectInterface handler;
+    handler.RegisterObserver(&menu);
+    ASSERT_EQ(m_pMgr->SetActiveMode(eStore, 5, false, false), eERR_OK);
+    // Aux output 4 mixes, so that its source and its rate can be chosen.
+    {
+        auto guard = m_pFrame->ModelGuard();
+        AuxMixerSettings* pMixer = Bus().GetAuxMixerSettingPointer(4, &Live());
+        ASSERT_NE(pMixer, nullptr);
+        pMixer->SetMixerType(eAuxMixer_Mixer);
+    }
+    m_pMgr->SetActiveAUXSrcEnables(kAllAuxOutputs, false);
+    m_pMgr->SetActiveAUXRateEnables(kAllAuxOutputs, false);
+    m_pMgr->HandleAUXCardStateChange();
+    ASSERT_TRUE(m_pMgr->GetActiveAUXSrcEnablesAvailFlag(4));
+    ASSERT_TRUE(m_pMgr->GetActiveAUXRateEnablesAvailFlag(4));
+    struct Section
+    {
+        const char* szNotice; // the notice as the memory notifications raise it, %d the mode
+        std::function<int(bool)> set;
+        const char* szShown; // the value shown, %d the mode
+    };
+    PresetMgr& mgr = *m_pMgr;
+    const Section sections[] = {
+        {"1 3 %d", [&](bool b) { return mgr.SetActiveFMEEnables(FME_ENABLE_KEY2, 1, b); }, "1|MEM_Active|s:3,%d"},
+        {"2 6 %d", [&](bool b) { return mgr.SetActiveHMEEnables(HME_ENABLE_ALL, 0, b); }, "2|MEM_Active|s:6,%d"},
+        {"3 1 %d 2", [&](bool b) { return mgr.SetActiveSYSEnables(SYS_ENABLE_TALLY, "2", b); },
+         "3|MEM_Active|s:1,%d,2"},
+        {"7 4 %d 255", [&](bool b) { return mgr.SetActiveDVEEnables(DVE_ENABLE_ALL, "255", b); },
+         "7|MEM_Active|s:4,%d,255"},
+        {"4 2 %d", [&](bool b) { return mgr.SetActiveCustEnables(CUST_ENABLE_ME1_ROW_BTNS, b); }, "4|MEM_Active|s:2,%d"},
+        {"5 3 %d", [&](bool b) { return mgr.SetActiveStillEnables(STILL_ENABLE_ALL, b); }, "5|MEM_Active|s:3,%d"},
+        {"6 4 %d 0", [&](bool b) { return mgr.SetActiveAUXSrcEnables(4, b); }, "6|MEM_Active|s:4,%d,0"},
+        {"6 4 %d 1", [&](bool b) { return mgr.SetActiveAUXRateEnables(4, b); }, "6|MEM_Active|s:4,%d,1"},
+    };
+    auto format = [](const char* szFormat, bool b) {
+        char sz[64];
+        std::snprintf(sz, sizeof sz, szFormat, b ? 1 : 0);
+        return std::string(sz);
+    };
+    for (const Section& section : sections)
+    {
+        SCOPED_TRACE(section.szNotice);
+        auto toggle = [&](bool b) {
+            ASSERT_EQ(section.set(b), eERR_OK);
+            handler.UpdateObserversF(MEM_MODULE_MODE, section.szNotice, b ? 1 : 0);
+        };
+        const std::vector<std::string> kOn{format(section.szShown, true)};
+        const std::vector<std::string> kOff{format(section.szShown, false)};
+
+        // In order, at once: each notice shows its mode.
+        toggle(true);
+        EXPECT_EQ(values.Take(), kOn);
+        toggle(false);
+        EXPECT_EQ(values.Take(), kOff);
+
+        // On, held by its thread; meanwhile another thread switches the
+        // section off and its notice is handed over first.
+        {
+            FrameEventHold hold;
+            toggle(true);
+            std::thread([&] { toggle(false); }).join();
+            EXPECT_EQ(values.Take(), kOff);
+        }
+        EXPECT_EQ(values.Take(), kOff) << "the late notice shows the section off";
+    }
+
+    // An entry none of whose sections can be chosen (an aux output without
+    // its card), or without an active register: the notice's mode.
+    handler.UpdateObserversF(MEM_MODULE_MODE, "6 20 1 0");
+    EXPECT_EQ(values.Take(), std::vector<std::string>{"6|MEM_Active|s:20,1,0"});
+    ASSERT_EQ(m_pMgr->SetActiveMode(eNone, 0, false, false), eERR_OK);
+    handler.UpdateObserversF(MEM_MODULE_MODE, "5 1 1");
+    EXPECT_EQ(values.Take(), std::vector<std::string>{"5|MEM_Active|s:1,1"});
 }
 
 using MemoryEvents = MenuFixture;

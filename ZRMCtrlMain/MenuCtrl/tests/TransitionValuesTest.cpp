@@ -2,8 +2,11 @@
 // entities' colours and the colour buckets.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "MenuTestSupport.h"
 #include "elements/Translations.h"
+#include "mixer/MECard.h"
 #include "platform/Log.h"
 
 namespace
@@ -75,6 +78,61 @@ TEST_F(TransitionValues, ColoursOfOtherParentsAreLoggedAndNotSent)
                             [](const std::string& l) { return l.rfind("Disable unneeded", 0) == 0; }),
               1)
         << "a multiviewer caller without a menu value is not logged";
+}
+
+// The background arm notices reach the menu through the process's queue: a
+// notice raised while its thread holds the changes it raises (a panel
+// section's state lock does) joins the queue when the hold ends, behind the
+// notice of the opposite arm another thread gave the same bank meanwhile.
+// The touch screen ends on the arm the mirror holds, on each bank.
+TEST_F(TransitionValues, TheBackgroundArmShownIsTheMirrorsWhateverOrderItsNoticesArriveIn)
+{
+    FrameSubjectInterface handler;
+    handler.RegisterObserver(&menu);
+    MECardSettings& mixer = Settings().m_MECardSettings;
+    struct Bank
+    {
+        int iPanel, iBank;
+        const char* szItem;
+        BGSettings& bg;
+    };
+    const Bank banks[] = {{HALF_MIXER_PANEL, 0, "HME", mixer.m_HMESettings.m_BGSettings},
+                          {MIXER_PANEL, 0, "M/E 1", mixer.m_FMESettings[0].m_BGSettings},
+                          {MIXER_PANEL, 1, "M/E 2", mixer.m_FMESettings[1].m_BGSettings}};
+    for (const Bank& bank : banks)
+    {
+        SCOPED_TRACE(bank.szItem);
+        const Mode eSaved = bank.bg.GetArmMode();
+        // What the frame link and the bank's notice do for one arm command.
+        auto arm = [&](Mode eMode) {
+            {
+                auto guard = m_pFrame->ModelGuard();
+                bank.bg.SetArmMode(eMode);
+            }
+            handler.UpdateObserversF(MIXER_BG_ARM_STATE, "%d %d %d", bank.iPanel, bank.iBank, static_cast<int>(eMode));
+        };
+        const std::string kOn = std::string(bank.szItem) + "|BG_Arm|i:1";
+        const std::string kOff = std::string(bank.szItem) + "|BG_Arm|i:0";
+
+        // In order, at once: each notice shows its arm.
+        arm(Mode_On);
+        EXPECT_EQ(log.Take(), std::vector<std::string>{kOn});
+        arm(Mode_Off);
+        EXPECT_EQ(log.Take(), std::vector<std::string>{kOff});
+
+        // On, held by its thread; meanwhile another thread disarms the bank
+        // and its notice is handed over first.
+        {
+            FrameEventHold hold;
+            arm(Mode_On);
+            std::thread([&] { arm(Mode_Off); }).join();
+            EXPECT_EQ(log.Take(), std::vector<std::string>{kOff});
+        }
+        EXPECT_EQ(log.Take(), std::vector<std::string>{kOff}) << "the late arm notice shows the disarmed bank";
+
+        auto guard = m_pFrame->ModelGuard();
+        bank.bg.SetArmMode(eSaved);
+    }
 }
 
 } // namespace

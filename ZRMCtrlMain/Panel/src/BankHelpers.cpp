@@ -155,6 +155,39 @@ bool KeyPSTModeOnArm(bool bArmed, bool bOnPGM, bool bOnPVW, bool bDisarmAlways, 
     return true;
 }
 
+bool KeyPSTModeOnArmNow(BankEnum eBank, int iKey, bool bArmed, bool bDisarmAlways, bool bOnPGM, bool bOnPVW,
+                        bool* pbMode)
+{
+    if (FrameSettings* pFS = GetFrameSettings())
+    {
+        FrameModelLock model; // the links write the mirror under it
+        if (KeySettings* pKey = GetKeySettingPointer(eBank, static_cast<INT8>(iKey), pFS))
+        {
+            bOnPGM = pKey->GetPGMMode() != 0;
+            bOnPVW = pKey->GetPSTMode() != 0;
+        }
+    }
+    return KeyPSTModeOnArm(bArmed, bOnPGM, bOnPVW, bDisarmAlways, pbMode);
+}
+
+eMode BGArmNow(BankEnum eBank, eMode eOwn)
+{
+    FrameSettings* pFS = GetFrameSettings();
+    if (!pFS || eBank < eME1_Bank || eBank > eHME_Bank)
+        return eOwn;
+    FrameModelLock model; // the links write the mirror under it
+    MECardSettings& card = pFS->m_MECardSettings;
+    const BGSettings& bg = eBank == eHME_Bank ? card.m_HMESettings.m_BGSettings : card.m_FMESettings[eBank].m_BGSettings;
+    return bg.GetArmMode() != Mode_Off ? ON : OFF;
+}
+
+eKeyerType KeyTypeNow(BankEnum eBank, int iKey, eKeyerType eOwn)
+{
+    KeyFillType eFill = KeyFillType_Split;
+    eKeyerType eType = eOwn;
+    return ReadKeyTypes(eBank, iKey, &eFill, &eType) ? eType : eOwn;
+}
+
 bool LitButtonToRecolour(BusStateBaseVirtual* pBus, eLEDValue eNew, eButtonNumIdxType* peButton,
                          tag_eSysErrors* peRet)
 {

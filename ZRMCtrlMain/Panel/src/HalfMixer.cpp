@@ -247,6 +247,9 @@ tag_eSysErrors HalfMixer::Route(eHalfMixerObj eObj, eButtonNumIdxType eLogical, 
         {
             if (m_bExtDSKMode == Mode_On)
                 GetFrame()->SetExtDSKMode(Mode_Off);
+            // The key's type as the frame holds it now, whose report may
+            // still be on its way; the fill rule below follows the same.
+            m_eDSKType = KeyTypeNow(eHME_Bank, 0, m_eDSKType);
             bool bAssigned = false;
             INT8 iDVE = 0, iChannel = 0;
             Mode eDVEMode = Mode_Off;
@@ -267,9 +270,12 @@ tag_eSysErrors HalfMixer::Route(eHalfMixerObj eObj, eButtonNumIdxType eLogical, 
         }
         else if (bPreview)
         {
-            if (m_eBGArmMode != OFF)
+            // The arm the frame is in now, whose report may still be on its way.
+            if (BGArmNow(eHME_Bank, m_eBGArmMode) != OFF)
             {
                 eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, true, eLogical);
+                if (eRet == eERR_OK)
+                    m_iPresetSetUnderArm = ON;
                 if (eRet == eERR_OK && bUpdateHW)
                     UpdateButtonsAndPanelLEDs(HME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
             }
@@ -281,8 +287,12 @@ tag_eSysErrors HalfMixer::Route(eHalfMixerObj eObj, eButtonNumIdxType eLogical, 
             eRet = SendRouteToFrame(PROGRAM_SRC, 0, s, true, eLogical);
             if (eRet == eERR_OK)
                 UpdateButtonsAndPanelLEDs(HME_BUS_PGM_IN_BTN, m_ProgramBus.get(), true);
-            if (m_eBGArmMode == OFF)
+            if (BGArmNow(eHME_Bank, m_eBGArmMode) == OFF)
+            {
                 eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, true, BUTTON_UNKNOWN);
+                if (eRet == eERR_OK)
+                    m_iPresetSetUnderArm = OFF;
+            }
         }
     }
     UpdateKeyFill(false, false);

@@ -176,9 +176,14 @@ tag_eSysErrors HalfMixer::ObserverUpdate(eFrameListenerEvent eEvent, const char*
             return eERR_OK;
         if (!IsArm(v[2]))
             return eERR_OUT_OF_RANGE;
+    {
+        // Reports an arm already made: the arm the mirror holds now, which a
+        // later command may have changed since the text was written.
+        const eMode eArm = BGArmNow(eHME_Bank, static_cast<eMode>(v[2]));
         if (eEvent == MIXER_BG_ARM_STATE_NO_UPDATE)
-            return HandleBGArmMode(static_cast<eMode>(v[2]), false);
-        HandleBGArmMode(static_cast<eMode>(v[2]), true);
+            return HandleBGArmMode(eArm, false);
+        HandleBGArmMode(eArm, true);
+    }
         return HandleTBarValue(static_cast<int>(m_iPanelTBARValue));
     case MIXER_BG_PVW_LAST_BTN:
         return ours(3) ? HandleLastButtonEvent(m_PreviewBus.get(), HME_BUS_PVW_IN_BTN, v[2], false) : eERR_OK;
@@ -426,7 +431,12 @@ tag_eSysErrors HalfMixer::HandleTBarValue(int iValue)
 tag_eSysErrors HalfMixer::HandleBGArmMode(eMode eValue, bool bUpdateAll)
 {
     m_eBGArmMode = eValue;
-    if (!bUpdateAll)
+    // A press of the section's own under this arm already gave the frame the
+    // preset the arm asks for, and the rows may not show it yet: the report
+    // of the arm, arriving after that press, sends nothing again.
+    if (m_iPresetSetUnderArm != eValue)
+        m_iPresetSetUnderArm = kNoPresetSet;
+    if (!bUpdateAll || m_iPresetSetUnderArm == eValue)
         return eERR_OK;
     CtrlBusElement source;
     const tag_eSysErrors eRet =
@@ -444,7 +454,7 @@ tag_eSysErrors HalfMixer::HandleKeyArmMode(unsigned char uiKeyInst, eMode eValue
     m_eDSKArmMode = eValue;
     tag_eSysErrors eRet = eERR_OK;
     bool bMode = false;
-    if (KeyPSTModeOnArm(eValue != OFF, m_bDSKOnPGM, m_bDSKOnPVW, true, &bMode))
+    if (KeyPSTModeOnArmNow(eHME_Bank, 0, eValue != OFF, true, m_bDSKOnPGM, m_bDSKOnPVW, &bMode))
         eRet = pFrame->SetKeyPSTMode(HALF_MIXER_PANEL, m_iInstanceNum, uiKeyInst, bMode);
     SetupKeyBusColor();
     return eRet;

@@ -21,8 +21,13 @@ void HalfMixer::UpdateKeyFill(bool bForceSendToFrame, bool bForceFillToSelf)
     if (!step.bSend)
         return;
     if (step.bShowAlpha)
+    {
         if (Frame* pFrame = GetFrame())
             pFrame->SetBusShowAlphaFillMode(HALF_MIXER_PANEL, m_iInstanceNum, 0, false);
+        // The next press goes to the alpha row, whenever the report of the
+        // request arrives.
+        SetFillBusVisible(false);
+    }
     if (!(step.next == step.current) || bForceSendToFrame)
         SendRouteToFrame(KEY_FILL_SRC, 0, step.next.sFrameInputInfo, true, BUTTON_UNKNOWN);
 }

@@ -259,11 +259,15 @@ tag_eSysErrors MixerEffect::Route(eMixerObj eObj, eButtonNumIdxType eButton, boo
         pBus->SetLastButtonSrc(eButton);
         const sFrameInputStruct& s = info.sFrameInputInfo;
         const eMixerObj eRow = static_cast<eMixerObj>(eObj % 3);
+        // The arm the frame is in now, whose report may still be on its way.
+        const eMode eArm = BGArmNow(Bank(), m_eBGArmMode);
         if (eRow == ME_BUS_PVW_IN_BTN)
         {
-            if (m_eBGArmMode != OFF)
+            if (eArm != OFF)
             {
                 eRet = SendRouteToFrame(PREVIEW_SRC, static_cast<UINT8>(eKey), s, true, eButton);
+                if (eRet == eERR_OK)
+                    m_iPresetSetUnderArm = ON;
                 if (eRet == eERR_OK && bUpdateHW)
                     UpdateButtonsAndPanelLEDs(ME_BUS_PVW_IN_BTN, m_PreviewBus.get(), true);
             }
@@ -275,12 +279,19 @@ tag_eSysErrors MixerEffect::Route(eMixerObj eObj, eButtonNumIdxType eButton, boo
             eRet = SendRouteToFrame(PROGRAM_SRC, 0, s, true, eButton);
             if (eRet == eERR_OK && bUpdateHW)
                 UpdateButtonsAndPanelLEDs(ME_BUS_PGM_IN_BTN, m_ProgramBus.get(), true);
-            if (m_eBGArmMode == OFF)
+            if (eArm == OFF)
+            {
                 eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, true, BUTTON_UNKNOWN);
+                if (eRet == eERR_OK)
+                    m_iPresetSetUnderArm = OFF;
+            }
         }
         else if (eKey == LED_KEY1 || eKey == LED_KEY2)
         {
             const int iKey = eKey;
+            // The key's type as the frame holds it now, whose report may
+            // still be on its way; the fill rule below follows the same.
+            m_eKeyType[iKey] = KeyTypeNow(Bank(), iKey, m_eKeyType[iKey]);
             if (!KeyIsLinear(iKey))
                 eRet = SendRouteToFrame(m_Fill_Busses_Visible[iKey] ? KEY_FILL_SRC : KEY_ALPHA_SRC,
                                         static_cast<UINT8>(iKey), s, true, eButton);

@@ -218,9 +218,14 @@ tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const cha
             return eERR_OK;
         if (v[2] != OFF && v[2] != ON)
             return eERR_OUT_OF_RANGE;
+    {
+        // Reports an arm already made: the arm the mirror holds now, which a
+        // later command may have changed since the text was written.
+        const eMode eArm = BGArmNow(Bank(), static_cast<eMode>(v[2]));
         if (eEvent == MIXER_BG_ARM_STATE_NO_UPDATE)
-            return HandleBGArmMode(static_cast<eMode>(v[2]), false);
-        HandleBGArmMode(static_cast<eMode>(v[2]), true);
+            return HandleBGArmMode(eArm, false);
+        HandleBGArmMode(eArm, true);
+    }
         return HandleTBarValue(static_cast<INT32>(m_iPanelTBARValue));
     case MIXER_BG_PVW_LAST_BTN:
     case MIXER_BG_PGM_LAST_BTN:
@@ -540,7 +545,12 @@ tag_eSysErrors MixerEffect::HandleBusInputLinearEvent(INT32 iButton)
 tag_eSysErrors MixerEffect::HandleBGArmMode(eMode eValue, bool bUpdateAll)
 {
     m_eBGArmMode = eValue;
-    if (!bUpdateAll)
+    // A press of the section's own under this arm already gave the frame the
+    // preset the arm asks for, and the rows may not show it yet: the report
+    // of the arm, arriving after that press, sends nothing again.
+    if (m_iPresetSetUnderArm != eValue)
+        m_iPresetSetUnderArm = kNoPresetSet;
+    if (!bUpdateAll || m_iPresetSetUnderArm == eValue)
         return eERR_OK;
     CtrlBusElement source;
     const tag_eSysErrors eRet =
@@ -557,11 +567,10 @@ tag_eSysErrors MixerEffect::HandleKeyArmMode(UINT8 uiKeyInst, eMode eValue)
         return eERR_POINTER_INVALID;
     const int k = uiKeyInst ? 1 : 0;
     (k ? m_eKey2ArmMode : m_eKey1ArmMode) = eValue;
-    const bool bOnPGM = k ? m_bKey2OnPGM : m_bKey1OnPGM;
-    const bool bOnPVW = k ? m_bKey2OnPVW : m_bKey1OnPVW;
     tag_eSysErrors eRet = eERR_OK;
     bool bMode = false;
-    if (KeyPSTModeOnArm(eValue != OFF, bOnPGM, bOnPVW, false, &bMode))
+    if (KeyPSTModeOnArmNow(Bank(), k, eValue != OFF, false, k ? m_bKey2OnPGM : m_bKey1OnPGM,
+                           k ? m_bKey2OnPVW : m_bKey1OnPVW, &bMode))
         eRet = pFrame->SetKeyPSTMode(MIXER_PANEL, m_iInstanceNum, k, bMode);
     SetupKeyBusColor();
     return eRet;

@@ -20,8 +20,13 @@ void MixerEffect::UpdateKeyFill(UINT8 uiKeyIndex, bool bForceSendToFrame, bool b
     if (!step.bSend)
         return;
     if (step.bShowAlpha)
+    {
         if (Frame* pFrame = GetFrame())
             pFrame->SetBusShowAlphaFillMode(MIXER_PANEL, m_iInstanceNum, k, false);
+        // The next press goes to the alpha row, whenever the report of the
+        // request arrives.
+        SetFillBusVisible(static_cast<eLEDKey>(k), false);
+    }
     if (!(step.next == step.current) || bForceSendToFrame)
         SendRouteToFrame(KEY_FILL_SRC, uiKeyIndex, step.next.sFrameInputInfo, true, BUTTON_UNKNOWN);
 }

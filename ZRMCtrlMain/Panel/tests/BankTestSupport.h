@@ -16,6 +16,8 @@
 #include "MemoryTestSupport.h"
 #include "NonVolatileStorage/SystemVars.h"
 #include "PanelLogicSupport.h"
+#include "ctrlpanel/EventFields.h"
+#include "frameobj/Key.h"
 #include "memories/CtrlMemSettings.h"
 #include "xml/FrameXMLData.h"
 
@@ -48,11 +50,35 @@ protected:
             }
         for (int b = 1; b <= 6; ++b)
             Map(b, static_cast<XPTInput>(b + 10));
+        // The sections start unarmed; so does the frame they mirror.
+        for (int iBank : {0, 1})
+            ArmMirror(MIXER_PANEL, iBank, false);
+        ArmMirror(HALF_MIXER_PANEL, 0, false);
     }
     void TearDown() override
     {
         GetSystemVars()->SetShiftLatching(m_bLatching);
         MemoryFixture::TearDown();
+    }
+    // The background arm of a bank as the frame holds it (the link writes it
+    // into the mirror before the report of it is raised).
+    void ArmMirror(ePanelType ePanel, int iBank, bool bArmed)
+    {
+        auto guard = m_pFrame->ModelGuard();
+        auto& card = Live().m_MECardSettings;
+        (ePanel == HALF_MIXER_PANEL ? card.m_HMESettings.m_BGSettings : card.m_FMESettings[iBank ? 1 : 0].m_BGSettings)
+            .SetArmMode(bArmed ? Mode_On : Mode_Off);
+    }
+    // A key's type as the frame holds it, from a MIXER_KEY_TYPE payload
+    // ("type instance key keytype"; eKT_Chroma is chroma mode on).
+    void MirrorKeyType(KeySettings& key, const char* szPayload)
+    {
+        int v[4] = {};
+        ASSERT_EQ(ReadEventFields(szPayload, v, 4), 4);
+        auto guard = m_pFrame->ModelGuard();
+        key.SetChromaKeyMode(v[3] == eKT_Chroma ? Mode_On : Mode_Off);
+        if (v[3] != eKT_Chroma)
+            key.SetType(static_cast<KeyType>(v[3]));
     }
     void Map(int iButton, XPTInput eXPT)
     {

@@ -103,6 +103,7 @@ TEST_F(HalfFixture, ProgrammeAndPreviewPressesFollowTheBackgroundArm)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.eObj) + " armed " + std::to_string(c.bArmed));
+        ArmMirror(HALF_MIXER_PANEL, 0, c.bArmed);
         half->HandleBGArmMode(c.bArmed ? ON : OFF, false);
         log.Clear();
         EXPECT_EQ(Press(c.eObj, 3), eERR_OK);
@@ -140,6 +141,7 @@ TEST_F(HalfFixture, TheDSKButtonTurnsThePreviewRowIntoTheKeysRow)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.szName);
+        MirrorKeyType(Key(), c.szType);
         Event(MIXER_KEY_TYPE, c.szType);
         Event(MIXER_KEY_BUS_TYPE_VALUE, c.bFillShown ? "0 0 0 1" : "0 0 0 0");
         Event(DSK_EXT_MODE, c.bExternal ? "1" : "0");
@@ -196,6 +198,7 @@ TEST_F(HalfFixture, MapModeAssignsACrosspointToAPreviewButton)
 
 TEST_F(HalfFixture, TheThreeRowsOfThePhysicalPreviewRowHoldTheSameKeys)
 {
+    ArmMirror(HALF_MIXER_PANEL, 0, true);
     half->HandleBGArmMode(ON, false);
     half->ButtonEvent(HME_BUS_PVW_IN_BTN, BUTTON_PRESSED, 1);
     half->ButtonEvent(HME_BUS_PVW_IN_BTN, BUTTON_PRESSED, 2);
@@ -305,6 +308,7 @@ TEST_F(HalfFixture, TheLampTable)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.szName);
+        ArmMirror(HALF_MIXER_PANEL, 0, c.bBGArmed);
         Event(MIXER_BG_ARM_STATE_NO_UPDATE, c.bBGArmed ? "0 0 1" : "0 0 0");
         // on preview only: armed; on programme only: armed, on air
         Event(KEY_ON_PVW_PGM, c.bDSKOnPGM ? "0 0 0 0 1" : c.bDSKArmed ? "0 0 0 1 0" : "0 0 0 0 0");
@@ -320,6 +324,7 @@ TEST_F(HalfFixture, TheLampTable)
 
 TEST_F(HalfFixture, ThePreviewLampFollowsTheTBarAndTheFrameHearsOnlyChanges)
 {
+    ArmMirror(HALF_MIXER_PANEL, 0, true);
     Event(MIXER_BG_ARM_STATE_NO_UPDATE, "0 0 1");
     ReportSource(ePSTSrc, 14);
     EXPECT_EQ(Value(HME_BUS_PVW_IN_BTN, 4), BUTTON_ON);
@@ -506,6 +511,7 @@ TEST_F(HalfFixture, PresetReportsFollowTheArmAndALostFrameForgetsThePreviewButto
     const CtrlBusElement before = half->GetPVWBusInfo();
     ReportSource(ePSTSrc, 16);
     EXPECT_TRUE(half->GetPVWBusInfo() == before) << "unarmed with a button: nothing";
+    ArmMirror(HALF_MIXER_PANEL, 0, true);
     Event(MIXER_BG_ARM_STATE_NO_UPDATE, "0 0 1");
     ReportSource(ePSTSrc, 15);
     EXPECT_EQ(half->GetPVWBusInfo().sFrameInputInfo.eInputNum, X(15));

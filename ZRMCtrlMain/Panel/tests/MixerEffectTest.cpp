@@ -81,11 +81,13 @@ TEST_F(BankFixture, ProgrammeAndPreviewPressesFollowTheBackgroundArm)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.eObj) + " armed " + std::to_string(c.bArmed));
+        ArmMirror(MIXER_PANEL, 0, c.bArmed);
         bank->HandleBGArmMode(c.bArmed ? ON : OFF, false);
         log.Clear();
         EXPECT_EQ(Press(c.eObj, 3), eERR_OK);
         EXPECT_EQ(Sent(), c.expected);
     }
+    ArmMirror(MIXER_PANEL, 0, false);
     bank->HandleBGArmMode(OFF, false);
     log.Clear();
     Press(ME_BUS_PVW_IN_BTN, 4);
@@ -131,6 +133,7 @@ TEST_F(BankFixture, KeyRoutesByKeyTypeAndVisibleRow)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.szName);
+        MirrorKeyType(Live().m_MECardSettings.m_FMESettings[0].m_KeySettings[0], c.szType);
         Event(MIXER_KEY_TYPE, c.szType);
         bank->SetFillBusVisible(MixerEffect::LED_KEY1, c.bFillShown);
         log.Clear();
@@ -183,6 +186,7 @@ TEST_F(BankFixture, KeyRoutesThroughADVEChannel)
     {
         SCOPED_TRACE(c.szName);
         key.SetDVEMode(c.eDVE);
+        MirrorKeyType(Live().m_MECardSettings.m_FMESettings[0].m_KeySettings[0], c.szType);
         Event(MIXER_KEY_TYPE, c.szType);
         bank->SetFillBusVisible(MixerEffect::LED_KEY1, c.bFillShown);
         log.Clear();
@@ -293,6 +297,7 @@ TEST_F(BankFixture, PreviewAndKeyLampsFollowTheTBar)
     hme.m_BGSettings.m_PGMSrcSettings.SetSrcType(SrcType_XPTInput);
     hme.m_BGSettings.m_PGMSrcSettings.SetXPTInput(XPTInput_FME0_PGM_RTN);
     ReportSource(ePGMSrc, 0, 0, HALF_MIXER_PANEL);
+    ArmMirror(MIXER_PANEL, 0, true);
     Event(MIXER_BG_ARM_STATE_NO_UPDATE, "1 0 1");
     Event(KEY_ON_PVW_PGM, "1 0 0 1 0"); // key 1 on preview only: armed
     Event(KEY_ON_PVW_PGM, "1 0 1 1 0");
@@ -370,6 +375,7 @@ TEST_F(BankFixture, PresetReportsFollowTheArm)
     bank->SetPVWLastBtn(BUTTON_2);
     ReportSource(ePSTSrc, 16);
     EXPECT_EQ(bank->GetPVWBusInfo().sFrameInputInfo.eSrcType, SrcType_Matte) << "unarmed with a button: ignored";
+    ArmMirror(MIXER_PANEL, 0, true);
     Event(MIXER_BG_ARM_STATE_NO_UPDATE, "1 0 1");
     ReportSource(ePSTSrc, 15);
     EXPECT_EQ(bank->GetPVWBusInfo().sFrameInputInfo.eInputNum, X(15));

@@ -159,13 +159,13 @@ void AuxRemotePanel::SetAutoTrans(const QString& ip, int iAuxIndex)
 
 void AuxRemotePanel::lightAutoTrans(const sRemotePanelData& rpData) { SetAutoTrans(rpData.qIPAddress, rpData.index); }
 
-void AuxRemotePanel::MoveSelection(sRemotePanelData& rpData, int iPosition)
+void AuxRemotePanel::MoveSelection(sRemotePanelData& rpData, int iPosition, bool bTurnPage)
 {
     revertCurrentButton(rpData);
     bool bTurned = false;
     Change(rpData, [&](sRemotePanelData& live) {
         live.iSelectedButton = iPosition;
-        bTurned = IsPosition(iPosition) && live.correctShift();
+        bTurned = bTurnPage && IsPosition(iPosition) && live.correctShift();
     });
     if (bTurned)
         lightShift(rpData);
@@ -327,10 +327,16 @@ void AuxRemotePanel::doButtonPress(QString qIPAddress, int iButton)
     }
     const int iPosition = rp.bIsShifted ? iButton + kSourceButtons : iButton;
     if (rp.userDefined == -1)
+    {
+        Change(rp, [&](sRemotePanelData& live) { live.iPressedPosition = iPosition; });
         dispatchStandardButtonPress(rp.index, iPosition);
+    }
     else if (IsUserList(rp.userDefined))
     {
-        Change(rp, [&](sRemotePanelData& live) { live.lastButtonPressed = iPosition; });
+        Change(rp, [&](sRemotePanelData& live) {
+            live.lastButtonPressed = iPosition;
+            live.iPressedPosition = iPosition;
+        });
         m_auxUserDefined->dispatchButtonPress(rp.index, rp.userDefined, iPosition);
     }
 }
@@ -511,8 +517,14 @@ tag_eSysErrors AuxRemotePanel::ProcessBucketAll(const char* szValue)
                                 : m_auxUserDefined->getSrcIndex(rp.index, rp.userDefined);
             else
                 continue;
+            // The output shows what this panel pressed: the report of its own
+            // press, however late, leaves the page as the operator has it.
+            // Another source forgets the press.
+            const bool bOwnPress = IsPosition(iPosition) && iPosition == rp.iPressedPosition;
+            if (!bOwnPress && rp.iPressedPosition != -1)
+                Change(rp, [](sRemotePanelData& live) { live.iPressedPosition = -1; });
             if (iPosition != rp.iSelectedButton)
-                MoveSelection(rp, iPosition);
+                MoveSelection(rp, iPosition, !bOwnPress);
         }
     }
     return eERR_OK;

@@ -157,6 +157,46 @@ TEST_F(AuxRemotePanelTest, ASourceChangeMovesTheLitButtonOfThePanelsOnThatOutput
     EXPECT_EQ(Event(SOURCE_BUCKET_ALL, ""), eERR_FAILED);
 }
 
+// A source change reaches the panel model after the press that made it, on
+// the model's own queue, maybe after the operator has turned the page again.
+// The report of the panel's own press leaves the page as the operator has it:
+// the next press selects what the page shows. A change from elsewhere still
+// turns the page to the lit position.
+TEST_F(AuxRemotePanelTest, TheReportOfAPressLeavesThePageTheOperatorTurnedSince)
+{
+    const std::string program = std::to_string(Bucket(0, false)) + " 0 9 0 0 0 0 0 0";
+    for (const bool bLate : {false, true})
+    {
+        SCOPED_TRACE(bLate ? "report after the page turned back" : "report at once");
+        core.selected[0] = 5;
+        Assign(kStd, 0);
+        ASSERT_FALSE(Data(kStd).bIsShifted);
+        core.routes.clear();
+        panel->doButtonPress(kStd, AuxRemotePanel::kShiftButton);
+        panel->doButtonPress(kStd, 2);
+        core.selected[0] = 12;
+        if (!bLate)
+            EXPECT_EQ(Event(SOURCE_BUCKET_ALL, program.c_str()), eERR_OK);
+        panel->doButtonPress(kStd, AuxRemotePanel::kShiftButton);
+        if (bLate)
+            EXPECT_EQ(Event(SOURCE_BUCKET_ALL, program.c_str()), eERR_OK);
+        EXPECT_FALSE(Data(kStd).bIsShifted);
+        EXPECT_EQ(Data(kStd).iSelectedButton, 12);
+        panel->doButtonPress(kStd, 3);
+        EXPECT_EQ(core.routes, (Lines{"push 0 12", "push 0 3"}));
+    }
+
+    // From elsewhere the page follows the lit position, the last pressed one
+    // too once another source has come between.
+    core.selected[0] = 17;
+    EXPECT_EQ(Event(SOURCE_BUCKET_ALL, program.c_str()), eERR_OK);
+    EXPECT_TRUE(Data(kStd).bIsShifted);
+    core.selected[0] = 3;
+    EXPECT_EQ(Event(SOURCE_BUCKET_ALL, program.c_str()), eERR_OK);
+    EXPECT_FALSE(Data(kStd).bIsShifted);
+    EXPECT_EQ(Data(kStd).iSelectedButton, 3);
+}
+
 TEST_F(AuxRemotePanelTest, AListNoticeRelabelsTheButtonOfEveryPanelOnThatList)
 {
     core.onAir[0] = XPT(9);

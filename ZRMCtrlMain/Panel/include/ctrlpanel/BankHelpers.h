@@ -10,6 +10,7 @@
 
 #include "Interface/ButtonTypes.h"
 #include "Interface/PanelTypes.h"
+#include "Utilities/xstdlib.h" // eMode
 #include "base/SysErrors.h"
 #include "ctrlpanel/BusMatching.h"
 #include "ctrlpanel/EventFields.h"
@@ -86,6 +87,22 @@ tag_eSysErrors PreviewOnArmChange(bool bArmed, BusStateBaseVirtual* pPreview, Bu
 // transition; disarming puts the preset back to the programme's (when the
 // two differ, or always with bDisarmAlways). False when no command is needed.
 bool KeyPSTModeOnArm(bool bArmed, bool bOnPGM, bool bOnPVW, bool bDisarmAlways, bool* pbMode);
+// A key's preset mode on an arm change (KeyPSTModeOnArm) decided from the
+// key's preview and programme modes as the mirror holds them now (bOnPGM
+// and bOnPVW, the section's own, where the mirror holds no such key), not
+// from the reports of those modes, which may still be on their way behind
+// the arm's: an arm change handed over after the preset command of an
+// earlier one sees what that command made.
+bool KeyPSTModeOnArmNow(BankEnum eBank, int iKey, bool bArmed, bool bDisarmAlways, bool bOnPGM, bool bOnPVW,
+                        bool* pbMode);
+// A bank's background arm as the mirror holds it now (ON or OFF): the
+// arm command of the transition area is in it the moment it is sent, long
+// before its report reaches the bank. eOwn, the section's own, where there
+// is no mirror.
+eMode BGArmNow(BankEnum eBank, eMode eOwn);
+// A bank's key's type (KeyerTypeOf) as the mirror holds it now; eOwn where
+// the mirror holds no such key.
+eKeyerType KeyTypeNow(BankEnum eBank, int iKey, eKeyerType eOwn);
 // The row's lit button when its value is not eNew; false otherwise (and
 // without a lit button, whose read error goes to *peRet).
 bool LitButtonToRecolour(BusStateBaseVirtual* pBus, eLEDValue eNew, eButtonNumIdxType* peButton,

@@ -216,6 +216,11 @@ private:
     // Also read by a memory store on its own thread (GetBGARMMode), outside
     // the state lock.
     std::atomic<eMode> m_eBGArmMode{OFF};
+    // The background arm (ON, OFF) under which a press of the section's own
+    // last gave the frame its preset, while the frame stays in that arm;
+    // kNoPresetSet when none has since the arm last changed.
+    static constexpr int kNoPresetSet = -1;
+    int m_iPresetSetUnderArm = kNoPresetSet;
     eMode m_eDSKArmMode = OFF;
     UINT32 m_iPanelTBARValue = 0;
     KeyFillType m_eDSKFillType = KeyFillType_Split;

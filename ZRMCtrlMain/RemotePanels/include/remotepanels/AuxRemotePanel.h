@@ -92,8 +92,8 @@ private:
     // the record as it is now; false when the registry no longer has it.
     bool Change(sRemotePanelData& rpData, const std::function<void(sRemotePanelData&)>& change);
     // The selection moves to the position: the old one reverted, SHIFT turned
-    // to its page when needed, the new one lit.
-    void MoveSelection(sRemotePanelData& rpData, int iPosition);
+    // to its page when needed and bTurnPage, the new one lit when shown.
+    void MoveSelection(sRemotePanelData& rpData, int iPosition, bool bTurnPage);
     // The standard position (1 to 20) the controller core reports lit for
     // the aux output; -1 for none or without the core.
     static int StandardSelection(int iAuxIndex);

@@ -61,6 +61,10 @@ struct sRemotePanelData
     int iSelectedButton = -1; // an aux panel's lit selection, 1..20
     int nic = 0;              // the interface through which it was found
     int lastButtonPressed = -1;
+    // The position an aux panel pressed itself last, until its output shows
+    // another: the report of that press does not turn the page, which the
+    // operator may have turned since.
+    int iPressedPosition = -1;
     IntStringMap m_oButtonLabels;
     IntStringMap m_oBacklightColors; // "green", "red", "amber", "off"
 
