@@ -4,7 +4,9 @@
 // test's own. Each road an operator takes is driven from outside the
 // process, and what crosses the wire is checked byte for byte, whole
 // messages: the documents the frame receives, the replies the remote client
-// reads, the lamp records the keyboard receives.
+// reads, the lamp records the keyboard receives. The boards' events reach
+// the panel router through the demonstration's core, which notes when each
+// came: a key is let go once its press has been taken.
 //
 // Normalised, and only these: the keep-alives the main loop sends on its own
 // period are left out of the frame's documents; the tally commands and the
@@ -44,6 +46,7 @@
 #include "LoopbackFrame.h"
 #include "LoopbackFrameModel.h"
 #include "PanelDemoRoads.h"
+#include "PanelDemoScript.h"
 #include "ProcessTestSupport.h"
 #include "bpanel/InputDecoder.h"
 #include "bpanel/UsbRecords.h"
@@ -275,6 +278,7 @@ protected:
         setup.makeGui = [] { return std::make_unique<RecordingGuiControl>(); };
         setup.pBoardBus = &boards;
         setup.pUsbTree = &usbTree;
+        setup.pCtrlMain = &core;
         LogCapture log;
         m_pLog = &log;
         ControllerProcess process(std::move(setup));
@@ -315,21 +319,26 @@ protected:
             board.PushRecords({InputRecord{PanelUsage(kUsageKey), 1}});
         return board.WaitUntilIdle(kWait);
     }
-    // A key held until the board has been sent a lamp record since (the
-    // press has reached the controller: the board's key thread samples the
-    // keys' state, so a tap shorter than its round is not seen), at most a
-    // fifth of a second (a longer hold of a memory function key opens its
-    // menu instead), then let go.
-    void Press(EmulatedBoard& board, int iKey)
+    // A key held until its press has reached the controller, then let go,
+    // until its release has too. The board's key thread compares the keys'
+    // states pass by pass, and a pass may come long after the key went down
+    // (while that thread hands over the changes of the key before): a key
+    // let go before a pass has seen it down is never pressed.
+    void Press(EmulatedBoard& board, int iKey, ePanelType ePanel, int iObj, int iIndex)
     {
         ASSERT_GE(iKey, 0);
-        const size_t lamps = board.RecordsOfKind(kRecordLED).size();
-        board.PushRecords({InputRecord{PanelUsage(kUsageKey), (iKey << 8) | 1}});
-        ASSERT_TRUE(board.WaitUntilIdle(kWait));
-        WaitUntil([&] { return board.RecordsOfKind(kRecordLED).size() > lamps; }, 200ms);
-        board.PushRecords({InputRecord{PanelUsage(kUsageKey), (iKey << 8) | 2}});
-        ASSERT_TRUE(board.WaitUntilIdle(kWait));
-        std::this_thread::sleep_for(150ms);
+        const PanelDemoTap tap = TapKey(core, board, iKey, ePanel, iObj, iIndex,
+                                        [](const std::function<bool()>& c) { return WaitUntil(c, kWait); });
+        ASSERT_TRUE(tap.down) << "key " << iKey << ": its press did not reach the controller";
+        ASSERT_TRUE(tap.up) << "key " << iKey << ": its release did not reach the controller";
+    }
+    void ProgrammePress(int iButton)
+    {
+        Press(*keyboard, SmallKeyboardKeyOf(ME_BUS_PGM_IN_BTN, iButton), MIXER_PANEL, ME_BUS_PGM_IN_BTN, iButton);
+    }
+    void KeypadPress(eEMEMObj eObj, int iIndex)
+    {
+        Press(*transition, MemoryKeypadKeyOf(eObj, iIndex), EMEM_PANEL, eObj, iIndex);
     }
 
     // Until the changes raised so far have reached their observers. A
@@ -357,13 +366,13 @@ protected:
     void Keypad(eEMEMObj eFunction, tag_eMemoryStoreRecall eMode)
     {
         PresetMgr* pPresets = GetPresetMgr();
-        Press(*transition, MemoryKeypadKeyOf(eFunction, 0));
+        ASSERT_NO_FATAL_FAILURE(KeypadPress(eFunction, 0));
         ASSERT_TRUE(WaitUntil([&] { return pPresets->GetActiveMode() == eMode; }, kWait)) << "mode " << eMode;
         ASSERT_NO_FATAL_FAILURE(AwaitDelivery());
-        Press(*transition, MemoryKeypadKeyOf(EMEM_NUMBER_BTN, kMemory));
+        ASSERT_NO_FATAL_FAILURE(KeypadPress(EMEM_NUMBER_BTN, kMemory));
         ASSERT_TRUE(WaitUntil([&] { return pPresets->GetActiveMemoryNum() == kMemory; }, kWait))
             << "memory " << pPresets->GetActiveMemoryNum();
-        Press(*transition, MemoryKeypadKeyOf(EMEM_ENTER_BTN, 0));
+        ASSERT_NO_FATAL_FAILURE(KeypadPress(EMEM_ENTER_BTN, 0));
     }
 
     // What a road sent the frame: the documents a link received since the
@@ -482,6 +491,8 @@ protected:
     NoUsbTree usbTree;
     std::shared_ptr<EmulatedBoard> keyboard;
     std::shared_ptr<EmulatedBoard> transition;
+    // Outlives each run's panel manager, which reports to it.
+    PanelDemoCore core;
     size_t m_seen[LoopbackFrame::kLinkCount] = {};
     std::string m_lastTally;
     std::string m_lastColour;
@@ -523,7 +534,7 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
 
         // A programme press: the source, the multiviewer's tally colour and
         // the bank's button; the tally and the lamps follow.
-        Press(*keyboard, SmallKeyboardKeyOf(ME_BUS_PGM_IN_BTN, kPressedButton));
+        ASSERT_NO_FATAL_FAILURE(ProgrammePress(kPressedButton));
         sent = Take(LoopbackFrame::kMain, 2, 1);
         EXPECT_EQ(sent.docs, (Docs{ProgrammeSource(43), ProgrammeButton(5)}));
         EXPECT_EQ(sent.colours, Docs{MultiviewerTally({{9, 4}, {13, 10}})});
@@ -584,7 +595,7 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
         EXPECT_TRUE(sent.colours.empty());
 
         // The programme changed away from the stored one.
-        Press(*keyboard, SmallKeyboardKeyOf(ME_BUS_PGM_IN_BTN, kStartProgrammeButton));
+        ASSERT_NO_FATAL_FAILURE(ProgrammePress(kStartProgrammeButton));
         sent = Take(LoopbackFrame::kMain, 2, 1);
         EXPECT_EQ(sent.docs, (Docs{ProgrammeSource(19), ProgrammeButton(1)}));
         EXPECT_EQ(sent.colours, Docs{MultiviewerTally({{9, 10}, {13, 4}})});

@@ -66,6 +66,23 @@ private:
     size_t m_tbars = 0;
 };
 
+// When a key's press and its release reached the core; nothing for one
+// that did not.
+struct PanelDemoTap
+{
+    std::optional<PanelDemoCore::Clock::time_point> down;
+    std::optional<PanelDemoCore::Clock::time_point> up;
+};
+
+// A key of an emulated board pressed and held until its press has reached
+// the core, then let go, until its release has too. The board's key thread
+// compares the keys' states pass by pass: a key let go before a pass has
+// seen it down is never pressed, however long it was held. `waitFor` polls
+// a condition until it holds (true) or the caller gives up (false); a key
+// whose press did not come is let go all the same.
+PanelDemoTap TapKey(PanelDemoCore& core, EmulatedBoard& board, int iKey, ePanelType ePanel, int iObj, int iIndex,
+                    const std::function<bool(const std::function<bool()>&)>& waitFor);
+
 // The player's waits. The script's own pauses are for a person to follow
 // it; the limits bound each wait for an effect.
 struct PanelDemoTiming

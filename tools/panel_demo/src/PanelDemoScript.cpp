@@ -162,6 +162,20 @@ tag_eSysErrors PanelDemoCore::SendInitData(eHWUpdateType type)
     return Forward([&](CtrlMain& r) { return r.SendInitData(type); });
 }
 
+PanelDemoTap TapKey(PanelDemoCore& core, EmulatedBoard& board, int iKey, ePanelType ePanel, int iObj, int iIndex,
+                    const std::function<bool(const std::function<bool()>&)>& waitFor)
+{
+    PanelDemoTap tap;
+    const size_t from = core.ButtonEvents();
+    board.PushRecords({InputRecord{PanelUsage(kUsageKey), (iKey << 8) | 1}});
+    const bool bPressed =
+        waitFor([&] { return (tap.down = core.Arrived(from, ePanel, iObj, iIndex, BUTTON_PRESSED)).has_value(); });
+    board.PushRecords({InputRecord{PanelUsage(kUsageKey), (iKey << 8) | 2}});
+    if (bPressed)
+        waitFor([&] { return (tap.up = core.Arrived(from, ePanel, iObj, iIndex, BUTTON_RELEASED)).has_value(); });
+    return tap;
+}
+
 // --- the player -------------------------------------------------------------------------------------------
 
 // How a key's press and release reached the controller.
@@ -246,22 +260,12 @@ PanelDemoPlayer::Press PanelDemoPlayer::PressKey(EmulatedBoard& board, int iKey,
 {
     Press press;
     press.bHoldable = ePanel == EMEM_PANEL;
-    PanelDemoCore& core = *m_setup.pCore;
-    const size_t from = core.ButtonEvents();
-    std::optional<PanelDemoCore::Clock::time_point> down;
-    std::optional<PanelDemoCore::Clock::time_point> up;
-    board.PushRecords({InputRecord{PanelUsage(kUsageKey), (iKey << 8) | 1}});
-    // The board's key thread compares the keys' states pass by pass: a key
-    // let go before a pass has seen it down is never pressed.
-    press.bPressed = WaitFor([&] { return (down = core.Arrived(from, ePanel, iObj, iIndex, BUTTON_PRESSED)).has_value(); },
-                             m_setup.timing.arrival);
-    board.PushRecords({InputRecord{PanelUsage(kUsageKey), (iKey << 8) | 2}});
-    press.bReleased =
-        press.bPressed &&
-        WaitFor([&] { return (up = core.Arrived(from, ePanel, iObj, iIndex, BUTTON_RELEASED)).has_value(); },
-                m_setup.timing.arrival);
-    if (down && up)
-        press.held = std::chrono::duration_cast<std::chrono::milliseconds>(*up - *down);
+    const PanelDemoTap tap = TapKey(*m_setup.pCore, board, iKey, ePanel, iObj, iIndex,
+                                    [this](const std::function<bool()>& c) { return WaitFor(c, m_setup.timing.arrival); });
+    press.bPressed = tap.down.has_value();
+    press.bReleased = tap.up.has_value();
+    if (tap.down && tap.up)
+        press.held = std::chrono::duration_cast<std::chrono::milliseconds>(*tap.up - *tap.down);
     return press;
 }
 
