@@ -149,7 +149,7 @@ TEST_F(MemoryValues, TheModeShownIsTheManagersWhateverOrderItsNoticesArriveIn)
     FrameSubjectInterface handler;
     handler.RegisterObserver(&menu);
     auto setMode = [&](tag_eMemoryStoreRecall eMode) {
-        m_pMgr->SetActiveMode(eMode, 0, false, false);
+        m_pMgr->SetActiveMode(eMode, 0, false);
         handler.UpdateObserversF(MEM_STORE_RECALL_MODE, "%d", static_cast<int>(eMode));
     };
     const std::string kStoreShown = "Mode|MEM_Action|s:" + std::to_string(eStore);
@@ -182,7 +182,7 @@ TEST_F(MemoryValues, TheSectionModeShownIsTheManagersWhateverOrderItsNoticesArri
 {
     FrameSubjectInterface handler;
     handler.RegisterObserver(&menu);
-    ASSERT_EQ(m_pMgr->SetActiveMode(eStore, 5, false, false), eERR_OK);
+    ASSERT_EQ(m_pMgr->SetActiveMode(eStore, 5, false), eERR_OK);
     // Aux output 4 mixes, so that its source and its rate can be chosen.
     {
         auto guard = m_pFrame->ModelGuard();
@@ -250,7 +250,7 @@ TEST_F(MemoryValues, TheSectionModeShownIsTheManagersWhateverOrderItsNoticesArri
     // its card), or without an active register: the notice's mode.
     handler.UpdateObserversF(MEM_MODULE_MODE, "6 20 1 0");
     EXPECT_EQ(values.Take(), std::vector<std::string>{"6|MEM_Active|s:20,1,0"});
-    ASSERT_EQ(m_pMgr->SetActiveMode(eNone, 0, false, false), eERR_OK);
+    ASSERT_EQ(m_pMgr->SetActiveMode(eNone, 0, false), eERR_OK);
     handler.UpdateObserversF(MEM_MODULE_MODE, "5 1 1");
     EXPECT_EQ(values.Take(), std::vector<std::string>{"5|MEM_Active|s:1,1"});
 }
