@@ -176,10 +176,14 @@ TEST_F(AuxRemotePanelTest, TheReportOfAPressLeavesThePageTheOperatorTurnedSince)
         panel->doButtonPress(kStd, 2);
         core.selected[0] = 12;
         if (!bLate)
+        {
             EXPECT_EQ(Event(SOURCE_BUCKET_ALL, program.c_str()), eERR_OK);
+        }
         panel->doButtonPress(kStd, AuxRemotePanel::kShiftButton);
         if (bLate)
+        {
             EXPECT_EQ(Event(SOURCE_BUCKET_ALL, program.c_str()), eERR_OK);
+        }
         EXPECT_FALSE(Data(kStd).bIsShifted);
         EXPECT_EQ(Data(kStd).iSelectedButton, 12);
         panel->doButtonPress(kStd, 3);
