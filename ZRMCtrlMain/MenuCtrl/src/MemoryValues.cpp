@@ -237,7 +237,7 @@ tag_eSysErrors SendModuleMode(const MenuEvent& e)
     bool bOn = false;
     if (IntField(text.substr(0, first), &iModule) && IntField(rest.substr(0, second), &iEntry) &&
         IntField(mode, &iMode) && ActiveSectionOn(iModule, iEntry, next, &bOn))
-        joined.replace(second + 1, mode.size(), bOn ? "1" : "0");
+        joined.replace(second + 1, mode.size(), 1, bOn ? '1' : '0');
     MenuText value(kMenuValueLimit);
     value.Text(joined);
     MenuText item(kMenuValueLimit);
