@@ -347,6 +347,10 @@ tag_eSysErrors HalfMixer::HandleBusInputEvent(int iButton)
     if (eRet != eERR_OK)
         return eRet;
     const bool bDSKMode = m_eCurrentPreviewBusMode == SHOW_DSK_MODE;
+    // The arm and the key's type the frame holds now, whose reports may still
+    // be on their way.
+    const eMode eArm = BGArmNow(eHME_Bank, m_eBGArmMode);
+    const eKeyerType eType = KeyTypeNow(eHME_Bank, 0, m_eDSKType);
     struct Row
     {
         BusStateBaseVirtual* pBus;
@@ -362,7 +366,7 @@ tag_eSysErrors HalfMixer::HandleBusInputEvent(int iButton)
     };
     for (const Row& r : rows)
     {
-        if (r.eSrc == KEY_FILL_SRC && m_eDSKType != eKT_Luma && m_eDSKType != eKT_Chroma)
+        if (r.eSrc == KEY_FILL_SRC && eType != eKT_Luma && eType != eKT_Chroma)
             continue;
         CtrlBusElement element = source;
         if (!element.IsAssigned())
@@ -374,11 +378,20 @@ tag_eSysErrors HalfMixer::HandleBusInputEvent(int iButton)
             if (r.eSrc == PROGRAM_SRC)
             {
                 eRet = SendRouteToFrame(PROGRAM_SRC, 0, s, true, BUTTON_UNKNOWN);
-                if (m_eBGArmMode == OFF)
+                if (eArm == OFF)
                     eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, true, BUTTON_UNKNOWN);
+                // The arm's report, if still on its way, sends nothing over it.
+                if (eArm == OFF && eRet == eERR_OK)
+                    m_iPresetSetUnderArm = OFF;
+            }
+            else if (r.eSrc == PREVIEW_SRC && eArm != OFF)
+            {
+                eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, true, BUTTON_UNKNOWN);
+                if (eRet == eERR_OK)
+                    m_iPresetSetUnderArm = ON;
             }
             else if (r.eSrc == PREVIEW_SRC)
-                eRet = m_eBGArmMode != OFF ? SendRouteToFrame(PREVIEW_SRC, 0, s, true, BUTTON_UNKNOWN) : eERR_OK;
+                eRet = eERR_OK;
             else
                 eRet = SendRouteToFrame(r.eSrc, 0, s, true, BUTTON_UNKNOWN);
         }
@@ -395,7 +408,8 @@ tag_eSysErrors HalfMixer::HandleBusInputLinearEvent(int iButton)
     if (!m_Translator || iButton < 0 || iButton >= MAX_BUTTON_NUMBER)
         return eERR_OK;
     CtrlBusElement fill;
-    if (m_Translator->GetLinearKeyFillInputInfo(iButton, &fill, true) != eERR_OK || m_eDSKType != eKT_Linear)
+    if (m_Translator->GetLinearKeyFillInputInfo(iButton, &fill, true) != eERR_OK ||
+        KeyTypeNow(eHME_Bank, 0, m_eDSKType) != eKT_Linear)
         return eERR_OK;
     const eButtonNumIdxType eButton = static_cast<eButtonNumIdxType>(iButton);
     const bool bPanel = m_eCurrentPreviewBusMode == SHOW_DSK_MODE && m_bShowDSKFillBus;

@@ -36,7 +36,15 @@ public:
             onKeyPSTMode(ePanel, iBank, iKey, bOn);
         return e;
     }
+    eSysErrors SetProgramSource(ePanelType ePanel, int iPanelInstance, sFrameInputStruct sFrameInfo) override
+    {
+        const eSysErrors e = RecordingLink::SetProgramSource(ePanel, iPanelInstance, sFrameInfo);
+        if (onProgramSource)
+            onProgramSource(ePanel, iPanelInstance, sFrameInfo);
+        return e;
+    }
     std::function<void(ePanelType, int, int, bool)> onKeyPSTMode;
+    std::function<void(ePanelType, int, const sFrameInputStruct&)> onProgramSource;
 };
 
 class LateFixture : public BankFixtureBase
@@ -58,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        applying.onProgramSource = nullptr;
         GetFrameServices().SetFrameComm(&link);
         BankFixtureBase::TearDown();
     }
@@ -321,6 +330,76 @@ TEST_F(LateFixture, TheKeyRowAPressAsksForTakesTheNextPressAtOnce)
             const std::string key = std::to_string(ePanel) + " 0 0 3 null";
             EXPECT_EQ(Calls({"SetKeyAlphaLastBtn", "SetKeyFillLastBtn"}), Lines{"SetKeyAlphaLastBtn " + key});
             controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 0");
+            section.reset();
+        }
+}
+// BG tapped and a memory stored before the arm's reports arrive: the store
+// takes the arm the frame is in.
+TEST_F(LateFixture, AStoreBetweenAnArmAndItsReportsTakesThePresentArm)
+{
+    for (bool bHeld : {false, true})
+        for (ePanelType ePanel : {MIXER_PANEL, HALF_MIXER_PANEL})
+            for (bool bArm : {true, false})
+            {
+                SCOPED_TRACE(std::string(ePanel == MIXER_PANEL ? "M/E" : "half mixer") + (bArm ? " armed" : " disarmed") +
+                             (bHeld ? ", notices held" : ", notices at once"));
+                auto section = Section(ePanel);
+                ArmBackground(ePanel, !bArm);
+                bool bStored = !bArm;
+                {
+                    std::unique_ptr<deliverytest::DeliveryGate> gate;
+                    if (bHeld)
+                    {
+                        gate = std::make_unique<deliverytest::DeliveryGate>();
+                        ASSERT_TRUE(gate->Closed());
+                    }
+                    ArmBackground(ePanel, bArm);
+                    bStored = ePanel == MIXER_PANEL ? static_cast<MixerEffect*>(section.get())->GetBGARMMode()
+                                                    : static_cast<HalfMixer*>(section.get())->GetBGARMMode();
+                }
+                EXPECT_EQ(bStored, bArm);
+                section.reset();
+            }
+}
+
+// A programme button's input remapped just before BG disarms the bank, the
+// remap's notice handed over before the arm's: the programme takes the new
+// source and the preset, now unarmed, follows it; the arm's report sends no
+// older preset over it. The link reports each programme source it is sent.
+TEST_F(LateFixture, ARemapBetweenAnArmAndItsReportsResendsByThePresentArm)
+{
+    applying.onProgramSource = [this](ePanelType ePanel, int iInstance, const sFrameInputStruct& s)
+    {
+        controller.UpdateObserversF(SOURCE_ALL, "%d %d 0 %d %d %d %d %d %d %d %d 0 %d", ePanel, iInstance, ePGMSrc,
+                                    s.eSrcType, s.eInputNum, s.m_MatteY, s.m_MatteCb, s.m_MatteCr, s.eTestPatt,
+                                    s.eMatteSrc, s.uiSrcBucket);
+    };
+    const auto prefix = [](ePanelType ePanel) { return "SetPreviewSource " + std::to_string(ePanel) + " 0 {0/0/17/"; };
+    for (bool bHeld : {false, true})
+        for (ePanelType ePanel : {MIXER_PANEL, HALF_MIXER_PANEL})
+        {
+            SCOPED_TRACE(std::string(ePanel == MIXER_PANEL ? "M/E" : "half mixer") +
+                         (bHeld ? ", notices held" : ", notices at once"));
+            auto section = Section(ePanel);
+            ArmBackground(ePanel, true);
+            Press(section.get(), ePanel, Row::Programme, 3);
+            Press(section.get(), ePanel, Row::Preview, 2);
+            log.Clear();
+            {
+                std::unique_ptr<deliverytest::DeliveryGate> gate;
+                if (bHeld)
+                {
+                    gate = std::make_unique<deliverytest::DeliveryGate>();
+                    ASSERT_TRUE(gate->Closed());
+                }
+                Map(3, X(17));
+                controller.UpdateObserversF(BUS_INPUT, "3");
+                ArmBackground(ePanel, false);
+            }
+            // The crosspoint only: the report does not name the input's module.
+            const std::string preview = FramePreview();
+            EXPECT_EQ(preview.rfind(prefix(ePanel), 0), 0u) << preview;
+            Map(3, X(13));
             section.reset();
         }
 }

@@ -97,7 +97,9 @@ public:
 
     // --- getters of the owner ---------------------------------------------------------------------
     tag_eSysErrors GetInstanceNumber(int* piInstance) const;
-    bool GetBGARMMode() const { return m_eBGArmMode != OFF; }
+    // The background arm the frame is in now (a store takes it), whose
+    // report may still be on its way.
+    bool GetBGARMMode() const;
     bool GetDSKOnPGM() const { return m_bDSKOnPGM; }
     bool GetDSKOnPVW() const { return m_bDSKOnPVW; }
     Mode GetExtDSKMode() const { return m_bExtDSKMode; }
