@@ -222,8 +222,9 @@ tag_eSysErrors HalfMixer::ObserverUpdate(eFrameListenerEvent eEvent, const char*
             ApplyCustomButtonUpdate(v, m_eCustomEvent, m_eCustomState);
         return eERR_OK;
     case MIXER_KEY_BUS_TYPE_VALUE:
+        // A report of an earlier request moves no row asked for since.
         if (dsk(4))
-            SetFillBusVisible(v[3] != 0);
+            SetFillBusVisible(m_dskRowRequests.Reported(v[3] != 0));
         return eERR_OK;
     case MIXER_KEY_FILL_VALUE:
     case MIXER_KEY_FILL_VALUE_INTERNAL:

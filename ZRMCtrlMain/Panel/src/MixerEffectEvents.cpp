@@ -303,7 +303,8 @@ tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const cha
     case MIXER_KEY_BUS_TYPE_VALUE:
         if (!need(4) || !bOwn || !InKeyRange(v[2]))
             return eERR_OK;
-        SetFillBusVisible(static_cast<eLEDKey>(v[2]), v[3] != 0);
+        // A report of an earlier request moves no row asked for since.
+        SetFillBusVisible(static_cast<eLEDKey>(v[2]), m_keyRowRequests[v[2] ? 1 : 0].Reported(v[3] != 0));
         return SetupKeyBusColor();
     case MIXER_KEY_FILL_VALUE:
     case MIXER_KEY_FILL_VALUE_INTERNAL:

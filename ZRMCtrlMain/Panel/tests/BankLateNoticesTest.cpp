@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "BankTestSupport.h"
 #include "DeliveryGate.h"
@@ -402,5 +403,79 @@ TEST_F(LateFixture, ARemapBetweenAnArmAndItsReportsResendsByThePresentArm)
             Map(3, X(13));
             section.reset();
         }
+}
+// A key showing its fill row, asked elsewhere to show it again just before a
+// key row press whose fill rule asks for the alpha row: handed over after
+// the press, that earlier request's report leaves the alpha row shown, and
+// the next press, made before the report of the section's own request
+// arrives, goes to it.
+TEST_F(LateFixture, AnEarlierRowReportLeavesTheRowTheSectionAskedForSince)
+{
+    for (bool bHeld : {false, true})
+        for (ePanelType ePanel : {MIXER_PANEL, HALF_MIXER_PANEL})
+        {
+            SCOPED_TRACE(std::string(ePanel == MIXER_PANEL ? "M/E key" : "DSK") +
+                         (bHeld ? ", notices held" : ", notices at once"));
+            const std::string own = std::to_string(ePanel) + " 0 0 0";
+            // Stops the delivery at the report of the section's own request.
+            deliverytest::Turnstile turnstile(MIXER_KEY_BUS_TYPE_VALUE, own);
+            if (bHeld)
+                controller.RegisterObserver(&turnstile);
+            auto section = Section(ePanel);
+            controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 1"); // the half mixer's preview row is the DSK's
+            controller.UpdateObserversF(MIXER_KEY_FILL_VALUE, "%d 0 0 %d", ePanel, KeyFillType_Self);
+            controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel);
+            std::thread delivery;
+            {
+                std::unique_ptr<deliverytest::DeliveryGate> gate;
+                if (bHeld)
+                {
+                    gate = std::make_unique<deliverytest::DeliveryGate>();
+                    ASSERT_TRUE(gate->Closed());
+                }
+                controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel); // the menu's
+                Press(section.get(), ePanel, Row::Key, 2);
+                controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%s", own.c_str()); // the section's
+                if (bHeld)
+                {
+                    delivery = std::thread([&gate] { gate->Open(); });
+                    EXPECT_TRUE(turnstile.WaitStopped());
+                }
+                log.Clear();
+                Press(section.get(), ePanel, Row::Key, 3);
+                turnstile.Pass();
+                if (delivery.joinable())
+                    delivery.join();
+            }
+            const std::string key = std::to_string(ePanel) + " 0 0 3 null";
+            EXPECT_EQ(Calls({"SetKeyAlphaLastBtn", "SetKeyFillLastBtn"}), Lines{"SetKeyAlphaLastBtn " + key});
+            controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 0");
+            controller.UnregisterObserver(&turnstile);
+            section.reset();
+        }
+}
+// The section's request for the alpha row refused by the controller's
+// handler raises no report: it is not kept on its way, and a later request
+// for the fill row from elsewhere still shows the fill row.
+TEST_F(LateFixture, ARefusedRowRequestLeavesLaterReportsActing)
+{
+    for (ePanelType ePanel : {MIXER_PANEL, HALF_MIXER_PANEL})
+    {
+        SCOPED_TRACE(ePanel == MIXER_PANEL ? "M/E key" : "DSK");
+        auto section = Section(ePanel);
+        controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 1"); // the half mixer's preview row is the DSK's
+        controller.UpdateObserversF(MIXER_KEY_FILL_VALUE, "%d 0 0 %d", ePanel, KeyFillType_Self);
+        controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel);
+        tree.result = eERR_FAILED;
+        Press(section.get(), ePanel, Row::Key, 2); // its fill rule asks for the alpha row
+        tree.result = eERR_OK;
+        controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel); // the menu's
+        log.Clear();
+        Press(section.get(), ePanel, Row::Key, 3);
+        const std::string key = std::to_string(ePanel) + " 0 0 3 null";
+        EXPECT_EQ(Calls({"SetKeyAlphaLastBtn", "SetKeyFillLastBtn"}), Lines{"SetKeyFillLastBtn " + key});
+        controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 0");
+        section.reset();
+    }
 }
 } // namespace

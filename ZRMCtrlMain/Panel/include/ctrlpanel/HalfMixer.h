@@ -203,6 +203,8 @@ private:
     std::unique_ptr<BusStateBase> m_MapBus;
     bool m_bTransInProgress = false;
     bool m_bShowDSKFillBus = false;
+    // The DSK rows it asked for itself whose report is on its way.
+    KeyRowRequests m_dskRowRequests;
     // Written under the state lock; the owner's getters read them on any
     // thread (the tally's, during a memory recall).
     std::atomic<bool> m_bDSKOnPGM{false};

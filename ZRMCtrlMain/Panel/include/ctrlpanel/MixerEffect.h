@@ -302,6 +302,8 @@ private:
     UINT32 m_iPanelTBARValue = 0;
     tagRGBA m_sLCD_RGBA_Color{};
     bool m_Fill_Busses_Visible[2] = {false, false};
+    // Per key, the rows it asked for itself whose report is on its way.
+    KeyRowRequests m_keyRowRequests[2];
     KeyFillType m_eKeyFillType[2] = {KeyFillType_Split, KeyFillType_Split};
     eKeyerType m_eKeyType[2] = {eKT_Luma, eKT_Luma};
     UINT16 m_uiFillMatteY[2] = {16014, 16014};
