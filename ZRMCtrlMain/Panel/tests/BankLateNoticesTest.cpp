@@ -149,6 +149,14 @@ protected:
         }
         controller.UpdateObserversF(MIXER_BG_ARM_STATE, "%d 0 %d", ePanel, bArmed ? ON : OFF);
     }
+    // The key (the DSK on the half mixer, whose preview row is held as its
+    // row) takes its own alpha as its fill and shows its fill row.
+    void ShowOwnFillKeysFillRow(ePanelType ePanel)
+    {
+        controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 1");
+        controller.UpdateObserversF(MIXER_KEY_FILL_VALUE, "%d 0 0 %d", ePanel, KeyFillType_Self);
+        controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel);
+    }
     // The preview source last sent to the frame (the controller alone hears
     // an unarmed preview), "" without one.
     std::string FramePreview()
@@ -312,9 +320,7 @@ TEST_F(LateFixture, TheKeyRowAPressAsksForTakesTheNextPressAtOnce)
             SCOPED_TRACE(std::string(ePanel == MIXER_PANEL ? "M/E key" : "DSK") +
                          (bHeld ? ", notices held" : ", notices at once"));
             auto section = Section(ePanel);
-            controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 1"); // the half mixer's preview row is the DSK's
-            controller.UpdateObserversF(MIXER_KEY_FILL_VALUE, "%d 0 0 %d", ePanel, KeyFillType_Self);
-            controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel);
+            ShowOwnFillKeysFillRow(ePanel);
             {
                 std::unique_ptr<deliverytest::DeliveryGate> gate;
                 if (bHeld)
@@ -422,9 +428,7 @@ TEST_F(LateFixture, AnEarlierRowReportLeavesTheRowTheSectionAskedForSince)
             if (bHeld)
                 controller.RegisterObserver(&turnstile);
             auto section = Section(ePanel);
-            controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 1"); // the half mixer's preview row is the DSK's
-            controller.UpdateObserversF(MIXER_KEY_FILL_VALUE, "%d 0 0 %d", ePanel, KeyFillType_Self);
-            controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel);
+            ShowOwnFillKeysFillRow(ePanel);
             std::thread delivery;
             {
                 std::unique_ptr<deliverytest::DeliveryGate> gate;
@@ -463,9 +467,7 @@ TEST_F(LateFixture, ARefusedRowRequestLeavesLaterReportsActing)
     {
         SCOPED_TRACE(ePanel == MIXER_PANEL ? "M/E key" : "DSK");
         auto section = Section(ePanel);
-        controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 1"); // the half mixer's preview row is the DSK's
-        controller.UpdateObserversF(MIXER_KEY_FILL_VALUE, "%d 0 0 %d", ePanel, KeyFillType_Self);
-        controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel);
+        ShowOwnFillKeysFillRow(ePanel);
         tree.result = eERR_FAILED;
         Press(section.get(), ePanel, Row::Key, 2); // its fill rule asks for the alpha row
         tree.result = eERR_OK;
