@@ -2,6 +2,7 @@
 // and save of everything call, writing to the call log of InstalledServices.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "FrameTestSupport.h"
@@ -17,6 +18,8 @@ public:
     eSysErrors ProcessXML(DataStorage* pData) override
     {
         m_log.Add("ProcessXML " + DocumentText(pData));
+        if (onDocument)
+            onDocument(DocumentText(pData));
         return result;
     }
     eSysErrors ProcessMEXML(int iME, DataStorage* pData) override
@@ -25,6 +28,8 @@ public:
         return result;
     }
     eSysErrors result = eERR_OK;
+    // Called with each controller document's text, after it is logged.
+    std::function<void(const std::string&)> onDocument;
 };
 
 class RecordingCtrlMain : public CtrlMainIF, LoggingFake

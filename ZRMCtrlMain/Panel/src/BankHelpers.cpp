@@ -1,5 +1,6 @@
 #include "ctrlpanel/BankHelpers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -186,6 +187,31 @@ eKeyerType KeyTypeNow(BankEnum eBank, int iKey, eKeyerType eOwn)
     KeyFillType eFill = KeyFillType_Split;
     eKeyerType eType = eOwn;
     return ReadKeyTypes(eBank, iKey, &eFill, &eType) ? eType : eOwn;
+}
+
+eSysErrors KeyRowRequests::Ask(Frame& frame, ePanelType ePanel, int iInstance, int iKey, bool bFill)
+{
+    constexpr std::size_t kRequestsKept = 8;
+    m_onTheirWay.push_back(bFill);
+    if (m_onTheirWay.size() > kRequestsKept)
+        m_onTheirWay.pop_front();
+    const eSysErrors eRet = frame.SetBusShowAlphaFillMode(ePanel, iInstance, iKey, bFill);
+    if (eRet < 0)
+        TakeBack(bFill);
+    return eRet;
+}
+
+bool KeyRowRequests::Reported(bool bFill)
+{
+    TakeBack(bFill);
+    return m_onTheirWay.empty() ? bFill : m_onTheirWay.back();
+}
+
+void KeyRowRequests::TakeBack(bool bFill)
+{
+    const auto found = std::find(m_onTheirWay.begin(), m_onTheirWay.end(), bFill);
+    if (found != m_onTheirWay.end())
+        m_onTheirWay.erase(found);
 }
 
 bool LitButtonToRecolour(BusStateBaseVirtual* pBus, eLEDValue eNew, eButtonNumIdxType* peButton,

@@ -508,6 +508,7 @@ tag_eSysErrors HalfMixer::GetInstanceNumber(int* piInstance) const
         *piInstance = m_iInstanceNum;
     return eERR_OK;
 }
+bool HalfMixer::GetBGARMMode() const { return BGArmNow(eHME_Bank, m_eBGArmMode) != OFF; }
 eButtonNumIdxType HalfMixer::GetPGMLastBtn() { return m_ProgramBus->GetLastButtonSrc(); }
 eButtonNumIdxType HalfMixer::GetPVWLastBtn() { return m_PreviewBus->GetLastButtonSrc(); }
 void HalfMixer::SetPVWLastBtn(eButtonNumIdxType eButton)

@@ -222,8 +222,9 @@ tag_eSysErrors HalfMixer::ObserverUpdate(eFrameListenerEvent eEvent, const char*
             ApplyCustomButtonUpdate(v, m_eCustomEvent, m_eCustomState);
         return eERR_OK;
     case MIXER_KEY_BUS_TYPE_VALUE:
+        // A report of an earlier request moves no row asked for since.
         if (dsk(4))
-            SetFillBusVisible(v[3] != 0);
+            SetFillBusVisible(m_dskRowRequests.Reported(v[3] != 0));
         return eERR_OK;
     case MIXER_KEY_FILL_VALUE:
     case MIXER_KEY_FILL_VALUE_INTERNAL:
@@ -347,6 +348,10 @@ tag_eSysErrors HalfMixer::HandleBusInputEvent(int iButton)
     if (eRet != eERR_OK)
         return eRet;
     const bool bDSKMode = m_eCurrentPreviewBusMode == SHOW_DSK_MODE;
+    // The arm and the key's type the frame holds now, whose reports may still
+    // be on their way.
+    const eMode eArm = BGArmNow(eHME_Bank, m_eBGArmMode);
+    const eKeyerType eType = KeyTypeNow(eHME_Bank, 0, m_eDSKType);
     struct Row
     {
         BusStateBaseVirtual* pBus;
@@ -362,7 +367,7 @@ tag_eSysErrors HalfMixer::HandleBusInputEvent(int iButton)
     };
     for (const Row& r : rows)
     {
-        if (r.eSrc == KEY_FILL_SRC && m_eDSKType != eKT_Luma && m_eDSKType != eKT_Chroma)
+        if (r.eSrc == KEY_FILL_SRC && eType != eKT_Luma && eType != eKT_Chroma)
             continue;
         CtrlBusElement element = source;
         if (!element.IsAssigned())
@@ -374,11 +379,20 @@ tag_eSysErrors HalfMixer::HandleBusInputEvent(int iButton)
             if (r.eSrc == PROGRAM_SRC)
             {
                 eRet = SendRouteToFrame(PROGRAM_SRC, 0, s, true, BUTTON_UNKNOWN);
-                if (m_eBGArmMode == OFF)
+                if (eArm == OFF)
                     eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, true, BUTTON_UNKNOWN);
+                // The arm's report, if still on its way, sends nothing over it.
+                if (eArm == OFF && eRet == eERR_OK)
+                    m_iPresetSetUnderArm = OFF;
+            }
+            else if (r.eSrc == PREVIEW_SRC && eArm != OFF)
+            {
+                eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, true, BUTTON_UNKNOWN);
+                if (eRet == eERR_OK)
+                    m_iPresetSetUnderArm = ON;
             }
             else if (r.eSrc == PREVIEW_SRC)
-                eRet = m_eBGArmMode != OFF ? SendRouteToFrame(PREVIEW_SRC, 0, s, true, BUTTON_UNKNOWN) : eERR_OK;
+                eRet = eERR_OK;
             else
                 eRet = SendRouteToFrame(r.eSrc, 0, s, true, BUTTON_UNKNOWN);
         }
@@ -395,7 +409,8 @@ tag_eSysErrors HalfMixer::HandleBusInputLinearEvent(int iButton)
     if (!m_Translator || iButton < 0 || iButton >= MAX_BUTTON_NUMBER)
         return eERR_OK;
     CtrlBusElement fill;
-    if (m_Translator->GetLinearKeyFillInputInfo(iButton, &fill, true) != eERR_OK || m_eDSKType != eKT_Linear)
+    if (m_Translator->GetLinearKeyFillInputInfo(iButton, &fill, true) != eERR_OK ||
+        KeyTypeNow(eHME_Bank, 0, m_eDSKType) != eKT_Linear)
         return eERR_OK;
     const eButtonNumIdxType eButton = static_cast<eButtonNumIdxType>(iButton);
     const bool bPanel = m_eCurrentPreviewBusMode == SHOW_DSK_MODE && m_bShowDSKFillBus;

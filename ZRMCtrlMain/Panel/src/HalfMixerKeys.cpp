@@ -23,7 +23,7 @@ void HalfMixer::UpdateKeyFill(bool bForceSendToFrame, bool bForceFillToSelf)
     if (step.bShowAlpha)
     {
         if (Frame* pFrame = GetFrame())
-            pFrame->SetBusShowAlphaFillMode(HALF_MIXER_PANEL, m_iInstanceNum, 0, false);
+            m_dskRowRequests.Ask(*pFrame, HALF_MIXER_PANEL, m_iInstanceNum, 0, false);
         // The next press goes to the alpha row, whenever the report of the
         // request arrives.
         SetFillBusVisible(false);

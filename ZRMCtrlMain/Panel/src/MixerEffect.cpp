@@ -625,6 +625,7 @@ bool MixerEffect::GetKeyFXArmState(int iKey)
 {
     return m_TBarPanelPtr->GetKeyCutArmState(iKey) || m_TBarPanelPtr->GetKeyFillArmState(iKey);
 }
+bool MixerEffect::GetBGARMMode() const { return BGArmNow(Bank(), m_eBGArmMode) != OFF; }
 eButtonNumIdxType MixerEffect::GetPGMLastBtn() { return m_ProgramBus->GetLastButtonSrc(); }
 eButtonNumIdxType MixerEffect::GetPVWLastBtn() { return m_PreviewBus->GetLastButtonSrc(); }
 void MixerEffect::SetPVWLastBtn(eButtonNumIdxType eButton)

@@ -303,7 +303,8 @@ tag_eSysErrors MixerEffect::ObserverUpdate(eFrameListenerEvent eEvent, const cha
     case MIXER_KEY_BUS_TYPE_VALUE:
         if (!need(4) || !bOwn || !InKeyRange(v[2]))
             return eERR_OK;
-        SetFillBusVisible(static_cast<eLEDKey>(v[2]), v[3] != 0);
+        // A report of an earlier request moves no row asked for since.
+        SetFillBusVisible(static_cast<eLEDKey>(v[2]), m_keyRowRequests[v[2] ? 1 : 0].Reported(v[3] != 0));
         return SetupKeyBusColor();
     case MIXER_KEY_FILL_VALUE:
     case MIXER_KEY_FILL_VALUE_INTERNAL:
@@ -478,15 +479,27 @@ tag_eSysErrors MixerEffect::ResendIfLastButton(BusStateBaseVirtual* pBus, eMixer
         if (source == pBus->GetSrcInfo())
             return bLinear ? eERR_OK : UpdateButtonsAndPanelLEDs(eObj, pBus, bPanel);
         const sFrameInputStruct& s = source.sFrameInputInfo;
+        // The arm the frame is in now, whose report may still be on its way;
+        // that report sends nothing over the preset given here.
+        const eMode eArm = BGArmNow(Bank(), m_eBGArmMode);
         if (eObj == ME_BUS_PGM_IN_BTN)
         {
             tag_eSysErrors eRet = SendRouteToFrame(PROGRAM_SRC, 0, s, true, BUTTON_UNKNOWN);
-            if (m_eBGArmMode == OFF)
+            if (eArm == OFF)
+            {
                 eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, true, BUTTON_UNKNOWN);
+                if (eRet == eERR_OK)
+                    m_iPresetSetUnderArm = OFF;
+            }
             return eRet;
         }
         if (eObj == ME_BUS_PVW_IN_BTN)
-            return SendRouteToFrame(PREVIEW_SRC, 0, s, m_eBGArmMode != OFF, BUTTON_UNKNOWN);
+        {
+            const tag_eSysErrors eRet = SendRouteToFrame(PREVIEW_SRC, 0, s, eArm != OFF, BUTTON_UNKNOWN);
+            if (eRet == eERR_OK && eArm != OFF)
+                m_iPresetSetUnderArm = ON;
+            return eRet;
+        }
         return SendRouteToFrame(bFill ? KEY_FILL_SRC : KEY_ALPHA_SRC, static_cast<UINT8>(iKey), s, true,
                                 BUTTON_UNKNOWN);
     }
@@ -516,7 +529,7 @@ tag_eSysErrors MixerEffect::HandleBusInputEvent(INT32 iButton)
         const bool bShown = m_eLEDKey == k && !CustomShown();
         eRet = ResendIfLastButton(AlphaRow(k), ME_BUS_KEY_IN_BTN, k, false, source, iButton,
                                   bShown && !m_Fill_Busses_Visible[k], false);
-        if (!KeyIsLinear(k))
+        if (!KeyLinearNow(k))
             eRet = ResendIfLastButton(FillRow(k), ME_BUS_KEY_IN_BTN, k, true, source, iButton,
                                       bShown && m_Fill_Busses_Visible[k], false);
     }
@@ -536,7 +549,7 @@ tag_eSysErrors MixerEffect::HandleBusInputLinearEvent(INT32 iButton)
     if (eRet != eERR_OK)
         return eRet;
     for (int k = 0; k < 2; ++k)
-        if (KeyIsLinear(k))
+        if (KeyLinearNow(k))
             eRet = ResendIfLastButton(FillRow(k), ME_BUS_KEY_IN_BTN, k, true, source, iButton,
                                       m_eLEDKey == k && m_Fill_Busses_Visible[k] && !CustomShown(), true);
     return eRet;

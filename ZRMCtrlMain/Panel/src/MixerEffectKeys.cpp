@@ -22,7 +22,7 @@ void MixerEffect::UpdateKeyFill(UINT8 uiKeyIndex, bool bForceSendToFrame, bool b
     if (step.bShowAlpha)
     {
         if (Frame* pFrame = GetFrame())
-            pFrame->SetBusShowAlphaFillMode(MIXER_PANEL, m_iInstanceNum, k, false);
+            m_keyRowRequests[k].Ask(*pFrame, MIXER_PANEL, m_iInstanceNum, k, false);
         // The next press goes to the alpha row, whenever the report of the
         // request arrives.
         SetFillBusVisible(static_cast<eLEDKey>(k), false);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "BankTestSupport.h"
 #include "DeliveryGate.h"
@@ -36,7 +37,15 @@ public:
             onKeyPSTMode(ePanel, iBank, iKey, bOn);
         return e;
     }
+    eSysErrors SetProgramSource(ePanelType ePanel, int iPanelInstance, sFrameInputStruct sFrameInfo) override
+    {
+        const eSysErrors e = RecordingLink::SetProgramSource(ePanel, iPanelInstance, sFrameInfo);
+        if (onProgramSource)
+            onProgramSource(ePanel, iPanelInstance, sFrameInfo);
+        return e;
+    }
     std::function<void(ePanelType, int, int, bool)> onKeyPSTMode;
+    std::function<void(ePanelType, int, const sFrameInputStruct&)> onProgramSource;
 };
 
 class LateFixture : public BankFixtureBase
@@ -58,6 +67,7 @@ protected:
     }
     void TearDown() override
     {
+        applying.onProgramSource = nullptr;
         GetFrameServices().SetFrameComm(&link);
         BankFixtureBase::TearDown();
     }
@@ -138,6 +148,14 @@ protected:
             bg.UpdateObserversF(MIXER_BG_ARM_STATE_NO_UPDATE, "%d 0 %d", ePanel, bArmed ? ON : OFF);
         }
         controller.UpdateObserversF(MIXER_BG_ARM_STATE, "%d 0 %d", ePanel, bArmed ? ON : OFF);
+    }
+    // The key (the DSK on the half mixer, whose preview row is held as its
+    // row) takes its own alpha as its fill and shows its fill row.
+    void ShowOwnFillKeysFillRow(ePanelType ePanel)
+    {
+        controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 1");
+        controller.UpdateObserversF(MIXER_KEY_FILL_VALUE, "%d 0 0 %d", ePanel, KeyFillType_Self);
+        controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel);
     }
     // The preview source last sent to the frame (the controller alone hears
     // an unarmed preview), "" without one.
@@ -302,9 +320,7 @@ TEST_F(LateFixture, TheKeyRowAPressAsksForTakesTheNextPressAtOnce)
             SCOPED_TRACE(std::string(ePanel == MIXER_PANEL ? "M/E key" : "DSK") +
                          (bHeld ? ", notices held" : ", notices at once"));
             auto section = Section(ePanel);
-            controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 1"); // the half mixer's preview row is the DSK's
-            controller.UpdateObserversF(MIXER_KEY_FILL_VALUE, "%d 0 0 %d", ePanel, KeyFillType_Self);
-            controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel);
+            ShowOwnFillKeysFillRow(ePanel);
             {
                 std::unique_ptr<deliverytest::DeliveryGate> gate;
                 if (bHeld)
@@ -323,5 +339,145 @@ TEST_F(LateFixture, TheKeyRowAPressAsksForTakesTheNextPressAtOnce)
             controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 0");
             section.reset();
         }
+}
+// BG tapped and a memory stored before the arm's reports arrive: the store
+// takes the arm the frame is in.
+TEST_F(LateFixture, AStoreBetweenAnArmAndItsReportsTakesThePresentArm)
+{
+    for (bool bHeld : {false, true})
+        for (ePanelType ePanel : {MIXER_PANEL, HALF_MIXER_PANEL})
+            for (bool bArm : {true, false})
+            {
+                SCOPED_TRACE(std::string(ePanel == MIXER_PANEL ? "M/E" : "half mixer") + (bArm ? " armed" : " disarmed") +
+                             (bHeld ? ", notices held" : ", notices at once"));
+                auto section = Section(ePanel);
+                ArmBackground(ePanel, !bArm);
+                bool bStored = !bArm;
+                {
+                    std::unique_ptr<deliverytest::DeliveryGate> gate;
+                    if (bHeld)
+                    {
+                        gate = std::make_unique<deliverytest::DeliveryGate>();
+                        ASSERT_TRUE(gate->Closed());
+                    }
+                    ArmBackground(ePanel, bArm);
+                    bStored = ePanel == MIXER_PANEL ? static_cast<MixerEffect*>(section.get())->GetBGARMMode()
+                                                    : static_cast<HalfMixer*>(section.get())->GetBGARMMode();
+                }
+                EXPECT_EQ(bStored, bArm);
+                section.reset();
+            }
+}
+
+// A programme button's input remapped just before BG disarms the bank, the
+// remap's notice handed over before the arm's: the programme takes the new
+// source and the preset, now unarmed, follows it; the arm's report sends no
+// older preset over it. The link reports each programme source it is sent.
+TEST_F(LateFixture, ARemapBetweenAnArmAndItsReportsResendsByThePresentArm)
+{
+    applying.onProgramSource = [this](ePanelType ePanel, int iInstance, const sFrameInputStruct& s)
+    {
+        controller.UpdateObserversF(SOURCE_ALL, "%d %d 0 %d %d %d %d %d %d %d %d 0 %d", ePanel, iInstance, ePGMSrc,
+                                    s.eSrcType, s.eInputNum, s.m_MatteY, s.m_MatteCb, s.m_MatteCr, s.eTestPatt,
+                                    s.eMatteSrc, s.uiSrcBucket);
+    };
+    const auto prefix = [](ePanelType ePanel) { return "SetPreviewSource " + std::to_string(ePanel) + " 0 {0/0/17/"; };
+    for (bool bHeld : {false, true})
+        for (ePanelType ePanel : {MIXER_PANEL, HALF_MIXER_PANEL})
+        {
+            SCOPED_TRACE(std::string(ePanel == MIXER_PANEL ? "M/E" : "half mixer") +
+                         (bHeld ? ", notices held" : ", notices at once"));
+            auto section = Section(ePanel);
+            ArmBackground(ePanel, true);
+            Press(section.get(), ePanel, Row::Programme, 3);
+            Press(section.get(), ePanel, Row::Preview, 2);
+            log.Clear();
+            {
+                std::unique_ptr<deliverytest::DeliveryGate> gate;
+                if (bHeld)
+                {
+                    gate = std::make_unique<deliverytest::DeliveryGate>();
+                    ASSERT_TRUE(gate->Closed());
+                }
+                Map(3, X(17));
+                controller.UpdateObserversF(BUS_INPUT, "3");
+                ArmBackground(ePanel, false);
+            }
+            // The crosspoint only: the report does not name the input's module.
+            const std::string preview = FramePreview();
+            EXPECT_EQ(preview.rfind(prefix(ePanel), 0), 0u) << preview;
+            Map(3, X(13));
+            section.reset();
+        }
+}
+// A key showing its fill row, asked elsewhere to show it again just before a
+// key row press whose fill rule asks for the alpha row: handed over after
+// the press, that earlier request's report leaves the alpha row shown, and
+// the next press, made before the report of the section's own request
+// arrives, goes to it.
+TEST_F(LateFixture, AnEarlierRowReportLeavesTheRowTheSectionAskedForSince)
+{
+    for (bool bHeld : {false, true})
+        for (ePanelType ePanel : {MIXER_PANEL, HALF_MIXER_PANEL})
+        {
+            SCOPED_TRACE(std::string(ePanel == MIXER_PANEL ? "M/E key" : "DSK") +
+                         (bHeld ? ", notices held" : ", notices at once"));
+            const std::string own = std::to_string(ePanel) + " 0 0 0";
+            // Stops the delivery at the report of the section's own request.
+            deliverytest::Turnstile turnstile(MIXER_KEY_BUS_TYPE_VALUE, own);
+            if (bHeld)
+                controller.RegisterObserver(&turnstile);
+            auto section = Section(ePanel);
+            ShowOwnFillKeysFillRow(ePanel);
+            std::thread delivery;
+            {
+                std::unique_ptr<deliverytest::DeliveryGate> gate;
+                if (bHeld)
+                {
+                    gate = std::make_unique<deliverytest::DeliveryGate>();
+                    ASSERT_TRUE(gate->Closed());
+                }
+                controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel); // the menu's
+                Press(section.get(), ePanel, Row::Key, 2);
+                controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%s", own.c_str()); // the section's
+                if (bHeld)
+                {
+                    delivery = std::thread([&gate] { gate->Open(); });
+                    EXPECT_TRUE(turnstile.WaitStopped());
+                }
+                log.Clear();
+                Press(section.get(), ePanel, Row::Key, 3);
+                turnstile.Pass();
+                if (delivery.joinable())
+                    delivery.join();
+            }
+            const std::string key = std::to_string(ePanel) + " 0 0 3 null";
+            EXPECT_EQ(Calls({"SetKeyAlphaLastBtn", "SetKeyFillLastBtn"}), Lines{"SetKeyAlphaLastBtn " + key});
+            controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 0");
+            controller.UnregisterObserver(&turnstile);
+            section.reset();
+        }
+}
+// The section's request for the alpha row refused by the controller's
+// handler raises no report: it is not kept on its way, and a later request
+// for the fill row from elsewhere still shows the fill row.
+TEST_F(LateFixture, ARefusedRowRequestLeavesLaterReportsActing)
+{
+    for (ePanelType ePanel : {MIXER_PANEL, HALF_MIXER_PANEL})
+    {
+        SCOPED_TRACE(ePanel == MIXER_PANEL ? "M/E key" : "DSK");
+        auto section = Section(ePanel);
+        ShowOwnFillKeysFillRow(ePanel);
+        tree.result = eERR_FAILED;
+        Press(section.get(), ePanel, Row::Key, 2); // its fill rule asks for the alpha row
+        tree.result = eERR_OK;
+        controller.UpdateObserversF(MIXER_KEY_BUS_TYPE_VALUE, "%d 0 0 1", ePanel); // the menu's
+        log.Clear();
+        Press(section.get(), ePanel, Row::Key, 3);
+        const std::string key = std::to_string(ePanel) + " 0 0 3 null";
+        EXPECT_EQ(Calls({"SetKeyAlphaLastBtn", "SetKeyFillLastBtn"}), Lines{"SetKeyFillLastBtn " + key});
+        controller.UpdateObserversF(DSK_BUTTON_EVENT, "0 0");
+        section.reset();
+    }
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,9 +35,17 @@ protected:
         half = std::make_unique<HalfMixer>(0);
         log.Clear();
         panel.Take();
+        // The controller's handler reports each row the section asks for
+        // (the alpha row, the only one it asks for itself).
+        tree.onDocument = [this](const std::string& text)
+        {
+            if (text.find("Key1BusType") != std::string::npos)
+                ++m_iRowReportsDue;
+        };
     }
     void TearDown() override
     {
+        tree.onDocument = nullptr;
         half.reset();
         Key().SetType(KeyType_Luma);
         Key().SetChromaKeyMode(Mode_Off);
@@ -49,7 +58,13 @@ protected:
         half->ButtonEvent(eObj, BUTTON_RELEASED, iButton);
         return e;
     }
-    tag_eSysErrors Event(eFrameListenerEvent e, const std::string& s) { return half->ObserverUpdate(e, s.c_str()); }
+    // A frame event, after the reports of the rows the section asked for.
+    tag_eSysErrors Event(eFrameListenerEvent e, const std::string& s)
+    {
+        for (int n = m_iRowReportsDue.exchange(0); n > 0; --n)
+            half->ObserverUpdate(MIXER_KEY_BUS_TYPE_VALUE, "0 0 0 0");
+        return half->ObserverUpdate(e, s.c_str());
+    }
     eLEDValue Value(BusStateBaseVirtual* pBus, int iButton)
     {
         eLEDValue v = BUTTON_OFF;
@@ -78,6 +93,7 @@ protected:
     }
 
     std::unique_ptr<HalfMixer> half;
+    std::atomic<int> m_iRowReportsDue{0};
 };
 
 std::string D(int iXPT) { return Describe(XPT(X(iXPT))); }

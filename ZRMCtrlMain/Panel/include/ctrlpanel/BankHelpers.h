@@ -3,6 +3,7 @@
 // key source send with its DVE substitution, and the debug dumps' fields.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -103,6 +104,23 @@ eMode BGArmNow(BankEnum eBank, eMode eOwn);
 // A bank's key's type (KeyerTypeOf) as the mirror holds it now; eOwn where
 // the mirror holds no such key.
 eKeyerType KeyTypeNow(BankEnum eBank, int iKey, eKeyerType eOwn);
+// The rows (true: the fill row) a section asked the frame object to show
+// for one of its keys whose report has not reached it yet, oldest first; a
+// few at most.
+class KeyRowRequests
+{
+public:
+    // Asks for the row; kept before the call, within which its report may be
+    // raised, and taken back when the call fails.
+    eSysErrors Ask(Frame& frame, ePanelType ePanel, int iInstance, int iKey, bool bFill);
+    // A report of the row arrived: the row to show, the report's own unless
+    // a request of the section's is still on its way, then the last of them.
+    bool Reported(bool bFill);
+
+private:
+    void TakeBack(bool bFill);
+    std::deque<bool> m_onTheirWay;
+};
 // The row's lit button when its value is not eNew; false otherwise (and
 // without a lit button, whose read error goes to *peRet).
 bool LitButtonToRecolour(BusStateBaseVirtual* pBus, eLEDValue eNew, eButtonNumIdxType* peButton,

@@ -97,7 +97,9 @@ public:
 
     // --- getters of the owner ---------------------------------------------------------------------
     tag_eSysErrors GetInstanceNumber(int* piInstance) const;
-    bool GetBGARMMode() const { return m_eBGArmMode != OFF; }
+    // The background arm the frame is in now (a store takes it), whose
+    // report may still be on its way.
+    bool GetBGARMMode() const;
     bool GetDSKOnPGM() const { return m_bDSKOnPGM; }
     bool GetDSKOnPVW() const { return m_bDSKOnPVW; }
     Mode GetExtDSKMode() const { return m_bExtDSKMode; }
@@ -201,6 +203,8 @@ private:
     std::unique_ptr<BusStateBase> m_MapBus;
     bool m_bTransInProgress = false;
     bool m_bShowDSKFillBus = false;
+    // The DSK rows it asked for itself whose report is on its way.
+    KeyRowRequests m_dskRowRequests;
     // Written under the state lock; the owner's getters read them on any
     // thread (the tally's, during a memory recall).
     std::atomic<bool> m_bDSKOnPGM{false};

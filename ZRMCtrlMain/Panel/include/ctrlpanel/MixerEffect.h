@@ -114,7 +114,9 @@ public:
 
     // --- getters of the owner ---------------------------------------------------------------------
     INT32 GetInstanceNumber() const { return m_iInstanceNum; }
-    bool GetBGARMMode() const { return m_eBGArmMode != OFF; }
+    // The background arm the frame is in now (a store takes it), whose
+    // report may still be on its way.
+    bool GetBGARMMode() const;
     // The key flags and the lamp values below are also asked by other
     // threads (the tally's, the menu's): each answer is read under the state
     // lock.
@@ -223,6 +225,9 @@ private:
     int KeyOfRow(BusStateBaseVirtual* pBus) const;
     bool IsFillRow(BusStateBaseVirtual* pBus) const { return pBus == m_Key1FillBus.get() || pBus == m_Key2FillBus.get(); }
     bool KeyIsLinear(int iKey) const { return m_eKeyType[iKey ? 1 : 0] == eKT_Linear; }
+    // Whether the key is linear as the frame holds it now, whose type's
+    // report may still be on its way.
+    bool KeyLinearNow(int iKey) const { return KeyTypeNow(Bank(), iKey, m_eKeyType[iKey ? 1 : 0]) == eKT_Linear; }
     XPTInput OwnReturn() const;
     XPTInput OtherReturn() const;
     bool OnAirThrough(XPTInput eReturn) const;
@@ -297,6 +302,8 @@ private:
     UINT32 m_iPanelTBARValue = 0;
     tagRGBA m_sLCD_RGBA_Color{};
     bool m_Fill_Busses_Visible[2] = {false, false};
+    // Per key, the rows it asked for itself whose report is on its way.
+    KeyRowRequests m_keyRowRequests[2];
     KeyFillType m_eKeyFillType[2] = {KeyFillType_Split, KeyFillType_Split};
     eKeyerType m_eKeyType[2] = {eKT_Luma, eKT_Luma};
     UINT16 m_uiFillMatteY[2] = {16014, 16014};
