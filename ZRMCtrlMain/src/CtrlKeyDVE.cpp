@@ -100,6 +100,19 @@ KeySettings* GetKeySettingPointer(BankEnum eBank, INT8 iKeyIndex, FrameSettings*
     }
 }
 
+BGSettings* GetBGSettingPointer(BankEnum eBank, FrameSettings* pFS)
+{
+    if (!pFS)
+        return nullptr;
+    switch (eBank)
+    {
+    case eME1_Bank:
+    case eME2_Bank: return &pFS->m_MECardSettings.m_FMESettings[eBank].m_BGSettings;
+    case eHME_Bank: return &pFS->m_MECardSettings.m_HMESettings.m_BGSettings;
+    default: return nullptr;
+    }
+}
+
 SrcSettings* GetKeySrcPointer(BankEnum eBank, INT8 iKeyIndex, INT8 iCutOrFill, FrameSettings* pFS,
                               eDataLabel* peKeyLabel)
 {

@@ -1,6 +1,5 @@
 #include "memories/PresetMgr.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -270,14 +269,11 @@ int PresetMgr::SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool 
 
 void PresetMgr::Report(Frame& frame, eReport eKind, int iValue)
 {
-    constexpr std::size_t kReportsKept = 64;
     {
         std::lock_guard<std::mutex> guard(m_MutexPtr);
         if (eKind == eReport::Mode)
             m_reportedMode = {static_cast<tag_eMemoryStoreRecall>(iValue), m_reportedMode.uiReports + 1};
-        m_reportsOnTheirWay.emplace_back(eKind, iValue);
-        if (m_reportsOnTheirWay.size() > kReportsKept)
-            m_reportsOnTheirWay.pop_front();
+        m_reportsOnTheirWay.Keep({eKind, iValue});
     }
     const eSysErrors eRaised = eKind == eReport::Mode
                                    ? frame.SetMemoryMode(static_cast<tag_eMemoryStoreRecall>(iValue))
@@ -289,11 +285,7 @@ void PresetMgr::Report(Frame& frame, eReport eKind, int iValue)
 bool PresetMgr::TakeBack(eReport eKind, int iValue)
 {
     std::lock_guard<std::mutex> guard(m_MutexPtr);
-    const auto found = std::find(m_reportsOnTheirWay.begin(), m_reportsOnTheirWay.end(), std::pair(eKind, iValue));
-    if (found == m_reportsOnTheirWay.end())
-        return false;
-    m_reportsOnTheirWay.erase(found);
-    return true;
+    return m_reportsOnTheirWay.TakeBack({eKind, iValue});
 }
 
 bool PresetMgr::TakeBackModeReport(int iMode)

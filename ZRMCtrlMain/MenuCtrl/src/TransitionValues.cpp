@@ -1,11 +1,10 @@
 // The banks' transitions, background arm, clean feed, wipes, the fade to
 // black, the auto-transition state, the entities' colours and the colour
 // buckets.
-#include <iterator>
-
 #include "Interface/PanelTypes.h"
 #include "MenuDispatch.h"
 #include "card/FrameModelSeam.h"
+#include "ctrlmain/CtrlKeyDVE.h"
 #include "elements/Translations.h"
 #include "frameobj/Frame.h"
 #include "mixer/MECard.h"
@@ -87,16 +86,13 @@ tag_eSysErrors SendCustomAspect(const MenuEvent& e)
 // mirror has no such bank.
 bool MirrorBGArm(int iPanel, int iBank, int* piArm)
 {
-    FrameModelLock model;
-    FrameSettings* pFS = GetFrameSettings();
-    if (!pFS)
+    BankEnum eBank = eHME_Bank;
+    if (iPanel == MIXER_PANEL && (iBank == 0 || iBank == 1))
+        eBank = iBank == 0 ? eME1_Bank : eME2_Bank;
+    else if (iPanel != HALF_MIXER_PANEL || iBank != 0)
         return false;
-    const MECardSettings& mixer = pFS->m_MECardSettings;
-    const BGSettings* pBG = nullptr;
-    if (iPanel == HALF_MIXER_PANEL && iBank == 0)
-        pBG = &mixer.m_HMESettings.m_BGSettings;
-    else if (iPanel == MIXER_PANEL && iBank >= 0 && iBank < static_cast<int>(std::size(mixer.m_FMESettings)))
-        pBG = &mixer.m_FMESettings[iBank].m_BGSettings;
+    FrameModelLock model;
+    const BGSettings* pBG = GetBGSettingPointer(eBank, GetFrameSettings());
     if (!pBG)
         return false;
     *piArm = static_cast<int>(pBG->GetArmMode());

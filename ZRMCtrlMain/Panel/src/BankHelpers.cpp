@@ -1,6 +1,5 @@
 #include "ctrlpanel/BankHelpers.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -173,13 +172,11 @@ bool KeyPSTModeOnArmNow(BankEnum eBank, int iKey, bool bArmed, bool bDisarmAlway
 
 eMode BGArmNow(BankEnum eBank, eMode eOwn)
 {
-    FrameSettings* pFS = GetFrameSettings();
-    if (!pFS || eBank < eME1_Bank || eBank > eHME_Bank)
-        return eOwn;
     FrameModelLock model; // the links write the mirror under it
-    MECardSettings& card = pFS->m_MECardSettings;
-    const BGSettings& bg = eBank == eHME_Bank ? card.m_HMESettings.m_BGSettings : card.m_FMESettings[eBank].m_BGSettings;
-    return bg.GetArmMode() != Mode_Off ? ON : OFF;
+    const BGSettings* pBG = GetBGSettingPointer(eBank, GetFrameSettings());
+    if (!pBG)
+        return eOwn;
+    return pBG->GetArmMode() != Mode_Off ? ON : OFF;
 }
 
 eKeyerType KeyTypeNow(BankEnum eBank, int iKey, eKeyerType eOwn)
@@ -191,27 +188,18 @@ eKeyerType KeyTypeNow(BankEnum eBank, int iKey, eKeyerType eOwn)
 
 eSysErrors KeyRowRequests::Ask(Frame& frame, ePanelType ePanel, int iInstance, int iKey, bool bFill)
 {
-    constexpr std::size_t kRequestsKept = 8;
-    m_onTheirWay.push_back(bFill);
-    if (m_onTheirWay.size() > kRequestsKept)
-        m_onTheirWay.pop_front();
+    m_onTheirWay.Keep(bFill);
     const eSysErrors eRet = frame.SetBusShowAlphaFillMode(ePanel, iInstance, iKey, bFill);
     if (eRet < 0)
-        TakeBack(bFill);
+        m_onTheirWay.TakeBack(bFill);
     return eRet;
 }
 
 bool KeyRowRequests::Reported(bool bFill)
 {
-    TakeBack(bFill);
-    return m_onTheirWay.empty() ? bFill : m_onTheirWay.back();
-}
-
-void KeyRowRequests::TakeBack(bool bFill)
-{
-    const auto found = std::find(m_onTheirWay.begin(), m_onTheirWay.end(), bFill);
-    if (found != m_onTheirWay.end())
-        m_onTheirWay.erase(found);
+    m_onTheirWay.TakeBack(bFill);
+    const bool* pLast = m_onTheirWay.Last();
+    return pLast ? *pLast : bFill;
 }
 
 bool LitButtonToRecolour(BusStateBaseVirtual* pBus, eLEDValue eNew, eButtonNumIdxType* peButton,

@@ -3,7 +3,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Interface/CtrlMainOps.h"
@@ -194,8 +193,9 @@ bool TransitionArea::FXArmed(int iKey) const
 
 bool TransitionArea::TakesPart(int iKey, const KeyFacts& f) const
 {
-    if (iKey >= 0 && iKey < Keys() && !m_keyArmsOnTheirWay[iKey].empty())
-        return m_keyArmsOnTheirWay[iKey].back() == ON;
+    if (iKey >= 0 && iKey < Keys())
+        if (const eMode* pLast = m_keyArmsOnTheirWay[iKey].Last())
+            return *pLast == ON;
     return f.bDiffers;
 }
 
@@ -218,17 +218,6 @@ bool TransitionArea::AnyFXArmed() const
         if (FXArmed(k))
             return true;
     return false;
-}
-
-eMode TransitionArea::MirrorBGArm() const
-{
-    FrameModelLock model;
-    FrameSettings* pFS = GetFrameSettings();
-    if (!pFS)
-        return m_eBGArmMode;
-    const MECardSettings& mixer = pFS->m_MECardSettings;
-    const BGSettings& bg = Half() ? mixer.m_HMESettings.m_BGSettings : mixer.m_FMESettings[m_iInstanceNum].m_BGSettings;
-    return bg.GetArmMode() != Mode_Off ? ON : OFF;
 }
 
 int TransitionArea::MirrorTransType() const
@@ -371,17 +360,13 @@ tag_eSysErrors TransitionArea::PushState(Role eRole, eButtonState* peState)
 
 tag_eSysErrors TransitionArea::KeyArm(int iKey, eMode eMode)
 {
-    constexpr std::size_t kKeyArmsKept = 8;
     Frame* pFrame = GetFrame();
     if (!pFrame)
         return eERR_POINTER_INVALID;
     if (iKey < 0 || iKey >= Keys())
         return eERR_OUT_OF_RANGE;
     // Kept before it is sent: its notice may be handed over within the call.
-    auto& onTheirWay = m_keyArmsOnTheirWay[iKey];
-    onTheirWay.push_back(eMode);
-    if (onTheirWay.size() > kKeyArmsKept)
-        onTheirWay.pop_front();
+    m_keyArmsOnTheirWay[iKey].Keep(eMode);
     const auto eRet = static_cast<tag_eSysErrors>(Half() ? pFrame->DSKArmMode(0, ModeOf(eMode))
                                                          : pFrame->KeyArmMode(m_iInstanceNum, iKey, ModeOf(eMode)));
     if (eRet < 0)
@@ -391,12 +376,8 @@ tag_eSysErrors TransitionArea::KeyArm(int iKey, eMode eMode)
 
 void TransitionArea::TakeBackKeyArm(int iKey, int iMode)
 {
-    if (iKey < 0 || iKey >= Keys())
-        return;
-    std::deque<eMode>& onTheirWay = m_keyArmsOnTheirWay[iKey];
-    const auto found = std::find(onTheirWay.begin(), onTheirWay.end(), static_cast<eMode>(iMode));
-    if (found != onTheirWay.end())
-        onTheirWay.erase(found);
+    if (iKey >= 0 && iKey < Keys())
+        m_keyArmsOnTheirWay[iKey].TakeBack(static_cast<eMode>(iMode));
 }
 
 tag_eSysErrors TransitionArea::BGArm(eMode eMode)

@@ -180,7 +180,7 @@ tag_eSysErrors TransitionArea::HandleEvent(eFrameListenerEvent eEvent, const cha
         if (!IsArm(v[2]))
             eRet = eERR_OUT_OF_RANGE;
         else
-            m_eBGArmMode = MirrorBGArm();
+            m_eBGArmMode = BGArmNow(m_eBankEnum, m_eBGArmMode);
         if (eEvent == MIXER_BG_ARM_STATE)
             return eRet;
         if (eRet == eERR_OK)

@@ -14,6 +14,7 @@
 #include "platform/Types.h"
 #include "xml/DataLabels.h"
 
+class BGSettings;
 class FrameSettings;
 class KeySettings;
 class SrcSettings;
@@ -33,6 +34,9 @@ eSysErrors CopyTranslatorFrame(SrcSettings& src, sFrameInputStruct* pDst);
 // Key 0 or 1 of a full bank, the half bank's key (index ignored); null for a
 // null tree, another bank or, on a full bank, another key index.
 KeySettings* GetKeySettingPointer(BankEnum eBank, INT8 iKeyIndex, FrameSettings* pFS);
+// The background of a full bank or the half bank; null for a null tree or
+// another bank.
+BGSettings* GetBGSettingPointer(BankEnum eBank, FrameSettings* pFS);
 // The cut (0, label eAlphaSrc) or fill (1, eFillSrc) source; null, the label
 // untouched, for anything else.
 SrcSettings* GetKeySrcPointer(BankEnum eBank, INT8 iKeyIndex, INT8 iCutOrFill, FrameSettings* pFS,

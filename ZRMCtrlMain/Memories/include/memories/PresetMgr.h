@@ -27,7 +27,6 @@
 #include <array>
 #include <atomic>
 #include <bitset>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +35,7 @@
 
 #include "base/SysErrors.h"
 #include "frameobj/CtrlNotifyTypes.h"
+#include "frameobj/OnTheirWay.h"
 #include "memories/Preset.h"
 #include "platform/GenericMutex.h"
 
@@ -218,7 +218,7 @@ private:
     int m_iMemoryNum = 0;
     // Under "PresetMgr mutex": the reports whose notices may still be on
     // their way, oldest first, and the last mode reported.
-    std::deque<std::pair<eReport, int>> m_reportsOnTheirWay;
+    OnTheirWay<std::pair<eReport, int>, 64> m_reportsOnTheirWay;
     ModeReport m_reportedMode;
     std::atomic<bool> m_bProcessDataInProgress{false};
 };

@@ -3,7 +3,6 @@
 // key source send with its DVE substitution, and the debug dumps' fields.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -15,6 +14,7 @@
 #include "base/SysErrors.h"
 #include "ctrlpanel/BusMatching.h"
 #include "ctrlpanel/EventFields.h"
+#include "frameobj/OnTheirWay.h"
 #include "elements/CtrlElements.h"
 #include "elements/ElementTypes.h"
 #include "frameobj/FrameListenerEvent.h"
@@ -118,8 +118,7 @@ public:
     bool Reported(bool bFill);
 
 private:
-    void TakeBack(bool bFill);
-    std::deque<bool> m_onTheirWay;
+    OnTheirWay<bool, 8> m_onTheirWay;
 };
 // The row's lit button when its value is not eNew; false otherwise (and
 // without a lit button, whose read error goes to *peRet).

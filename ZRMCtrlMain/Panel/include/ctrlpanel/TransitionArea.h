@@ -27,7 +27,6 @@
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +43,7 @@
 #include "elements/ElementTypes.h"
 #include "frameobj/FrameListenerEvent.h"
 #include "frameobj/FrameSubject.h"
+#include "frameobj/OnTheirWay.h"
 #include "mixer/ME.h" // TransType
 #include "platform/GenericMutex.h"
 
@@ -196,9 +196,8 @@ private:
     // BG armed or a key taking part: the bank has something to transition.
     bool BankTransitions() const;
     bool Locked() const;
-    // The bank's background arm and transition type as the mirror holds
-    // them now (a command of this area's is applied there once sent).
-    eMode MirrorBGArm() const;
+    // The bank's transition type as the mirror holds it now (a command of
+    // this area's is applied there once sent).
     int MirrorTransType() const;
 
     BasicButton* Button(Role eRole) const { return m_Buttons[eRole].get(); }
@@ -267,8 +266,8 @@ private:
     eMode m_eBGArmMode = OFF;
     // Per key, the arm requests this area sent whose notice (handed to the
     // bank's section before this area, which carries them out) has not
-    // reached it yet, oldest first; a few at most.
-    std::deque<eMode> m_keyArmsOnTheirWay[2];
+    // reached it yet.
+    OnTheirWay<eMode, 8> m_keyArmsOnTheirWay[2];
     bool m_bFTBMode = false;
     bool m_bDSKIsExt = false;
     Hold m_Wipe, m_Mix, m_FX;
