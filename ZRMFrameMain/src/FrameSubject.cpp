@@ -1,10 +1,12 @@
 #include "frameobj/FrameSubject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -206,12 +208,25 @@ void FrameEventHold::Hold()
 namespace
 {
 // The changes of every thread, in the order they reached the mirror, and
-// the one thread that hands them to the observers now (none: empty id).
-// g_queueLock is a leaf: nothing is delivered or taken while it is held.
+// the one thread that hands them to the observers now or holds a turn
+// (none: empty id). g_queueLock is a leaf: nothing is delivered or taken
+// while it is held.
 std::mutex g_queueLock;
 HeldBatch g_queue;
+// What a thread that made way for a turn had not handed over yet of the
+// batch it was handing over, from g_frontAt on: it goes before g_queue.
+HeldBatch g_front;
+std::size_t g_frontAt = 0;
 std::vector<HeldBatch> g_spare;
 std::thread::id g_deliverer;
+// The threads waiting for a turn (changed under g_queueLock; a thread that
+// hands changes over reads it between two of them) and where they wait.
+std::atomic<int> g_turnWaiters{0};
+std::condition_variable g_deliveryFree;
+
+// Whether this thread is handing changes over now (an observer it called
+// may raise more: they follow the changes being handed over).
+thread_local bool t_delivering = false;
 
 // Appends what the thread kept so far to the process's queue.
 void PublishKept()
@@ -239,49 +254,149 @@ void PublishKept()
     kept.work.clear();
 }
 
-void Deliver(HeldBatch& batch)
+// Hands the batch's changes over from at on; the index it stopped at (the
+// batch's size once all are handed over). With bMakeWay it stops after a
+// change once a thread waits for a turn.
+std::size_t DeliverFrom(HeldBatch& batch, std::size_t at, bool bMakeWay)
 {
-    for (const HeldEvent& held : batch.events)
+    while (at < batch.events.size())
     {
+        const HeldEvent held = batch.events[at++];
         if (!held.pSubject)
-        {
             batch.work[held.uiOffset]();
-            continue;
-        }
-        const char* szText = held.uiOffset == std::string::npos ? nullptr : batch.texts.data() + held.uiOffset;
-        held.pSubject->DeliverToObservers(held.eEvent, szText);
+        else
+            held.pSubject->DeliverToObservers(
+                held.eEvent, held.uiOffset == std::string::npos ? nullptr : batch.texts.data() + held.uiOffset);
+        if (bMakeWay && g_turnWaiters.load(std::memory_order_relaxed) > 0)
+            break;
     }
-    batch.events.clear();
-    batch.texts.clear();
-    batch.work.clear();
+    return at;
 }
 
-// Hands the queue to the observers, unless another thread does so now (it
-// hands over these too) or this one already does (an observer raised them:
-// they follow the changes being handed over).
-void DrainQueue()
+// Under g_queueLock, by the thread that hands the queue over (lock is
+// released while the observers run): hands over what a thread that made
+// way left, then the queue, until both are empty; a thread without a turn
+// (bTurn false) stops as soon as one waits for a turn, and what it has not
+// handed over then goes first.
+void DeliverQueued(std::unique_lock<std::mutex>& lock, bool bTurn)
 {
-    std::unique_lock<std::mutex> lock(g_queueLock);
-    if (g_deliverer != std::thread::id())
-        return;
-    g_deliverer = std::this_thread::get_id();
-    while (!g_queue.events.empty())
+    t_delivering = true;
+    for (;;)
     {
-        HeldBatch batch = std::move(g_queue);
-        g_queue = HeldBatch{};
-        if (!g_spare.empty())
+        if (!bTurn && g_turnWaiters.load(std::memory_order_relaxed) > 0)
+            break;
+        HeldBatch batch;
+        std::size_t at = 0;
+        if (!g_front.events.empty())
         {
-            g_queue = std::move(g_spare.back());
-            g_spare.pop_back();
+            batch = std::move(g_front);
+            g_front = HeldBatch{};
+            at = g_frontAt;
+            g_frontAt = 0;
+        }
+        else if (!g_queue.events.empty())
+        {
+            batch = std::move(g_queue);
+            g_queue = HeldBatch{};
+            if (!g_spare.empty())
+            {
+                g_queue = std::move(g_spare.back());
+                g_spare.pop_back();
+            }
+        }
+        else
+        {
+            break;
         }
         lock.unlock();
-        Deliver(batch);
+        at = DeliverFrom(batch, at, !bTurn);
         lock.lock();
+        if (at < batch.events.size())
+        {
+            // Made way for a turn; nothing else touches g_front meanwhile.
+            g_front = std::move(batch);
+            g_frontAt = at;
+            break;
+        }
+        batch.events.clear();
+        batch.texts.clear();
+        batch.work.clear();
         g_spare.push_back(std::move(batch));
     }
+    t_delivering = false;
+}
+
+// Under g_queueLock: no thread hands the queue over any more.
+void EndDelivery()
+{
     g_deliverer = std::thread::id();
+    if (g_turnWaiters.load(std::memory_order_relaxed) > 0)
+        g_deliveryFree.notify_all();
+}
+
+// Hands the queue to the observers, unless another thread does so now or
+// holds a turn (it hands over these too) or this one is handing it over
+// already (an observer raised them: they follow the changes being handed
+// over).
+void DrainQueue()
+{
+    if (t_delivering)
+        return;
+    std::unique_lock<std::mutex> lock(g_queueLock);
+    const std::thread::id self = std::this_thread::get_id();
+    if (g_deliverer != std::thread::id() && g_deliverer != self)
+        return;
+    // This thread's own turn: it keeps it once the queue is handed over.
+    const bool bTurn = g_deliverer == self;
+    g_deliverer = self;
+    DeliverQueued(lock, bTurn);
+    if (!bTurn)
+        EndDelivery();
 }
 } // namespace
+
+FrameEventTurn::FrameEventTurn(std::chrono::milliseconds limit)
+{
+    // Inside a hold the caller keeps its changes (and may hold a lock that
+    // an observer takes); inside a delivery they follow the changes being
+    // handed over: neither waits.
+    if (t_hold.depth > 0 || t_delivering)
+        return;
+    std::unique_lock<std::mutex> lock(g_queueLock);
+    const std::thread::id self = std::this_thread::get_id();
+    if (g_deliverer == self)
+        return;
+    g_turnWaiters.fetch_add(1, std::memory_order_relaxed);
+    const auto start = std::chrono::steady_clock::now();
+    const bool bFree = g_deliveryFree.wait_for(lock, limit, [] { return g_deliverer == std::thread::id(); });
+    g_turnWaiters.fetch_sub(1, std::memory_order_relaxed);
+    if (!bFree)
+    {
+        lock.unlock();
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        ErrorPrintf("FrameEventTurn: another thread has been handing the change notices over for %lld ms; this "
+                    "step goes on without its turn, its notices may come after those of the next step",
+                    static_cast<long long>(waited.count()));
+        return;
+    }
+    g_deliverer = self;
+    m_bHeld = true;
+    DeliverQueued(lock, true);
+}
+
+FrameEventTurn::~FrameEventTurn()
+{
+    if (!m_bHeld)
+        return;
+    std::unique_lock<std::mutex> lock(g_queueLock);
+    DeliverQueued(lock, true);
+    EndDelivery();
+}
+
+int FrameEventTurn::Waiting()
+{
+    return g_turnWaiters.load();
+}
 
 void FrameEventHold::Publish()
 {

@@ -269,33 +269,28 @@ int PresetMgr::SetActiveMode(tag_eMemoryStoreRecall eMode, int iMemoryNum, bool 
 
 void PresetMgr::Report(Frame& frame, eReport eKind, int iValue)
 {
+    if (eKind == eReport::Mode)
     {
         std::lock_guard<std::mutex> guard(m_MutexPtr);
-        if (eKind == eReport::Mode)
-            m_reportedMode = {static_cast<tag_eMemoryStoreRecall>(iValue), m_reportedMode.uiReports + 1};
-        m_reportsOnTheirWay.Keep({eKind, iValue});
+        m_reportedMode = {static_cast<tag_eMemoryStoreRecall>(iValue), m_reportedMode.uiReports + 1};
     }
-    const eSysErrors eRaised = eKind == eReport::Mode
-                                   ? frame.SetMemoryMode(static_cast<tag_eMemoryStoreRecall>(iValue))
-                                   : frame.SetMemoryNumSelected(iValue);
-    if (eRaised < 0)
-        TakeBack(eKind, iValue);
+    m_reportsOnTheirWay.Send({eKind, iValue},
+                             [&]
+                             {
+                                 return eKind == eReport::Mode
+                                            ? frame.SetMemoryMode(static_cast<tag_eMemoryStoreRecall>(iValue))
+                                            : frame.SetMemoryNumSelected(iValue);
+                             });
 }
 
-bool PresetMgr::TakeBack(eReport eKind, int iValue)
+bool PresetMgr::OwnModeReport(int iMode) const
 {
-    std::lock_guard<std::mutex> guard(m_MutexPtr);
-    return m_reportsOnTheirWay.TakeBack({eKind, iValue});
+    return m_reportsOnTheirWay.OnItsWay({eReport::Mode, iMode});
 }
 
-bool PresetMgr::TakeBackModeReport(int iMode)
+bool PresetMgr::OwnNumberReport(int iNumber) const
 {
-    return TakeBack(eReport::Mode, iMode);
-}
-
-bool PresetMgr::TakeBackNumberReport(int iNumber)
-{
-    return TakeBack(eReport::Number, iNumber);
+    return m_reportsOnTheirWay.OnItsWay({eReport::Number, iNumber});
 }
 
 PresetMgr::ModeReport PresetMgr::GetReportedMode() const

@@ -8,6 +8,7 @@
 
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/CtrlUtilities.h"
+#include "ctrlmain/KeyStep.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/BusMatching.h"
 #include "ctrlpanel/ButtonLamps.h"
@@ -357,15 +358,11 @@ tag_eSysErrors AuxPanel::SendRouteToFrame(eButtonNumIdxType eOutput, sFrameInput
 
 tag_eSysErrors AuxPanel::ButtonHeldEvent(ePanelHoldBtnType eType, UINT8 uiBtnInst)
 {
-    GenericMUTEX* pHW = GetHWMutex();
-    if (pHW)
-        pHW->getMutex();
+    KeyStep step;
     if (eType == AUX_ASSIGN_BUTTON)
         AssignButtonHeld();
     else
         DebugPrintf("AuxPanel::ButtonHeldEvent %d %d", eType, uiBtnInst);
-    if (pHW)
-        pHW->releaseMutex();
     return eERR_OK;
 }
 

@@ -188,18 +188,12 @@ eKeyerType KeyTypeNow(BankEnum eBank, int iKey, eKeyerType eOwn)
 
 eSysErrors KeyRowRequests::Ask(Frame& frame, ePanelType ePanel, int iInstance, int iKey, bool bFill)
 {
-    m_onTheirWay.Keep(bFill);
-    const eSysErrors eRet = frame.SetBusShowAlphaFillMode(ePanel, iInstance, iKey, bFill);
-    if (eRet < 0)
-        m_onTheirWay.TakeBack(bFill);
-    return eRet;
+    return m_onTheirWay.Send(bFill, [&] { return frame.SetBusShowAlphaFillMode(ePanel, iInstance, iKey, bFill); });
 }
 
-bool KeyRowRequests::Reported(bool bFill)
+bool KeyRowRequests::Reported(bool bFill) const
 {
-    m_onTheirWay.TakeBack(bFill);
-    const bool* pLast = m_onTheirWay.Last();
-    return pLast ? *pLast : bFill;
+    return m_onTheirWay.Last().value_or(bFill);
 }
 
 bool LitButtonToRecolour(BusStateBaseVirtual* pBus, eLEDValue eNew, eButtonNumIdxType* peButton,

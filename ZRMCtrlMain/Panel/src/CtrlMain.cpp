@@ -7,6 +7,7 @@
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "dve/DVEChannel.h"
 #include "frameobj/Frame.h"
+#include "frameobj/FrameSubject.h"
 #include "root/FrameSettings.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/AuxPanel.h"
@@ -105,6 +106,7 @@ void CtrlMain::RestorePreviewBuses(const std::string& path)
 
 tag_eSysErrors CtrlMain::ButtonEvent(int iObjInstance, eCustomObj eObj, eButtonState eState, int iInstance)
 {
+    FrameEventTurn turn;
     if (iObjInstance > 1)
         DebugPrintf("CtrlMain::ButtonEvent too many iObjInstances %d", iObjInstance);
     const tag_eSysErrors eResult = m_CustomPanel->ButtonEvent(eObj, eState, iInstance);
@@ -114,6 +116,7 @@ tag_eSysErrors CtrlMain::ButtonEvent(int iObjInstance, eCustomObj eObj, eButtonS
 
 tag_eSysErrors CtrlMain::ButtonEvent(int iObjInstance, eEMEMObj eObj, eButtonState eState, int iInstance)
 {
+    FrameEventTurn turn;
     if (iObjInstance > 0)
         return eERR_OUT_OF_RANGE;
     const tag_eSysErrors eResult = m_pEMEMPanel->ButtonEvent(eObj, eState, iInstance);
@@ -123,6 +126,7 @@ tag_eSysErrors CtrlMain::ButtonEvent(int iObjInstance, eEMEMObj eObj, eButtonSta
 
 tag_eSysErrors CtrlMain::ButtonEvent(int iObjInstance, eHalfMixerObj eObj, eButtonState eState, int iInstance)
 {
+    FrameEventTurn turn;
     const tag_eSysErrors eResult = m_pHalfMixMgr->ButtonEvent(iObjInstance, eObj, eState, iInstance);
     EndKnobRun();
     return eResult;
@@ -130,6 +134,7 @@ tag_eSysErrors CtrlMain::ButtonEvent(int iObjInstance, eHalfMixerObj eObj, eButt
 
 tag_eSysErrors CtrlMain::ButtonEvent(int iObjInstance, eMixerObj eObj, eButtonState eState, int iInstance)
 {
+    FrameEventTurn turn;
     const tag_eSysErrors eResult = m_pMEMgr->ButtonEvent(iObjInstance, eObj, eState, iInstance);
     EndKnobRun();
     return eResult;
@@ -137,6 +142,7 @@ tag_eSysErrors CtrlMain::ButtonEvent(int iObjInstance, eMixerObj eObj, eButtonSt
 
 tag_eSysErrors CtrlMain::ButtonEvent(int /*iObjInstance*/, eAUXObj eObj, eButtonState eState, int iInstance)
 {
+    FrameEventTurn turn;
     const tag_eSysErrors eResult = m_AuxPanel->ButtonEvent(eObj, eState, iInstance);
     EndKnobRun();
     return eResult;

@@ -12,6 +12,7 @@
 
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/CtrlHandler.h"
+#include "ctrlmain/KeyStep.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/ButtonLamps.h"
 #include "ctrlpanel/EventFields.h"
@@ -822,12 +823,8 @@ bool MemoryPanel::HoldFired(HoldTimer& hold, bool bToggleTo)
 
 tag_eSysErrors MemoryPanel::ButtonHeldEvent(ePanelHoldBtnType eType, unsigned char uiBtnInst)
 {
-    GenericMUTEX* pHW = GetHWMutex();
-    if (pHW)
-        pHW->getMutex();
+    KeyStep step;
     HoldExpired(eType, uiBtnInst);
-    if (pHW)
-        pHW->releaseMutex();
     return eERR_OK;
 }
 
@@ -936,7 +933,7 @@ tag_eSysErrors MemoryPanel::HandleNotice(eFrameListenerEvent eEvent, const char*
         }
         // A report of the manager's is shown already; a refresh asked for
         // elsewhere (the menu) shows the manager's mode anew, in full.
-        if (!pMgr->TakeBackModeReport(v[0]))
+        if (!pMgr->OwnModeReport(v[0]))
         {
             const PresetMgr::ModeReport report = pMgr->GetReportedMode();
             ShowMode(report.eMode, report.uiReports);
@@ -947,7 +944,7 @@ tag_eSysErrors MemoryPanel::HandleNotice(eFrameListenerEvent eEvent, const char*
             eResult = eERR_OUT_OF_RANGE;
         // A report of the manager's only tells what it selected; a number
         // asked for elsewhere (the menu) is selected.
-        else if (!pMgr->TakeBackNumberReport(v[0]) && v[0] != pMgr->GetActiveMemoryNum())
+        else if (!pMgr->OwnNumberReport(v[0]) && v[0] != pMgr->GetActiveMemoryNum())
             SetLCDRegNumber(v[0], false);
         break;
     case MEM_ENTER_BTN: PressAndRelease(EMEM_ENTER_BTN); break;

@@ -11,8 +11,10 @@
 #include "card/FrameModelSeam.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/FrameComm.h"
+#include "ctrlmain/KeyStep.h"
 #include "ctrlmain/PanelManager.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "ctrlpanel/BankHelpers.h"
 #include "ctrlpanel/ButtonLamps.h"
 #include "dve/DVEChannel.h"
 #include "frameobj/Frame.h"
@@ -194,9 +196,14 @@ bool TransitionArea::FXArmed(int iKey) const
 bool TransitionArea::TakesPart(int iKey, const KeyFacts& f) const
 {
     if (iKey >= 0 && iKey < Keys())
-        if (const eMode* pLast = m_keyArmsOnTheirWay[iKey].Last())
-            return *pLast == ON;
+        if (const std::optional<eMode> last = m_keyArmsOnTheirWay[iKey].Last())
+            return *last == ON;
     return f.bDiffers;
+}
+
+bool TransitionArea::BGArmedNow() const
+{
+    return BGArmNow(m_eBankEnum, m_eBGArmMode) == ON;
 }
 
 bool TransitionArea::KeyArmState(int iKey, const KeyFacts& f) const
@@ -206,7 +213,7 @@ bool TransitionArea::KeyArmState(int iKey, const KeyFacts& f) const
 
 bool TransitionArea::BankTransitions() const
 {
-    bool bAny = m_eBGArmMode == ON;
+    bool bAny = BGArmedNow();
     for (int k = 0; k < Keys() && !bAny; ++k)
         bAny = TakesPart(k);
     return bAny;
@@ -365,19 +372,13 @@ tag_eSysErrors TransitionArea::KeyArm(int iKey, eMode eMode)
         return eERR_POINTER_INVALID;
     if (iKey < 0 || iKey >= Keys())
         return eERR_OUT_OF_RANGE;
-    // Kept before it is sent: its notice may be handed over within the call.
-    m_keyArmsOnTheirWay[iKey].Keep(eMode);
-    const auto eRet = static_cast<tag_eSysErrors>(Half() ? pFrame->DSKArmMode(0, ModeOf(eMode))
+    return m_keyArmsOnTheirWay[iKey].Send(eMode,
+                                          [&]
+                                          {
+                                              return static_cast<tag_eSysErrors>(
+                                                  Half() ? pFrame->DSKArmMode(0, ModeOf(eMode))
                                                          : pFrame->KeyArmMode(m_iInstanceNum, iKey, ModeOf(eMode)));
-    if (eRet < 0)
-        TakeBackKeyArm(iKey, eMode);
-    return eRet;
-}
-
-void TransitionArea::TakeBackKeyArm(int iKey, int iMode)
-{
-    if (iKey >= 0 && iKey < Keys())
-        m_keyArmsOnTheirWay[iKey].TakeBack(static_cast<eMode>(iMode));
+                                          });
 }
 
 tag_eSysErrors TransitionArea::BGArm(eMode eMode)
@@ -627,7 +628,7 @@ tag_eSysErrors TransitionArea::ArmButton(Role eRole, eButtonState eState)
             {
                 if (m_eMixerTapInOut != kFX)
                 {
-                    BGArm(m_eBGArmMode == ON ? OFF : ON);
+                    BGArm(BGArmedNow() ? OFF : ON);
                     m_bTapInOutPerformed = true;
                 }
                 return eERR_OK;
@@ -1053,7 +1054,7 @@ void TransitionArea::HoldExpired(Hold& hold, Role eRole)
         case kKey1:
         {
             // The release then keeps the selection there is now.
-            m_bArmStayOn[0] = m_eBGArmMode == ON;
+            m_bArmStayOn[0] = BGArmedNow();
             for (int k = 0; k < Keys(); ++k)
                 m_bArmStayOn[k + 1] = KeyArmState(k);
             if (Half())
@@ -1081,9 +1082,7 @@ void TransitionArea::HoldExpired(Hold& hold, Role eRole)
 
 tag_eSysErrors TransitionArea::ButtonHeldEvent(ePanelHoldBtnType eType, unsigned char uiBtnInst)
 {
-    GenericMUTEX* pHW = GetHWMutex();
-    if (pHW)
-        pHW->getMutex();
+    KeyStep step;
     {
         GenericMutexLock internal(m_InternalMutex);
         switch (eType)
@@ -1108,7 +1107,5 @@ tag_eSysErrors TransitionArea::ButtonHeldEvent(ePanelHoldBtnType eType, unsigned
             break;
         }
     }
-    if (pHW)
-        pHW->releaseMutex();
     return eERR_OK;
 }

@@ -111,9 +111,8 @@ tag_eSysErrors TransitionArea::HandleEvent(eFrameListenerEvent eEvent, const cha
     case DSK_ARM_STATE:
         // "bank mode": a key arm request handed over. The bank's section,
         // before this area among the handler's observers, has carried it
-        // out: the mirror holds it now, so it is no longer on its way.
-        if ((eEvent == DSK_ARM_STATE) == bHalf && v[0] == m_iInstanceNum)
-            TakeBackKeyArm(eEvent == KEY2_ARM_STATE ? 1 : 0, v[1]);
+        // out; the request is taken off the list once every observer has
+        // had it (OnTheirWay).
         return eERR_OK;
     case KEY_AUTO_TRANS_PROGRESS:
         if (bHalf || !OwnBank(v))

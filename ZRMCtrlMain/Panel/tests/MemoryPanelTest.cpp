@@ -495,6 +495,7 @@ protected:
         static const std::map<std::string, std::pair<eEMEMObj, int>> kKeys = {
             {"STR", {EMEM_STR_BTN, 0}},     {"RCL", {EMEM_RCL_BTN, 0}},       {"ENTER", {EMEM_ENTER_BTN, 0}},
             {"CLR", {EMEM_CLR_BTN, 0}},     {"TRIMUP", {EMEM_TRIM_UP_BTN, 0}}, {"ME1", {EMEM_ME_BTN, 0}},
+            {"BS", {EMEM_LEFT_ARROW_BTN, 0}},
             {"ME2", {EMEM_ME_BTN, 1}},      {"PGM", {EMEM_PGM_BTN, 0}},       {"SYS", {EMEM_SYS_BTN, 0}},
             {"CUST", {EMEM_CUST_BTN, 0}},   {"STILL", {EMEM_STILL_BTN, 0}},   {"DVE", {EMEM_DVE_BTN, 0}},
         };
@@ -538,6 +539,24 @@ TEST_P(MemoryPanelLateNotices, ARecallTypedRecallsTheNumberTyped)
     EXPECT_EQ(Row(labelRowTwo), "RCL:   17 Seventeen ");
     EXPECT_EQ(Modules(), "00000000");
     EXPECT_EQ(Lamp(EMEM_RCL_BTN), BUTTON_ON);
+}
+
+// More of the manager's reports on their way than any list held before: a
+// digit and BACKSPACE typed 33 times, then 1 7, all with the notices held
+// (69 reports): every report is told from a request, and ENTER stores into
+// the number typed.
+TEST_P(MemoryPanelLateNotices, EveryReportOnItsWayCountsHoweverManyThereAre)
+{
+    Store(1, "One");
+    Mgr().LoadData();
+    std::string keys = "STR";
+    for (int i = 0; i < 33; ++i)
+        keys += " 1 BS";
+    Type(keys + " 1 7 ENTER");
+    EXPECT_EQ(pad->GetLastStoredReg(), 17);
+    EXPECT_TRUE(Mgr().Exist(17));
+    EXPECT_EQ(Mgr().getDescription(1), "One") << "memory 1 is not overwritten";
+    EXPECT_EQ(Mgr().GetActiveMemoryNum(), 17);
 }
 
 // Each module key tapped twice switches its section off and on again: the

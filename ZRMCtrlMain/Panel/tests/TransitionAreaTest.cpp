@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "ApplyingLink.h"
 #include "BankTestSupport.h"
 #include "DeliveryGate.h"
 #include "Interface/PanelHardware.h"
@@ -47,6 +48,9 @@ namespace
 using namespace banktest;
 using A = TransitionArea;
 using memtest::CallLog;
+using paneltest::ApplyingLink;
+using paneltest::MirrorBG;
+using paneltest::MirrorME;
 
 class SliderLamps : public PanelLampsIF
 {
@@ -63,67 +67,6 @@ public:
 
 private:
     CallLog& m_log;
-};
-
-// The bank's background and transition records in the mirror.
-BGSettings& MirrorBG(ePanelType ePanel, int iBank)
-{
-    MECardSettings& mixer = GetFrame()->GetFrameSettings()->m_MECardSettings;
-    return ePanel == HALF_MIXER_PANEL ? mixer.m_HMESettings.m_BGSettings : mixer.m_FMESettings[iBank].m_BGSettings;
-}
-MESettings& MirrorME(ePanelType ePanel, int iBank)
-{
-    MECardSettings& mixer = GetFrame()->GetFrameSettings()->m_MECardSettings;
-    return ePanel == HALF_MIXER_PANEL ? mixer.m_HMESettings.m_MESettings : mixer.m_FMESettings[iBank].m_MESettings;
-}
-
-// The frame link as the controller's own applies what it sends: a
-// background arm lands in the mirror, a transition type in the bank's
-// transition, which reports it.
-class ApplyingLink : public memtest::RecordingLink
-{
-public:
-    using RecordingLink::RecordingLink;
-    eSysErrors BGArmMode(ePanelType ePanel, int iInstance, Mode eMode, FrameXMLData* pXMLData) override
-    {
-        const eSysErrors e = RecordingLink::BGArmMode(ePanel, iInstance, eMode, pXMLData);
-        if (e >= 0)
-        {
-            FrameModelLock model;
-            MirrorBG(ePanel, iInstance).SetArmMode(eMode);
-        }
-        return e;
-    }
-    eSysErrors SetTransType(ePanelType ePanel, int iInstance, TransType eType) override
-    {
-        const eSysErrors e = RecordingLink::SetTransType(ePanel, iInstance, eType);
-        MECard* pCard = GetFrame()->GetMECard();
-        ME* pME = ePanel == HALF_MIXER_PANEL ? pCard->GetHME()->GetME() : pCard->GetFME(iInstance)->GetME();
-        if (e >= 0 && pME)
-        {
-            FrameModelLock model;
-            pME->SetTransType(eType);
-        }
-        return e;
-    }
-    // A key's preset mode lands in the mirror; the key reports it.
-    eSysErrors SetKeyPSTMode(ePanelType ePanel, int iInstance, int iKey, bool bOn, FrameXMLData* pXMLData) override
-    {
-        const eSysErrors e = RecordingLink::SetKeyPSTMode(ePanel, iInstance, iKey, bOn, pXMLData);
-        MECard* pCard = GetFrame()->GetMECard();
-        Key* pKey = ePanel == HALF_MIXER_PANEL ? pCard->GetHME()->GetDSK()->GetKey()
-                                               : pCard->GetFME(iInstance)->GetKey(static_cast<std::size_t>(iKey));
-        KeySettings* pSettings = GetKeySettingPointer(ePanel == HALF_MIXER_PANEL ? eHME_Bank : eME1_Bank,
-                                                      static_cast<INT8>(iKey), GetFrame()->GetFrameSettings());
-        if (e >= 0 && pKey && pSettings)
-        {
-            FrameModelLock model;
-            pSettings->SetPSTMode(bOn ? 1 : 0);
-            pKey->UpdateObserversF(KEY_ON_PVW_PGM, "%d %d %d %d %d", ePanel, iInstance, iKey, pSettings->GetPSTMode(),
-                                   pSettings->GetPGMMode());
-        }
-        return e;
-    }
 };
 
 // The bank sections' part in a key arm: handed a key arm request, it sets
@@ -700,6 +643,105 @@ TEST_F(LateReportFixture, TapsActOnWhatWasSentNotOnTheirLateReports)
         Tap(A::kBG, BUTTON_RELEASED, c.bHalf);
         Tap(A::kMix, BUTTON_RELEASED, c.bHalf);
         EXPECT_EQ(Calls({"BGArmMode"}), (Lines{std::string("BGArmMode ") + (c.bHalf ? "0" : "1") + " 0 0 null"}));
+    }
+}
+
+// More key arm requests on their way than any list held before: KEY1
+// tapped eleven times in MIX tap mode while the notices are held, their
+// delivery stopped with three still to come, then a twelfth tap. Each tap
+// decides from the last request on its way, so the requests alternate and
+// the key is left as it began.
+TEST_F(LateReportFixture, EveryKeyArmRequestOnItsWayCountsHoweverManyThereAre)
+{
+    // Stops the delivering thread at the ninth key arm notice, before the
+    // bank's part and the area have it.
+    struct NinthArm : FrameObserverInterface
+    {
+        ~NinthArm() override
+        {
+            door.Open();
+            WithdrawFromSubjects();
+        }
+        tag_eSysErrors ObserverUpdate(eFrameListenerEvent eEvent, const char*) override
+        {
+            if (eEvent == KEY1_ARM_STATE && ++iSeen == 9)
+                door.Wait();
+            return eERR_OK;
+        }
+        int iSeen = 0;
+        deliverytest::Door door;
+    } ninth;
+    FrameSubjectInterface* pHandler = GetCtrlHandler()->GetME(0);
+    pHandler->UnregisterObserver(&carrier);
+    pHandler->UnregisterObserver(me.get());
+    for (FrameObserverInterface* p : {static_cast<FrameObserverInterface*>(&ninth), static_cast<FrameObserverInterface*>(&carrier),
+                                      static_cast<FrameObserverInterface*>(me.get())})
+        pHandler->RegisterObserver(p);
+    ArmBackground(me.get(), "1");
+    log.Clear();
+    Tap(A::kMix, BUTTON_PRESSED, false);
+    {
+        deliverytest::DeliveryGate gate;
+        ASSERT_TRUE(gate.Closed());
+        for (int i = 0; i < 11; ++i)
+        {
+            Tap(A::kKey0, BUTTON_PRESSED, false);
+            Tap(A::kKey0, BUTTON_RELEASED, false);
+        }
+        // The gate's thread hands the notices over until the ninth arm.
+        std::thread opener([&] { gate.Open(); });
+        ASSERT_TRUE(ninth.door.WaitReached());
+        EXPECT_EQ(Calls({"KEYARM"}).size(), 8U);
+        Tap(A::kKey0, BUTTON_PRESSED, false);
+        Tap(A::kKey0, BUTTON_RELEASED, false);
+        ninth.door.Open();
+        opener.join();
+    }
+    Tap(A::kMix, BUTTON_RELEASED, false);
+    Lines alternating;
+    for (int i = 0; i < 12; ++i)
+        alternating.push_back(KeyArmDoc(0, i % 2 == 0 ? 1 : 0));
+    EXPECT_EQ(Calls({"KEYARM"}), alternating);
+    EXPECT_EQ(MEKey(0).GetPSTMode(), MEKey(0).GetPGMMode()) << "twelve taps leave the key out of the transition";
+}
+
+// BG disarmed elsewhere (the menu) while the report of it is still on its
+// way: BG in tap mode, the KEY hold and whether the bank has something to
+// transition go by the arm the mirror holds, so the tap arms the bank again
+// rather than disarming it once more.
+TEST_F(LateReportFixture, BGInTapModeTogglesTheArmTheMirrorHoldsHoweverLateItsReport)
+{
+    for (bool bLate : {false, true})
+    {
+        SCOPED_TRACE(bLate ? "report late" : "report at once");
+        ArmBackground(me.get(), "1");
+        {
+            // KEY1 takes part: MIX stays lit without the background.
+            FrameModelLock model;
+            SetKey(MEKey(0), true, false);
+        }
+        me->ObserverUpdate(KEY_ON_PVW_PGM, "1 0 0 1 0");
+        {
+            std::optional<deliverytest::DeliveryGate> gate;
+            if (bLate)
+            {
+                gate.emplace();
+                ASSERT_TRUE(gate->Closed());
+            }
+            {
+                FrameModelLock model;
+                MirrorBG(MIXER_PANEL, 0).SetArmMode(Mode_Off);
+            }
+            ASSERT_EQ(GetFrame()->BGArmModeNoUpdate(MIXER_PANEL, 0, false), eERR_OK);
+            log.Clear();
+            Tap(A::kMix, BUTTON_PRESSED, false);
+            Tap(A::kBG, BUTTON_PRESSED, false);
+            Tap(A::kBG, BUTTON_RELEASED, false);
+            Tap(A::kMix, BUTTON_RELEASED, false);
+        }
+        EXPECT_EQ(Calls({"BGArmMode"}), (Lines{"BGArmMode 1 0 1 null"}));
+        EXPECT_EQ(MirrorBG(MIXER_PANEL, 0).GetArmMode(), Mode_On);
+        EXPECT_EQ(me->GetLampValue(A::kBG), BUTTON_ON);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ctrlmain/GenericMutex.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "frameobj/FrameSubject.h"
 #include "platform/Log.h"
 
 bool RunRemotePanelPress(const std::function<void()>& press, std::chrono::milliseconds wait)
@@ -15,6 +16,9 @@ bool RunRemotePanelPress(const std::function<void()>& press, std::chrono::millis
         HWUpdateFlag() { SetHWUpdateInProgress(true); }
         ~HWUpdateFlag() { SetHWUpdateInProgress(false); }
     } flag;
+    // The press is a key's step: what it asks of other sections through
+    // their notices is carried out before the next press.
+    FrameEventTurn turn;
     if (press)
         press();
     return bIdle;

@@ -23,14 +23,25 @@
 // what it raised under the model lock joins the process's queue before it
 // lets go of the lock (so the queue follows the mirror's order), the rest
 // when its last hold ends. Then it hands the queue over, unless another
-// thread does so at that moment (that one hands these over too) or it does
-// so itself already (an observer raised them: they follow the changes being
-// handed over). A kept change keeps the subject and its text (formatted
+// thread does so at that moment or holds a turn (that one hands these over
+// too) or it does so itself already (an observer raised them: they follow
+// the changes being handed over). A kept change keeps the subject and its text (formatted
 // there, or a copy of the text given); the subject must outlive the hold
 // (entities live as long as the frame). Keeping allocates nothing once the
 // buffers have grown.
+//
+// Turns. A step of an operator's (a panel key's press or release, a hold
+// that expired, a remote panel's press) takes a turn (FrameEventTurn): it
+// becomes the thread that hands the queue over for as long as the step
+// lasts, so that what it raised, and what the observers do about it (a bank
+// carrying out a key's arm, the keypad a custom button's recall), is done
+// within the step, on its thread, before the next step begins, however
+// busy another thread is with handing changes over. A thread that hands the
+// queue over without a turn makes way for one after the change it is
+// handing over; a thread holding a turn never does.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -140,6 +151,37 @@ public:
     static void RunAfterRelease(std::function<void()> work);
     // How many holds the calling thread has open.
     static int Depth();
+};
+
+// A turn (see Turns above). The constructor waits until no other thread
+// hands the queue over (one without a turn makes way after its present
+// change) and hands over what is queued; from then on this thread alone
+// hands the queue over: the changes it raises when each of its holds ends,
+// those of other threads (which only queue meanwhile) with them, in order.
+// The destructor hands over what is left and ends the turn. A turn taken
+// inside a hold or while this thread hands changes over (an observer's), or
+// inside another turn of this thread, is no turn and waits for nothing. The
+// wait is bounded: past the limit (an observer stuck on another thread) the
+// step goes on without a turn, logged, and its changes only queue.
+class FrameEventTurn
+{
+public:
+    // The longest wait for a turn: longer than an observer's longest wait
+    // for the frame (a frame link batch's time-out).
+    static constexpr std::chrono::milliseconds kWaitLimit{12000};
+
+    explicit FrameEventTurn(std::chrono::milliseconds limit = kWaitLimit);
+    ~FrameEventTurn();
+    FrameEventTurn(const FrameEventTurn&) = delete;
+    FrameEventTurn& operator=(const FrameEventTurn&) = delete;
+
+    // Whether this is a turn (false: no wait was needed or it timed out).
+    bool Held() const { return m_bHeld; }
+    // How many threads wait for a turn now.
+    static int Waiting();
+
+private:
+    bool m_bHeld = false;
 };
 
 // A lock that also holds the changes raised while it is held until after it

@@ -126,9 +126,20 @@
 // read the mirror and call the frame's control operations, which send and
 // wait.
 //
+// A key's step takes a turn at handing the events over (FrameEventTurn,
+// frameobj/FrameSubject.h): the panel router's button events, a hold
+// timer's expiry (ctrlmain/KeyStep.h) and a remote panel's press wait for
+// it holding no more than locks 0 to 2 (a board handler's mutex and the
+// hardware mutex, which no observer takes), outside every hold; the thread
+// handing the events over without a turn makes way after the event it is
+// handing over, and a thread that raises events while another holds the
+// turn never waits for it. A turn taken inside a hold or a delivery waits
+// for nothing.
+//
 // A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", "GPIOMgr
 // mutex", "RemotePanelVars mutex", ...), the remote-command server's list of connections
-// ("RemoteCtrl connections"), a remote panel's heartbeat's master address
+// ("RemoteCtrl connections"), a list of requests on their way ("OnTheirWay
+// lock", frameobj/OnTheirWay.h), a remote panel's heartbeat's master address
 // ("HttpHeartBeat master lock"), a store's file lock, the all-transition store's current
 // selection ("AllTransVars current mutex", also taken under that store's file lock), the system variables' data lock, the
 // idle signal of the menu-update and asynchronous-exchange flags

@@ -189,4 +189,79 @@ TEST(FrameRace, TheLastEventEveryObserverHearsIsTheMirrorsValue)
     EXPECT_EQ(wrong, 0);
     SetFrameModelSeam(nullptr);
 }
+
+// Threads that raise changes and hand them over (the links, the menu)
+// meet threads that take turns (panel keys), each raising its own within
+// its turn. Every change reaches the observer once, each thread's in the
+// order raised, and a turn's own changes are handed over on its own thread
+// before the turn ends, however busy the others keep the queue.
+constexpr int kRaisers = 3;
+constexpr int kKeys = 2;
+
+TEST(FrameRace, TurnsAndPlainDeliveriesShareTheQueue)
+{
+    struct Subject : FrameSubjectInterface
+    {
+    } subject;
+    struct Counting : FrameObserverInterface
+    {
+        tag_eSysErrors ObserverUpdate(eFrameListenerEvent, const char* szText) override
+        {
+            int iSource = 0, iNumber = 0;
+            std::sscanf(szText, "%d %d", &iSource, &iNumber);
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (iNumber != m_next[iSource]++)
+                ++m_outOfOrder;
+            if (iSource >= kRaisers)
+                m_onThread[iSource - kRaisers] += std::this_thread::get_id() == m_keyThread[iSource - kRaisers];
+            // Now and then a slow observer keeps the thread handing over busy.
+            if (iNumber % 97 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            return eERR_OK;
+        }
+        std::mutex m_lock;
+        int m_next[kRaisers + kKeys] = {};
+        int m_outOfOrder = 0;
+        int m_onThread[kKeys] = {};
+        std::thread::id m_keyThread[kKeys];
+    } counting;
+    subject.RegisterObserver(&counting);
+    constexpr int kRaised = 3000;
+    constexpr int kTurns = 400;
+    std::atomic<int> notWithinTurn{0};
+    std::vector<std::thread> threads;
+    for (int r = 0; r < kRaisers; ++r)
+        threads.emplace_back([&, r] {
+            for (int i = 0; i < kRaised; ++i)
+                subject.UpdateObserversF(FRAME_STATUS, "%d %d", r, i);
+        });
+    for (int k = 0; k < kKeys; ++k)
+        threads.emplace_back([&, k] {
+            const int iSource = kRaisers + k;
+            {
+                std::lock_guard<std::mutex> lock(counting.m_lock);
+                counting.m_keyThread[k] = std::this_thread::get_id();
+            }
+            for (int i = 0; i < kTurns; ++i)
+            {
+                FrameEventTurn turn;
+                subject.UpdateObserversF(FRAME_STATUS, "%d %d", iSource, 2 * i);
+                subject.UpdateObserversF(FRAME_STATUS, "%d %d", iSource, 2 * i + 1);
+                std::lock_guard<std::mutex> lock(counting.m_lock);
+                if (counting.m_next[iSource] != 2 * i + 2)
+                    ++notWithinTurn;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(counting.m_outOfOrder, 0);
+    for (int r = 0; r < kRaisers; ++r)
+        EXPECT_EQ(counting.m_next[r], kRaised);
+    for (int k = 0; k < kKeys; ++k)
+    {
+        EXPECT_EQ(counting.m_next[kRaisers + k], 2 * kTurns);
+        EXPECT_EQ(counting.m_onThread[k], 2 * kTurns);
+    }
+    EXPECT_EQ(notWithinTurn.load(), 0);
+}
 } // namespace

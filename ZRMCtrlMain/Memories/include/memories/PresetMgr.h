@@ -91,10 +91,10 @@ public:
     };
     ModeReport GetReportedMode() const;
     // Whether a notice of that mode (number) is one of this manager's own
-    // reports still on its way; if so it is taken off the list. Each report
-    // is listed before its notice is raised, and the last 64 are kept.
-    bool TakeBackModeReport(int iMode);
-    bool TakeBackNumberReport(int iNumber);
+    // reports still on its way: each report is kept from before its notice
+    // is raised until that notice has been handed to every observer.
+    bool OwnModeReport(int iMode) const;
+    bool OwnNumberReport(int iNumber) const;
 
     // Operation: stores or recalls the active register; -9989 without one,
     // -9998 (and the message) for a store into a locked register. After a
@@ -201,10 +201,8 @@ private:
         Mode,
         Number,
     };
-    // Lists the report, then raises its notice (taken off again when none
-    // could be raised).
+    // Raises the report's notice, kept on its way meanwhile.
     void Report(Frame& frame, eReport eKind, int iValue);
-    bool TakeBack(eReport eKind, int iValue);
 
     mutable GenericMUTEX m_OperationLock{"PresetMgr operation lock"};
     mutable std::mutex m_MutexPtr; // "PresetMgr mutex"
@@ -216,9 +214,9 @@ private:
     Handle m_pActivePreset;
     tag_eMemoryStoreRecall m_eCurrentMode = eNone;
     int m_iMemoryNum = 0;
-    // Under "PresetMgr mutex": the reports whose notices may still be on
-    // their way, oldest first, and the last mode reported.
-    OnTheirWay<std::pair<eReport, int>, 64> m_reportsOnTheirWay;
+    // The reports whose notices are on their way (guarded by itself).
+    OnTheirWay<std::pair<eReport, int>> m_reportsOnTheirWay;
+    // Under "PresetMgr mutex": the last mode reported.
     ModeReport m_reportedMode;
     std::atomic<bool> m_bProcessDataInProgress{false};
 };

@@ -105,20 +105,20 @@ eMode BGArmNow(BankEnum eBank, eMode eOwn);
 // the mirror holds no such key.
 eKeyerType KeyTypeNow(BankEnum eBank, int iKey, eKeyerType eOwn);
 // The rows (true: the fill row) a section asked the frame object to show
-// for one of its keys whose report has not reached it yet, oldest first; a
-// few at most.
+// for one of its keys whose report has not been handed over yet, oldest
+// first.
 class KeyRowRequests
 {
 public:
-    // Asks for the row; kept before the call, within which its report may be
-    // raised, and taken back when the call fails.
+    // Asks for the row, kept on its way until its report has been handed
+    // over.
     eSysErrors Ask(Frame& frame, ePanelType ePanel, int iInstance, int iKey, bool bFill);
     // A report of the row arrived: the row to show, the report's own unless
     // a request of the section's is still on its way, then the last of them.
-    bool Reported(bool bFill);
+    bool Reported(bool bFill) const;
 
 private:
-    OnTheirWay<bool, 8> m_onTheirWay;
+    OnTheirWay<bool> m_onTheirWay;
 };
 // The row's lit button when its value is not eNew; false otherwise (and
 // without a lit button, whose read error goes to *peRet).

@@ -15,6 +15,16 @@
 // are spaced by a 1 ms pause after each GUI call; the first turn after a
 // button, T-bar or joystick event passes at once.
 //
+// A key's step: each button event takes a turn at handing the change
+// notices over (FrameEventTurn, frameobj/FrameSubject.h), so that what the
+// key asks of another section through a notice (a key's or the DSK's arm
+// that the bank carries out, the background's preset, a custom button's
+// recall, transition or panel mode) reaches the frame, and the sections
+// take it in, before the event returns and so before the next key is
+// taken, however busy another thread is handing notices over. The T-bar,
+// the joystick and the knobs take none: they ask nothing of other sections,
+// and a lever must not wait for another thread's notices.
+//
 // Threads: events arrive on the panel driver's threads (with the hardware
 // mutex held), the main loop's, the GUI's and the remote threads. The router
 // holds "CtrlMain mutex" only inside DetectPanel and its destruction (below

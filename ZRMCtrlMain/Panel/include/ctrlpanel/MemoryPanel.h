@@ -14,7 +14,7 @@
 // manager last reported (PresetMgr::GetReportedMode) unless its lamps show
 // it already; a module key switches by the manager's present enables and
 // lights its lamp at once. A mode or number notice that is one of the
-// manager's own reports (PresetMgr::TakeBack...Report) only reports what the
+// manager's own reports (PresetMgr::Own...Report) only reports what the
 // keypad shows already; any other (the menu's number or refresh) acts as a
 // request. With neither STR nor RCL lit the keys are a numeric
 // keypad of the touch-screen menu ("Keypad" notices). STR or RCL held opens

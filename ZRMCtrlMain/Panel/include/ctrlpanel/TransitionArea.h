@@ -193,6 +193,10 @@ private:
     // it takes part, or a DVE side of it is armed.
     bool KeyArmState(int iKey, const KeyFacts& f) const;
     bool KeyArmState(int iKey) const { return KeyArmState(iKey, ReadKey(iKey)); }
+    // The bank's background armed, as the mirror holds it now (an arm of
+    // this area's is there once sent, one made elsewhere before its
+    // report arrives); this area's own where there is no mirror.
+    bool BGArmedNow() const;
     // BG armed or a key taking part: the bank has something to transition.
     bool BankTransitions() const;
     bool Locked() const;
@@ -211,9 +215,8 @@ private:
     int ObjectOf(Role eRole, int* piInstance) const;
 
     // Frame commands. A key arm request is kept among those on their way
-    // until its notice reaches this area.
+    // until its notice has been handed over.
     tag_eSysErrors KeyArm(int iKey, eMode eMode);
-    void TakeBackKeyArm(int iKey, int iMode);
     tag_eSysErrors BGArm(eMode eMode);
     tag_eSysErrors SetTransTypeCmd(TransType eType);
 
@@ -261,13 +264,14 @@ private:
     bool m_bATRNInProgress = false;
     bool m_bTransInProgress = false;
     bool m_bKeyLED[2] = {false, false};
-    // The background arm: set by this area's own command when it is sent,
-    // else read from the mirror when a report of a change comes.
+    // The background arm the BG lamp shows: set by this area's own command
+    // when it is sent, else read from the mirror when a report of a change
+    // comes. Presses decide from the mirror (BGArmedNow).
     eMode m_eBGArmMode = OFF;
     // Per key, the arm requests this area sent whose notice (handed to the
-    // bank's section before this area, which carries them out) has not
-    // reached it yet.
-    OnTheirWay<eMode, 8> m_keyArmsOnTheirWay[2];
+    // bank's section before this area, which carries them out) has not been
+    // handed over yet.
+    OnTheirWay<eMode> m_keyArmsOnTheirWay[2];
     bool m_bFTBMode = false;
     bool m_bDSKIsExt = false;
     Hold m_Wipe, m_Mix, m_FX;
