@@ -41,6 +41,9 @@ struct HeldBatch
 struct ThreadHold
 {
     int depth = 0;
+    // Whether this thread is handing changes over now (an observer it
+    // called may raise more: they follow the changes being handed over).
+    bool bDelivering = false;
     HeldBatch current;
 };
 
@@ -224,10 +227,6 @@ std::thread::id g_deliverer;
 std::atomic<int> g_turnWaiters{0};
 std::condition_variable g_deliveryFree;
 
-// Whether this thread is handing changes over now (an observer it called
-// may raise more: they follow the changes being handed over).
-thread_local bool t_delivering = false;
-
 // Appends what the thread kept so far to the process's queue.
 void PublishKept()
 {
@@ -259,9 +258,10 @@ void PublishKept()
 // change once a thread waits for a turn.
 std::size_t DeliverFrom(HeldBatch& batch, std::size_t at, bool bMakeWay)
 {
-    while (at < batch.events.size())
+    const std::size_t uiCount = batch.events.size();
+    while (at < uiCount)
     {
-        const HeldEvent held = batch.events[at++];
+        const HeldEvent& held = batch.events[at++];
         if (!held.pSubject)
             batch.work[held.uiOffset]();
         else
@@ -280,33 +280,29 @@ std::size_t DeliverFrom(HeldBatch& batch, std::size_t at, bool bMakeWay)
 // handed over then goes first.
 void DeliverQueued(std::unique_lock<std::mutex>& lock, bool bTurn)
 {
-    t_delivering = true;
+    t_hold.bDelivering = true;
     for (;;)
     {
         if (!bTurn && g_turnWaiters.load(std::memory_order_relaxed) > 0)
             break;
-        HeldBatch batch;
+        const bool bFront = !g_front.events.empty();
+        if (!bFront && g_queue.events.empty())
+            break;
+        HeldBatch batch = std::move(bFront ? g_front : g_queue);
         std::size_t at = 0;
-        if (!g_front.events.empty())
+        if (bFront)
         {
-            batch = std::move(g_front);
             g_front = HeldBatch{};
-            at = g_frontAt;
-            g_frontAt = 0;
+            at = std::exchange(g_frontAt, 0);
         }
-        else if (!g_queue.events.empty())
+        else
         {
-            batch = std::move(g_queue);
             g_queue = HeldBatch{};
             if (!g_spare.empty())
             {
                 g_queue = std::move(g_spare.back());
                 g_spare.pop_back();
             }
-        }
-        else
-        {
-            break;
         }
         lock.unlock();
         at = DeliverFrom(batch, at, !bTurn);
@@ -323,7 +319,7 @@ void DeliverQueued(std::unique_lock<std::mutex>& lock, bool bTurn)
         batch.work.clear();
         g_spare.push_back(std::move(batch));
     }
-    t_delivering = false;
+    t_hold.bDelivering = false;
 }
 
 // Under g_queueLock: no thread hands the queue over any more.
@@ -340,7 +336,7 @@ void EndDelivery()
 // over).
 void DrainQueue()
 {
-    if (t_delivering)
+    if (t_hold.bDelivering)
         return;
     std::unique_lock<std::mutex> lock(g_queueLock);
     const std::thread::id self = std::this_thread::get_id();
@@ -360,7 +356,7 @@ FrameEventTurn::FrameEventTurn(std::chrono::milliseconds limit)
     // Inside a hold the caller keeps its changes (and may hold a lock that
     // an observer takes); inside a delivery they follow the changes being
     // handed over: neither waits.
-    if (t_hold.depth > 0 || t_delivering)
+    if (t_hold.depth > 0 || t_hold.bDelivering)
         return;
     std::unique_lock<std::mutex> lock(g_queueLock);
     const std::thread::id self = std::this_thread::get_id();
