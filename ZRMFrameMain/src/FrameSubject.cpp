@@ -363,16 +363,14 @@ FrameEventTurn::FrameEventTurn(std::chrono::milliseconds limit)
     if (g_deliverer == self)
         return;
     g_turnWaiters.fetch_add(1, std::memory_order_relaxed);
-    const auto start = std::chrono::steady_clock::now();
     const bool bFree = g_deliveryFree.wait_for(lock, limit, [] { return g_deliverer == std::thread::id(); });
     g_turnWaiters.fetch_sub(1, std::memory_order_relaxed);
     if (!bFree)
     {
         lock.unlock();
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         ErrorPrintf("FrameEventTurn: another thread has been handing the change notices over for %lld ms; this "
                     "step goes on without its turn, its notices may come after those of the next step",
-                    static_cast<long long>(waited.count()));
+                    static_cast<long long>(limit.count()));
         return;
     }
     g_deliverer = self;

@@ -1,8 +1,8 @@
 // One step of an operator's key that does not come through the panel router
 // (whose events arrive with the hardware mutex held and take their turn
 // there): a hold that expired, on its timer's thread. It runs under the
-// hardware mutex (where the process has one), as a board's key thread runs
-// a press, and takes a turn at handing the change notices over
+// hardware mutex, as a board's key thread runs a press, and takes a turn
+// at handing the change notices over
 // (frameobj/FrameSubject.h, "Turns"), so that what the step asks of other
 // sections through their notices is carried out within the step, before
 // the next one.
@@ -20,23 +20,7 @@ public:
     KeyStep& operator=(const KeyStep&) = delete;
 
 private:
-    struct Hardware
-    {
-        Hardware() : pMutex(GetHWMutex())
-        {
-            if (pMutex)
-                pMutex->getMutex();
-        }
-        ~Hardware()
-        {
-            if (pMutex)
-                pMutex->releaseMutex();
-        }
-        Hardware(const Hardware&) = delete;
-        Hardware& operator=(const Hardware&) = delete;
-        GenericMUTEX* pMutex;
-    };
     // Taken in this order, let go in the other.
-    Hardware m_hardware;
+    GenericMutexLock m_hardware{*GetHWMutex()};
     FrameEventTurn m_turn;
 };
