@@ -522,10 +522,13 @@ void HWPanel::ConnectSmallKeyboard(int iID)
     if (SetClassBoardID(BOARD_TYPE_SM_KEYBOARD, iID) != eERR_OK)
         return;
     GiveHandler(BOARD_TYPE_SM_KEYBOARD, iID);
-    ICtrlMainInterface* pMain = m_pMain.load();
-    pMain->DetectPanel(HALF_MIXER_PANEL, SMALL_PANEL, eBUS_PANEL, true, 0);
-    pMain->DetectPanel(MIXER_PANEL, SMALL_PANEL, eBUS_PANEL, true, 0);
-    const tag_eSysErrors e = pMain->DetectPanel(AUX_PANEL, SMALL_PANEL, eBUS_PANEL, true, 0);
+    const tag_eSysErrors e = ControllerCall(
+        [](ICtrlMainInterface& main)
+        {
+            main.DetectPanel(HALF_MIXER_PANEL, SMALL_PANEL, eBUS_PANEL, true, 0);
+            main.DetectPanel(MIXER_PANEL, SMALL_PANEL, eBUS_PANEL, true, 0);
+            return main.DetectPanel(AUX_PANEL, SMALL_PANEL, eBUS_PANEL, true, 0);
+        });
     if (e != eERR_OK)
         DebugPrintf("MyCallBack() Sending DetectPanel() SmallKeyboard failed ret = %d.", int(e));
     SetGlobalLampBrightness(iID);
@@ -541,7 +544,8 @@ void HWPanel::ConnectSmallCustom(int iID)
         SetTransAndCustomLCDBrightness(pStore->GetTextDisplayBrightness(), false);
         SetTransAndCustomLCDContrast(pStore->GetTextDisplayContrast(), false);
     }
-    const tag_eSysErrors e = m_pMain.load()->DetectPanel(CUSTOM_PANEL, SMALL_PANEL, eALL_PANEL, true, 0);
+    const tag_eSysErrors e = ControllerCall(
+        [](ICtrlMainInterface& main) { return main.DetectPanel(CUSTOM_PANEL, SMALL_PANEL, eALL_PANEL, true, 0); });
     if (e != eERR_OK)
         DebugPrintf("MyCallBack() Sending DetectPanel() CustomPnl failed ret = %d.", int(e));
     SetGlobalLampBrightness(iID);
@@ -552,7 +556,7 @@ void HWPanel::SendFirstTBar(eHWTBar eTBar, ePanelType ePanel, std::atomic<bool>&
     int position = 0;
     if (GetTBarPosition(eTBar, &position) != eERR_OK)
         return;
-    m_pMain.load()->TBarEvent(ePanel, 0, position, bFirst.load());
+    ControllerCall([&](ICtrlMainInterface& main) { return main.TBarEvent(ePanel, 0, position, bFirst.load()); });
     bFirst = false;
 }
 
@@ -584,10 +588,13 @@ void HWPanel::ConnectSmallTransition(int iID, bool bFabZero)
         SetTransAndCustomLCDBrightness(pStore->GetTextDisplayBrightness(), false);
         SetTransAndCustomLCDContrast(pStore->GetTextDisplayContrast(), false);
     }
-    ICtrlMainInterface* pMain = m_pMain.load();
-    pMain->DetectPanel(HALF_MIXER_PANEL, SMALL_PANEL, eTRANSTION_PANEL, true, 0);
-    pMain->DetectPanel(MIXER_PANEL, SMALL_PANEL, eTRANSTION_PANEL, true, 0);
-    const tag_eSysErrors e = pMain->DetectPanel(EMEM_PANEL, SMALL_PANEL, eTRANSTION_PANEL, true, 0);
+    const tag_eSysErrors e = ControllerCall(
+        [](ICtrlMainInterface& main)
+        {
+            main.DetectPanel(HALF_MIXER_PANEL, SMALL_PANEL, eTRANSTION_PANEL, true, 0);
+            main.DetectPanel(MIXER_PANEL, SMALL_PANEL, eTRANSTION_PANEL, true, 0);
+            return main.DetectPanel(EMEM_PANEL, SMALL_PANEL, eTRANSTION_PANEL, true, 0);
+        });
     if (e != eERR_OK)
         DebugPrintf("MyCallBack() Sending DetectPanel() SmallTrans failed ret = %d.", int(e));
     SetGlobalLampBrightness(iID);
@@ -607,7 +614,8 @@ void HWPanel::ConnectLCD(int iID)
     if (SetClassBoardID(BOARD_TYPE_LCD, iID) != eERR_OK)
         return;
     GiveHandler(BOARD_TYPE_LCD, iID);
-    const tag_eSysErrors e = m_pMain.load()->DetectPanel(LCD_PANEL, SMALL_PANEL, eALL_PANEL, true, 0);
+    const tag_eSysErrors e = ControllerCall(
+        [](ICtrlMainInterface& main) { return main.DetectPanel(LCD_PANEL, SMALL_PANEL, eALL_PANEL, true, 0); });
     if (e != eERR_OK)
         DebugPrintf("MyCallBack() Sending DetectPanel() LCD board failed ret = %d.", int(e));
     if (SystemVars* pStore = Store())

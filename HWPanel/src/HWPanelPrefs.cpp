@@ -80,18 +80,22 @@ HWPANEL_STORED_RESULT(SetTimeoutFunction, int, SetPanelTimeout)
 
 tag_eSysErrors HWPanel::SetKeyboardButtonLCDBrightness(int iBrightness, bool bSaveInSysVars, bool bCallSendInitData)
 {
-    std::lock_guard<std::mutex> lock(m_op.lcdButton);
-    SystemVars* pStore = Store();
-    ICtrlMainInterface* pMain = m_pMain.load();
-    if (pStore == nullptr || pMain == nullptr)
-        return eERR_OK;
-    const int step = LCDButtonStep(iBrightness);
-    if (bSaveInSysVars)
-        pStore->SetBtnLEDBrightness(step);
-    m_iGUI_UserGraphicLCDBrightness = step;
-    m_fGUI_UserGraphicLCDRatio = float(step) * 0.25f;
+    {
+        std::lock_guard<std::mutex> lock(m_op.lcdButton);
+        SystemVars* pStore = Store();
+        if (pStore == nullptr || m_pMain.load() == nullptr)
+            return eERR_OK;
+        const int step = LCDButtonStep(iBrightness);
+        if (bSaveInSysVars)
+            pStore->SetBtnLEDBrightness(step);
+        m_iGUI_UserGraphicLCDBrightness = step;
+        m_fGUI_UserGraphicLCDRatio = float(step) * 0.25f;
+    }
+    // The labels are repainted the way every call into the controller core
+    // goes, under the hardware mutex, and with the preference's own lock let
+    // go: that lock comes after the hardware mutex.
     if (bCallSendInitData)
-        pMain->SendInitData(HW_UPDATE_BUS_LCD);
+        ControllerCall([](ICtrlMainInterface& main) { return main.SendInitData(HW_UPDATE_BUS_LCD); });
     return eERR_OK;
 }
 

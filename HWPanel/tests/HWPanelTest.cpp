@@ -4,7 +4,12 @@
 // reset notice and the process-wide instance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "ManagerTestSupport.h"
 #include "platform/Log.h"
@@ -159,6 +164,83 @@ TEST_F(ManagerFixture, LargeTransitionBoardIsTunedButNeverRegistered)
     Plug(11, BOARD_TYPE_LG_KEYBOARD);
     EXPECT_GT(panel->GetClassBoardID(BOARD_TYPE_LG_KEYBOARD), 0);
     EXPECT_TRUE(ctrl.Calls().empty());
+}
+
+// Whether the calling thread is inside the manager's hardware call (the
+// hardware mutex, in the process).
+thread_local bool t_inHardwareCall = false;
+
+// A controller core that notes every call made outside the hardware call.
+class HardwareCheckingCtrl : public RecordingCtrlMain
+{
+public:
+    tag_eSysErrors TBarEvent(ePanelType p, int b, int v, bool f) override
+    {
+        Note("TBar");
+        return RecordingCtrlMain::TBarEvent(p, b, v, f);
+    }
+    tag_eSysErrors DetectPanel(ePanelType p, ePanelSize z, tag_eSubPanel part, bool c, int i) override
+    {
+        Note("Detect " + std::to_string(int(p)));
+        return RecordingCtrlMain::DetectPanel(p, z, part, c, i);
+    }
+    tag_eSysErrors SendInitData(eHWUpdateType t) override
+    {
+        Note("SendInitData");
+        return RecordingCtrlMain::SendInitData(t);
+    }
+    std::vector<std::string> Outside()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_outside;
+    }
+
+private:
+    void Note(const std::string& call)
+    {
+        if (t_inHardwareCall)
+            return;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_outside.push_back(call);
+    }
+    std::mutex m_lock;
+    std::vector<std::string> m_outside;
+};
+
+// Every call of the panel manager into the controller core goes the way a
+// board's key goes, through the hardware call: the connects of the boards
+// found when the controller core arrives and of those that arrive later,
+// the transition board's first T-bar readings, and the LCD-button
+// brightness's repaint. Outside it a connect's refresh met a hold expiring
+// on a timer's thread in the opposite lock order and froze the controller.
+TEST_F(ManagerFixture, EveryCallIntoTheControllerCoreIsAHardwareCall)
+{
+    HardwareCheckingCtrl checking;
+    HWPanelConfig c = Config();
+    c.hooks.hardwareCall = [](const std::function<void()>& call)
+    {
+        t_inHardwareCall = true;
+        call();
+        t_inHardwareCall = false;
+    };
+    panel = std::make_unique<HWPanel>(c);
+    Plug(2, BOARD_TYPE_SM_KEYBOARD);
+    Plug(3, BOARD_TYPE_SM_TRANSITION);
+    panel->SetCtrlMainObject(&checking); // the boards already there
+    Plug(4, BOARD_TYPE_SM_CUSTOM);       // and those that arrive
+    Plug(5, BOARD_TYPE_LCD);
+    Unplug(3);
+    Plug(6, BOARD_TYPE_SM_TRANSITION);
+    panel->SetKeyboardButtonLCDBrightness(3, false, true);
+    const std::vector<std::string> calls = checking.Calls();
+    for (const char* want : {"Detect 0 0 0 1 0", "Detect 2 0 0 1 0", "Detect 6 0 1 1 0", "Detect 3 0 2 1 0",
+                             "Detect 7 0 2 1 0", "SendInitData 1"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), want), calls.end()) << want;
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& s) { return s.rfind("TBar", 0) == 0; }),
+              4)
+        << "both T-bars of each transition board";
+    EXPECT_EQ(checking.Outside(), std::vector<std::string>{});
+    panel.reset();
 }
 
 // A board found without a controller core waits for it; one found during a

@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "CommandDocument.h"
 #include "NonVolatileStorage/SystemVars.h"
@@ -22,7 +25,30 @@ namespace
 std::atomic<FrameLinkHost*> g_host{nullptr};
 std::atomic<UINT32> g_fastPort{kDefaultFrameFastPort};
 std::atomic<bool> g_bInStopNewXML{false};
-std::atomic<bool> g_bInStopNewXMLInternal{false};
+
+// The internal batches open now on the calling thread, one per link. An
+// internal batch belongs to the thread that opened it and no other thread
+// waits for it: the custom buttons' batch hands the press's notices to the
+// sections inside it (their commands join it), while the transition areas
+// open theirs under their own locks, so a lock held from start to stop
+// would stand above those locks on one road and below them on the other.
+struct InternalBatchSlot
+{
+    const FrameComm* pLink = nullptr;
+    std::unique_ptr<FrameXMLData> pBatch;
+    int iDepth = 0;
+};
+thread_local std::vector<InternalBatchSlot> t_internalBatches;
+// Whether the calling thread is sending one of its internal batches.
+thread_local bool t_bInStopNewXMLInternal = false;
+
+InternalBatchSlot* FindInternalBatch(const FrameComm* pLink)
+{
+    for (InternalBatchSlot& slot : t_internalBatches)
+        if (slot.pLink == pLink)
+            return &slot;
+    return nullptr;
+}
 
 constexpr std::string_view kFrameStart = "<Frame ";
 constexpr std::string_view kFrameEnd = "</Frame>";
@@ -170,7 +196,7 @@ std::unique_ptr<EnetSocket> MakeFrameLinkSocket(UINT32 uiIPAddr, UINT32 uiPort, 
 
 FrameComm::FrameComm(bool bQueryOnConnect, const char* name, eFrameLinkRole eRole)
     : m_bQueryOnConnect(bQueryOnConnect), m_MutexXML("FrameComm XML mutex"),
-      m_MutexXMLInternal("FrameComm XML Internal mutex"), m_ExchangeMutex("FrameComm Exchange mutex"),
+      m_ExchangeMutex("FrameComm Exchange mutex"),
       m_SocketMutex("FrameComm Socket mutex"), m_MutexQueue("FrameComm Queue mutex"),
       m_ApplyMutex("FrameComm Apply mutex"), m_ReportMutex("FrameComm Report mutex"), m_name(name ? name : ""),
       m_eRole(eRole)
@@ -191,7 +217,6 @@ FrameComm::~FrameComm()
     Shutdown();
     m_pSocket.reset();
     delete m_pXMLData;
-    delete m_pXMLInternalData;
     FreeChannel(sRegularComm);
     FreeChannel(sResponseComm);
 }
@@ -846,18 +871,39 @@ eSysErrors FrameComm::StopNewXML()
 
 void FrameComm::StartNewXMLInternal()
 {
-    m_MutexXMLInternal.getMutex();
-    if (!m_pXMLInternalData)
+    InternalBatchSlot* pSlot = FindInternalBatch(this);
+    if (!pSlot)
+        pSlot = &t_internalBatches.emplace_back(InternalBatchSlot{this, nullptr, 0});
+    ++pSlot->iDepth;
+    if (!pSlot->pBatch)
     {
         eSysErrors err = eERR_OK;
-        m_pXMLInternalData = new FrameXMLData(nullptr, &err);
+        pSlot->pBatch = std::make_unique<FrameXMLData>(nullptr, &err);
     }
 }
 
 eSysErrors FrameComm::StopNewXMLInternal(bool bProcessInt, int iTimeout)
 {
-    return StopBatch(m_MutexXMLInternal, m_pXMLInternalData, g_bInStopNewXMLInternal,
-                     "WARNING! StopNewXMLInternal() called recursively!", bProcessInt, iTimeout);
+    // A stop without a start on this thread touches nothing.
+    InternalBatchSlot* pSlot = FindInternalBatch(this);
+    if (!pSlot)
+        return eERR_FAILED;
+    if (std::exchange(t_bInStopNewXMLInternal, true))
+        DebugPrintf("%s", "WARNING! StopNewXMLInternal() called recursively!");
+    // Taken out before it is sent: what the observers of the sent changes
+    // build meanwhile (on this thread, in a batch of their own or none) goes
+    // out on its own instead of into a document already on its way.
+    std::unique_ptr<FrameXMLData> pSending = std::move(pSlot->pBatch);
+    eSysErrors result = eERR_FAILED;
+    if (pSending && !pSending->IsCurrentSectionEmpty())
+        result = ProcessData(pSending.get(), true, bProcessInt, iTimeout, false);
+    pSending.reset();
+    t_bInStopNewXMLInternal = false;
+    // Found again: a batch opened and closed meanwhile may have moved it.
+    pSlot = FindInternalBatch(this);
+    if (pSlot && --pSlot->iDepth <= 0)
+        t_internalBatches.erase(t_internalBatches.begin() + (pSlot - t_internalBatches.data()));
+    return result;
 }
 
 eSysErrors FrameComm::StopBatch(GenericMUTEX& mutex, FrameXMLData*& pBatch, std::atomic<bool>& bInStop,
@@ -893,9 +939,9 @@ void FrameComm::WithCommandBatch(const std::function<void(FrameXMLData*)>& fn)
 
 void FrameComm::WithInternalBatch(const std::function<void(FrameXMLData*)>& fn)
 {
-    const bool bMine = m_MutexXMLInternal.HeldByCaller();
-    fn(bMine ? m_pXMLInternalData : nullptr);
+    InternalBatchSlot* pSlot = FindInternalBatch(this);
+    fn(pSlot ? pSlot->pBatch.get() : nullptr);
 }
 
 bool FrameComm::InStopNewXML() { return g_bInStopNewXML.load(); }
-bool FrameComm::InStopNewXMLInternal() { return g_bInStopNewXMLInternal.load(); }
+bool FrameComm::InStopNewXMLInternal() { return t_bInStopNewXMLInternal; }

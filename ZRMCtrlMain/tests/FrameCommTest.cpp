@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "LinkTestSupport.h"
@@ -551,26 +552,48 @@ TEST(FrameLinkBatch, CommandBatchGoesOutAsOneDocumentAndAnEmptyOneReleasesItsLoc
     EXPECT_EQ(log.All().find("recursively"), std::string::npos);
 }
 
-TEST(FrameLinkBatch, SecondStartWaitsForTheFirstStop)
+// An internal batch belongs to the thread that opened it: another thread's
+// start neither waits for it nor writes into it, each thread's commands go
+// out in its own document when that thread closes its batch, and nested,
+// the inner stop sends the batch.
+TEST(FrameLinkBatch, EachThreadsInternalBatchIsItsOwn)
 {
     FakeLink f(eFrameLinkRole::Main);
-    std::atomic<bool> started{false};
+    const auto write = [&f](UINT8 value)
+    {
+        f.link.WithInternalBatch(
+            [value](FrameXMLData* batch)
+            {
+                ASSERT_NE(batch, nullptr);
+                batch->CreateAndSelectSection(eFrameSettings, 0, true);
+                batch->SetXMLType(XML_COMMAND);
+                batch->AddUINT8(eTestUINT8, value, true);
+            });
+    };
     f.link.StartNewXMLInternal();
-    std::thread other([&] {
-        f.link.StartNewXMLInternal();
-        started = true;
-        f.link.StopNewXMLInternal(false, -1);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(started.load());
-    f.link.WithInternalBatch([](FrameXMLData* batch) {
-        batch->CreateAndSelectSection(eFrameSettings, 0, true);
-        batch->SetXMLType(XML_COMMAND);
-    });
+    write(1);
+    f.Script({"OK"});
+    auto other = std::async(std::launch::async,
+                            [&]
+                            {
+                                f.link.StartNewXMLInternal();
+                                write(2);
+                                return f.link.StopNewXMLInternal(false, -1);
+                            });
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "waited for the first batch";
+    EXPECT_EQ(other.get(), eERR_OK);
+    ASSERT_EQ(f.Writes().size(), 1u);
+    EXPECT_NE(f.Writes()[0].find("<TestUINT8>2</TestUINT8>"), std::string::npos) << f.Writes()[0];
+    EXPECT_EQ(f.Writes()[0].find("<TestUINT8>1</TestUINT8>"), std::string::npos) << f.Writes()[0];
+
+    f.link.StartNewXMLInternal(); // nested
+    f.Script({"OK"});
     EXPECT_EQ(f.link.StopNewXMLInternal(false, -1), eERR_OK);
-    other.join();
-    EXPECT_TRUE(started.load());
-    EXPECT_EQ(f.Writes().size(), 1u);
+    ASSERT_EQ(f.Writes().size(), 2u);
+    EXPECT_NE(f.Writes()[1].find("<TestUINT8>1</TestUINT8>"), std::string::npos) << f.Writes()[1];
+    f.link.WithInternalBatch([](FrameXMLData* batch) { EXPECT_EQ(batch, nullptr) << "sent by the inner stop"; });
+    EXPECT_EQ(f.link.StopNewXMLInternal(false, -1), eERR_FAILED) << "nothing left to send";
+    EXPECT_EQ(f.Writes().size(), 2u);
     // A stop from a thread without a batch touches nothing.
     EXPECT_EQ(f.link.StopNewXMLInternal(false, -1), eERR_FAILED);
 }

@@ -253,10 +253,11 @@ void PublishKept()
     kept.work.clear();
 }
 
-// Hands the batch's changes over from at on; the index it stopped at (the
-// batch's size once all are handed over). With bMakeWay it stops after a
-// change once a thread waits for a turn.
-std::size_t DeliverFrom(HeldBatch& batch, std::size_t at, bool bMakeWay)
+// Hands the batch's changes over from at on, at moving past each change as
+// it is handed over (an observer that throws leaves it past that one);
+// at is the batch's size once all are handed over. With bMakeWay it stops
+// after a change once a thread waits for a turn.
+void DeliverFrom(HeldBatch& batch, std::size_t& at, bool bMakeWay)
 {
     const std::size_t uiCount = batch.events.size();
     while (at < uiCount)
@@ -270,14 +271,14 @@ std::size_t DeliverFrom(HeldBatch& batch, std::size_t at, bool bMakeWay)
         if (bMakeWay && g_turnWaiters.load(std::memory_order_relaxed) > 0)
             break;
     }
-    return at;
 }
 
 // Under g_queueLock, by the thread that hands the queue over (lock is
 // released while the observers run): hands over what a thread that made
 // way left, then the queue, until both are empty; a thread without a turn
 // (bTurn false) stops as soon as one waits for a turn, and what it has not
-// handed over then goes first.
+// handed over then goes first. An observer's exception comes out with the
+// lock held and this thread no longer delivering; what was left goes first.
 void DeliverQueued(std::unique_lock<std::mutex>& lock, bool bTurn)
 {
     t_hold.bDelivering = true;
@@ -305,7 +306,24 @@ void DeliverQueued(std::unique_lock<std::mutex>& lock, bool bTurn)
             }
         }
         lock.unlock();
-        at = DeliverFrom(batch, at, !bTurn);
+        try
+        {
+            DeliverFrom(batch, at, !bTurn);
+        }
+        catch (...)
+        {
+            // An observer threw: what it had not handed over goes first, for
+            // the next thread that hands the queue over, and this thread is
+            // no longer handing it over; the caller ends its delivery or turn.
+            lock.lock();
+            if (at < batch.events.size())
+            {
+                g_front = std::move(batch);
+                g_frontAt = at;
+            }
+            t_hold.bDelivering = false;
+            throw;
+        }
         lock.lock();
         if (at < batch.events.size())
         {
@@ -345,7 +363,18 @@ void DrainQueue()
     // This thread's own turn: it keeps it once the queue is handed over.
     const bool bTurn = g_deliverer == self;
     g_deliverer = self;
-    DeliverQueued(lock, bTurn);
+    try
+    {
+        DeliverQueued(lock, bTurn);
+    }
+    catch (...)
+    {
+        // A turn is ended by its own destructor as the exception leaves the
+        // step; a plain delivery ends here.
+        if (!bTurn)
+            EndDelivery();
+        throw;
+    }
     if (!bTurn)
         EndDelivery();
 }
@@ -374,8 +403,19 @@ FrameEventTurn::FrameEventTurn(std::chrono::milliseconds limit)
         return;
     }
     g_deliverer = self;
+    try
+    {
+        DeliverQueued(lock, true);
+    }
+    catch (...)
+    {
+        // A constructor that throws runs no destructor: the turn ends here,
+        // and the next thread that hands the queue over (another turn
+        // waiting now among them) hands over what was left.
+        EndDelivery();
+        throw;
+    }
     m_bHeld = true;
-    DeliverQueued(lock, true);
 }
 
 FrameEventTurn::~FrameEventTurn()

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,5 +310,99 @@ TEST_F(TurnFixture, ATakeBackQueuedBehindAGoneOwnerIsHarmless)
     holding.door.Open();
     busy.join();
     EXPECT_EQ(noting.Seen().size(), 2U);
+}
+} // namespace
+
+namespace
+{
+// Throws while "boom" is handed to it.
+class Throwing : public FrameObserverInterface
+{
+public:
+    tag_eSysErrors ObserverUpdate(eFrameListenerEvent, const char* szText) override
+    {
+        if (std::string(szText ? szText : "") == "boom")
+            throw std::runtime_error("observer failed");
+        return eERR_OK;
+    }
+};
+
+// An observer that throws while a thread hands the queue over, inside a
+// turn (its constructor hands over what is queued) or outside one (a hold
+// released by hand): the exception reaches the caller, the thread is no
+// longer the one that hands the queue over, and what it had not handed over
+// is handed over, first and in order, by the next thread that hands the
+// queue over; the next step has its turn at once.
+TEST_F(TurnFixture, AnObserversExceptionLeavesNoThreadDeafAndLosesNothingQueued)
+{
+    Throwing throwing;
+    subject.RegisterObserver(&throwing);
+    for (const bool bTurn : {true, false})
+    {
+        SCOPED_TRACE(bTurn ? "inside a turn" : "a plain delivery");
+        const std::size_t uiBefore = noting.Seen().size();
+        bool bThrown = false;
+        if (bTurn)
+        {
+            StartBusyDeliverer();
+            subject.UpdateObservers(FRAME_STATUS, std::string("boom"));
+            subject.UpdateObservers(FRAME_STATUS, std::string("queued"));
+            std::thread key(
+                [&]
+                {
+                    noting.Name("key");
+                    try
+                    {
+                        FrameEventTurn turn;
+                    }
+                    catch (const std::runtime_error&)
+                    {
+                        bThrown = true;
+                    }
+                });
+            ASSERT_TRUE(WaitUntil([] { return FrameEventTurn::Waiting() == 1; }));
+            holding.door.Open();
+            key.join();
+            busy.join();
+        }
+        else
+        {
+            std::thread plain(
+                [&]
+                {
+                    noting.Name("plain");
+                    FrameEventHold::Hold();
+                    subject.UpdateObservers(FRAME_STATUS, std::string("boom"));
+                    subject.UpdateObservers(FRAME_STATUS, std::string("queued"));
+                    try
+                    {
+                        FrameEventHold::Release();
+                    }
+                    catch (const std::runtime_error&)
+                    {
+                        bThrown = true;
+                    }
+                });
+            plain.join();
+        }
+        EXPECT_TRUE(bThrown);
+        std::thread later(
+            [&]
+            {
+                noting.Name("later");
+                subject.UpdateObservers(FRAME_STATUS, std::string("later"));
+            });
+        later.join();
+        std::vector<std::string> seen = noting.Seen();
+        seen.erase(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(uiBefore));
+        const std::vector<std::string> want =
+            bTurn ? std::vector<std::string>{"hold@busy", "boom@key", "queued@later", "later@later"}
+                  : std::vector<std::string>{"boom@plain", "queued@later", "later@later"};
+        EXPECT_EQ(seen, want);
+        const auto start = std::chrono::steady_clock::now();
+        FrameEventTurn next(2s);
+        EXPECT_TRUE(next.Held());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    }
 }
 } // namespace

@@ -52,7 +52,7 @@ tag_eSysErrors HalfMixerTBarPanel::GetBtnPushState(eHalfMixerObj eObj, eButtonSt
 
 tag_eSysErrors HalfMixerTBarPanel::ToggleFXTrigState()
 {
-    GenericMutexLock internal(m_InternalMutex);
+    InternalLock internal(m_InternalMutex);
     HandleFXTrigIndex(0, IsSpecificFXTrigArmed(0) ? Mode_Off : Mode_On, GetFXButtonValue(), true, false);
     return eERR_OK;
 }

@@ -31,7 +31,7 @@ tag_eSysErrors MixEffectTBarPanel::ToggleFXTrigState(int iKeyIndex)
 {
     if (iKeyIndex < 0 || iKeyIndex > 1)
         return eERR_OUT_OF_RANGE;
-    GenericMutexLock internal(m_InternalMutex);
+    InternalLock internal(m_InternalMutex);
     const auto iKey = static_cast<INT8>(iKeyIndex);
     HandleFXTrigIndex(iKey, IsSpecificFXTrigArmed(iKey) ? Mode_Off : Mode_On, GetFXButtonValue(), true, false);
     return eERR_OK;

@@ -190,7 +190,9 @@ tag_eSysErrors MixerEffect::ButtonEvent(eMixerObj eObj, eButtonState eState, int
 
 tag_eSysErrors MixerEffect::ButtonHeldEvent(ePanelHoldBtnType eType, UINT8 uiBtnInst)
 {
-    StateLock stateLock(m_StateMutex);
+    // A hold's step takes the hardware mutex first, then the area's own
+    // lock: the bank's state lock, which comes after the hardware mutex,
+    // is not held around it.
     m_TBarPanelPtr->ButtonHeldEvent(eType, uiBtnInst);
     return eERR_OK;
 }

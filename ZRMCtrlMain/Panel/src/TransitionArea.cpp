@@ -243,7 +243,7 @@ bool TransitionArea::GetKeyFillArmState(int iKey) { return SideArmed(ReadKey(iKe
 
 bool TransitionArea::IsSpecificFXTrigArmed(INT8 iKey)
 {
-    GenericMutexLock internal(m_InternalMutex);
+    InternalLock internal(m_InternalMutex);
     return FXArmed(iKey);
 }
 
@@ -311,7 +311,7 @@ eLEDValue TransitionArea::Value(Role eRole) const
 
 eLEDValue TransitionArea::GetLampValue(Role eRole)
 {
-    GenericMutexLock internal(m_InternalMutex);
+    InternalLock internal(m_InternalMutex);
     return Value(eRole);
 }
 
@@ -355,7 +355,7 @@ tag_eSysErrors TransitionArea::SendColour(Role eRole, sRGBColor colour)
 
 tag_eSysErrors TransitionArea::PushState(Role eRole, eButtonState* peState)
 {
-    GenericMutexLock internal(m_InternalMutex);
+    InternalLock internal(m_InternalMutex);
     const BasicButton* p = Button(eRole);
     if (!p)
         return eERR_OUT_OF_RANGE;
@@ -411,7 +411,7 @@ tag_eSysErrors TransitionArea::SetTransTypeCmd(TransType eType)
 bool TransitionArea::HandleFXTrigIndex(INT8 iKey, Mode eMode, eLEDValue eFXValue, bool bIgnoreFXLamp,
                                        bool bIgnoreArmState)
 {
-    GenericMutexLock internal(m_InternalMutex);
+    InternalLock internal(m_InternalMutex);
     if (iKey < 0 || iKey >= Keys() || !GetFrameServices().GetFrameComm() || !m_dveArm)
         return false;
     const KeyFacts f = ReadKey(iKey);
@@ -503,7 +503,7 @@ tag_eSysErrors TransitionArea::BGLampRefresh()
 
 void TransitionArea::EffectLampRefresh()
 {
-    GenericMutexLock internal(m_InternalMutex);
+    InternalLock internal(m_InternalMutex);
     BGLampRefresh();
     for (int k = 0; k < Keys(); ++k)
         KeyRefresh(k);
@@ -584,7 +584,7 @@ void TransitionArea::FTBLampRefresh()
 
 tag_eSysErrors TransitionArea::DispatchButton(Role eRole, eButtonState eState)
 {
-    GenericMutexLock internal(m_InternalMutex);
+    InternalLock internal(m_InternalMutex);
     if (!m_bFrameConnected)
         return eERR_OK;
     switch (eRole)
@@ -1084,7 +1084,7 @@ tag_eSysErrors TransitionArea::ButtonHeldEvent(ePanelHoldBtnType eType, unsigned
 {
     KeyStep step;
     {
-        GenericMutexLock internal(m_InternalMutex);
+        InternalLock internal(m_InternalMutex);
         switch (eType)
         {
         case MIX_BUTTON: HoldExpired(m_Mix, kMix); break;

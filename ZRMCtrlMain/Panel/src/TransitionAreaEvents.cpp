@@ -59,7 +59,7 @@ bool IsArm(int i) { return i == OFF || i == ON; }
 
 tag_eSysErrors TransitionArea::ObserverUpdate(eFrameListenerEvent eEvent, const char* szValue)
 {
-    GenericMutexLock internal(m_InternalMutex);
+    InternalLock internal(m_InternalMutex);
     return HandleEvent(eEvent, szValue ? szValue : "");
 }
 
@@ -341,7 +341,7 @@ tag_eSysErrors TransitionArea::SetupInitState()
 
 tag_eSysErrors TransitionArea::SendInitData(eHWUpdateType eType)
 {
-    GenericMutexLock internal(m_InternalMutex);
+    InternalLock internal(m_InternalMutex);
     {
         GenericMutexLock shortcut(m_ShortcutMutex);
         m_FX.bHeld = m_Mix.bHeld = m_Wipe.bHeld = false;
@@ -385,7 +385,7 @@ tag_eSysErrors TransitionArea::SendInitData(eHWUpdateType eType)
 
 tag_eSysErrors TransitionArea::TurnOFFButtons()
 {
-    GenericMutexLock internal(m_InternalMutex);
+    InternalLock internal(m_InternalMutex);
     static const Role kMEOrder[] = {kBG, kKey0, kKey1, kMix, kWipe, kFX, kCut, kAuto,
                                     kKeyMix0, kKeyMix1, kKeyCut0, kKeyCut1};
     static const Role kHalfOrder[] = {kBG, kKey0, kMix, kWipe, kFX, kCut, kAuto, kFTB};

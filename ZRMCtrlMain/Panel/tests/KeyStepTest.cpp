@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,7 +31,10 @@
 #include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/CtrlMain.h"
+#include "ctrlpanel/HalfMixer.h"
+#include "ctrlpanel/HalfMixerMgr.h"
 #include "ctrlpanel/MemoryPanel.h"
+#include "ctrlpanel/MixerEffect.h"
 #include "ctrlpanel/MixerEffectMgr.h"
 #include "frameobj/CtrlNotifyTypes.h"
 #include "frameobj/FrameSubject.h"
@@ -326,5 +332,76 @@ TEST_P(KeyStepFixture, AMemoryStoredRightAfterAKeyIsArmedHoldsTheKeyOnPreview)
     pugi::xml_document memory;
     ASSERT_TRUE(memory.load_file((PathOf("MEM") / "MEMFrame5.txt").c_str()));
     EXPECT_EQ(memory.select_node("/Frame/MECard/FME[@Num='0']/Key[@Num='0']/PSTMode").node().text().as_int(-1), 1);
+}
+} // namespace
+
+namespace
+{
+// The router's sections as above, the notices handed over at once.
+class HoldMeetsConnect : public KeyStepFixture
+{
+};
+
+// A hold expiring on its timer's thread (the DSK's on the half mixer, whose
+// event reaches the half mixer and the banks; MIX's on M/E 1) while a
+// transition board connects and the router repaints its sections (called
+// here without the hardware mutex: the order must hold by itself): every
+// round ends. The hold hands its notices over once its area has let go of
+// its lock, so the hold never waits for a section's state lock while
+// holding the area's, which the repaint takes under it.
+TEST_F(HoldMeetsConnect, AHoldExpiryAndABoardsConnectStartedTogetherAlwaysEnd)
+{
+    HalfMixerTBarPanel* pHalf = core->HalfMixMgr().GetHalfMixer()->GetTBarPanel();
+    MixEffectTBarPanel* pBank = core->MEMgr().GetBank(0)->GetTBarPanel();
+    ASSERT_NE(pHalf, nullptr);
+    ASSERT_NE(pBank, nullptr);
+    constexpr int kRounds = 200;
+    for (int iRound = 0; iRound < kRounds; ++iRound)
+    {
+        std::atomic<int> iReady{0};
+        std::atomic<bool> bGo{false};
+        std::atomic<int> iDone{0};
+        const auto start = [&]
+        {
+            ++iReady;
+            while (!bGo.load())
+                std::this_thread::yield();
+        };
+        std::thread hold(
+            [&]
+            {
+                start();
+                if (iRound % 2 == 0)
+                    pHalf->ButtonHeldEvent(DSK_BUTTON, 0);
+                else
+                    pBank->ButtonHeldEvent(MIX_BUTTON, 0);
+                ++iDone;
+            });
+        std::thread connect(
+            [&]
+            {
+                start();
+                // A few microseconds after the hold, more or fewer each round.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(iRound % 25);
+                while (std::chrono::steady_clock::now() < until)
+                {
+                }
+                core->DetectPanel(HALF_MIXER_PANEL, SMALL_PANEL, eTRANSTION_PANEL, true, 0);
+                core->DetectPanel(MIXER_PANEL, SMALL_PANEL, eTRANSTION_PANEL, true, 0);
+                ++iDone;
+            });
+        while (iReady.load() < 2)
+            std::this_thread::yield();
+        bGo = true;
+        if (!memorypaneltest::WaitFor([&] { return iDone.load() == 2; }))
+        {
+            // Two threads waiting for each other cannot be joined.
+            std::fprintf(stderr, "round %d: the hold expiry and the connect wait for each other\n", iRound);
+            std::fflush(stderr);
+            std::abort();
+        }
+        hold.join();
+        connect.join();
+    }
 }
 } // namespace

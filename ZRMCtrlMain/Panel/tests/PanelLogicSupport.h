@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,7 +88,11 @@ public:
         return Add("Update " + std::to_string(iBank) + " " + std::to_string(ePanel));
     }
 
-    std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return std::exchange(m_calls, {});
+    }
     tag_eSysErrors answer = eERR_OK;
 
 private:
@@ -100,11 +105,14 @@ private:
         return Add(std::string("Colours ") + szKind + " " + std::to_string(iBank) + " " + std::to_string(eObj) +
                    " " + std::to_string(i) + " " + Colour(c) + " " + std::to_string(uiBlink));
     }
+    // Any thread may paint, as through the process's panel manager.
     tag_eSysErrors Add(std::string call)
     {
+        std::lock_guard<std::mutex> lock(m_lock);
         m_calls.push_back(std::move(call));
         return answer;
     }
+    std::mutex m_lock;
     std::vector<std::string> m_calls;
     IPanelMgr* m_pPrevious;
 };

@@ -150,6 +150,10 @@ public:
     // a nested stop already sent it).
     void AttachNewXML(std::unique_ptr<FrameXMLData> pBatch);
     std::unique_ptr<FrameXMLData> DetachNewXML();
+    // The internal batch: opened and closed by one thread, which alone
+    // writes into it; another thread neither waits for it nor sees it, and
+    // opens one of its own. Nested, an inner stop sends what the batch
+    // holds; the outer stop then sends nothing.
     void StartNewXMLInternal() override;
     eSysErrors StopNewXMLInternal(bool bProcessInt, int iTimeout) override;
     // Runs fn with the command batch the calling thread has open, or with
@@ -708,12 +712,11 @@ private:
     std::atomic<bool> m_bStopAllComm{true};
     std::unique_ptr<FrameXMLData> m_pASyncTestXMLData;
     std::string m_szASyncString;
-    // The link's locks, in frameobj/LockOrder.h's order: the batches, the
+    // The link's locks, in frameobj/LockOrder.h's order: the command batch, the
     // exchange (one whole exchange and a direct read of a reply; the
     // response parser), the socket (m_pSocket and the connection number),
     // the queue, the apply lock (the regular parser) and the report lock.
     GenericMUTEX m_MutexXML;
-    GenericMUTEX m_MutexXMLInternal;
     GenericMUTEX m_ExchangeMutex;
     GenericMUTEX m_SocketMutex;
     GenericMUTEX m_MutexQueue;
@@ -725,7 +728,6 @@ private:
     bool m_bRestoreCalledOnce = false;
     bool m_bRestoreSuccess = false;
     FrameXMLData* m_pXMLData = nullptr;
-    FrameXMLData* m_pXMLInternalData = nullptr;
 
     eFrameLinkRole m_eRole;
     FrameLinkSocketFactory m_socketFactory;

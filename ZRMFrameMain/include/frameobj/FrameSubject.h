@@ -39,6 +39,13 @@
 // busy another thread is with handing changes over. A thread that hands the
 // queue over without a turn makes way for one after the change it is
 // handing over; a thread holding a turn never does.
+//
+// An observer that throws. The exception reaches the code that was handing
+// the queue over (a turn's constructor, a hold released by hand; out of a
+// hold's or a turn's destructor it ends the process), and that thread no
+// longer hands the queue over and no longer holds its turn: what it had
+// not handed over goes first for the next thread that hands the queue over,
+// so no change is lost and no thread is left the one every other waits for.
 #pragma once
 
 #include <chrono>

@@ -16,6 +16,11 @@
 //      each board kind's input handler;
 //   2. the hardware mutex (GetHWMutex);
 //   3. the operation locks that serialise a whole manager operation: the
+//      diagnostics' ("Diagnostics mutex", re-entrant, taken by the menu's
+//      diagnostics pages and held while the diagnostics call the panel
+//      manager, the tally and GPIO managers and the link, and while they
+//      restore the panel: under it the router's refresh and the tally take
+//      the sections' locks below; no section takes it), the
 //      panel router's "CtrlMain mutex" (a detected panel's refresh and the
 //      router's destruction; under it any section's locks below), the
 //      memory keypad's state lock ("MemoryPanel state mutex", recursive,
@@ -37,30 +42,37 @@
 //      mutex", recursive, taken by its presses and frame events), under each
 //      section's state lock its transition area's state ("MixEffectTBarPanel
 //      Internal mutex", "HalfMixerTBarPanel Internal mutex", recursive: the
-//      area's presses, hold expiries, frame events and repaints; a hold
-//      expiry takes it under the hardware mutex alone and may reach its
-//      section's state lock through the events of its own commands, which the
-//      hardware mutex keeps from meeting a press), and the aux
+//      area's presses, hold expiries, frame events and repaints; it holds
+//      the changes raised under it until it is released, so that the
+//      observers of its own commands, which take the sections' state locks,
+//      never run under it: a hold expiry, which takes it under the hardware
+//      mutex and its turn alone, hands its changes over once it has let go
+//      of it, still within its step), and the aux
 //      panel's memory recall ("AuxPanel Internal mutex") and then its state
 //      lock ("AuxPanel state mutex", recursive, taken by its keys, remote
-//      routes, getters and frame events), the
-//      diagnostics' ("Diagnostics mutex", re-entrant, held while the
-//      diagnostics call the panel manager, the tally and GPIO managers and
-//      the link), "Frame mutex" (the frame object's save of everything)
+//      routes, getters and frame events; like the banks', it holds the
+//      changes raised under it until it is released), "Frame mutex" (the
+//      frame object's save of everything)
 //      across the link; the panel manager's firmware upgrade, in this order:
 //      UpgradeAllARMCode's, ExternalLoadCall's, LoadAllBinFiles' own mutexes,
 //      then UpgradeCodeMutex (a whole load of one board), under which the
 //      progress display's and TellGUI's own mutexes; the panel manager's
-//      preference and test operations, each its own mutex; the serial ports'
+//      preference and test operations, each its own mutex (let go before a
+//      preference repaints the panel through the controller core, which it
+//      reaches under the hardware mutex, as a board's key does); the serial ports'
 //      operation lock (BoardSerialPorts: a whole firmware load or serial
 //      test);
 //   4. "Global FrameComm mutex", the frame-link lock (GetFrameCommMutex);
-//   5. a link's batch mutex, "FrameComm XML mutex" or "FrameComm XML Internal
-//      mutex", held from a batch's start to its stop by the thread that
-//      opened it (the M/E bank manager's both-banks press holds the main
-//      link's across the two banks' presses, which take each bank's state
-//      lock in turn, as the delivery of a batch's events to the banks does;
-//      no bank opens that batch under its state lock);
+//   5. a link's command batch mutex, "FrameComm XML mutex", held from a
+//      batch's start to its stop by the thread that opened it (the M/E bank
+//      manager's both-banks press holds the main link's across the two
+//      banks' presses, which take each bank's state lock in turn, as the
+//      delivery of a batch's events to the banks does; no bank opens that
+//      batch under its state lock). A link's internal batch takes no lock:
+//      it belongs to the thread that opened it, which alone writes into it,
+//      and no other thread waits for it (a custom button's batch hands the
+//      press's notices to the sections inside it, and the transition areas
+//      open theirs under their own locks);
 //   6. a link's exchange lock, "FrameComm Exchange mutex": one whole exchange
 //      (write, reply, the reply applied), and the link's response parser;
 //   7. a link's socket mutex, "FrameComm Socket mutex": the socket and its
@@ -152,6 +164,15 @@
 // only: each is a leaf, nothing else is taken while holding it (the system
 // variables' data lock only again by its own calls), and notices and sends go
 // out after it is released.
+//
+// The panel manager's start and stop ("PanelStartup" lock, ctrlprocess/
+// PanelStartup.cpp) come before all of the above: under it the manager is
+// made or deleted, and the boards found at start-up connect (the callback
+// mutex, then the hardware mutex). Leaves besides those named above: the
+// panel manager's table of board handlers (taken under the callback mutex
+// to hand a board its handler), a hold timer's clock (its sleep and its
+// wake-up) and the touch-screen GUI's own lock (ShowMenu, FrameValueChanged:
+// a section may call the GUI under its locks; the GUI calls nothing back).
 //
 // The multiviewer set-up's "MVRSetup Internal mutex" (menuctrl/MVRSetup.h)
 // serialises its reads of the windows' and the buses' sources: under it only

@@ -162,7 +162,9 @@ public:
                                     FrameXMLData* pXMLData);
 
 private:
-    using StateLock = std::lock_guard<std::recursive_mutex>;
+    // The changes the panel's commands raise reach the observers (the other
+    // sections and the tally among them) after the state lock is released.
+    using StateLock = EventHoldingLock<std::recursive_mutex>;
 
     tag_eSysErrors UpdateInputButtonPush(eAUXObj eObj, int iKey, eButtonState eState);
     tag_eSysErrors SendInputButtonPush(eAUXObj eObj, eButtonNumIdxType eKey, eButtonState eState);

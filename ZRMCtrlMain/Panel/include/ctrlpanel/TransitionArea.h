@@ -18,7 +18,8 @@
 // hardware mutex, then the owning section's state lock), hold expiries on
 // the timers' threads (they take the hardware mutex first), frame events on
 // the thread that applies the frame's documents. Every entry point takes the
-// area's internal mutex ("... Internal mutex", recursive), under which the
+// area's internal mutex ("... Internal mutex", recursive; the changes raised
+// under it reach their observers once it is let go), under which the
 // hold timers' flags have their own "... Shortcut mutex"; the T-bar state
 // has the tracking's "... TBAR mutex" (frameobj/LockOrder.h). The readers
 // used by other sections (the T-bar readings, the keys' DVE arm states,
@@ -143,8 +144,15 @@ protected:
     int Keys() const { return Half() ? 1 : 2; }
 
     // "MixEffectTBarPanel Internal mutex" / "HalfMixerTBarPanel Internal
-    // mutex", recursive (frameobj/LockOrder.h).
+    // mutex", recursive (frameobj/LockOrder.h). It stands below the owning
+    // section's state lock, which the observers of the area's own commands
+    // take (a hold's DSK event reaches the half mixer, a MIX hold's the
+    // banks): so it is always taken through InternalLock, which keeps the
+    // changes raised under it until it is released, and no observer runs
+    // under it, whatever else the thread holds (a hold expiry holds only
+    // the hardware mutex and its turn).
     GenericMUTEX m_InternalMutex;
+    using InternalLock = EventHoldingLock<GenericMUTEX>;
 
 private:
     struct Hold
