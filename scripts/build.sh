@@ -27,7 +27,8 @@ case "$flavour" in
            targets=(--target frameobjects_race_test ctrlmain_race_tests frame_link_stress_test platform_race_tests
                    bpanel_race_tests hwpanel_race_tests ctrlprocess_race_tests memories_race_tests ctrlpanel_race_tests
                    enet_race_tests menuctrl_race_tests remotectrl_race_tests remotepanels_race_tests
-                   httpremote_race_tests httpremote_loopback_race_tests ctrlprocess_soak_race_tests) ;;
+                   httpremote_race_tests httpremote_loopback_race_tests ctrlprocess_soak_race_tests
+                   ctrlprocess_lockorder_race_tests) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
 
