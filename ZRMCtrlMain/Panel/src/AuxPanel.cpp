@@ -125,7 +125,7 @@ eLEDValue AuxPanel::GetOutputButtonOffState(int iOutput) { return OutputValid(iO
 
 int AuxPanel::GetFirstValidSelectedAuxDestIndex()
 {
-    std::lock_guard state(m_StateMutex); // a read: no changes raised
+    StateLock state(m_StateMutex);
     if (!GetBusTranslator())
     {
         ErrorPrintf("AuxPanel::GetFirstValidSelectedAuxDestIndex(): Button Unknown\n");
@@ -155,7 +155,7 @@ BusStateBase* AuxPanel::GetInputRow(int iOutput)
 
 BusStateBase* AuxPanel::GetBus(eAUXObj eObj)
 {
-    std::lock_guard state(m_StateMutex); // a read: no changes raised
+    StateLock state(m_StateMutex);
     switch (eObj)
     {
     case AUX_IN_BTN:
@@ -535,7 +535,7 @@ tag_eSysErrors AuxPanel::AUXOutSelected(int iOutput)
 
 bool AuxPanel::AUXOutIsSelected(int iOutput)
 {
-    std::lock_guard state(m_StateMutex); // a read: no changes raised
+    StateLock state(m_StateMutex);
     return InRangeAuxOutputButtonIdx(iOutput) == eERR_OK && m_OutputSelected[static_cast<size_t>(iOutput)];
 }
 
@@ -557,7 +557,7 @@ void AuxPanel::SetAuxMultiSelectModeChanged(bool bChanged)
 
 bool AuxPanel::AuxMultiSelectModeChanged()
 {
-    std::lock_guard state(m_StateMutex); // a read: no changes raised
+    StateLock state(m_StateMutex);
     return m_bAuxMultiSelectModeChanged;
 }
 
@@ -572,7 +572,7 @@ tag_eSysErrors AuxPanel::ChangeBusMapMode(tag_eAuxInputBusMode eMode)
 
 AuxPanel::tag_eAuxInputBusMode AuxPanel::GetBusMapMode()
 {
-    std::lock_guard state(m_StateMutex); // a read: no changes raised
+    StateLock state(m_StateMutex);
     return m_eCurrentAuxInputBusMode;
 }
 
@@ -676,14 +676,14 @@ void AuxPanel::SetShiftBtnLatched(bool bLatched)
 
 eButtonNumIdxType AuxPanel::GetLastBtn(int iOutput)
 {
-    std::lock_guard state(m_StateMutex); // a read: no changes raised
+    StateLock state(m_StateMutex);
     BusStateBase* pRow = GetInputRow(iOutput);
     return pRow ? pRow->GetLastButtonSrc() : BUTTON_UNKNOWN;
 }
 
 CtrlBusElement AuxPanel::GetAUXProgramOutputElementInfo(int iOutput)
 {
-    std::lock_guard state(m_StateMutex); // a read: no changes raised
+    StateLock state(m_StateMutex);
     BusStateBase* pRow = GetInputRow(iOutput);
     return (pRow ? pRow : m_pBusElements[0].get())->GetSrcInfo();
 }
@@ -763,7 +763,7 @@ bool AuxPanel::isAuxMixer(int iOutput)
 
 QString AuxPanel::getSelectedMixerAuxNumbers()
 {
-    std::lock_guard state(m_StateMutex); // a read: no changes raised
+    StateLock state(m_StateMutex);
     QStringList numbers;
     for (int n = 0; n < kOutputs; ++n)
         if (m_OutputSelected[static_cast<size_t>(n)] && isAuxMixer(n))
@@ -817,7 +817,7 @@ tag_eSysErrors AuxPanel::SendRemoteAuxInputButtonPush(int iOutput, int iButton)
 
 tag_eSysErrors AuxPanel::GetSelectedRemotePanelButtonFromAuxOutput(int iOutput, int* piButton)
 {
-    std::lock_guard state(m_StateMutex); // a read: no changes raised
+    StateLock state(m_StateMutex);
     BusTranslator* pTranslator = GetBusTranslator();
     BusStateBase* pRow = GetInputRow(iOutput);
     if (!pTranslator || !pRow || !piButton)

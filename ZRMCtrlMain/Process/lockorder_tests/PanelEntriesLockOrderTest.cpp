@@ -50,8 +50,10 @@
 #include <vector>
 
 #include "BoardTestSupport.h"
+#include "LoopbackClient.h"
 #include "LoopbackFrameDemo.h"
 #include "LoopbackProcessFixture.h"
+#include "TrafficControl.h"
 #include "NonVolatileStorage/SystemVars.h"
 #include "RegistryRecords.h"
 #include "RemotePanelModelSupport.h"
@@ -215,70 +217,7 @@ private:
 
 // ---------------------------------------------------------------- network clients
 
-// A network client on loopback, from 127.0.0.<host>: sends text and reads
-// until the text read ends as expected. Reconnects when the server closed.
-class LoopbackClient
-{
-public:
-    LoopbackClient(unsigned uiPort, int iHost) : m_uiPort(uiPort), m_iHost(iHost) {}
-    ~LoopbackClient() { Close(); }
-    LoopbackClient(const LoopbackClient&) = delete;
-    LoopbackClient& operator=(const LoopbackClient&) = delete;
-
-    bool Connect()
-    {
-        Close();
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (BindAndConnect(m_fd, m_iHost, m_uiPort) != 0)
-            Close();
-        return m_fd >= 0;
-    }
-    bool IsOpen() const { return m_fd >= 0; }
-    void Close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    bool Send(const std::string& text)
-    {
-        if (m_fd < 0 || ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size()))
-        {
-            Close();
-            return false;
-        }
-        return true;
-    }
-    // What arrives until it ends with `ending` (empty: until the server
-    // closes), within the limit.
-    std::string ReadUntil(const std::string& ending, std::chrono::milliseconds limit = 5s)
-    {
-        std::string out;
-        const auto end = std::chrono::steady_clock::now() + limit;
-        auto done = [&] {
-            return !ending.empty() && out.size() >= ending.size() &&
-                   out.compare(out.size() - ending.size(), ending.size(), ending) == 0;
-        };
-        while (m_fd >= 0 && !done() && std::chrono::steady_clock::now() < end)
-        {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) != 1)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                Close();
-            else
-                out.append(buffer, static_cast<size_t>(n));
-        }
-        return out;
-    }
-
-private:
-    unsigned m_uiPort;
-    int m_iHost;
-    int m_fd = -1;
-};
+using processtest::LoopbackClient;
 
 // ---------------------------------------------------------------- the boards' keys
 
@@ -635,21 +574,11 @@ TEST_F(PanelEntriesLockOrder, EveryEntryIntoThePanelSectionsRunsAgainstEveryOthe
     ASSERT_NE(pMenu, nullptr);
 
     Counts counts;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> failed{false};
-    std::string failure; // written once, by the thread that sets `failed`
-    auto fail = [&](const std::string& why) {
-        bool expected = false;
-        if (failed.compare_exchange_strong(expected, true))
-            failure = why;
-        stop = true;
-    };
-    auto pause = [&](std::chrono::milliseconds time) {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (!stop && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(time, 5ms));
-        return !stop;
-    };
+    processtest::TrafficControl traffic;
+    std::atomic<bool>& stop = traffic.stop;
+    const auto fail = [&traffic](const std::string& why) { traffic.Fail(why); };
+    // Sleeps between two steps of a traffic thread; false once asked to stop.
+    const auto pause = [&traffic](std::chrono::milliseconds time) { return traffic.Pause(time); };
     // Past the planned time, while a kind of entry has still not run (a hold
     // whose condition the other traffic keeps undoing, under a slow
     // sanitizer), the threads of the other traffic end and the holds, the
@@ -1224,7 +1153,7 @@ TEST_F(PanelEntriesLockOrder, EveryEntryIntoThePanelSectionsRunsAgainstEveryOthe
     process.ShutDown();
     watchdog.Disarm();
 
-    ASSERT_FALSE(failed.load()) << failure;
+    ASSERT_FALSE(traffic.Failed()) << traffic.Failure();
     EXPECT_EQ(code, 0);
     std::string figures;
     counts.ForEach([&](Counted& c) {

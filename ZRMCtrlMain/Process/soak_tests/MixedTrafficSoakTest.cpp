@@ -41,8 +41,10 @@
 #include <vector>
 
 #include "BoardTestSupport.h"
+#include "LoopbackClient.h"
 #include "LoopbackFrameDemo.h"
 #include "LoopbackProcessFixture.h"
+#include "TrafficControl.h"
 #include "RegistryRecords.h"
 #include "RemotePanelModelSupport.h"
 #include "SocketTestSupport.h"
@@ -92,71 +94,7 @@ int ProcessThreads()
     return n;
 }
 
-// A network client on loopback, from 127.0.0.<host>: sends text and reads
-// until the text read ends as expected. Reconnects when the server closed.
-class LoopbackClient
-{
-public:
-    LoopbackClient(unsigned uiPort, int iHost) : m_uiPort(uiPort), m_iHost(iHost) {}
-    ~LoopbackClient() { Close(); }
-    LoopbackClient(const LoopbackClient&) = delete;
-    LoopbackClient& operator=(const LoopbackClient&) = delete;
-
-    bool Connect()
-    {
-        Close();
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (BindAndConnect(m_fd, m_iHost, m_uiPort) != 0)
-            Close();
-        return m_fd >= 0;
-    }
-    bool IsOpen() const { return m_fd >= 0; }
-    void Close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    bool Send(const std::string& text)
-    {
-        if (m_fd < 0 || ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size()))
-        {
-            Close();
-            return false;
-        }
-        return true;
-    }
-    // What arrives until it ends with `ending` (empty: until the server
-    // closes), within the limit; the connection is closed when the server
-    // closed it.
-    std::string ReadUntil(const std::string& ending, std::chrono::milliseconds limit = 5s)
-    {
-        std::string out;
-        const auto end = std::chrono::steady_clock::now() + limit;
-        auto done = [&] {
-            return !ending.empty() && out.size() >= ending.size() &&
-                   out.compare(out.size() - ending.size(), ending.size(), ending) == 0;
-        };
-        while (m_fd >= 0 && !done() && std::chrono::steady_clock::now() < end)
-        {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) != 1)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                Close();
-            else
-                out.append(buffer, static_cast<size_t>(n));
-        }
-        return out;
-    }
-
-private:
-    unsigned m_uiPort;
-    int m_iHost;
-    int m_fd = -1;
-};
+using processtest::LoopbackClient;
 
 // The counts of each kind of traffic, for the assertions and the figures.
 struct Counts
@@ -245,22 +183,11 @@ TEST_F(MixedTrafficSoak, EveryKindOfTrafficAtOnceLeavesTheMirrorEqualToTheFrameA
     ASSERT_NE(pMenu, nullptr);
 
     Counts counts;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> failed{false};
-    std::string failure; // written once, by the thread that sets `failed`
-    auto fail = [&](const std::string& why) {
-        bool expected = false;
-        if (failed.compare_exchange_strong(expected, true))
-            failure = why;
-        stop = true;
-    };
+    processtest::TrafficControl traffic;
+    std::atomic<bool>& stop = traffic.stop;
+    const auto fail = [&traffic](const std::string& why) { traffic.Fail(why); };
     // Sleeps between two steps of a traffic thread; false once asked to stop.
-    auto pause = [&](std::chrono::milliseconds time) {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (!stop && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(time, 5ms));
-        return !stop;
-    };
+    const auto pause = [&traffic](std::chrono::milliseconds time) { return traffic.Pause(time); };
 
     SafetyTimer safety((iSeconds + 180) * 1000);
 
@@ -449,7 +376,7 @@ TEST_F(MixedTrafficSoak, EveryKindOfTrafficAtOnceLeavesTheMirrorEqualToTheFrameA
     LogCapture log;
     process.ShutDown();
 
-    ASSERT_FALSE(failed.load()) << failure;
+    ASSERT_FALSE(traffic.Failed()) << traffic.Failure();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(mirrorDiff, "") << "the mirror differs from the frame";
     std::vector<std::string> texts;
