@@ -452,7 +452,10 @@ tag_eSysErrors AuxPanel::HandleBusInputEvent(INT32 iButton)
 
 void AuxPanel::HandlePresetRecall(FrameSettings* pMemSettings, CtrlMemSettings* pCtrlMemSettings)
 {
-    GenericMutexLock internal(m_InternalMutex);
+    // The recall holds its changes until its own lock is let go too, so that no
+    // observer runs under it (a backup restored as the link connects holds no
+    // other lock that would).
+    EventHoldingLock<GenericMUTEX> internal(m_InternalMutex);
     StateLock state(m_StateMutex);
     if (!pMemSettings || !pCtrlMemSettings)
         return;

@@ -72,7 +72,10 @@ void HalfMixer::HandlePresetRecall(FrameSettings* pEMEM, CtrlMemSettings* pCtrlM
 {
     if (!pEMEM || !pCtrlMem)
         return;
-    GenericMutexLock lock(m_InternalMutex);
+    // The recall holds its changes until its own lock is let go too, so that no
+    // observer runs under it (a backup restored as the link connects holds no
+    // other lock that would).
+    EventHoldingLock<GenericMUTEX> lock(m_InternalMutex);
     StateLock stateLock(m_StateMutex);
     bool bMapUpdated = false;
     BusTranslator* pMap = pCtrlMem->GetUsedInputMapBusTranslator(&bMapUpdated);

@@ -28,6 +28,7 @@
 #include "ApplyingLink.h"
 #include "DeliveryGate.h"
 #include "MemoryPanelSupport.h"
+#include "ctrlmain/BackupMemoryHooks.h"
 #include "ctrlmain/CtrlHandler.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/CtrlMain.h"
@@ -40,6 +41,7 @@
 #include "frameobj/FrameSubject.h"
 #include "memories/CustomMap.h"
 #include "memories/CustomTranslator.h"
+#include "memories/MemoryStartup.h"
 #include "platform/GenericMutex.h"
 
 namespace
@@ -403,5 +405,43 @@ TEST_F(HoldMeetsConnect, AHoldExpiryAndABoardsConnectStartedTogetherAlwaysEnd)
         hold.join();
         connect.join();
     }
+}
+} // namespace
+
+namespace
+{
+// The backup memory restored as the main link connects (on the main loop's
+// thread, with no lock of the keypad's or the memory manager's held) and a
+// recall from the keypad (the keypad's state, then the memory manager's
+// operation lock, then each section's recall lock) both reach the sections'
+// recall locks, and each is carried out: the keypad's recall is the last
+// recalled, the backup's frame part goes to the frame. The notices of a
+// section's recall are handed over once it has let go of its recall lock
+// too, so that the keypad and the memory manager, which observe them, never
+// take their locks under it (ThreadSanitizer's lock-order check sees both
+// roads in the race build).
+TEST_F(HoldMeetsConnect, ABackupRestoredAsTheLinkConnectsAndAKeypadRecallTakeTheLocksInOneOrder)
+{
+    InstallMemoryServices();
+    Store(5, "Five");
+    Mgr().LoadData();
+    Run(Keypad({"RCL", "5", "ENTER"}), false);
+    EXPECT_EQ(core->EMEMPanel().GetLastRecalledReg(), 5);
+
+    ASSERT_EQ(BackupFrameSettings(), eERR_OK);
+    const std::size_t uiSentBefore = Calls({"TxEMEM"}).size();
+    BackupMemoryHooks* pHooks = GetBackupMemoryHooks();
+    ASSERT_NE(pHooks, nullptr);
+    std::thread link(
+        [pHooks]
+        {
+            ASSERT_EQ(pHooks->OpenBackupMemory(), eBackupMemory::Present);
+            EXPECT_EQ(pHooks->RecallBackupMemory(), eERR_OK);
+            pHooks->DeleteBackupMemory();
+            pHooks->ReleaseBackupMemory();
+        });
+    link.join();
+    EXPECT_EQ(Calls({"TxEMEM"}).size(), uiSentBefore + 1) << "the backup's frame part went to the frame";
+    RemoveMemoryServices();
 }
 } // namespace

@@ -31,7 +31,11 @@
 //      too holds the changes raised under it until it is released, so that
 //      the keypad's notices never run under it, and it calls nothing of the
 //      keypad), under it a
-//      mix-effect bank's memory recall ("MixerEffect Internal mutex") and
+//      mix-effect bank's memory recall ("MixerEffect Internal mutex"; it,
+//      the half mixer's and the aux panel's recall locks hold the changes
+//      raised under them until they are released, as the state locks under
+//      them do, so that a recall run with no other lock held, the backup's
+//      as the main link connects, hands none over under them) and
 //      then the bank's state lock ("MixerEffect state mutex", recursive,
 //      taken by presses, by the bank's frame events and by its answers to
 //      the tally's and the menu's questions; two banks' together
@@ -62,7 +66,13 @@
 //      reaches under the hardware mutex, as a board's key does); the serial ports'
 //      operation lock (BoardSerialPorts: a whole firmware load or serial
 //      test);
-//   4. "Global FrameComm mutex", the frame-link lock (GetFrameCommMutex);
+//   4. "Global FrameComm mutex", the frame-link lock (GetFrameCommMutex):
+//      taken only under the hardware mutex (the main loop's link changes,
+//      a network interface's renegotiation) and by the start-up
+//      registrations, never under a lock of 3; a link change's state query
+//      and backup restore reach the sections under it, as under the
+//      hardware mutex, so where both are held it comes before the locks of
+//      3;
 //   5. a link's command batch mutex, "FrameComm XML mutex", held from a
 //      batch's start to its stop by the thread that opened it (the M/E bank
 //      manager's both-banks press holds the main link's across the two
