@@ -74,11 +74,15 @@
 //      hardware mutex, so where both are held it comes before the locks of
 //      3;
 //   5. a link's command batch mutex, "FrameComm XML mutex", held from a
-//      batch's start to its stop by the thread that opened it (the M/E bank
-//      manager's both-banks press holds the main link's across the two
-//      banks' presses, which take each bank's state lock in turn, as the
-//      delivery of a batch's events to the banks does; no bank opens that
-//      batch under its state lock). A link's internal batch takes no lock:
+//      batch's start to its stop by the thread that opened it. The main
+//      link's is opened only under the hardware mutex and before any lock
+//      of 3 (the menu's batch, the M/E bank manager's both-banks press),
+//      never under a section's lock, so where both are held it comes before
+//      the locks of 3: the both-banks press holds it across the two banks'
+//      presses, which take each bank's state lock in turn, as the delivery
+//      of a batch's events to the banks does, and a menu write with the
+//      menu's batch open reaches the sections, the keypad, the memory
+//      manager and the diagnostics under it. A link's internal batch takes no lock:
 //      it belongs to the thread that opened it, which alone writes into it,
 //      and no other thread waits for it (a custom button's batch hands the
 //      press's notices to the sections inside it, and the transition areas
