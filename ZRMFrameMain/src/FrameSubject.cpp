@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -306,32 +307,33 @@ void DeliverQueued(std::unique_lock<std::mutex>& lock, bool bTurn)
             }
         }
         lock.unlock();
+        std::exception_ptr error;
         try
         {
             DeliverFrom(batch, at, !bTurn);
         }
         catch (...)
         {
-            // An observer threw: what it had not handed over goes first, for
-            // the next thread that hands the queue over, and this thread is
-            // no longer handing it over; the caller ends its delivery or turn.
-            lock.lock();
-            if (at < batch.events.size())
-            {
-                g_front = std::move(batch);
-                g_frontAt = at;
-            }
-            t_hold.bDelivering = false;
-            throw;
+            error = std::current_exception();
         }
         lock.lock();
-        if (at < batch.events.size())
+        // Made way for a turn, or an observer threw: what is left goes first
+        // (nothing else touches g_front meanwhile). After an exception this
+        // thread no longer hands the queue over; its caller ends its
+        // delivery or turn.
+        const bool bLeft = at < batch.events.size();
+        if (bLeft)
         {
-            // Made way for a turn; nothing else touches g_front meanwhile.
             g_front = std::move(batch);
             g_frontAt = at;
-            break;
         }
+        if (error)
+        {
+            t_hold.bDelivering = false;
+            std::rethrow_exception(error);
+        }
+        if (bLeft)
+            break;
         batch.events.clear();
         batch.texts.clear();
         batch.work.clear();
