@@ -865,8 +865,17 @@ std::unique_ptr<FrameXMLData> FrameComm::DetachNewXML()
 
 eSysErrors FrameComm::StopNewXML()
 {
-    return StopBatch(m_MutexXML, m_pXMLData, g_bInStopNewXML, "WARNING! StopNewXML() called recursively!", true,
-                     11000);
+    // The batch belongs to the thread that started it; a stop without a
+    // start touches nothing.
+    if (!m_MutexXML.HeldByCaller())
+        return eERR_FAILED;
+    if (g_bInStopNewXML.exchange(true))
+        DebugPrintf("%s", "WARNING! StopNewXML() called recursively!");
+    const eSysErrors result =
+        SendTakenBatch(std::unique_ptr<FrameXMLData>(std::exchange(m_pXMLData, nullptr)), true, 11000);
+    g_bInStopNewXML.store(false);
+    m_MutexXML.releaseMutex();
+    return result;
 }
 
 void FrameComm::StartNewXMLInternal()
@@ -890,14 +899,7 @@ eSysErrors FrameComm::StopNewXMLInternal(bool bProcessInt, int iTimeout)
         return eERR_FAILED;
     if (std::exchange(t_bInStopNewXMLInternal, true))
         DebugPrintf("%s", "WARNING! StopNewXMLInternal() called recursively!");
-    // Taken out before it is sent: what the observers of the sent changes
-    // build meanwhile (on this thread, in a batch of their own or none) goes
-    // out on its own instead of into a document already on its way.
-    std::unique_ptr<FrameXMLData> pSending = std::move(pSlot->pBatch);
-    eSysErrors result = eERR_FAILED;
-    if (pSending && !pSending->IsCurrentSectionEmpty())
-        result = ProcessData(pSending.get(), true, bProcessInt, iTimeout, false);
-    pSending.reset();
+    const eSysErrors result = SendTakenBatch(std::move(pSlot->pBatch), bProcessInt, iTimeout);
     t_bInStopNewXMLInternal = false;
     // Found again: a batch opened and closed meanwhile may have moved it.
     pSlot = FindInternalBatch(this);
@@ -906,27 +908,15 @@ eSysErrors FrameComm::StopNewXMLInternal(bool bProcessInt, int iTimeout)
     return result;
 }
 
-eSysErrors FrameComm::StopBatch(GenericMUTEX& mutex, FrameXMLData*& pBatch, std::atomic<bool>& bInStop,
-                                const char* szWarning, bool bProcessInt, int iTimeout)
+// A batch is taken out of its place before it is sent: what the observers
+// of the sent changes build meanwhile (on this thread, in a batch of their
+// own or none) goes out on its own instead of into a document already on its
+// way. An empty batch sends nothing.
+eSysErrors FrameComm::SendTakenBatch(std::unique_ptr<FrameXMLData> pBatch, bool bProcessInt, int iTimeout)
 {
-    // The batch belongs to the thread that started it; a stop without a
-    // start touches nothing.
-    if (!mutex.HeldByCaller())
+    if (!pBatch || pBatch->IsCurrentSectionEmpty())
         return eERR_FAILED;
-    if (bInStop.exchange(true))
-        DebugPrintf("%s", szWarning);
-    // Taken out before it is sent: what the observers of the sent changes
-    // build meanwhile goes out on its own instead of into a document already
-    // on its way.
-    std::unique_ptr<FrameXMLData> pSending(pBatch);
-    pBatch = nullptr;
-    eSysErrors result = eERR_FAILED;
-    if (pSending && !pSending->IsCurrentSectionEmpty())
-        result = ProcessData(pSending.get(), true, bProcessInt, iTimeout, false);
-    pSending.reset();
-    bInStop.store(false);
-    mutex.releaseMutex();
-    return result;
+    return ProcessData(pBatch.get(), true, bProcessInt, iTimeout, false);
 }
 
 // Only the thread that opened a batch touches it, so a batch needs no lock

@@ -687,8 +687,7 @@ private:
     eSysErrors ApplyLocally(std::string_view text, ParsedDocument* pParsed = nullptr);
     void EmptyQueue();
     void RestoreBackupOnce();
-    eSysErrors StopBatch(GenericMUTEX& mutex, FrameXMLData*& pBatch, std::atomic<bool>& bInStop,
-                         const char* szWarning, bool bProcessInt, int iTimeout);
+    eSysErrors SendTakenBatch(std::unique_ptr<FrameXMLData> pBatch, bool bProcessInt, int iTimeout);
 
     std::atomic<UINT32> m_uiFrameIPAddr{0};
     std::atomic<UINT32> m_uiFramePort{0};
