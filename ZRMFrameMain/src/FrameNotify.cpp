@@ -5,6 +5,7 @@
 
 #include "Interface/ButtonTypes.h"
 #include "frameobj/Frame.h"
+#include "frameobj/LinkInternalBatch.h"
 #include "xml/XMLDataPugi.h"
 
 namespace
@@ -453,10 +454,11 @@ eSysErrors Frame::SendCustomButton(CustomBusEnum::Values eBus, int iButton, Cust
     FrameLinkIF* pLink = GetFrameServices().GetFrameComm();
     if (eType != ecmt_Trans || !IsBatchedTransCode(iValue) || !pLink)
         return ProcessCtrlDocument(write);
-    pLink->StartNewXMLInternal();
+    // The batch carries what the handlers made of the press to the frame; it
+    // is closed however the handling ends.
+    LinkInternalBatch batch(pLink, false, 11000);
     const eSysErrors eResult = ProcessCtrlDocument(write);
-    // The batch carries what the handlers made of the press to the frame.
-    const eSysErrors eClosed = pLink->StopNewXMLInternal(false, 11000);
+    const eSysErrors eClosed = batch.Stop();
     return eResult < 0 ? eResult : eClosed;
 }
 

@@ -599,16 +599,33 @@ void FrameSubjectInterface::DeliverToObservers(eFrameListenerEvent eEvent, const
     // deletes) is skipped from then on, and a slot moved up is not lost.
     FrameObserverInterface* observers[kMaxObservers];
     std::copy(std::begin(m_pObserver), std::end(m_pObserver), std::begin(observers));
+    // An observer that throws costs the others nothing: those after it still
+    // get the change, in order, and then the first exception goes on to the
+    // thread's caller (a later one is logged and dropped).
+    std::exception_ptr error;
     for (int i = 0; i < kMaxObservers; ++i)
     {
         FrameObserverInterface* pObserver = observers[i];
         if (pObserver == nullptr)
-            return;
+            break;
         // Still in its slot: still registered, no search needed.
         if (i != 0 && m_pObserver[i] != pObserver && !IsObserver(pObserver))
             continue;
-        pObserver->ObserverUpdate(eEvent, szText);
+        try
+        {
+            pObserver->ObserverUpdate(eEvent, szText);
+        }
+        catch (...)
+        {
+            if (!error)
+                error = std::current_exception();
+            else
+                ErrorPrintf("FrameSubject: another observer of event %d threw too; its exception is dropped",
+                            static_cast<int>(eEvent));
+        }
     }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void FrameSubjectInterface::UpdateObservers(eFrameListenerEvent eEvent, const std::string& text)

@@ -406,3 +406,46 @@ TEST_F(TurnFixture, AnObserversExceptionLeavesNoThreadDeafAndLosesNothingQueued)
     }
 }
 } // namespace
+
+namespace
+{
+// An observer that throws costs the observers registered after it nothing:
+// they get that change, in order, before the exception reaches the thread
+// that hands it over; when two throw, the first exception comes out and the
+// rest of the observers still get the change.
+TEST(ObserverException, TheObserversAfterAThrowerStillGetTheChangeInOrder)
+{
+    for (const int iThrowers : {1, 2})
+    {
+        SCOPED_TRACE(std::to_string(iThrowers) + " observer(s) throwing");
+        Subject subject;
+        ThreadNoting before;
+        Throwing first;
+        Throwing second;
+        ThreadNoting after;
+        subject.RegisterObserver(&before);
+        subject.RegisterObserver(&first);
+        if (iThrowers == 2)
+            subject.RegisterObserver(&second);
+        subject.RegisterObserver(&after);
+        bool bThrown = false;
+        FrameEventHold::Hold();
+        subject.UpdateObservers(FRAME_STATUS, std::string("boom"));
+        subject.UpdateObservers(FRAME_STATUS, std::string("next"));
+        try
+        {
+            FrameEventHold::Release();
+        }
+        catch (const std::runtime_error&)
+        {
+            bThrown = true;
+        }
+        EXPECT_TRUE(bThrown);
+        EXPECT_EQ(after.Seen(), std::vector<std::string>{"boom@?"});
+        subject.UpdateObservers(FRAME_STATUS, std::string("later"));
+        const std::vector<std::string> want{"boom@?", "next@?", "later@?"};
+        EXPECT_EQ(before.Seen(), want);
+        EXPECT_EQ(after.Seen(), want);
+    }
+}
+} // namespace

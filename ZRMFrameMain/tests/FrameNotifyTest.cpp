@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,21 @@ TEST_F(NotifyFixture, ABatchedPressReturnsTheResultOfClosingItsBatch)
                   c.expected)
             << c.handlers << " " << c.closed;
     }
+}
+
+// A handler that throws while a batched press is handled leaves no batch
+// open: the batch is closed (what the handlers built so far goes out) before
+// the exception leaves the press, so the thread's later commands are not
+// written into a batch nobody sends.
+TEST_F(NotifyFixture, AHandlersExceptionStillClosesThePresssBatch)
+{
+    tree.onDocument = [](const std::string&) { throw std::runtime_error("handler failed"); };
+    EXPECT_THROW(frame->SendCustomButton(CustomBusEnum::beCustom, 0, ecmt_Trans, eAllTrans, BUTTON_PRESSED),
+                 std::runtime_error);
+    const std::vector<std::string> calls = Calls();
+    ASSERT_EQ(calls.size(), 3u) << ::testing::PrintToString(calls);
+    EXPECT_EQ(calls.front(), "StartNewXMLInternal");
+    EXPECT_EQ(calls.back(), "StopNewXMLInternal 0 11000");
 }
 
 TEST(FrameNotify, WithoutTheMainLinkATransitionButtonIsProcessedWithoutABatch)

@@ -8,7 +8,7 @@
 
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/CtrlUtilities.h"
-#include "ctrlmain/KeyStep.h"
+#include "ctrlmain/OperatorStep.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/BusMatching.h"
 #include "ctrlpanel/ButtonLamps.h"
@@ -358,7 +358,7 @@ tag_eSysErrors AuxPanel::SendRouteToFrame(eButtonNumIdxType eOutput, sFrameInput
 
 tag_eSysErrors AuxPanel::ButtonHeldEvent(ePanelHoldBtnType eType, UINT8 uiBtnInst)
 {
-    KeyStep step;
+    OperatorStep step;
     if (eType == AUX_ASSIGN_BUTTON)
         AssignButtonHeld();
     else

@@ -12,7 +12,7 @@
 
 #include "NonVolatileStorage/SystemVars.h"
 #include "ctrlmain/CtrlHandler.h"
-#include "ctrlmain/KeyStep.h"
+#include "ctrlmain/OperatorStep.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/ButtonLamps.h"
 #include "ctrlpanel/EventFields.h"
@@ -823,7 +823,7 @@ bool MemoryPanel::HoldFired(HoldTimer& hold, bool bToggleTo)
 
 tag_eSysErrors MemoryPanel::ButtonHeldEvent(ePanelHoldBtnType eType, unsigned char uiBtnInst)
 {
-    KeyStep step;
+    OperatorStep step;
     HoldExpired(eType, uiBtnInst);
     return eERR_OK;
 }

@@ -11,7 +11,7 @@
 #include "card/FrameModelSeam.h"
 #include "ctrlmain/CtrlKeyDVE.h"
 #include "ctrlmain/FrameComm.h"
-#include "ctrlmain/KeyStep.h"
+#include "ctrlmain/OperatorStep.h"
 #include "ctrlmain/PanelManager.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/BankHelpers.h"
@@ -19,6 +19,7 @@
 #include "dve/DVEChannel.h"
 #include "frameobj/Frame.h"
 #include "frameobj/FrameServices.h"
+#include "frameobj/LinkInternalBatch.h"
 #include "Interface/PanelHardware.h"
 #include "memories/BusTranslator.h"
 #include "memories/CustomMap.h"
@@ -49,24 +50,10 @@ BankEnum BankOfArea(ePanelType ePanel, INT32 iBank)
 
 // The frame link's internal batch around several commands: opened only with
 // a link, closed (sent, applied to the mirror on success) when it goes.
-class InternalBatch
+class InternalBatch : public LinkInternalBatch
 {
 public:
-    InternalBatch() : m_pLink(GetFrameServices().GetFrameComm())
-    {
-        if (m_pLink)
-            m_pLink->StartNewXMLInternal();
-    }
-    ~InternalBatch()
-    {
-        if (m_pLink)
-            m_pLink->StopNewXMLInternal(true, kBatchTimeoutMS);
-    }
-    InternalBatch(const InternalBatch&) = delete;
-    InternalBatch& operator=(const InternalBatch&) = delete;
-
-private:
-    FrameLinkIF* m_pLink;
+    InternalBatch() : LinkInternalBatch(GetFrameServices().GetFrameComm(), true, kBatchTimeoutMS) {}
 };
 
 Mode ModeOf(eMode e) { return e == ON ? Mode_On : Mode_Off; }
@@ -1082,7 +1069,7 @@ void TransitionArea::HoldExpired(Hold& hold, Role eRole)
 
 tag_eSysErrors TransitionArea::ButtonHeldEvent(ePanelHoldBtnType eType, unsigned char uiBtnInst)
 {
-    KeyStep step;
+    OperatorStep step;
     {
         InternalLock internal(m_InternalMutex);
         switch (eType)

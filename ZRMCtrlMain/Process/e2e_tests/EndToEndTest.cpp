@@ -34,6 +34,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -47,6 +48,7 @@
 #include "LoopbackFrameModel.h"
 #include "PanelDemoRoads.h"
 #include "PanelDemoScript.h"
+#include "DeliveryGate.h"
 #include "ProcessTestSupport.h"
 #include "bpanel/InputDecoder.h"
 #include "bpanel/UsbRecords.h"
@@ -54,6 +56,7 @@
 #include "ctrlmain/ProcessGlobals.h"
 #include "ctrlpanel/CtrlMain.h"
 #include "ctrlprocess/ControllerProcess.h"
+#include "ctrlprocess/FrameController.h"
 #include "ctrlprocess/NetworkServers.h"
 #include "frameobj/Frame.h"
 #include "frameobj/FrameSubject.h"
@@ -672,6 +675,71 @@ TEST_F(EndToEnd, TheDemonstrationsRoadsCrossTheWireByteForByte)
             WriteFile(memories / ("MEMFrame" + number + ".txt"), f.frame);
             EXPECT_EQ(client.Send("PRESET R " + number + "\r\n"), f.szReply) << "memory " << number;
             EXPECT_TRUE(Take(LoopbackFrame::kMain, 0).docs.empty()) << "memory " << number;
+        }
+    });
+}
+
+
+// An all-bank AUTO or CUT from the menu (its property write) or from a
+// remote-command client, while another thread is busy handing the change
+// notices over (a delivery held in an observer): the write takes its turn,
+// so what the transition map's button asks of each bank is done on the
+// write's own thread before the write returns or is answered: AUTO's three
+// banks in the write's one document, CUT's three cuts each in its own.
+TEST_F(EndToEnd, AnAllBankAutoOrCutFromTheMenuOrARemoteCommandIsCarriedOutWithinItsStep)
+{
+    SetFrameSources(XPTInput(19), XPTInput(27));
+    Run([&](ControllerProcess& process) {
+        FrameController* pMenu = process.GetFrameController();
+        ASSERT_NE(pMenu, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return process.GetNetworkServers()->RemoteCtrl()->ListeningPort() != 0; }, kWait));
+        RemoteCommandLine client(INADDR_LOOPBACK, process.GetNetworkServers()->RemoteCtrl()->ListeningPort(), kWait);
+        ASSERT_TRUE(client.Connected());
+        ASSERT_EQ(client.Reply(), "KC>");
+        const Docs autoAll{Command(BankCommand("FME", 0, "AutoTrans") + BankCommand("FME", 1, "AutoTrans") +
+                                   BankCommand("HME", 0, "AutoTrans"))};
+        const Docs cutAll{Command(BankCommand("FME", 0, "Cut")), Command(BankCommand("FME", 1, "Cut")),
+                          Command(BankCommand("HME", 0, "Cut"))};
+        const struct
+        {
+            const char* szDoor;
+            std::function<void()> step;
+            const Docs& expected;
+        } doors[] = {
+            {"menu AUTO",
+             [&] { pMenu->SetValue(QStringLiteral("ALL"), QStringLiteral("Trans_Auto"), QStringLiteral("1")); },
+             autoAll},
+            {"menu CUT",
+             [&] { pMenu->SetValue(QStringLiteral("ALL"), QStringLiteral("Trans_Cut"), QStringLiteral("1")); },
+             cutAll},
+            {"remote ATRN", [&] { EXPECT_EQ(client.Send("ATRN\r\n"), "KC>"); }, autoAll},
+            {"remote CUT", [&] { EXPECT_EQ(client.Send("CUT\r\n"), "KC>"); }, cutAll},
+        };
+        for (const auto& door : doors)
+        {
+            SCOPED_TRACE(door.szDoor);
+            Settle();
+            const size_t uiBefore = frame.Received(LoopbackFrame::kMain).size();
+            // The bank commands the frame had received when the step ended.
+            Docs atReturn;
+            std::atomic<bool> bReturned{false};
+            {
+                deliverytest::DeliveryGate busy;
+                std::thread step([&] {
+                    door.step();
+                    const Docs all = frame.Received(LoopbackFrame::kMain);
+                    for (size_t i = uiBefore; i < all.size(); ++i)
+                        if (all[i].rfind("<Frame Num=\"0\">\n<CmdType>1</CmdType>\n<MECard Num=\"0\">\n", 0) == 0)
+                            atReturn.push_back(all[i]);
+                    bReturned = true;
+                });
+                // The step waits for its turn (or, not taking one, returns).
+                EXPECT_TRUE(WaitUntil([&] { return FrameEventTurn::Waiting() > 0 || bReturned.load(); }, kWait));
+                busy.Open();
+                step.join();
+            }
+            EXPECT_EQ(atReturn, door.expected);
+            Take(LoopbackFrame::kMain, 0);
         }
     });
 }

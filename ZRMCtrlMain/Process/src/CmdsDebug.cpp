@@ -1,6 +1,7 @@
 #include "ctrlprocess/CmdsDebug.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "Interface/IPanelMgr.h"
@@ -8,6 +9,7 @@
 #include "cmd/Command.h"
 #include "cmd/UserInterface.h"
 #include "ctrlmain/FrameComm.h"
+#include "ctrlmain/OperatorStep.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "platform/Log.h"
 
@@ -364,6 +366,15 @@ eSysErrors InitCommandTables()
 {
     if (m_pCmdDebug)
         return eERR_OK;
+    // A console command that changes the switcher is an operator's step, as
+    // a key is: under the hardware mutex, with its turn at handing the change
+    // notices over, so that what they ask of the sections is done before the
+    // command is answered. (The debug commands below change nothing of the
+    // switcher: a lamp, a board's firmware, a T-bar sweep on its own thread.)
+    GetCmdMgr()->SetStepRunner([](const std::function<eSysErrors()>& command) {
+        OperatorStep step;
+        return command();
+    });
     m_pCmdDebug = new CmdsDebug();
     return GetCmdMgr()->RegisterLUT(m_pCmdDebug, CmdsDebug::GetStartNum(), CmdsDebug::GetEndNum());
 }
@@ -372,6 +383,7 @@ void DeleteCommandTables()
 {
     if (!m_pCmdDebug)
         return;
+    GetCmdMgr()->SetStepRunner(nullptr);
     GetCmdMgr()->UnregisterLUT(m_pCmdDebug);
     delete m_pCmdDebug;
     m_pCmdDebug = nullptr;

@@ -5,6 +5,7 @@
 // Nothing here answers the menu with an error; the messages go to the log.
 #include <QByteArray>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,22 +60,32 @@ constexpr ValueRow kValueRows[] = {
 };
 
 // The hardware mutex is let go while the program runs (the operator takes
-// his time touching the screen), and taken again before the write goes on.
+// his time touching the screen), and taken again before the write goes on;
+// so is the write's turn, which ends before the mutex goes and is taken
+// anew once it is held again, so that no key waits for it meanwhile.
 class HardwareMutexReleased
 {
 public:
-    explicit HardwareMutexReleased(GenericMUTEX& hw) : m_hw(hw), m_bReleased(hw.releaseMutex() == 0) {}
+    HardwareMutexReleased(GenericMUTEX& hw, std::optional<FrameEventTurn>* pTurn) : m_hw(hw), m_pTurn(pTurn)
+    {
+        if (m_pTurn)
+            m_pTurn->reset();
+        m_bReleased = hw.releaseMutex() == 0;
+    }
     ~HardwareMutexReleased()
     {
         if (m_bReleased)
             m_hw.getMutex();
+        if (m_pTurn)
+            m_pTurn->emplace();
     }
     HardwareMutexReleased(const HardwareMutexReleased&) = delete;
     HardwareMutexReleased& operator=(const HardwareMutexReleased&) = delete;
 
 private:
     GenericMUTEX& m_hw;
-    bool m_bReleased;
+    std::optional<FrameEventTurn>* m_pTurn;
+    bool m_bReleased = false;
 };
 
 // The calibration program tells that the touch screen's controller did not
@@ -89,7 +100,7 @@ void CalibrateTouchScreen(PropertyWrite& write)
     }
     QByteArray output;
     {
-        HardwareMutexReleased released(*GetHWMutex());
+        HardwareMutexReleased released(*GetHWMutex(), write.pTurn);
         setup.pRunner->RunForOutput(setup.touchCalibrationProgram, {}, setup.iTouchCalibrationTimeoutMs, &output);
     }
     if (output.contains("timed out"))

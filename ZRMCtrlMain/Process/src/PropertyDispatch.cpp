@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -246,6 +247,11 @@ int FrameProperties::SetValue(const QString& device, const QString& property, co
     hw.getMutex();
     WriteExit exit(hw);
     SetMenuUpdateInProgress(true);
+    // The write's turn: after the hardware mutex, ended before it (the
+    // write's exit is declared first). Taken before the menu's batch is
+    // resumed, so what other threads queued meanwhile is handed over outside
+    // that batch; ended after it is put aside.
+    std::optional<FrameEventTurn> turn(std::in_place);
     CloseStaleMenuBatch();
     MenuBatchResume batch(*this, origin);
 
@@ -261,7 +267,7 @@ int FrameProperties::SetValue(const QString& device, const QString& property, co
         ErrorPrintf("Frame::SetValue %s refused: not one of the remote commands' writes", name.constData());
         return eERR_OK;
     }
-    PropertyWrite write{device, property, value, origin, *this};
+    PropertyWrite write{device, property, value, origin, *this, &turn};
     pRoute->handler(write);
     return eERR_OK;
 }

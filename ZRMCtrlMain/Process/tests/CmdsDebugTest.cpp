@@ -6,14 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "DeliveryGate.h"
 #include "FrameTestSupport.h"
+#include "RecordingObserver.h"
 #include "cmd/CmdMgr.h"
+#include "cmd/FakeCmdTable.h"
 #include "cmd/MemoryConsole.h"
+#include "ctrlmain/ProcessGlobals.h"
 #include "ctrlprocess/CmdsDebug.h"
+#include "frameobj/FrameSubject.h"
+#include "platform/GenericMutex.h"
 
 namespace
 {
@@ -343,3 +351,57 @@ TEST(CmdsDebugHex, ReadsHexDigitsUpToTheFirstOther)
     EXPECT_EQ(value, 0x1AF9ul);
 }
 } // namespace
+
+namespace
+{
+class Subject : public FrameSubjectInterface
+{
+};
+} // namespace
+
+// Once the process's tables are made, a console command that changes the
+// switcher is an operator's step: it runs under the hardware mutex, and what
+// it raises is handed over within it, on its thread, though another thread
+// is busy handing notices over when it comes; a debug command is no step.
+TEST(ConsoleStep, ACommandThatChangesTheSwitcherRunsUnderTheHardwareMutexAndItsTurn)
+{
+    ASSERT_EQ(InitCommandTables(), eERR_OK);
+    // A number no other table of the process takes.
+    constexpr INT32 kCommand = 7000;
+    const std::vector<tag_sCmdLUT> rows = {{"STEPTEST", "Changes the switcher", kCommand, true}};
+    FakeCmdTable frameTable(rows);
+    frameTable.changes = [](UINT32 uiCommand) { return uiCommand == kCommand; };
+    Subject subject;
+    frameobj::testing::RecordingObserver noting;
+    subject.RegisterObserver(&noting);
+    bool bHardware = false;
+    std::vector<std::string> seenInside;
+    frameTable.handler = [&](Command*) {
+        bHardware = GetHWMutex()->HeldByCaller();
+        subject.UpdateObservers(FRAME_STATUS, std::string("from the console"));
+        seenInside = noting.Texts(FRAME_STATUS);
+        return eERR_OK;
+    };
+    GetCmdMgr()->RegisterLUT(&frameTable, kCommand, kCommand);
+    MemoryConsole console;
+    std::atomic<bool> bDone{false};
+    {
+        deliverytest::DeliveryGate busy;
+        ASSERT_TRUE(busy.Closed());
+        std::thread command([&] {
+            const std::string line = "STEPTEST";
+            GetCmdMgr()->ProcessCommandLine(line.c_str(), static_cast<INT32>(line.size()), console.ui.get());
+            bDone = true;
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (FrameEventTurn::Waiting() == 0 && !bDone && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        busy.Open();
+        command.join();
+    }
+    GetCmdMgr()->UnregisterLUT(&frameTable);
+    DeleteCommandTables();
+    EXPECT_TRUE(bHardware);
+    EXPECT_EQ(seenInside, std::vector<std::string>{"from the console"});
+    EXPECT_FALSE(GetHWMutex()->HeldByCaller());
+}

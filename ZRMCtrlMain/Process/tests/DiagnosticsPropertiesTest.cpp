@@ -3,11 +3,13 @@
 #include <QVariant>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "NonVolatileStorage/SystemVars.h"
 #include "PropertyTestSupport.h"
 #include "ctrlmain/ProcessGlobals.h"
+#include "frameobj/FrameSubject.h"
 #include "touchscreen/GuiControl.h"
 #include "touchscreen/RecordingGuiControl.h"
 
@@ -115,12 +117,20 @@ TEST_F(DiagnosticsPropertyTest, TheTouchCalibrationRunsWithoutTheHardwareMutexAn
     setup.iTouchCalibrationTimeoutMs = 45000;
     FrameProperties calibrating(setup);
     bool bHeldWhileRunning = true;
-    runner.onRun = [&] { bHeldWhileRunning = GetHWMutex()->HeldByCaller(); };
+    // The write's turn ends with the mutex: a key meanwhile takes its own at
+    // once.
+    bool bKeysTurn = false;
+    runner.onRun = [&] {
+        bHeldWhileRunning = GetHWMutex()->HeldByCaller();
+        std::thread key([&] { bKeysTurn = FrameEventTurn(std::chrono::seconds(2)).Held(); });
+        key.join();
+    };
     runner.output = "tscal: touch controller timed out\n";
     calibrating.SetValue(QString(), QStringLiteral("DG_Touch_Calibrate"), 0);
     EXPECT_EQ(runner.Runs(), Lines{"/opt/touch/tscal"});
     EXPECT_EQ(runner.Timeouts(), std::vector<int>{45000});
     EXPECT_FALSE(bHeldWhileRunning);
+    EXPECT_TRUE(bKeysTurn);
     EXPECT_TRUE(TakeLCDPanelConnected());
     EXPECT_FALSE(TakeLCDPanelConnected()) << "one restart request";
     ExpectWriteOver();

@@ -31,7 +31,9 @@
 // buffers have grown.
 //
 // Turns. A step of an operator's (a panel key's press or release, a hold
-// that expired, a remote panel's press) takes a turn (FrameEventTurn): it
+// that expired, a remote panel's press, a menu write, a remote or console
+// command that changes the switcher: frameobj/LockOrder.h lists them) takes
+// a turn (FrameEventTurn): it
 // becomes the thread that hands the queue over for as long as the step
 // lasts, so that what it raised, and what the observers do about it (a bank
 // carrying out a key's arm, the keypad a custom button's recall), is done
@@ -40,7 +42,8 @@
 // queue over without a turn makes way for one after the change it is
 // handing over; a thread holding a turn never does.
 //
-// An observer that throws. The exception reaches the code that was handing
+// An observer that throws. The observers after it still get that change, in
+// order; then the exception reaches the code that was handing
 // the queue over (a turn's constructor, a hold released by hand; out of a
 // hold's or a turn's destructor it ends the process), and that thread no
 // longer hands the queue over and no longer holds its turn: what it had
@@ -120,7 +123,9 @@ public:
     // the later ones move up a slot.
     void UnregisterObserver(FrameObserverInterface* pObserver);
 
-    // Hands one change to every observer now, whatever the thread holds.
+    // Hands one change to every observer now, whatever the thread holds; an
+    // observer's exception comes out once the observers after it have had
+    // the change (the first, when several throw).
     void DeliverToObservers(eFrameListenerEvent eEvent, const char* szText);
 
 protected:

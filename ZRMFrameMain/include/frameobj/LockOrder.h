@@ -6,7 +6,10 @@
 //   0. a network server's command lock: "RemoteCtrl command lock" (one
 //      remote command of any connection at a time) and the console server's
 //      "EnetTCPSrvrUI mutex" (one poll: accepts, reads, the commands it
-//      runs); neither is held by a thread that holds the other; under the
+//      runs); neither is held by a thread that holds the other; under
+//      either a command that changes the switcher takes the hardware mutex
+//      (a memory recall, ATRN and CUT through the menu's write, a command
+//      of the frame's table); under the
 //      console's lock a debug command holds "CmdsDebug mutex" (one at a
 //      time, ctrlprocess/CmdsDebug.h) while it calls the panel manager and
 //      the fast link; its T-bar sweep runs on a thread of its own, without
@@ -152,15 +155,25 @@
 // read the mirror and call the frame's control operations, which send and
 // wait.
 //
-// A key's step takes a turn at handing the events over (FrameEventTurn,
-// frameobj/FrameSubject.h): the panel router's button events, a hold
-// timer's expiry (ctrlmain/KeyStep.h) and a remote panel's press wait for
-// it holding no more than locks 0 to 2 (a board handler's mutex and the
-// hardware mutex, which no observer takes), outside every hold; the thread
-// handing the events over without a turn makes way after the event it is
-// handing over, and a thread that raises events while another holds the
-// turn never waits for it. A turn taken inside a hold or a delivery waits
-// for nothing.
+// Every step an operator starts takes a turn at handing the events over
+// (FrameEventTurn, frameobj/FrameSubject.h): the panel router's button
+// events, a hold timer's expiry (ctrlmain/OperatorStep.h), a remote panel's
+// press, every menu property write (FrameProperties::SetValue, whatever
+// thread writes: the menu's, or the remote-command server's ATRN and CUT), a
+// remote command's memory recall (OperatorStep) and a console command of the
+// frame's table (the command manager's step runner, an OperatorStep). Each
+// waits for it holding no more than locks 0 to 2 (a server's command lock, a
+// board handler's mutex and the hardware mutex, which no observer takes),
+// outside every hold, and ends it before it lets go of the hardware mutex,
+// so the next step, which needs that mutex, begins only once this one's
+// notices are handed over. The remote commands that change nothing of the
+// switcher (MEMLIST, MEMGET, MEMPUT's store of a file, SYSGET, SYSPUT,
+// RANDOMTEST, which only starts the boards' own presses), the console's
+// debug commands (a lamp, a board's firmware, the T-bar sweep) and the
+// levers (T-bar, joystick, knobs) take none. The thread handing the events
+// over without a turn makes way after the event it is handing over, and a
+// thread that raises events while another holds the turn never waits for
+// it. A turn taken inside a hold or a delivery waits for nothing.
 //
 // A manager's data mutex ("PresetMgr mutex", "TallyMgr mutex", "GPIOMgr
 // mutex", "RemotePanelVars mutex", ...), the remote-command server's list of connections

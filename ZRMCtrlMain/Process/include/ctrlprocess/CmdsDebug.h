@@ -102,8 +102,11 @@ private:
 };
 
 // The process's debug table: InitCommandTables makes it (once) and registers
-// it with the command manager for 5001 to 5008 (the registration's result);
-// DeleteCommandTables unregisters and deletes it.
+// it with the command manager for 5001 to 5008 (the registration's result),
+// and installs the manager's step runner: a command that changes the
+// switcher (the frame's table) runs under the hardware mutex with its turn
+// at handing the change notices over (ctrlmain/OperatorStep.h);
+// DeleteCommandTables removes the runner, unregisters and deletes it.
 extern CmdsDebug* m_pCmdDebug;
 eSysErrors InitCommandTables();
 void DeleteCommandTables();

@@ -10,6 +10,14 @@
 // none of its members is ignored by the group without a message; only a
 // name that no route takes is logged as ignored.
 //
+// A write is an operator's step: once it holds the hardware mutex it takes
+// a turn at handing the change notices over (frameobj/FrameSubject.h,
+// "Turns"), which ends before the mutex is let go, so what its notices ask
+// of other sections (an all-bank AUTO or CUT carried out by each bank) is
+// done on the write's thread before it returns, whatever thread the menu,
+// the remote command or the panel writes from, and however busy another
+// thread is with handing notices over.
+//
 // Locks (frameobj/LockOrder.h): the hardware mutex for the whole write; a
 // handler takes the model lock only around its own reads and writes of the
 // mirror, never across a frame-link exchange. The links wait at most one
@@ -24,11 +32,13 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ctrlprocess/FrameController.h"
+#include "frameobj/FrameSubject.h"
 
 class FrameComm;
 class ProcessRunner;
@@ -58,6 +68,9 @@ struct PropertyWrite
     const QVariant& value;
     ePropertyOrigin origin;
     FrameProperties& properties;
+    // The write's turn (null: none); a handler that lets the hardware mutex
+    // go for a while ends it first and takes it anew after.
+    std::optional<FrameEventTurn>* pTurn = nullptr;
 
     std::string Device() const { return device.toStdString(); }
 };

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "ctrlmain/OperatorStep.h"
 #include "ctrlmain/ProcessGlobals.h"
 #include "memories/BusTranslator.h"
 #include "memories/PresetMgr.h"
@@ -214,7 +215,9 @@ tag_eSysErrors RemoteCmdMgr::ProcessRecallPreset(unsigned uiMemoryNum)
     RemoteCmdServicesIF* pServices = GetRemoteCmdServices();
     if (!pServices)
         return eERR_NOT_APPLICABLE;
-    GenericMutexLock hardware(*GetHWMutex());
+    // The recall is an operator's step, as the memory keypad's is: under the
+    // hardware mutex, with its turn at handing the notices over.
+    OperatorStep step;
     return static_cast<tag_eSysErrors>(pServices->RecallMemory(uiMemoryNum));
 }
 

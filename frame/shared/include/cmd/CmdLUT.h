@@ -220,6 +220,15 @@ public:
         (void)uiCommandNum;
         return false;
     }
+    // Whether the command may change the switcher (write the mirror): the
+    // manager then runs it as an operator's step, through the step runner
+    // the process installed (CmdMgr::SetStepRunner). A table that does not
+    // say changes nothing.
+    virtual bool ChangesTheSwitcher(UINT32 uiCommandNum)
+    {
+        (void)uiCommandNum;
+        return false;
+    }
 };
 
 // CmdFoundInLUT over an array of rows.

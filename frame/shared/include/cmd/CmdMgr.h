@@ -20,6 +20,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -73,6 +74,13 @@ public:
     // when the name was unknown (the name is then already echoed).
     bool ProcessCommandLine(const char* szData, INT32 iNumCmdBytes, UserInterface* pUserIntr);
 
+    // Runs a command that changes the switcher as one step of an operator's
+    // (the controller: under its hardware mutex, with its turn at handing
+    // the change notices over); it calls the command once and returns its
+    // result. Empty (the default): such commands run as they come.
+    using StepRunner = std::function<eSysErrors(const std::function<eSysErrors()>&)>;
+    void SetStepRunner(StepRunner runner);
+
     // The help header, then each registered table's rows, until a table
     // returns a failure. eERR_OK, also when the operator ended the listing
     // with escape; the table's failure when the listing ended otherwise (no
@@ -96,7 +104,8 @@ private:
         int iCalls;
     };
 
-    mutable std::mutex m_mutex; // guards the registrations and the uses
+    mutable std::mutex m_mutex; // guards the registrations, the uses and the step runner
+    StepRunner m_stepRunner;
     std::condition_variable m_callEnded;
     tag_sCmdLUTList sLUTList[kMaxLUTs];
     int iCmdLUTNum = 0;

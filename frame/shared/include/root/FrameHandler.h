@@ -43,6 +43,9 @@ public:
                               FrameXMLIF* pSXMLIF) override;
     bool CmdFoundInLUT(const char* cmdIDStr, INT32* pIdx) override;
     bool IsPublicCmd(UINT32 uiCommandNum) override;
+    // Each of its commands may write the mirror (a card's setter): true for
+    // every row of the table.
+    bool ChangesTheSwitcher(UINT32 uiCommandNum) override;
     // " --- FRAME CMDS ---" (4 screen lines), the help header, the 75 rows,
     // an empty line; eERR_OK. No paging.
     eSysErrors DisplayHelp(Command* pCmd, INT32* iScreenLine, bool bPublicOnly) override;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cmd/UserInterface.h"
@@ -272,12 +273,27 @@ bool CmdMgr::ProcessCommandLine(const char* szData, INT32 iNumCmdBytes, UserInte
     }
     if (!call.Table()->IsPublicCmd(static_cast<UINT32>(number)) && !MayRunNonPublic(pUserIntr, command, argv[0]))
         return true;
-    eSysErrors r = call.Table()->ProcessSlotCmd(&command, UserInterface::GetCmdIF(), UserInterface::GetSetIF(),
-                                                UserInterface::GetGetIF(), UserInterface::GetXMLIF(),
-                                                UserInterface::GetSetStatusIF(), UserInterface::GetGetStatusIF(),
-                                                UserInterface::GetXMLStatusIF());
+    const auto run = [&] {
+        return call.Table()->ProcessSlotCmd(&command, UserInterface::GetCmdIF(), UserInterface::GetSetIF(),
+                                            UserInterface::GetGetIF(), UserInterface::GetXMLIF(),
+                                            UserInterface::GetSetStatusIF(), UserInterface::GetGetStatusIF(),
+                                            UserInterface::GetXMLStatusIF());
+    };
+    StepRunner step;
+    if (call.Table()->ChangesTheSwitcher(static_cast<UINT32>(number)))
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        step = m_stepRunner;
+    }
+    const eSysErrors r = step ? step(run) : run();
     command.AddErrorCodeToResponse(r);
     return true;
+}
+
+void CmdMgr::SetStepRunner(StepRunner runner)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stepRunner = std::move(runner);
 }
 
 eSysErrors CmdMgr::DisplayHelp(Command* pCommand, bool bPublicOnly)

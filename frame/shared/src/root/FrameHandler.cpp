@@ -1,5 +1,6 @@
 #include "root/FrameHandler.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -268,6 +269,12 @@ bool FrameHandler::CmdFoundInLUT(const char* cmdIDStr, INT32* pIdx)
 bool FrameHandler::IsPublicCmd(UINT32 uiCommandNum)
 {
     return IsPublicInLUT(sgsCmdLUT, kCmdRows, uiCommandNum);
+}
+
+bool FrameHandler::ChangesTheSwitcher(UINT32 uiCommandNum)
+{
+    return std::any_of(std::begin(sgsCmdLUT), std::end(sgsCmdLUT),
+                       [uiCommandNum](const tag_sCmdLUT& row) { return row.uiCommandNum == uiCommandNum; });
 }
 
 eSysErrors FrameHandler::DisplayHelp(Command* pCmd, INT32* iScreenLine, bool bPublicOnly)

@@ -491,3 +491,32 @@ TEST(CmdMgr, GetArgsSplitsInPlace)
     EXPECT_EQ(argc, 0);
     EXPECT_EQ(argv[0], nullptr);
 }
+
+// A command that its table says changes the switcher runs inside the step
+// runner the process installed, once, and its result is the runner's; any
+// other command, and every command without a runner, runs as it comes.
+TEST(CmdMgr, OnlyACommandThatChangesTheSwitcherRunsAsAStep)
+{
+    Fixture f;
+    f.table.changes = [](UINT32 uiCommand) { return uiCommand == eCMD_FRAME_RECT; };
+    std::vector<std::string> seen;
+    bool bInStep = false;
+    f.table.handler = [&](Command* pCmd) {
+        seen.push_back(std::string(pCmd->GetArgv()[0]) + (bInStep ? " in the step" : " outside"));
+        return Handle(pCmd);
+    };
+    f.mgr.SetStepRunner([&](const std::function<eSysErrors()>& command) {
+        bInStep = true;
+        const eSysErrors eResult = command();
+        bInStep = false;
+        seen.push_back("step ended");
+        return eResult;
+    });
+    EXPECT_EQ(f.Run("RECT --hpos 100"), "RECT -e +0000");
+    EXPECT_EQ(f.Run("RECT --hpos 40000"), "RECT -e -8999");
+    EXPECT_EQ(f.Run("NAME -n x"), "NAME -e +0000[x]\n");
+    f.mgr.SetStepRunner(nullptr);
+    EXPECT_EQ(f.Run("RECT --hpos 1"), "RECT -e +0000");
+    EXPECT_EQ(seen, (std::vector<std::string>{"RECT in the step", "step ended", "RECT in the step", "step ended",
+                                              "NAME outside", "RECT outside"}));
+}

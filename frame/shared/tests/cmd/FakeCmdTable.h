@@ -49,10 +49,13 @@ public:
         return ListCmdLUT(pCmd, rows.data(), rows.size(), iScreenLine, bPublicOnly, paged, title);
     }
     bool IsPublicCmd(UINT32 uiCommandNum) override { return IsPublicInLUT(rows.data(), rows.size(), uiCommandNum); }
+    bool ChangesTheSwitcher(UINT32 uiCommandNum) override { return changes && changes(uiCommandNum); }
 
     std::vector<tag_sCmdLUT> rows;
     bool paged;
     const char* title;
     std::function<eSysErrors(Command*)> handler;
+    // Which commands change the switcher (none when empty).
+    std::function<bool(UINT32)> changes;
     std::vector<Call> calls;
 };
