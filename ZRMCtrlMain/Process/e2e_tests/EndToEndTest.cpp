@@ -725,6 +725,7 @@ TEST_F(EndToEnd, AnAllBankAutoOrCutFromTheMenuOrARemoteCommandIsCarriedOutWithin
             std::atomic<bool> bReturned{false};
             {
                 deliverytest::DeliveryGate busy;
+                ASSERT_TRUE(busy.Closed());
                 std::thread step([&] {
                     door.step();
                     const Docs all = frame.Received(LoopbackFrame::kMain);

@@ -61,30 +61,27 @@ constexpr ValueRow kValueRows[] = {
 
 // The hardware mutex is let go while the program runs (the operator takes
 // his time touching the screen), and taken again before the write goes on;
-// so is the write's turn, which ends before the mutex goes and is taken
-// anew once it is held again, so that no key waits for it meanwhile.
+// the write's turn ends before it goes (so that no key waits for the turn
+// meanwhile) and is taken anew once the mutex is held again.
 class HardwareMutexReleased
 {
 public:
-    HardwareMutexReleased(GenericMUTEX& hw, std::optional<FrameEventTurn>* pTurn) : m_hw(hw), m_pTurn(pTurn)
+    HardwareMutexReleased(GenericMUTEX& hw, std::optional<FrameEventTurn>* pTurn) : m_hw(hw)
     {
-        if (m_pTurn)
-            m_pTurn->reset();
+        if (pTurn)
+            pTurn->reset();
         m_bReleased = hw.releaseMutex() == 0;
     }
     ~HardwareMutexReleased()
     {
         if (m_bReleased)
             m_hw.getMutex();
-        if (m_pTurn)
-            m_pTurn->emplace();
     }
     HardwareMutexReleased(const HardwareMutexReleased&) = delete;
     HardwareMutexReleased& operator=(const HardwareMutexReleased&) = delete;
 
 private:
     GenericMUTEX& m_hw;
-    std::optional<FrameEventTurn>* m_pTurn;
     bool m_bReleased = false;
 };
 
@@ -103,6 +100,8 @@ void CalibrateTouchScreen(PropertyWrite& write)
         HardwareMutexReleased released(*GetHWMutex(), write.pTurn);
         setup.pRunner->RunForOutput(setup.touchCalibrationProgram, {}, setup.iTouchCalibrationTimeoutMs, &output);
     }
+    if (write.pTurn)
+        write.pTurn->emplace();
     if (output.contains("timed out"))
         SetLCDPanelConnected(true);
 }
