@@ -327,6 +327,24 @@ public:
     }
 };
 
+// Raises "boom" and then `next` inside a hold and ends the hold: whether an
+// observer's exception came out of the hand-over.
+bool HoldBoomThenReleaseThrows(Subject& subject, const std::string& next)
+{
+    FrameEventHold::Hold();
+    subject.UpdateObservers(FRAME_STATUS, std::string("boom"));
+    subject.UpdateObservers(FRAME_STATUS, next);
+    try
+    {
+        FrameEventHold::Release();
+    }
+    catch (const std::runtime_error&)
+    {
+        return true;
+    }
+    return false;
+}
+
 // An observer that throws while a thread hands the queue over, inside a
 // turn (its constructor hands over what is queued) or outside one (a hold
 // released by hand): the exception reaches the caller, the thread is no
@@ -371,17 +389,7 @@ TEST_F(TurnFixture, AnObserversExceptionLeavesNoThreadDeafAndLosesNothingQueued)
                 [&]
                 {
                     noting.Name("plain");
-                    FrameEventHold::Hold();
-                    subject.UpdateObservers(FRAME_STATUS, std::string("boom"));
-                    subject.UpdateObservers(FRAME_STATUS, std::string("queued"));
-                    try
-                    {
-                        FrameEventHold::Release();
-                    }
-                    catch (const std::runtime_error&)
-                    {
-                        bThrown = true;
-                    }
+                    bThrown = HoldBoomThenReleaseThrows(subject, "queued");
                 });
             plain.join();
         }
@@ -428,19 +436,7 @@ TEST(ObserverException, TheObserversAfterAThrowerStillGetTheChangeInOrder)
         if (iThrowers == 2)
             subject.RegisterObserver(&second);
         subject.RegisterObserver(&after);
-        bool bThrown = false;
-        FrameEventHold::Hold();
-        subject.UpdateObservers(FRAME_STATUS, std::string("boom"));
-        subject.UpdateObservers(FRAME_STATUS, std::string("next"));
-        try
-        {
-            FrameEventHold::Release();
-        }
-        catch (const std::runtime_error&)
-        {
-            bThrown = true;
-        }
-        EXPECT_TRUE(bThrown);
+        EXPECT_TRUE(HoldBoomThenReleaseThrows(subject, "next"));
         EXPECT_EQ(after.Seen(), std::vector<std::string>{"boom@?"});
         subject.UpdateObservers(FRAME_STATUS, std::string("later"));
         const std::vector<std::string> want{"boom@?", "next@?", "later@?"};

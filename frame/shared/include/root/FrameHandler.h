@@ -43,8 +43,8 @@ public:
                               FrameXMLIF* pSXMLIF) override;
     bool CmdFoundInLUT(const char* cmdIDStr, INT32* pIdx) override;
     bool IsPublicCmd(UINT32 uiCommandNum) override;
-    // Each of its commands may write the mirror (a card's setter): true for
-    // every row of the table.
+    // Every command it runs may write the mirror (a card's setter), by name
+    // or by number: true.
     bool ChangesTheSwitcher(UINT32 uiCommandNum) override;
     // " --- FRAME CMDS ---" (4 screen lines), the help header, the 75 rows,
     // an empty line; eERR_OK. No paging.

@@ -1,6 +1,5 @@
 #include "root/FrameHandler.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -271,10 +270,9 @@ bool FrameHandler::IsPublicCmd(UINT32 uiCommandNum)
     return IsPublicInLUT(sgsCmdLUT, kCmdRows, uiCommandNum);
 }
 
-bool FrameHandler::ChangesTheSwitcher(UINT32 uiCommandNum)
+bool FrameHandler::ChangesTheSwitcher(UINT32)
 {
-    return std::any_of(std::begin(sgsCmdLUT), std::end(sgsCmdLUT),
-                       [uiCommandNum](const tag_sCmdLUT& row) { return row.uiCommandNum == uiCommandNum; });
+    return true;
 }
 
 eSysErrors FrameHandler::DisplayHelp(Command* pCmd, INT32* iScreenLine, bool bPublicOnly)
