@@ -112,13 +112,13 @@ TEST_F(BankOverLoopback, OneProgrammePressIsOneCommandDocumentAndTheLampFollowsT
     EXPECT_TRUE(PollUntil([] { return Lit() == std::vector<int>{3}; })) << "lit: " << ::testing::PrintToString(Lit());
 
     // A change made at another panel moves the lamp without a press.
-    frame.PushAsync(model.Change(
+    frame.Change(
         [](FrameSettings& s)
         {
             SrcSettings& pgm = s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings;
             pgm.SetSrcType(SrcType_XPTInput);
             pgm.SetXPTInput(X(15));
-        }));
+        });
     EXPECT_TRUE(PollUntil([] { return Lit() == std::vector<int>{5}; })) << "lit: " << ::testing::PrintToString(Lit());
     EXPECT_EQ(frame.Received(LoopbackFrame::kMain).size(), before + 2) << "the status sends nothing back";
 }

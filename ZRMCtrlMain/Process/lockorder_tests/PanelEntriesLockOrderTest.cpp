@@ -7,7 +7,8 @@
 // panel manager as the list hands them), the T-bars, the joystick and the
 // knobs, every refresh (a connect, the lock-outs and the panel locks, the
 // preferences, the diagnostics' restore, the ME2 panel mode of a custom
-// button), menu writes, remote commands and remote-panel presses, memory
+// button), menu writes, remote commands, console commands of the frame's
+// table and remote-panel presses, memory
 // stores and recalls from the keypad and the menu, and the frame changing by
 // itself. Under ThreadSanitizer with its deadlock detector on, any two of
 // these that take two of the panel's locks in opposite orders are reported,
@@ -369,6 +370,7 @@ struct Counts
     Counted menuRecalls{"menu memory recalls"};
     // The network and the frame.
     Counted remoteCommands{"remote commands answered"};
+    Counted consoleCommands{"console commands of the frame's table answered"};
     Counted httpPresses{"remote-panel presses answered"};
     Counted frameChanges{"frame changes pushed"};
 
@@ -381,7 +383,7 @@ struct Counts
                            &connectEvents[0], &connectEvents[1], &connectEvents[2], &connectEvents[3], &replugs,
                            &meTBarMoves, &hmeTBarMoves, &joystickMoves, &knobTurns, &brightnessRefreshes,
                            &lockOuts, &panelLocks, &diagnosticsRestores, &tbarPageRestores, &customModes,
-                           &me2Modes, &menuWrites, &menuStores, &menuRecalls, &remoteCommands, &httpPresses,
+                           &me2Modes, &menuWrites, &menuStores, &menuRecalls, &remoteCommands, &consoleCommands, &httpPresses,
                            &frameChanges})
             f(*c);
     }
@@ -621,15 +623,11 @@ TEST_F(PanelEntriesLockOrder, EveryEntryIntoThePanelSectionsRunsAgainstEveryOthe
     // The MIX holds of both transition areas open the same menu: one at a time.
     std::mutex transitionMenu;
     // The frame changing what the mirror holds, as an operator at another
-    // panel would: the change pushed on the asynchronous link and awaited
-    // in the mirror (true once there).
-    std::mutex framePushes;
+    // panel would: the change pushed on the asynchronous link (in the order
+    // the frame took it) and awaited in the mirror (true once there).
     auto frameSets = [&](const std::function<void(FrameSettings&)>& change,
                          const std::function<bool(FrameSettings&)>& mirrored) {
-        {
-            std::lock_guard<std::mutex> lock(framePushes);
-            frame.PushAsync(model.Change(change));
-        }
+        frame.Change(change);
         return WaitUntil(
             [&] {
                 Frame* pFrame = StartFrameMgr();
@@ -739,15 +737,17 @@ TEST_F(PanelEntriesLockOrder, EveryEntryIntoThePanelSectionsRunsAgainstEveryOthe
             return;
         }
         NetworkServers* pServers = process.GetNetworkServers();
-        unsigned uiRemotePort = 0, uiHttpPort = 0;
+        unsigned uiRemotePort = 0, uiHttpPort = 0, uiConsolePort = 0;
         WaitUntil(
             [&] {
                 uiRemotePort = pServers->RemoteCtrl()->ListeningPort();
                 uiHttpPort = pServers->Http()->ListeningPort();
-                return uiRemotePort && uiHttpPort;
+                EnetTCPSrvrUI* pConsole = GetEnetTCPUI();
+                uiConsolePort = pConsole ? pConsole->GetPortNumber() : 0;
+                return uiRemotePort && uiHttpPort && uiConsolePort;
             },
             30s);
-        if (!uiRemotePort || !uiHttpPort)
+        if (!uiRemotePort || !uiHttpPort || !uiConsolePort)
         {
             fail("a server did not listen");
             lane.done = true;
@@ -1090,6 +1090,23 @@ TEST_F(PanelEntriesLockOrder, EveryEntryIntoThePanelSectionsRunsAgainstEveryOthe
                     ++counts.remoteCommands.n;
             }
         });
+        // Console commands of the frame's table (M/E 1's preview source and
+        // transition level): each runs as an operator's step while the
+        // console's server holds its lock.
+        run("console", [&](Lane& l) {
+            const char* const lines[] = {"BGSRC --bus 0 -x 3\r", "TRN -t 512\r", "BGSRC --bus 0 -x 4\r", "TRN -t 0\r"};
+            LoopbackClient client(uiConsolePort, 4);
+            for (unsigned i = 0; noisy(300ms); ++i)
+            {
+                Lanes::Step(l, "sending a console command of the frame's table");
+                if (!client.IsOpen() && !client.Connect())
+                    continue;
+                const std::string line = lines[i % std::size(lines)];
+                if (client.Send(line) &&
+                    client.ReadUntil({}, 300ms).find(line.substr(0, line.find(' ')) + " -e ") != std::string::npos)
+                    ++counts.consoleCommands.n;
+            }
+        });
         // A remote panel's button presses, each on a connection of its own.
         run("remote panel", [&](Lane& l) {
             const std::string reply =
@@ -1108,13 +1125,11 @@ TEST_F(PanelEntriesLockOrder, EveryEntryIntoThePanelSectionsRunsAgainstEveryOthe
         });
         // The frame changes by itself and pushes each change.
         run("frame", [&](Lane& l) {
-            LoopbackFrameDemo demo(model);
+            LoopbackFrameDemo demo(frame);
             while (noisy(100ms))
             {
                 Lanes::Step(l, "changing the frame");
-                std::lock_guard<std::mutex> lock(framePushes);
                 demo.Step();
-                frame.PushAsync(demo.LastDocument());
                 ++counts.frameChanges.n;
             }
         });

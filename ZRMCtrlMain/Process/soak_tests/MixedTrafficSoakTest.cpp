@@ -7,7 +7,8 @@
 // boards, send remote commands, console lines and remote-panel button
 // presses over the network, read and write the menu's properties, store and
 // recall memories, read the tally, and cut the frame's connection off twice
-// in the middle of a reply. Afterwards the mirror equals the frame's state,
+// in the middle of a reply. Afterwards the mirror equals the frame's state
+// (where it does not, each line says what the frame's pushes said there),
 // shutdown runs in order and every thread the run started is joined; each
 // kind of traffic ran, and the counts are printed as the run's figures.
 //
@@ -22,6 +23,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -43,6 +45,7 @@
 #include "BoardTestSupport.h"
 #include "LoopbackClient.h"
 #include "LoopbackFrameDemo.h"
+#include "LoopbackPushListener.h"
 #include "LoopbackProcessFixture.h"
 #include "TrafficControl.h"
 #include "RegistryRecords.h"
@@ -151,6 +154,11 @@ protected:
 TEST_F(MixedTrafficSoak, EveryKindOfTrafficAtOnceLeavesTheMirrorEqualToTheFrameAndEveryThreadJoined)
 {
     const int iSeconds = SoakSeconds();
+    // What the frame's pushes say, taken in order as the controller takes
+    // them, from the frame as it starts: where the mirror ends different from
+    // the frame, it tells which side is behind.
+    LoopbackPushListener pushes(frame.Addr(), frame.Port(LoopbackFrame::kAsync), &model);
+    ASSERT_TRUE(pushes.Connected());
     // A sanitizer's runtime starts a helper thread of its own with the
     // process's first thread: one thread started and joined first keeps it
     // out of the count.
@@ -195,6 +203,8 @@ TEST_F(MixedTrafficSoak, EveryKindOfTrafficAtOnceLeavesTheMirrorEqualToTheFrameA
     long lPeakRssKb = 0;
     std::chrono::milliseconds ran{0};
     std::thread driver([&] {
+        // Named in a race checker's report.
+        pthread_setname_np(pthread_self(), "soak driver");
         if (!WaitUntil([&] { return MirrorProgram(0) == XPTInput_SLOT1_IN3 && IsInitialQueryStateDone(); }, 60s))
         {
             fail("the frame was not mirrored after start-up");
@@ -231,11 +241,10 @@ TEST_F(MixedTrafficSoak, EveryKindOfTrafficAtOnceLeavesTheMirrorEqualToTheFrameA
         // The frame changes by itself, as an operator at another panel
         // would, and pushes each change on its asynchronous link.
         traffic.emplace_back([&] {
-            LoopbackFrameDemo demo(model);
+            LoopbackFrameDemo demo(frame);
             while (pause(15ms))
             {
                 demo.Step();
-                frame.PushAsync(demo.LastDocument());
                 ++counts.frameChanges;
             }
         });
@@ -361,7 +370,7 @@ TEST_F(MixedTrafficSoak, EveryKindOfTrafficAtOnceLeavesTheMirrorEqualToTheFrameA
         // Once the traffic has stopped, the mirror comes to equal the frame.
         WaitUntil(
             [&] {
-                mirrorDiff = DifferentLines(MirrorDocument(), ModelDocument(model));
+                mirrorDiff = MirrorAgainstFrame(MirrorDocument(), ModelDocument(model), ModelDocument(pushes.Replayed()));
                 return mirrorDiff.empty();
             },
             30s);

@@ -608,19 +608,15 @@ void ControllerProcess::ShutDown()
 // where the signal is emitted and handed over through Qt's event queue (its
 // lock unseen too), are taken for races with their delivery on the
 // receiver's thread: only races with the making of such an event or copy
-// are silenced. The event itself is allocated in QMetaMethod::invoke (a
-// queued call by name, the remote-panel translator's hand-over to its own
-// thread) and freed by the receiver's event loop once delivered, the free
-// reached from Qt's delivery directly: that allocation is silenced by its
-// Qt frame too. Nothing of ours runs inside a queued QMetaMethod::invoke but
-// the copies of its arguments (none here), and every call of ours by name
-// is queued.
+// are silenced. Work that other threads hand to a loop of ours (the HTTP
+// server's, the remote-panel translator's) goes through an inbox whose
+// hand-over ThreadSanitizer sees (httpremote/ThreadInbox.h): no Qt event
+// made on the handing thread carries it.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:QWaitCondition::~QWaitCondition\n"
            "race:QMetaCallEvent::QMetaCallEvent\n"
-           "race:QMetaType::create\n"
-           "race:QMetaMethod::invoke\n";
+           "race:QMetaType::create\n";
 }
 #endif
 

@@ -130,7 +130,7 @@ TEST_F(MainLoopTest, PreparationConnectsAndMirrorsTheFrameAndPassesKeepItInStep)
     EXPECT_FALSE(loop->NICWatchStarted()) << "no interfaces on this host";
 
     // The frame changes something by itself: the next passes mirror it.
-    pFrame->PushAsync(model.Change([](FrameSettings& s) { SetProgram(s, 1, XPTInput_SLOT1_IN2); }));
+    pFrame->Change([](FrameSettings& s) { SetProgram(s, 1, XPTInput_SLOT1_IN2); });
     for (int pass = 0; pass < 20 && MirrorProgram(1) != XPTInput_SLOT1_IN2; ++pass)
         ASSERT_TRUE(loop->RunPass());
     EXPECT_EQ(MirrorProgram(1), XPTInput_SLOT1_IN2);

@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 #include <unistd.h>
 
 #include "NonVolatileStorage/NVMgr.h"
 #include "NonVolatileStorage/SystemVars.h"
+#include "DocumentLines.h"
 #include "LoopbackFrame.h"
 #include "LoopbackFrameModel.h"
 #include "LoopbackProcessFixture.h"
@@ -434,10 +436,7 @@ namespace
 {
 std::string WholeDocument(const FrameSettings& settings, const FrameStatus& status)
 {
-    auto s = std::make_unique<FrameSettings>(settings);
-    auto t = std::make_unique<FrameStatus>(status);
-    s->SetAll();
-    std::string doc = LoopbackFrameModel::WholeFrameDocument(*s, *t);
+    std::string doc = LoopbackFrameModel::EveryValueDocument(settings, status);
     // The software version the frame reports is not held in the mirror.
     const size_t version = doc.find("<SWVrsn>");
     if (version != std::string::npos)
@@ -460,32 +459,42 @@ std::string ModelDocument(const LoopbackFrameModel& model)
     return doc;
 }
 
-// The lines where two documents differ, "-" of the first and "+" of the
-// second, in order (empty when they are equal).
-std::string DifferentLines(const std::string& a, const std::string& b)
+namespace
 {
-    auto lines = [](const std::string& text) {
-        std::vector<std::string> out;
-        size_t at = 0;
-        while (at < text.size())
-        {
-            const size_t end = text.find('\n', at);
-            out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-            at = end == std::string::npos ? text.size() : end + 1;
-        }
-        return out;
-    };
-    const std::vector<std::string> la = lines(a), lb = lines(b);
+// Each line where the first two documents differ, through `describe` with
+// the line's number and its text in each document (empty past its end); at
+// most about 2000 characters.
+std::string EachDifferentLine(
+    const std::string& a, const std::string& b, const std::string& c,
+    const std::function<std::string(size_t, const std::string&, const std::string&, const std::string&)>& describe)
+{
+    const std::vector<std::string> la = DocumentLines(a), lb = DocumentLines(b), lc = DocumentLines(c);
+    const auto at = [](const std::vector<std::string>& lines, size_t i) { return i < lines.size() ? lines[i] : ""; };
     std::string diff;
     for (size_t i = 0; i < std::max(la.size(), lb.size()) && diff.size() < 2000; ++i)
     {
-        const std::string* pa = i < la.size() ? &la[i] : nullptr;
-        const std::string* pb = i < lb.size() ? &lb[i] : nullptr;
-        if (pa && pb && *pa == *pb)
+        if (i < la.size() && i < lb.size() && la[i] == lb[i])
             continue;
-        diff += "line " + std::to_string(i + 1) + ": -" + (pa ? *pa : "") + " +" + (pb ? *pb : "") + "\n";
+        diff += describe(i + 1, at(la, i), at(lb, i), at(lc, i));
     }
     return diff;
+}
+} // namespace
+
+std::string DifferentLines(const std::string& a, const std::string& b)
+{
+    return EachDifferentLine(a, b, {}, [](size_t line, const std::string& x, const std::string& y, const std::string&) {
+        return "line " + std::to_string(line) + ": -" + x + " +" + y + "\n";
+    });
+}
+
+std::string MirrorAgainstFrame(const std::string& mirror, const std::string& frame, const std::string& pushed)
+{
+    return EachDifferentLine(mirror, frame, pushed,
+                             [](size_t line, const std::string& m, const std::string& f, const std::string& p) {
+                                 return "line " + std::to_string(line) + ": mirror " + m + ", frame " + f +
+                                        ", the frame's pushes " + p + "\n";
+                             });
 }
 
 LoopbackProcessFixture::LoopbackProcessFixture()

@@ -330,6 +330,10 @@ std::string ModelDocument(const LoopbackFrameModel& model);
 // The lines where two documents differ, "-" of the first and "+" of the
 // second, in order (empty when they are equal).
 std::string DifferentLines(const std::string& a, const std::string& b);
+// The lines where the mirror's document differs from the frame's, each with
+// the mirror's value, the frame's and what the frame's pushes said there (the
+// document of a listener that took them in order): whose side is behind.
+std::string MirrorAgainstFrame(const std::string& mirror, const std::string& frame, const std::string& pushed);
 
 // Ends the event loop with 7 when a run lasts beyond its limit (a test's
 // guard against a loop that never ends); stop() once the loop has returned.

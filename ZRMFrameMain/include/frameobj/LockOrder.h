@@ -183,9 +183,9 @@
 // selection ("AllTransVars current mutex", also taken under that store's file lock), the system variables' data lock, the
 // idle signal of the menu-update and asynchronous-exchange flags
 // (ctrlmain/ProcessGlobals.h), the aux remote panels' standard labels and
-// colours ("AuxRemotePanel standard maps", remotepanels/AuxRemotePanel.h), the
-// remote-panel translator's queue of posted work ("RemotePanelTranslator posted
-// work", httpremote/RemotePanelTranslator.h), the
+// colours ("AuxRemotePanel standard maps", remotepanels/AuxRemotePanel.h), an
+// inbox's queue of work handed to its thread (httpremote/ThreadInbox.h: the
+// remote-panel translator's and the HTTP server's), the
 // queue of change events, the subscriptions' lock (the subjects' observer
 // slots and each observer's subjects, frameobj/FrameSubject.h), the log and the registries guard their own data
 // only: each is a leaf, nothing else is taken while holding it (the system

@@ -10,6 +10,12 @@
 // model of its own (UseModel), as a frame does: the model answers the state
 // query, takes settings and pushes what they changed on the asynchronous
 // link.
+//
+// Every push travels one road: a change of the model and the queueing of
+// what it pushes are one step, under one lock, whether the frame takes a
+// document or changes by itself (Change); the frame's thread writes the
+// queue in order, a document's pushes before its answer. So the asynchronous
+// link carries the changes in the order the model took them.
 #pragma once
 
 #include <atomic>
@@ -24,6 +30,7 @@
 
 #include "platform/Types.h"
 
+class FrameSettings;
 class LoopbackFrameModel;
 
 class LoopbackFrame
@@ -76,7 +83,14 @@ public:
     void Script(Link link, Answer answer);
     // The answer once a link's script is used up (at first: AckText()).
     void SetDefaultAnswer(Link link, Answer answer);
+    // Queues a document for the asynchronous connections as it is: a push
+    // that a test scripts (a piece of a document, a status of its own).
     void PushAsync(const std::string& text);
+    // A change the frame makes by itself, as an operator at another panel
+    // would: the model in use (UseModel) changes as `change` says, and what
+    // changed is queued for the asynchronous link in the same step. Returns
+    // the pushed document; nothing changes and it is empty without a model.
+    std::string Change(const std::function<void(FrameSettings&)>& change);
     // The answer to a query ("CmdType" 3) once the script is used up: the
     // settings and status of a whole frame, as the model writes them.
     void SetQueryAnswer(std::string doc);
@@ -100,11 +114,16 @@ private:
     };
     void Run();
     void Handle(Conn& conn, const std::string& doc, std::vector<Conn>& conns);
+    // Writes what is queued for the asynchronous connections, in order.
+    void WritePushes(std::vector<Conn>& conns);
     static void WriteAll(int fd, const std::string& text, size_t piece);
 
     UINT32 m_uiAddr = 0;
     int m_listeners[kLinkCount] = {-1, -1, -1};
     UINT32 m_ports[kLinkCount] = {};
+    // The road: held from a change of the model to the queueing of its push
+    // (taken before the model's lock and m_lock).
+    std::mutex m_road;
     std::mutex m_lock;
     std::deque<Answer> m_scripts[kLinkCount];
     Answer m_defaults[kLinkCount] = {Reply(AckText()), Reply(AckText()), Reply(AckText())};

@@ -1,19 +1,22 @@
 // The changes the loopback frame makes by itself in a demonstration, as an
 // operator at another panel would: M/E 1's programme and preview sources step
 // through the inputs of slot 1, and aux output 1 takes another input. Each
-// step changes the model and keeps the document the frame pushes.
+// step is a change of the frame's own (LoopbackFrame::Change: its model
+// changed and the change queued for the asynchronous link in one step), and
+// keeps the document the frame pushes.
 #pragma once
 
 #include <string>
 
 #include "source/SrcTypes.h"
 
-class LoopbackFrameModel;
+class LoopbackFrame;
 
 class LoopbackFrameDemo
 {
 public:
-    explicit LoopbackFrameDemo(LoopbackFrameModel& model) : m_model(model) {}
+    // The frame must answer with a model (UseModel) while it steps.
+    explicit LoopbackFrameDemo(LoopbackFrame& frame) : m_frame(frame) {}
     // Makes the next change; returns what changed, for a person to read.
     std::string Step();
     // A crosspoint input as the steps name it: "slot 1 input 1" to "slot 1
@@ -23,7 +26,7 @@ public:
     const std::string& LastDocument() const { return m_lastDocument; }
 
 private:
-    LoopbackFrameModel& m_model;
+    LoopbackFrame& m_frame;
     unsigned m_uiStep = 0;
     std::string m_lastDocument;
 };

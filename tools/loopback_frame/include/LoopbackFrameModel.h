@@ -45,6 +45,13 @@ public:
 
     // The settings and status of a whole frame as one response document.
     static std::string WholeFrameDocument(FrameSettings& settings, FrameStatus& status);
+    // The same with every value written, marked set or not: two frames hold
+    // the same when these are equal, line for line.
+    static std::string EveryValueDocument(const FrameSettings& settings, const FrameStatus& status);
+    // This frame's EveryValueDocument.
+    std::string StateDocument() const;
+    // This frame now holds what `other` holds.
+    void TakeStateOf(const LoopbackFrameModel& other);
 
     // Documents received and taken so far (settings and presets).
     int TakenCount() const;

@@ -92,6 +92,22 @@ void LoopbackFrame::PushAsync(const std::string& text)
     m_pushes.push_back(text);
 }
 
+std::string LoopbackFrame::Change(const std::function<void(FrameSettings&)>& change)
+{
+    std::lock_guard<std::mutex> road(m_road);
+    LoopbackFrameModel* pModel = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        pModel = m_pModel;
+    }
+    if (!pModel)
+        return {};
+    std::string push = pModel->Change(change);
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pushes.push_back(push);
+    return push;
+}
+
 std::vector<std::string> LoopbackFrame::Received(Link link)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -165,24 +181,33 @@ void LoopbackFrame::Handle(Conn& conn, const std::string& doc, std::vector<Conn>
             answer = m_defaults[conn.link];
         }
     }
-    // The model answers outside the lock: a whole frame takes a while to
-    // write, and the caller may change the model meanwhile.
-    if (pModel)
+    // The model answers on the road, outside m_lock (a whole frame takes a
+    // while to write, and the caller may look at the frame meanwhile): what
+    // the document changed is queued behind every change the model took
+    // before it, and ahead of every later one.
     {
-        std::string push;
-        std::string full = pModel->Answer(doc, &push);
-        if (answer.kind == Answer::Cut)
-            answer.text = full.substr(0, full.size() / 2);
-        else
+        std::unique_lock<std::mutex> road(m_road, std::defer_lock);
+        if (pModel)
         {
-            answer = Reply(std::move(full));
-            answer.pushAsync = std::move(push);
+            road.lock();
+            std::string push;
+            std::string full = pModel->Answer(doc, &push);
+            if (answer.kind == Answer::Cut)
+                answer.text = full.substr(0, full.size() / 2);
+            else
+            {
+                answer = Reply(std::move(full));
+                answer.pushAsync = std::move(push);
+            }
+        }
+        if (!answer.pushAsync.empty())
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_pushes.push_back(std::move(answer.pushAsync));
         }
     }
-    if (!answer.pushAsync.empty())
-        for (Conn& c : conns)
-            if (c.link == kAsync && c.fd >= 0)
-                WriteAll(c.fd, answer.pushAsync, 0);
+    // What the document pushes goes out before its answer.
+    WritePushes(conns);
     if (answer.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
     switch (answer.kind)
@@ -204,20 +229,26 @@ void LoopbackFrame::Handle(Conn& conn, const std::string& doc, std::vector<Conn>
     }
 }
 
+void LoopbackFrame::WritePushes(std::vector<Conn>& conns)
+{
+    // Only this thread writes the queue out, so its order is the links'.
+    std::vector<std::string> pushes;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        pushes.swap(m_pushes);
+    }
+    for (const std::string& p : pushes)
+        for (Conn& c : conns)
+            if (c.link == kAsync && c.fd >= 0)
+                WriteAll(c.fd, p, 0);
+}
+
 void LoopbackFrame::Run()
 {
     std::vector<Conn> conns;
     while (!m_stop)
     {
-        std::vector<std::string> pushes;
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            pushes.swap(m_pushes);
-        }
-        for (const std::string& p : pushes)
-            for (Conn& c : conns)
-                if (c.link == kAsync && c.fd >= 0)
-                    WriteAll(c.fd, p, 0);
+        WritePushes(conns);
 
         std::vector<pollfd> fds;
         for (int fd : m_listeners)

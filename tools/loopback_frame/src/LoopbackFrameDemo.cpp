@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "LoopbackFrameModel.h"
+#include "LoopbackFrame.h"
 #include "root/FrameSettings.h"
 
 namespace
@@ -39,7 +39,7 @@ std::string LoopbackFrameDemo::Step()
     case 0:
     {
         const unsigned input = round % kInputCount;
-        m_lastDocument = m_model.Change(
+        m_lastDocument = m_frame.Change(
             [&](FrameSettings& s) { Take(s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PGMSrcSettings, input); });
         std::snprintf(what, sizeof what, "M/E 1 programme takes slot 1 input %u", input + 1);
         break;
@@ -47,7 +47,7 @@ std::string LoopbackFrameDemo::Step()
     case 1:
     {
         const unsigned input = (round + 1) % kInputCount;
-        m_lastDocument = m_model.Change(
+        m_lastDocument = m_frame.Change(
             [&](FrameSettings& s) { Take(s.m_MECardSettings.m_FMESettings[0].m_BGSettings.m_PSTSrcSettings, input); });
         std::snprintf(what, sizeof what, "M/E 1 preview takes slot 1 input %u", input + 1);
         break;
@@ -55,7 +55,7 @@ std::string LoopbackFrameDemo::Step()
     default:
     {
         const unsigned input = (round + 2) % kInputCount;
-        m_lastDocument = m_model.Change(
+        m_lastDocument = m_frame.Change(
             [&](FrameSettings& s) { Take(s.m_MECardSettings.m_AUXSettings[0].m_AuxSrcSettings, input); });
         std::snprintf(what, sizeof what, "aux 1 takes slot 1 input %u", input + 1);
         break;

@@ -126,6 +126,29 @@ std::string LoopbackFrameModel::WholeFrameDocument(FrameSettings& settings, Fram
     return DocumentText(doc);
 }
 
+std::string LoopbackFrameModel::EveryValueDocument(const FrameSettings& settings, const FrameStatus& status)
+{
+    auto s = std::make_unique<FrameSettings>(settings);
+    auto t = std::make_unique<FrameStatus>(status);
+    s->SetAll();
+    return WholeFrameDocument(*s, *t);
+}
+
+std::string LoopbackFrameModel::StateDocument() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return EveryValueDocument(*m_pSettings, *m_pStatus);
+}
+
+void LoopbackFrameModel::TakeStateOf(const LoopbackFrameModel& other)
+{
+    if (&other == this)
+        return;
+    std::scoped_lock lock(m_lock, other.m_lock);
+    m_pSettings = std::make_unique<FrameSettings>(*other.m_pSettings);
+    m_pStatus = std::make_unique<FrameStatus>(*other.m_pStatus);
+}
+
 std::string LoopbackFrameModel::Answer(const std::string& text, std::string* pPush)
 {
     if (pPush)

@@ -158,7 +158,7 @@ int main(int argc, char** argv)
                     options.address.c_str(), frame.Port(LoopbackFrame::kMain), frame.Port(LoopbackFrame::kAsync),
                     frame.Port(LoopbackFrame::kFast));
 
-        LoopbackFrameDemo demo(model);
+        LoopbackFrameDemo demo(frame);
         const std::time_t end = options.seconds ? std::time(nullptr) + static_cast<std::time_t>(options.seconds) : 0;
         const unsigned long everyMs = options.changeEveryMs ? options.changeEveryMs : 1000;
         // Watched every tenth of a second; its own changes every everyMs.
@@ -189,7 +189,6 @@ int main(int argc, char** argv)
             {
                 const std::string what = demo.Step();
                 ++changesMade;
-                frame.PushAsync(demo.LastDocument());
                 std::printf("loopback frame: %s\n", what.c_str());
                 seen = Watch(model);
             }

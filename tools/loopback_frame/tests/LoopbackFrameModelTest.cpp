@@ -1,6 +1,6 @@
 // The loopback frame's own frame: it answers a query with what it holds,
 // takes settings and reports them as its own change, and acknowledges the
-// rest; the demonstration's steps change the model and nothing else.
+// rest; the demonstration's steps change the model and push what changed.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -193,7 +193,9 @@ TEST(LoopbackFrameModel, ATallyCommandSetsAndClearsItsOutputs)
 TEST(LoopbackFrameDemo, EachStepChangesTheModelAndNamesTheChangeItPushes)
 {
     LoopbackFrameModel model;
-    LoopbackFrameDemo demo(model);
+    LoopbackFrame frame("127.0.0.1");
+    frame.UseModel(&model);
+    LoopbackFrameDemo demo(frame);
     EXPECT_EQ(demo.Step(), "M/E 1 programme takes slot 1 input 1");
     EXPECT_EQ(ProgramOf(model), XPTInput_SLOT1_IN0);
     EXPECT_NE(demo.LastDocument().find("<XPTInput>19</XPTInput>"), std::string::npos) << demo.LastDocument();
@@ -209,6 +211,7 @@ TEST(LoopbackFrameDemo, EachStepChangesTheModelAndNamesTheChangeItPushes)
         aux = s.m_MECardSettings.m_AUXSettings[0].m_AuxSrcSettings.GetXPTInput();
     });
     EXPECT_EQ(aux, XPTInput_SLOT1_IN2);
+    frame.UseModel(nullptr);
 }
 
 // A port the caller names is the one listened on; one already taken is refused.

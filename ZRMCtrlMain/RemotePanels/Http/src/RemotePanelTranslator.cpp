@@ -1,12 +1,12 @@
 #include "httpremote/RemotePanelTranslator.h"
 
-#include <QMetaObject>
 #include <QMetaType>
 #include <QThread>
 
 #include <limits>
 #include <utility>
 
+#include "httpremote/ThreadInbox.h"
 #include "platform/Log.h"
 #include "remotepanels/AuxRemotePanel.h"
 #include "remotepanels/CustomRemotePanel.h"
@@ -33,7 +33,7 @@ RemotePanelTranslator::RemotePanelTranslator() : RemotePanelTranslator(Settings{
 
 RemotePanelTranslator::RemotePanelTranslator(Settings settings)
     : m_settings(settings), m_auxRemotePanels(new AuxRemotePanel(this)),
-      m_customRemotePanels(new CustomRemotePanel(this))
+      m_customRemotePanels(new CustomRemotePanel(this)), m_pInbox(std::make_unique<ThreadInbox>())
 {
 }
 
@@ -69,25 +69,7 @@ void RemotePanelTranslator::OnOwnThread(std::function<void()> work)
         work();
         return;
     }
-    bool bFirst = false;
-    {
-        std::lock_guard<std::mutex> lock(m_postedMutex);
-        bFirst = m_posted.empty();
-        m_posted.push_back(std::move(work));
-    }
-    if (bFirst)
-        QMetaObject::invokeMethod(this, "RunPosted", Qt::QueuedConnection);
-}
-
-void RemotePanelTranslator::RunPosted()
-{
-    std::deque<std::function<void()>> posted;
-    {
-        std::lock_guard<std::mutex> lock(m_postedMutex);
-        posted.swap(m_posted);
-    }
-    for (std::function<void()>& work : posted)
-        work();
+    m_pInbox->Post(std::move(work));
 }
 
 void RemotePanelTranslator::setHttpRemoteSrv(CHttpRemoteSvr* pServer)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <chrono>
 #include <climits>
@@ -248,9 +249,22 @@ TEST_F(TranslatorTest, EventsAndListNamesReachTheModelsAndWorkFromOtherThreadsIs
     ASSERT_EQ(server.calls.size(), 1U);
     EXPECT_EQ(server.calls[0].rfind("label 127.0.0.2 12  Stud  io ", 0), 0U) << server.calls[0];
 
-    // From another thread nothing runs there; it arrives here in order.
+    // From another thread nothing runs there; it arrives here in order,
+    // through the translator's inbox: no Qt call event, made on the other
+    // thread and handed over by Qt's queue (which the race checker cannot
+    // see), reaches the translator.
     server.calls.clear();
     custom.buses[kBus].labels[5] = "LATER";
+    struct CallEvents : QObject
+    {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* pEvent) override
+        {
+            n += pEvent->type() == QEvent::MetaCall;
+            return false;
+        }
+    } callEvents;
+    translator->installEventFilter(&callEvents);
     std::thread other([&] {
         translator->ProcessObserverUpdate(CUSTOM_PANEL_REFRESH, "4 5");
         translator->handleCustomListNameChange(kBus, "Second");
@@ -266,6 +280,8 @@ TEST_F(TranslatorTest, EventsAndListNamesReachTheModelsAndWorkFromOtherThreadsIs
     EXPECT_EQ(server.calls[1].rfind("label 127.0.0.2 12  Seco  nd ", 0), 0U) << server.calls[1];
     EXPECT_EQ(custom.presses, (Lines{"4 5 1", "4 5 0"}));
     EXPECT_EQ(server.calls[2], "clear 127.0.0.2 green");
+    translator->removeEventFilter(&callEvents);
+    EXPECT_EQ(callEvents.n, 0);
 }
 
 TEST_F(TranslatorTest, AListChoiceReachesOnlyAnAuxPanelAndAListsChangeReachesItsPanels)

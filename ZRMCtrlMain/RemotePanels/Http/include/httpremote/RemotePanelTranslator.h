@@ -15,8 +15,9 @@
 // Threads: every piece of model work runs on the thread that owns the
 // translator (the one that made it; it must run an event loop), so a panel's
 // record is never changed by two threads at once: a call from another thread
-// (frame events, the menu's setter, the server's reports) is posted there in
-// the order it came, with its text copied. A button press runs through RunRemotePanelPress: it waits,
+// (frame events, the menu's setter, the server's reports) is handed there in
+// the order it came, with its text copied, through an inbox of its own
+// (httpremote/ThreadInbox.h). A button press runs through RunRemotePanelPress: it waits,
 // holding nothing, for a menu update or an asynchronous frame-link exchange
 // to end (at most pressWait), then runs the model under the hardware mutex
 // with the hardware-update flag set.
@@ -27,9 +28,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 
 #include "frameobj/CtrlNotifyTypes.h"
@@ -42,6 +42,7 @@
 
 class AuxRemotePanel;
 class CustomRemotePanel;
+class ThreadInbox;
 
 class RemotePanelTranslator : public QObject,
                               public RemotePanelTranslatorIF,
@@ -98,22 +99,16 @@ public Q_SLOTS:
     // panel the registry holds as an aux or a custom panel.
     void doButtonPress(QString qIPAddress, int iButton);
 
-private Q_SLOTS:
-    // Runs the work posted from other threads, in the order it was posted.
-    void RunPosted();
-
 private:
-    // Runs work on the translator's thread: at once there, else queued and
-    // the queue's run posted once (the work itself never crosses threads
-    // inside Qt, whose own reference counting the race checker cannot see).
+    // Runs work on the translator's thread: at once there, else through the
+    // translator's inbox (no Qt event crosses threads: Qt's own hand-over is
+    // unseen by the race checker, and so would be the call event it makes).
     void OnOwnThread(std::function<void()> work);
-
-    // "RemotePanelTranslator posted work": a leaf (frameobj/LockOrder.h).
-    std::mutex m_postedMutex;
-    std::deque<std::function<void()>> m_posted;
 
     Settings m_settings;
     std::atomic<CHttpRemoteSvr*> m_pHttpRemoteSrv{nullptr};
     AuxRemotePanel* m_auxRemotePanels;
     CustomRemotePanel* m_customRemotePanels;
+    // Made on the translator's thread, with it.
+    std::unique_ptr<ThreadInbox> m_pInbox;
 };
