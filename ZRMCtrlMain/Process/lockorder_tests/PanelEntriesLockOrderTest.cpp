@@ -1090,11 +1090,11 @@ TEST_F(PanelEntriesLockOrder, EveryEntryIntoThePanelSectionsRunsAgainstEveryOthe
                     ++counts.remoteCommands.n;
             }
         });
-        // Console commands of the frame's table (M/E 1's preview source and
-        // transition level): each runs as an operator's step while the
-        // console's server holds its lock.
+        // Console commands of the frame's table (M/E 1's preview source; not
+        // its transition level, which a hold's lamps depend on): each runs as
+        // an operator's step while the console's server holds its lock.
         run("console", [&](Lane& l) {
-            const char* const lines[] = {"BGSRC --bus 0 -x 3\r", "TRN -t 512\r", "BGSRC --bus 0 -x 4\r", "TRN -t 0\r"};
+            const char* const lines[] = {"BGSRC --bus 0 -x 3\r", "BGSRC --bus 0 -x 4\r"};
             LoopbackClient client(uiConsolePort, 4);
             for (unsigned i = 0; noisy(300ms); ++i)
             {
