@@ -67,6 +67,9 @@ public:
     static Answer Cut(std::string text = {}) { return {Answer::Cut, std::move(text), 0, {}, 0}; }
     // The frame's bare acknowledgement: a short response document.
     static std::string AckText();
+    // Cuts the first whole "<Frame " ... "</Frame>" document out of what a
+    // connection received (with what came before it); false while none is whole.
+    static bool TakeDocument(std::string& buffer, std::string* pDoc);
 
     // Listens on szAddr (127.0.0.x only). Ports of 0 are ephemeral; a port
     // that cannot be bound throws std::runtime_error.

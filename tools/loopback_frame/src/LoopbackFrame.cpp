@@ -17,6 +17,18 @@ constexpr const char* kStart = "<Frame ";
 constexpr const char* kEnd = "</Frame>";
 } // namespace
 
+bool LoopbackFrame::TakeDocument(std::string& buffer, std::string* pDoc)
+{
+    const size_t start = buffer.find(kStart);
+    const size_t end = start == std::string::npos ? start : buffer.find(kEnd, start);
+    if (end == std::string::npos)
+        return false;
+    const size_t stop = end + std::char_traits<char>::length(kEnd);
+    *pDoc = buffer.substr(start, stop - start);
+    buffer.erase(0, stop);
+    return true;
+}
+
 std::string LoopbackFrame::AckText()
 {
     return "<Frame Num=\"0\">\n<CmdType>4</CmdType>\n</Frame>\n";
@@ -286,15 +298,9 @@ void LoopbackFrame::Run()
                 continue;
             }
             c.buffer.append(buf, static_cast<size_t>(n));
-            for (;;)
+            std::string doc;
+            while (TakeDocument(c.buffer, &doc))
             {
-                const size_t start = c.buffer.find(kStart);
-                const size_t end = start == std::string::npos ? start : c.buffer.find(kEnd, start);
-                if (end == std::string::npos)
-                    break;
-                const size_t stop = end + std::char_traits<char>::length(kEnd);
-                const std::string doc = c.buffer.substr(start, stop - start);
-                c.buffer.erase(0, stop);
                 Handle(c, doc, conns);
                 if (c.fd < 0)
                     break;

@@ -1,5 +1,7 @@
 #include "LoopbackPushListener.h"
 
+#include "LoopbackFrame.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -40,8 +42,6 @@ LoopbackPushListener::~LoopbackPushListener()
 
 void LoopbackPushListener::Run()
 {
-    static constexpr char kStart[] = "<Frame ";
-    static constexpr char kEnd[] = "</Frame>";
     std::string buffer;
     while (!m_stop)
     {
@@ -53,15 +53,10 @@ void LoopbackPushListener::Run()
         if (n <= 0)
             return;
         buffer.append(buf, static_cast<size_t>(n));
-        for (;;)
+        std::string doc;
+        while (LoopbackFrame::TakeDocument(buffer, &doc))
         {
-            const size_t start = buffer.find(kStart);
-            const size_t end = start == std::string::npos ? start : buffer.find(kEnd, start);
-            if (end == std::string::npos)
-                break;
-            const size_t stop = end + sizeof kEnd - 1;
-            m_replayed.Answer(buffer.substr(start, stop - start), nullptr);
-            buffer.erase(0, stop);
+            m_replayed.Answer(doc, nullptr);
             ++m_iPushes;
         }
     }
